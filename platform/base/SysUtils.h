@@ -1,0 +1,46 @@
+// Strings and exceptions shared by every layer.
+//
+// String is UTF-16, as the toolkit's; UTF-8 is used only at files, fonts and XML.
+// Every failure raises an Exception (or a descendant named after the toolkit's) that
+// carries a readable message; layers above re-export these names.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+using String = std::u16string;
+
+// UTF-8 <-> UTF-16. Malformed input becomes U+FFFD; nothing is dropped silently.
+String Utf8ToString(std::string_view utf8);
+std::string StringToUtf8(std::u16string_view s);
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    explicit Exception(const String& message) : std::runtime_error(StringToUtf8(message)) {}
+    std::string Message() const { return what(); }
+};
+
+#define RTL_DECLARE_EXCEPTION(Name, Base)                                              \
+    class Name : public Base {                                                          \
+    public:                                                                             \
+        using Base::Base;                                                               \
+    };
+
+RTL_DECLARE_EXCEPTION(EConvertError, Exception)
+RTL_DECLARE_EXCEPTION(EInvalidOperation, Exception)
+RTL_DECLARE_EXCEPTION(EInvalidPointer, Exception)
+RTL_DECLARE_EXCEPTION(EListError, Exception)
+RTL_DECLARE_EXCEPTION(EOutOfResources, Exception)
+RTL_DECLARE_EXCEPTION(EStreamError, Exception)
+RTL_DECLARE_EXCEPTION(EReadError, EStreamError)
+RTL_DECLARE_EXCEPTION(EWriteError, EStreamError)
+RTL_DECLARE_EXCEPTION(EFOpenError, EStreamError)
+RTL_DECLARE_EXCEPTION(EFCreateError, EStreamError)
+// A picture that cannot be decoded or encoded (codecs).
+RTL_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
+
+} // namespace rtl
