@@ -1,0 +1,31 @@
+// Row kernels: the blend formula of Blend.h applied to runs of pixels.
+//
+// Drawing, fills and the resamplers spend their time here. Each kernel has a plain
+// scalar form that calls Blend.h directly, and the fast form (SSE2 16-bit lanes where
+// the compiler targets x86-64, the scalar form elsewhere) gives bit-identical results:
+// 16-bit lanes hold every intermediate of  (d * (255 - a) + s * a + 127) / 255  without
+// overflow, and Div255 is computed with the same shifts. Tests compare both on random data.
+#pragma once
+
+#include "Blend.h"
+
+namespace gr32 {
+
+// dst[i] = BlendPixel(src[i], dst[i], masterAlpha) for i < count.
+void BlendLine(const TColor32* src, TColor32* dst, int count, uint32_t masterAlpha = 255);
+void BlendLineScalar(const TColor32* src, TColor32* dst, int count, uint32_t masterAlpha = 255);
+
+// dst[i] = BlendWeighted(color, dst[i], alpha of color) for i < count.
+void BlendFillLine(TColor32 color, TColor32* dst, int count);
+void BlendFillLineScalar(TColor32 color, TColor32* dst, int count);
+
+// The horizontal step of linear resampling:
+//   dst[i] = BlendWeighted(row[index[i] + 1], row[index[i]], weight[i]).
+// row[index[i] + 1] must be readable for every i (callers repeat the last pixel).
+void LerpLine(const TColor32* row, const int32_t* index, const uint8_t* weight, TColor32* dst, int count);
+void LerpLineScalar(const TColor32* row, const int32_t* index, const uint8_t* weight, TColor32* dst, int count);
+
+// The vertical step: dst[i] = BlendWeighted(row1[i], row0[i], weight).
+void LerpRows(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count);
+
+} // namespace gr32

@@ -1,0 +1,224 @@
+// Drawing one picture onto another: straight copies and blends, and stretching
+// through the source's resampler.
+//
+// Stretch geometry maps pixel centres: destination pixel i of a run of dstLen covers
+// source position (i + 0.5) * srcLen / dstLen. Nearest takes the pixel under that
+// position; linear interpolates between the centres on either side (weight = the
+// fraction, rounded half up to 0..255) and clamps at the edges of the clipped source
+// rectangle. A destination pixel is drawn when the pixel under its centre lies in the
+// source, for both resamplers, so the drawn area never depends on the resampler.
+#include "BlendRow.h"
+#include "GR32.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace gr32 {
+
+namespace {
+
+// One axis of a nearest stretch: destination pixels [dstLo, dstHi) read source
+// pixels src[d - dstLo]. dstStart/dstLen and srcStart/srcLen are the full rectangles
+// (lengths > 0); limits are the picture sizes.
+struct NearestAxis {
+    int dstLo = 0;
+    int dstHi = 0;
+    std::vector<int32_t> src;
+};
+
+__int128 FloorDiv(__int128 num, __int128 den) { return num >= 0 ? num / den : -((-num + den - 1) / den); }
+
+bool MapNearest(int dstStart, int dstLen, int dstLimit, int srcStart, int srcLen, int srcLimit, bool mirror,
+                NearestAxis& m)
+{
+    int lo = std::max(dstStart, 0);
+    int hi = int(std::min<int64_t>(int64_t(dstStart) + dstLen, dstLimit));
+    m.src.clear();
+    for (int d = lo; d < hi; ++d) {
+        const int64_t i = int64_t(d) - dstStart;
+        // 128 bits: far-off rectangles must not overflow.
+        int64_t j = int64_t((__int128(2) * i + 1) * srcLen / (2 * int64_t(dstLen)));
+        if (mirror) j = srcLen - 1 - j;
+        m.src.push_back(int32_t(std::clamp<int64_t>(srcStart + j, -1, int64_t(srcLimit))));
+    }
+    // The source picture is an interval and the map is monotonic: trim both ends.
+    size_t first = 0, last = m.src.size();
+    while (first < last && (m.src[first] < 0 || m.src[first] >= srcLimit)) ++first;
+    while (last > first && (m.src[last - 1] < 0 || m.src[last - 1] >= srcLimit)) --last;
+    m.src.erase(m.src.begin() + last, m.src.end());
+    m.src.erase(m.src.begin(), m.src.begin() + first);
+    m.dstLo = lo + int(first);
+    m.dstHi = m.dstLo + int(m.src.size());
+    return !m.src.empty();
+}
+
+// One axis of a linear stretch over the same destination pixels as the nearest map:
+// index[k] is the left/upper neighbour relative to clipLo, weight[k] the weight of the
+// right/lower one. Positions left of the first centre or right of the last take the
+// edge pixel with weight 0.
+struct LinearAxis {
+    std::vector<int32_t> index;
+    std::vector<uint8_t> weight;
+};
+
+void MapLinear(const NearestAxis& nearest, int dstStart, int dstLen, int srcStart, int srcLen, int clipLo, int clipHi,
+               LinearAxis& m)
+{
+    const int64_t den = 2 * int64_t(dstLen);
+    m.index.resize(nearest.src.size());
+    m.weight.resize(nearest.src.size());
+    for (size_t k = 0; k < nearest.src.size(); ++k) {
+        const int64_t i = int64_t(nearest.dstLo) + int64_t(k) - dstStart;
+        const __int128 num = (__int128(2) * i + 1) * srcLen - dstLen; // (centre - 0.5) * den
+        const __int128 q = FloorDiv(num, den);
+        const int64_t rem = int64_t(num - q * den);
+        // The pixel lies in the source, so q is a small offset from srcStart.
+        int64_t s = srcStart + int64_t(q);
+        int64_t w = (rem * 510 + den) / (2 * den);
+        if (s < clipLo) { s = clipLo; w = 0; }
+        else if (s >= clipHi - 1) { s = clipHi - 1; w = 0; }
+        m.index[k] = int32_t(s - clipLo);
+        m.weight[k] = uint8_t(w);
+    }
+}
+
+void StretchNearest(TBitmap32& dst, const NearestAxis& cols, const NearestAxis& rows, const TBitmap32& src,
+                    bool blend, uint32_t master)
+{
+    const int n = cols.dstHi - cols.dstLo;
+    std::vector<TColor32> buf(blend ? n : 0);
+    int prevSy = -1;
+    for (int y = rows.dstLo; y < rows.dstHi; ++y) {
+        const int sy = rows.src[y - rows.dstLo];
+        TColor32* d = dst.PixelPtr(cols.dstLo, y);
+        const TColor32* s = src.ScanLine(sy);
+        if (!blend) {
+            if (sy == prevSy) std::memcpy(d, d - dst.Width(), size_t(n) * sizeof(TColor32));
+            else for (int k = 0; k < n; ++k) d[k] = s[cols.src[k]];
+        } else {
+            if (sy != prevSy) for (int k = 0; k < n; ++k) buf[k] = s[cols.src[k]];
+            BlendLine(buf.data(), d, n, master);
+        }
+        prevSy = sy;
+    }
+}
+
+void StretchLinear(TBitmap32& dst, const NearestAxis& cols, const NearestAxis& rows, const TRect& dstRect,
+                   const TRect& srcRect, const TRect& clip, const TBitmap32& src, bool blend, uint32_t master)
+{
+    LinearAxis lx, ly;
+    MapLinear(cols, dstRect.Left, dstRect.Width(), srcRect.Left, srcRect.Width(), clip.Left, clip.Right, lx);
+    MapLinear(rows, dstRect.Top, dstRect.Height(), srcRect.Top, srcRect.Height(), clip.Top, clip.Bottom, ly);
+    const int n = cols.dstHi - cols.dstLo;
+    const int sw = clip.Width();
+    std::vector<TColor32> vrow(size_t(sw) + 1), hrow(n);
+    int prevY0 = -1, prevW = -1;
+    for (int y = rows.dstLo; y < rows.dstHi; ++y) {
+        const int k = y - rows.dstLo;
+        const int y0 = clip.Top + ly.index[k];
+        const int w = ly.weight[k];
+        if (y0 != prevY0 || w != prevW) {
+            const int y1 = std::min(y0 + 1, clip.Bottom - 1);
+            LerpRows(src.PixelPtr(clip.Left, y0), src.PixelPtr(clip.Left, y1), uint32_t(w), vrow.data(), sw);
+            vrow[sw] = vrow[sw - 1];
+            LerpLine(vrow.data(), lx.index.data(), lx.weight.data(), hrow.data(), n);
+            prevY0 = y0;
+            prevW = w;
+        }
+        TColor32* d = dst.PixelPtr(cols.dstLo, y);
+        if (blend) BlendLine(hrow.data(), d, n, master);
+        else std::memcpy(d, hrow.data(), size_t(n) * sizeof(TColor32));
+    }
+}
+
+} // namespace
+
+void TBitmap32::Draw(int dstX, int dstY, const TBitmap32& source)
+{
+    Draw(rtl::Bounds(dstX, dstY, source.Width(), source.Height()), source.BoundsRect(), source);
+}
+
+void TBitmap32::Draw(int dstX, int dstY, const TRect& srcRect, const TBitmap32& source)
+{
+    Draw(rtl::Bounds(dstX, dstY, srcRect.Width(), srcRect.Height()), srcRect, source);
+}
+
+void TBitmap32::Draw(const TRect& dstRect, const TRect& srcRect, const TBitmap32& source)
+{
+    if (rtl::IsRectEmpty(dstRect) || rtl::IsRectEmpty(srcRect) || Empty() || source.Empty()) return;
+    if (&source == this) {
+        const TBitmap32 copy(source);
+        DrawChecked(dstRect, srcRect, copy);
+    } else {
+        DrawChecked(dstRect, srcRect, source);
+    }
+}
+
+void TBitmap32::DrawChecked(const TRect& dstRect, const TRect& srcRect, const TBitmap32& source)
+{
+    const bool blend = source.DrawMode() == dmBlend;
+    const uint32_t master = source.MasterAlpha();
+    if (blend && master == 0) return;
+
+    if (dstRect.Width() == srcRect.Width() && dstRect.Height() == srcRect.Height()) {
+        // Same size: clip the source rectangle by the source picture and, moved into
+        // destination space, by this picture.
+        const int dx = dstRect.Left - srcRect.Left, dy = dstRect.Top - srcRect.Top;
+        TRect s;
+        if (!rtl::IntersectRect(s, srcRect, source.BoundsRect())) return;
+        TRect inDst = BoundsRect();
+        rtl::OffsetRect(inDst, -dx, -dy);
+        if (!rtl::IntersectRect(s, s, inDst)) return;
+        const int n = s.Width();
+        for (int y = s.Top; y < s.Bottom; ++y) {
+            const TColor32* sp = source.PixelPtr(s.Left, y);
+            TColor32* dp = PixelPtr(s.Left + dx, y + dy);
+            if (blend) BlendLine(sp, dp, n, master);
+            else std::memcpy(dp, sp, size_t(n) * sizeof(TColor32));
+        }
+        Changed();
+        return;
+    }
+
+    NearestAxis cols, rows;
+    if (!MapNearest(dstRect.Left, dstRect.Width(), FWidth, srcRect.Left, srcRect.Width(), source.Width(), false, cols) ||
+        !MapNearest(dstRect.Top, dstRect.Height(), FHeight, srcRect.Top, srcRect.Height(), source.Height(), false, rows))
+        return;
+    if (dynamic_cast<const TLinearResampler*>(&source.Resampler())) {
+        TRect clip;
+        rtl::IntersectRect(clip, srcRect, source.BoundsRect()); // non-empty: the maps found pixels
+        StretchLinear(*this, cols, rows, dstRect, srcRect, clip, source, blend, master);
+    } else {
+        StretchNearest(*this, cols, rows, source, blend, master);
+    }
+    Changed();
+}
+
+void StretchCopy(TBitmap32& dst, int dstX, int dstY, int dstW, int dstH, const TBitmap32& src, int srcX, int srcY,
+                 int srcW, int srcH)
+{
+    if (dstW == 0 || dstH == 0 || srcW == 0 || srcH == 0 || dst.Empty() || src.Empty()) return;
+    if (&dst == &src) {
+        const TBitmap32 copy(src);
+        StretchCopy(dst, dstX, dstY, dstW, dstH, copy, srcX, srcY, srcW, srcH);
+        return;
+    }
+    // A negative extent spans [start + extent, start); mirroring when the signs differ.
+    const bool mirrorX = (dstW < 0) != (srcW < 0), mirrorY = (dstH < 0) != (srcH < 0);
+    auto normalise = [](int& start, int& len) {
+        if (len < 0) { start += len; len = -len; }
+    };
+    normalise(dstX, dstW);
+    normalise(dstY, dstH);
+    normalise(srcX, srcW);
+    normalise(srcY, srcH);
+    NearestAxis cols, rows;
+    if (!MapNearest(dstX, dstW, dst.Width(), srcX, srcW, src.Width(), mirrorX, cols) ||
+        !MapNearest(dstY, dstH, dst.Height(), srcY, srcH, src.Height(), mirrorY, rows))
+        return;
+    StretchNearest(dst, cols, rows, src, false, 255);
+    dst.Changed();
+}
+
+} // namespace gr32

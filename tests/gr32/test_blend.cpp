@@ -1,0 +1,99 @@
+// The blend formula and the row kernels that must reproduce it exactly.
+#include "Gr32TestUtil.h"
+#include "platform/gr32/BlendRow.h"
+
+#include <gtest/gtest.h>
+
+using namespace gr32;
+using gr32test::RandomPixel;
+using gr32test::RandomPixels;
+
+TEST(Blend, Div255RoundsHalfUpOverItsWholeRange)
+{
+    for (uint32_t v = 0; v <= 255 * 255; ++v) ASSERT_EQ(Div255(v), (v + 127) / 255) << v;
+}
+
+TEST(Blend, WeightsAtTheEndsAndMiddleWithMasterAlpha)
+{
+    struct Case { TColor32 s, d; uint32_t master; TColor32 expected; };
+    const Case cases[] = {
+        {0x00FF0000, 0x80123456, 255, 0x80123456}, // a = 0 leaves the destination exactly
+        {0xFF123456, 0x00ABCDEF, 255, 0xFF123456}, // a = 255 takes the source exactly
+        {0x80FF0000, 0x00000000, 255, 0x40800000}, // a = 128: half of every channel, alpha too
+        {0x80FF00FF, 0xFF0000FF, 255, 0xBF8000FF}, // alpha: 255 + (128 - 255) * 128 / 255
+        {0xFFFF0000, 0xFF0000FF, 128, 0xFF80007F}, // master alpha scales an opaque source
+        {0xFFFFFFFF, 0x00000000, 0, 0x00000000},   // master alpha 0 draws nothing
+        {0x80FFFFFF, 0xFF000000, 128, 0xDF404040}, // a = 128 * 128 / 255 = 64
+        {0xFF102030, 0x00000000, 255, 0xFF102030},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BlendPixel(c.s, c.d, c.master), c.expected) << std::hex << c.s << " on " << c.d;
+}
+
+TEST(Blend, EightPassesOfHalfTransparentPixelApproachTheSource)
+{
+    // How a picture strip cuts frames: the same frame blended onto a transparent picture.
+    TBitmap32 frame(1, 1), target(1, 1);
+    frame.SetPixel(0, 0, 0x80C04020);
+    frame.SetDrawMode(dmBlend);
+    int lastDistance = 1000;
+    for (int pass = 0; pass < 8; ++pass) {
+        target.Draw(0, 0, frame);
+        const TColor32 p = target.Pixel(0, 0);
+        const int distance = std::abs(int(RedComponent(p)) - 0xC0) + std::abs(int(GreenComponent(p)) - 0x40) +
+                             std::abs(int(BlueComponent(p)) - 0x20) + std::abs(int(AlphaComponent(p)) - 0x80);
+        EXPECT_LT(distance, lastDistance) << "pass " << pass;
+        lastDistance = distance;
+    }
+    const TColor32 p = target.Pixel(0, 0);
+    EXPECT_NEAR(AlphaComponent(p), 0x80, 1);
+    EXPECT_NEAR(RedComponent(p), 0xC0, 1);
+    EXPECT_NEAR(GreenComponent(p), 0x40, 1);
+    EXPECT_NEAR(BlueComponent(p), 0x20, 1);
+}
+
+TEST(BlendRow, FastLinesEqualTheScalarFormulaOnRandomData)
+{
+    const int n = 1031; // odd, so every kernel runs its tail too
+    const auto src = RandomPixels(n, 1);
+    const auto dst0 = RandomPixels(n, 2);
+    for (uint32_t master : {255u, 254u, 200u, 128u, 1u, 0u}) {
+        for (int offset : {0, 1, 3}) { // unaligned starts
+            auto fast = dst0, slow = dst0;
+            BlendLine(src.data() + offset, fast.data() + offset, n - offset, master);
+            BlendLineScalar(src.data() + offset, slow.data() + offset, n - offset, master);
+            ASSERT_EQ(fast, slow) << "master " << master << " offset " << offset;
+        }
+    }
+    // Runs of one alpha take the kernel's shortcuts.
+    std::vector<TColor32> runs(n);
+    for (int i = 0; i < n; ++i) runs[i] = (src[i] & 0xFFFFFF) | ((i / 64) % 3 == 0 ? 0u : (i / 64) % 3 == 1 ? 0xFF000000u : src[i] & 0xFF000000u);
+    auto fast = dst0, slow = dst0;
+    BlendLine(runs.data(), fast.data(), n);
+    BlendLineScalar(runs.data(), slow.data(), n);
+    EXPECT_EQ(fast, slow);
+}
+
+TEST(BlendRow, FastFillAndInterpolationEqualTheScalarFormula)
+{
+    const int n = 517;
+    const auto dst0 = RandomPixels(n, 3);
+    std::mt19937 rng(4);
+    for (int round = 0; round < 64; ++round) {
+        const TColor32 color = round < 3 ? (round == 0 ? 0x00123456u : round == 1 ? 0xFF123456u : 0x80FFFFFFu) : RandomPixel(rng);
+        auto fast = dst0, slow = dst0;
+        BlendFillLine(color, fast.data(), n);
+        BlendFillLineScalar(color, slow.data(), n);
+        ASSERT_EQ(fast, slow) << std::hex << color;
+    }
+    const auto row = RandomPixels(65, 5);
+    std::vector<int32_t> index(n);
+    std::vector<uint8_t> weight(n);
+    for (int i = 0; i < n; ++i) {
+        index[i] = int32_t(rng() % 64);
+        weight[i] = uint8_t(i < 8 ? (i % 2 ? 255 : 0) : rng() & 0xFF);
+    }
+    std::vector<TColor32> fast(n), slow(n);
+    LerpLine(row.data(), index.data(), weight.data(), fast.data(), n);
+    LerpLineScalar(row.data(), index.data(), weight.data(), slow.data(), n);
+    EXPECT_EQ(fast, slow);
+}
