@@ -42,5 +42,18 @@ RTL_DECLARE_EXCEPTION(EFOpenError, EStreamError)
 RTL_DECLARE_EXCEPTION(EFCreateError, EStreamError)
 // A picture that cannot be decoded or encoded (codecs).
 RTL_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
+// Raised by Abort(): a silent exception that ends an operation without a message box.
+RTL_DECLARE_EXCEPTION(EAbort, Exception)
+RTL_DECLARE_EXCEPTION(EComponentError, Exception)
+RTL_DECLARE_EXCEPTION(EStringListError, EListError)
+RTL_DECLARE_EXCEPTION(EFilerError, EStreamError)
+RTL_DECLARE_EXCEPTION(EClassNotFound, EFilerError)
+RTL_DECLARE_EXCEPTION(EInOutError, Exception)
+RTL_DECLARE_EXCEPTION(EOSError, Exception)
+RTL_DECLARE_EXCEPTION(EOutOfMemory, Exception)
+RTL_DECLARE_EXCEPTION(EInvalidCast, Exception)
+RTL_DECLARE_EXCEPTION(EArgumentException, Exception)
+RTL_DECLARE_EXCEPTION(EArgumentOutOfRangeException, EArgumentException)
+RTL_DECLARE_EXCEPTION(ENotSupportedException, Exception)
 
 } // namespace rtl
