@@ -28,10 +28,8 @@ void LerpLineScalar(const TColor32* row, const int32_t* index, const uint8_t* we
     }
 }
 
-void LerpRows(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count)
+void LerpRowsScalar(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count)
 {
-    if (weight == 0) { std::copy(row0, row0 + count, dst); return; }
-    if (weight == 255) { std::copy(row1, row1 + count, dst); return; }
     for (int i = 0; i < count; ++i) dst[i] = BlendWeighted(row1[i], row0[i], weight);
 }
 
@@ -39,28 +37,69 @@ void LerpRows(const TColor32* row0, const TColor32* row1, uint32_t weight, TColo
 
 namespace {
 
-// Div255 of Blend.h on eight 16-bit lanes, each at most 65025.
+// Div255 of Blend.h on eight 16-bit lanes, each at most 65025. Rounding v / 255 to
+// nearest equals ((v + 128) * 257) >> 16 over that whole range (a test checks every
+// value), which is one add and one high multiply.
 inline __m128i Div255x8(__m128i v)
 {
-    const __m128i c127 = _mm_set1_epi16(127);
-    const __m128i c1 = _mm_set1_epi16(1);
-    v = _mm_add_epi16(v, c127);
-    v = _mm_add_epi16(v, _mm_add_epi16(c1, _mm_srli_epi16(v, 8)));
-    return _mm_srli_epi16(v, 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(v, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
-// Each pixel's alpha (lane 3 of its four) copied into its four lanes.
-inline __m128i BroadcastAlpha(__m128i px16)
+// Four pixels are split into two registers of 16-bit lanes: blue and red (the even
+// bytes) and green and alpha (the odd bytes), so no unpacking or packing is needed.
+inline __m128i EvenBytes(__m128i px) { return _mm_and_si128(px, _mm_set1_epi16(0x00FF)); }
+inline __m128i OddBytes(__m128i px) { return _mm_srli_epi16(px, 8); }
+
+// From the green/alpha register: each pixel's alpha in both of its lanes.
+inline __m128i AlphaPairs(__m128i ga) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(ga, 0xF5), 0xF5); }
+
+// Div255(d * (255 - a) + s * a) on 16-bit lanes.
+inline __m128i Mix(__m128i s, __m128i d, __m128i a, __m128i ia)
 {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
+    return Div255x8(_mm_add_epi16(_mm_mullo_epi16(d, ia), _mm_mullo_epi16(s, a)));
 }
 
-// Two pixels as 16-bit lanes: Div255(d * (255 - a) + s * a).
-inline __m128i Mix2(__m128i s16, __m128i d16, __m128i a16)
+// BlendPixel of four pixels; master alpha applied unless full.
+template <bool Full>
+inline __m128i Blend4(__m128i s, __m128i d, __m128i master)
 {
-    const __m128i c255 = _mm_set1_epi16(255);
-    const __m128i ia = _mm_sub_epi16(c255, a16);
-    return Div255x8(_mm_add_epi16(_mm_mullo_epi16(d16, ia), _mm_mullo_epi16(s16, a16)));
+    const __m128i sga = OddBytes(s);
+    __m128i a = AlphaPairs(sga);
+    if (!Full) a = Div255x8(_mm_mullo_epi16(a, master));
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    const __m128i rb = Mix(EvenBytes(s), EvenBytes(d), a, ia);
+    const __m128i ga = Mix(sga, OddBytes(d), a, ia);
+    return _mm_or_si128(rb, _mm_slli_epi16(ga, 8));
+}
+
+template <bool Full>
+void BlendLineSse2(const TColor32* src, TColor32* dst, int count, uint32_t masterAlpha)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i master = _mm_set1_epi16(int16_t(masterAlpha));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
+        // Runs of fully transparent or (at full master alpha) fully opaque pixels
+        // are the common case in skin pictures: skip or copy them whole.
+        const __m128i any = _mm_and_si128(_mm_or_si128(s0, s1), alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, zero)) == 0xFFFF) continue;
+        if (Full) {
+            const __m128i all = _mm_and_si128(_mm_and_si128(s0, s1), alphaMask);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(all, alphaMask)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s0);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), s1);
+                continue;
+            }
+        }
+        const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Blend4<Full>(s0, d0, master));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), Blend4<Full>(s1, d1, master));
+    }
+    for (; i < count; ++i) dst[i] = BlendPixel(src[i], dst[i], masterAlpha);
 }
 
 } // namespace
@@ -68,33 +107,8 @@ inline __m128i Mix2(__m128i s16, __m128i d16, __m128i a16)
 void BlendLine(const TColor32* src, TColor32* dst, int count, uint32_t masterAlpha)
 {
     if (masterAlpha == 0 || count <= 0) return;
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
-    const __m128i master = _mm_set1_epi16(int16_t(masterAlpha));
-    const bool full = masterAlpha == 255;
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i sa = _mm_and_si128(s, alphaMask);
-        // Runs of fully transparent or (at full master alpha) fully opaque pixels
-        // are the common case in skin pictures: skip or copy them whole.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
-        if (full && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alphaMask)) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
-            continue;
-        }
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-        __m128i alo = BroadcastAlpha(slo), ahi = BroadcastAlpha(shi);
-        if (!full) {
-            alo = Div255x8(_mm_mullo_epi16(alo, master));
-            ahi = Div255x8(_mm_mullo_epi16(ahi, master));
-        }
-        const __m128i rlo = Mix2(slo, _mm_unpacklo_epi8(d, zero), alo);
-        const __m128i rhi = Mix2(shi, _mm_unpackhi_epi8(d, zero), ahi);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(rlo, rhi));
-    }
-    for (; i < count; ++i) dst[i] = BlendPixel(src[i], dst[i], masterAlpha);
+    if (masterAlpha == 255) BlendLineSse2<true>(src, dst, count, 255);
+    else BlendLineSse2<false>(src, dst, count, masterAlpha);
 }
 
 void BlendFillLine(TColor32 color, TColor32* dst, int count)
@@ -128,6 +142,22 @@ inline __m128i PairWeights(uint32_t w)
 
 } // namespace
 
+void LerpRows(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count)
+{
+    if (weight == 0) { std::copy(row0, row0 + count, dst); return; }
+    if (weight == 255) { std::copy(row1, row1 + count, dst); return; }
+    const __m128i w = _mm_set1_epi16(int16_t(weight)), iw = _mm_set1_epi16(int16_t(255 - weight));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row0 + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row1 + i));
+        const __m128i rb = Mix(EvenBytes(b), EvenBytes(a), w, iw);
+        const __m128i ga = Mix(OddBytes(b), OddBytes(a), w, iw);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(rb, _mm_slli_epi16(ga, 8)));
+    }
+    LerpRowsScalar(row0 + i, row1 + i, weight, dst + i, count - i);
+}
+
 void LerpLine(const TColor32* row, const int32_t* index, const uint8_t* weight, TColor32* dst, int count)
 {
     const __m128i zero = _mm_setzero_si128();
@@ -152,6 +182,11 @@ void BlendLine(const TColor32* src, TColor32* dst, int count, uint32_t masterAlp
 }
 
 void BlendFillLine(TColor32 color, TColor32* dst, int count) { BlendFillLineScalar(color, dst, count); }
+
+void LerpRows(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count)
+{
+    LerpRowsScalar(row0, row1, weight, dst, count);
+}
 
 void LerpLine(const TColor32* row, const int32_t* index, const uint8_t* weight, TColor32* dst, int count)
 {

@@ -25,7 +25,8 @@ void BlendFillLineScalar(TColor32 color, TColor32* dst, int count);
 void LerpLine(const TColor32* row, const int32_t* index, const uint8_t* weight, TColor32* dst, int count);
 void LerpLineScalar(const TColor32* row, const int32_t* index, const uint8_t* weight, TColor32* dst, int count);
 
-// The vertical step: dst[i] = BlendWeighted(row1[i], row0[i], weight).
+// The vertical step (after the horizontal one): dst[i] = BlendWeighted(row1[i], row0[i], weight).
 void LerpRows(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count);
+void LerpRowsScalar(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count);
 
 } // namespace gr32

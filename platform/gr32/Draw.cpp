@@ -112,23 +112,39 @@ void StretchLinear(TBitmap32& dst, const NearestAxis& cols, const NearestAxis& r
     MapLinear(rows, dstRect.Top, dstRect.Height(), srcRect.Top, srcRect.Height(), clip.Top, clip.Bottom, ly);
     const int n = cols.dstHi - cols.dstLo;
     const int sw = clip.Width();
-    std::vector<TColor32> vrow(size_t(sw) + 1), hrow(n);
-    int prevY0 = -1, prevW = -1;
+    // Source rows interpolated horizontally, kept while the destination rows still
+    // fall between the same two of them (every row when enlarging a small picture).
+    std::vector<TColor32> padded(size_t(sw) + 1), upper(n), lower(n), out(blend ? n : 0);
+    int upperRow = -1, lowerRow = -1;
+    auto horizontal = [&](int sy, std::vector<TColor32>& into) {
+        std::memcpy(padded.data(), src.PixelPtr(clip.Left, sy), size_t(sw) * sizeof(TColor32));
+        padded[sw] = padded[sw - 1]; // the right neighbour of the last pixel is itself
+        LerpLine(padded.data(), lx.index.data(), lx.weight.data(), into.data(), n);
+    };
     for (int y = rows.dstLo; y < rows.dstHi; ++y) {
         const int k = y - rows.dstLo;
         const int y0 = clip.Top + ly.index[k];
-        const int w = ly.weight[k];
-        if (y0 != prevY0 || w != prevW) {
-            const int y1 = std::min(y0 + 1, clip.Bottom - 1);
-            LerpRows(src.PixelPtr(clip.Left, y0), src.PixelPtr(clip.Left, y1), uint32_t(w), vrow.data(), sw);
-            vrow[sw] = vrow[sw - 1];
-            LerpLine(vrow.data(), lx.index.data(), lx.weight.data(), hrow.data(), n);
-            prevY0 = y0;
-            prevW = w;
+        const int y1 = std::min(y0 + 1, clip.Bottom - 1);
+        if (y0 != upperRow) {
+            if (y0 == lowerRow) std::swap(upper, lower);
+            else horizontal(y0, upper);
+            upperRow = y0;
+            lowerRow = -1;
+        }
+        const uint32_t w = ly.weight[k];
+        if (w != 0 && y1 != lowerRow) {
+            horizontal(y1, lower);
+            lowerRow = y1;
         }
         TColor32* d = dst.PixelPtr(cols.dstLo, y);
-        if (blend) BlendLine(hrow.data(), d, n, master);
-        else std::memcpy(d, hrow.data(), size_t(n) * sizeof(TColor32));
+        if (!blend) {
+            LerpRows(upper.data(), lower.data(), w, d, n);
+        } else if (w == 0) {
+            BlendLine(upper.data(), d, n, master);
+        } else {
+            LerpRows(upper.data(), lower.data(), w, out.data(), n);
+            BlendLine(out.data(), d, n, master);
+        }
     }
 }
 

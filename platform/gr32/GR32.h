@@ -132,8 +132,8 @@ public:
     std::unique_ptr<TCustomResampler> Clone() const override { return std::make_unique<TNearestResampler>(*this); }
 };
 
-// Bilinear: a vertical then a horizontal interpolation, each through BlendWeighted
-// with the fraction as weight (0..255).
+// Bilinear: a horizontal interpolation of the two source rows, then a vertical one
+// between them, each through BlendWeighted with the fraction as weight (0..255).
 class TLinearResampler final : public TCustomResampler {
 public:
     const char* ClassName() const override { return "TLinearResampler"; }

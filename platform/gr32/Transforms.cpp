@@ -122,10 +122,10 @@ void Transform(TBitmap32& dst, const TBitmap32& src, const TAffineTransformation
                 const double fx = p.X - 0.5, fy = p.Y - 0.5;
                 const int x0 = FloorToInt(fx), y0 = FloorToInt(fy);
                 const uint32_t wx = Weight(fx - x0), wy = Weight(fy - y0);
-                const TColor32 left = BlendWeighted(Sample(src, area, mode, x0, y0 + 1), Sample(src, area, mode, x0, y0), wy);
-                const TColor32 right =
-                    BlendWeighted(Sample(src, area, mode, x0 + 1, y0 + 1), Sample(src, area, mode, x0 + 1, y0), wy);
-                c = BlendWeighted(right, left, wx);
+                const TColor32 upper = BlendWeighted(Sample(src, area, mode, x0 + 1, y0), Sample(src, area, mode, x0, y0), wx);
+                const TColor32 lower =
+                    BlendWeighted(Sample(src, area, mode, x0 + 1, y0 + 1), Sample(src, area, mode, x0, y0 + 1), wx);
+                c = BlendWeighted(lower, upper, wy);
             }
             TColor32& d = *dst.PixelPtr(x, y);
             d = blend ? BlendPixel(c, d, master) : c;

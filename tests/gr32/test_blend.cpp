@@ -10,7 +10,10 @@ using gr32test::RandomPixels;
 
 TEST(Blend, Div255RoundsHalfUpOverItsWholeRange)
 {
-    for (uint32_t v = 0; v <= 255 * 255; ++v) ASSERT_EQ(Div255(v), (v + 127) / 255) << v;
+    for (uint32_t v = 0; v <= 255 * 255; ++v) {
+        ASSERT_EQ(Div255(v), (v + 127) / 255) << v;
+        ASSERT_EQ(Div255(v), ((v + 128) * 257) >> 16) << v; // the form the SIMD kernels use
+    }
 }
 
 TEST(Blend, WeightsAtTheEndsAndMiddleWithMasterAlpha)
@@ -96,4 +99,10 @@ TEST(BlendRow, FastFillAndInterpolationEqualTheScalarFormula)
     LerpLine(row.data(), index.data(), weight.data(), fast.data(), n);
     LerpLineScalar(row.data(), index.data(), weight.data(), slow.data(), n);
     EXPECT_EQ(fast, slow);
+    const auto other = RandomPixels(n, 6);
+    for (uint32_t w : {0u, 1u, 64u, 128u, 254u, 255u}) {
+        LerpRows(dst0.data(), other.data(), w, fast.data(), n);
+        LerpRowsScalar(dst0.data(), other.data(), w, slow.data(), n);
+        ASSERT_EQ(fast, slow) << w;
+    }
 }
