@@ -420,6 +420,8 @@ protected:
     virtual int CompareStrings(const String& S1, const String& S2) const { return CompareText(S1, S2); }
 
 private:
+    String JoinDelimited(char16_t delim, char16_t quoteChar, bool strict) const;
+    void SplitDelimited(const String& Value, char16_t delim, char16_t quoteChar, bool strict);
     int FUpdateCount = 0;
 };
 

@@ -508,31 +508,52 @@ void TStrings::SetText(const String& Value)
 
 String TStrings::DelimitedText() const
 {
-    if (Count() == 1 && Get(0).empty()) return String(2, QuoteChar);
+    return JoinDelimited(Delimiter, QuoteChar, StrictDelimiter);
+}
+
+void TStrings::SetDelimitedText(const String& Value)
+{
+    SplitDelimited(Value, Delimiter, QuoteChar, StrictDelimiter);
+}
+
+String TStrings::CommaText() const
+{
+    return JoinDelimited(u',', u'"', false);
+}
+
+void TStrings::SetCommaText(const String& Value)
+{
+    SplitDelimited(Value, u',', u'"', false);
+}
+
+String TStrings::JoinDelimited(char16_t delim, char16_t quoteChar, bool strict) const
+{
+    if (Count() == 1 && Get(0).empty()) return String(2, quoteChar);
     String r;
     for (int i = 0; i < Count(); ++i) {
         const String s = Get(i);
         bool quote = false;
         for (char16_t c : s)
-            if (c == QuoteChar || c == Delimiter || (!StrictDelimiter && c <= u' ')) quote = true;
-        if (i > 0) r.push_back(Delimiter);
+            if (c == quoteChar || c == delim || (!strict && c <= u' ')) quote = true;
+        if (i > 0) r.push_back(delim);
         if (!quote) {
             r += s;
             continue;
         }
-        r.push_back(QuoteChar);
+        r.push_back(quoteChar);
         for (char16_t c : s) {
             r.push_back(c);
-            if (c == QuoteChar) r.push_back(c);
+            if (c == quoteChar) r.push_back(c);
         }
-        r.push_back(QuoteChar);
+        r.push_back(quoteChar);
     }
     return r;
 }
 
-void TStrings::SetDelimitedText(const String& Value)
+void TStrings::SplitDelimited(const String& Value, char16_t delim, char16_t quoteChar, bool strict)
 {
-    auto isSpace = [&](char16_t c) { return !StrictDelimiter && c >= 1 && c <= u' '; };
+    // Without strict delimiting, unquoted spaces and control characters separate too.
+    auto isSpace = [&](char16_t c) { return !strict && c >= 1 && c <= u' '; };
     BeginUpdate();
     try {
         Clear();
@@ -541,12 +562,12 @@ void TStrings::SetDelimitedText(const String& Value)
         while (p < n && isSpace(Value[p])) ++p;
         while (p < n) {
             String s;
-            if (Value[p] == QuoteChar) {
+            if (Value[p] == quoteChar) {
                 ++p;
                 while (p < n) {
-                    if (Value[p] == QuoteChar) {
-                        if (p + 1 < n && Value[p + 1] == QuoteChar) {
-                            s.push_back(QuoteChar);
+                    if (Value[p] == quoteChar) {
+                        if (p + 1 < n && Value[p + 1] == quoteChar) {
+                            s.push_back(quoteChar);
                             p += 2;
                             continue;
                         }
@@ -557,12 +578,12 @@ void TStrings::SetDelimitedText(const String& Value)
                 }
             } else {
                 const size_t start = p;
-                while (p < n && Value[p] != Delimiter && !(StrictDelimiter ? false : Value[p] <= u' ')) ++p;
+                while (p < n && Value[p] != delim && !(!strict && Value[p] <= u' ')) ++p;
                 s = Value.substr(start, p - start);
             }
             Add(s);
             while (p < n && isSpace(Value[p])) ++p;
-            if (p < n && Value[p] == Delimiter) {
+            if (p < n && Value[p] == delim) {
                 if (p + 1 == n) Add(String());
                 ++p;
                 while (p < n && isSpace(Value[p])) ++p;
@@ -573,41 +594,6 @@ void TStrings::SetDelimitedText(const String& Value)
         throw;
     }
     EndUpdate();
-}
-
-String TStrings::CommaText() const
-{
-    auto* self = const_cast<TStrings*>(this);
-    const char16_t d = Delimiter, q = QuoteChar;
-    const bool strict = StrictDelimiter;
-    self->Delimiter = u',';
-    self->QuoteChar = u'"';
-    self->StrictDelimiter = false;
-    String r = DelimitedText();
-    self->Delimiter = d;
-    self->QuoteChar = q;
-    self->StrictDelimiter = strict;
-    return r;
-}
-
-void TStrings::SetCommaText(const String& Value)
-{
-    const char16_t d = Delimiter, q = QuoteChar;
-    const bool strict = StrictDelimiter;
-    Delimiter = u',';
-    QuoteChar = u'"';
-    StrictDelimiter = false;
-    try {
-        SetDelimitedText(Value);
-    } catch (...) {
-        Delimiter = d;
-        QuoteChar = q;
-        StrictDelimiter = strict;
-        throw;
-    }
-    Delimiter = d;
-    QuoteChar = q;
-    StrictDelimiter = strict;
 }
 
 void TStrings::BeginUpdate()

@@ -487,7 +487,13 @@ bool CopyFile(const String& ExistingFileName, const String& NewFileName, bool Fa
     if (ok && FailIfExists) {
         // link() refuses an existing name, so a target created meanwhile is not replaced.
         ok = ::link(temp.c_str(), to.c_str()) == 0;
+        if (!ok && errno != EEXIST && ::lstat(to.c_str(), &target) != 0) {
+            // A file system without hard links: the check above has to do.
+            ok = ::rename(temp.c_str(), to.c_str()) == 0;
+        }
+        const int saved = errno;
         ::unlink(temp.c_str());
+        errno = saved;
         return ok;
     }
     if (ok) ok = ::rename(temp.c_str(), to.c_str()) == 0;

@@ -2,6 +2,8 @@
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Streams.h"
 
+#include "tests/vcl/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -94,21 +96,7 @@ TEST(MemoryStream, CopyFromAndStringStreams)
     EXPECT_EQ(bytes.ReadValue<uint8_t>(), 1);
 }
 
-namespace {
-class FileStreamTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vcl-streams-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        FRoot = tmpl;
-        Root = Utf8ToString(tmpl) + u"/";
-    }
-    void TearDown() override { std::filesystem::remove_all(FRoot); }
-    String Root;
-    std::filesystem::path FRoot;
-};
-} // namespace
+using FileStreamTest = TempFolderTest;
 
 TEST_F(FileStreamTest, CreateWriteReopenAndShareFlags)
 {

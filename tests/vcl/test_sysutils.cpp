@@ -2,6 +2,8 @@
 #include "platform/vcl/StrUtils.h"
 #include "platform/vcl/SysUtils.h"
 
+#include "tests/vcl/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -161,16 +163,8 @@ TEST(Paths, HelpersTreatBothSlashesAsSeparators)
 }
 
 namespace {
-class FileTest : public ::testing::Test {
+class FileTest : public TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vcl-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        FRoot = tmpl;
-        Root = Utf8ToString(tmpl) + u"/";
-    }
-    void TearDown() override { std::filesystem::remove_all(FRoot); }
     void Write(const String& name, const std::string& bytes)
     {
         std::ofstream(StringToUtf8(NormalizePath(name)), std::ios::binary) << bytes;
@@ -180,8 +174,6 @@ protected:
         std::ifstream in(StringToUtf8(NormalizePath(name)), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    String Root;
-    std::filesystem::path FRoot;
 };
 } // namespace
 
