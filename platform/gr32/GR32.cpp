@@ -258,36 +258,33 @@ void AxisRange(int a, int b, bool includeEnd, int& lo, int& hi)
 
 } // namespace
 
-void TBitmap32::HorzLineS(int x1, int y, int x2, TColor32 value, bool includeEnd)
+void TBitmap32::AxisLine(bool horizontal, int fixed, int from, int to, TColor32 value, bool includeEnd, bool blend)
 {
     int lo, hi;
-    AxisRange(x1, x2, includeEnd, lo, hi);
-    HorzSpan(lo, hi, y, value, false);
+    AxisRange(from, to, includeEnd, lo, hi);
+    if (horizontal) HorzSpan(lo, hi, fixed, value, blend);
+    else VertSpan(fixed, lo, hi, value, blend);
     Changed();
+}
+
+void TBitmap32::HorzLineS(int x1, int y, int x2, TColor32 value, bool includeEnd)
+{
+    AxisLine(true, y, x1, x2, value, includeEnd, false);
 }
 
 void TBitmap32::HorzLineTS(int x1, int y, int x2, TColor32 value, bool includeEnd)
 {
-    int lo, hi;
-    AxisRange(x1, x2, includeEnd, lo, hi);
-    HorzSpan(lo, hi, y, value, true);
-    Changed();
+    AxisLine(true, y, x1, x2, value, includeEnd, true);
 }
 
 void TBitmap32::VertLineS(int x, int y1, int y2, TColor32 value, bool includeEnd)
 {
-    int lo, hi;
-    AxisRange(y1, y2, includeEnd, lo, hi);
-    VertSpan(x, lo, hi, value, false);
-    Changed();
+    AxisLine(false, x, y1, y2, value, includeEnd, false);
 }
 
 void TBitmap32::VertLineTS(int x, int y1, int y2, TColor32 value, bool includeEnd)
 {
-    int lo, hi;
-    AxisRange(y1, y2, includeEnd, lo, hi);
-    VertSpan(x, lo, hi, value, true);
-    Changed();
+    AxisLine(false, x, y1, y2, value, includeEnd, true);
 }
 
 void TBitmap32::LineS(int x1, int y1, int x2, int y2, TColor32 value, bool includeEnd)

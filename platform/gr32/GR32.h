@@ -279,6 +279,7 @@ private:
     void DrawChecked(const TRect& dstRect, const TRect& srcRect, const TBitmap32& source);
     void HorzSpan(int x1, int x2, int y, TColor32 value, bool blend);
     void VertSpan(int x, int y1, int y2, TColor32 value, bool blend);
+    void AxisLine(bool horizontal, int fixed, int from, int to, TColor32 value, bool includeEnd, bool blend);
     void LineImpl(int x1, int y1, int x2, int y2, TColor32 value, bool includeEnd, bool blend);
 
     int FWidth = 0;
