@@ -401,3 +401,13 @@ void ClearFreeTypeCache()
 }
 
 } // namespace text
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig loses a few bytes while it parses its configuration files, once per
+// process; that is its own and not ours to fix, so the leak checker is told to pass
+// over allocations made inside it. Weak, so a program-wide list can replace this one.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
