@@ -1,0 +1,146 @@
+// Format detection, limits, errors, whole-file helpers and decoding by content.
+#include "platform/codecs/CodecsInternal.h"
+
+#include "platform/base/SysUtils.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace codecs {
+
+namespace {
+int64_t gMaxDecodePixels = DefaultMaxDecodePixels;
+
+bool StartsWith(std::span<const uint8_t> data, std::string_view magic)
+{
+    return data.size() >= magic.size() && std::memcmp(data.data(), magic.data(), magic.size()) == 0;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+} // namespace
+
+TPictureFormat DetectFormat(std::span<const uint8_t> data)
+{
+    if (StartsWith(data, "\x89PNG\r\n\x1a\n"))
+        return TPictureFormat::Png;
+    if (StartsWith(data, "\xFF\xD8\xFF"))
+        return TPictureFormat::Jpeg;
+    if (StartsWith(data, "GIF87a") || StartsWith(data, "GIF89a"))
+        return TPictureFormat::Gif;
+    if (StartsWith(data, "BM"))
+        return TPictureFormat::Bmp;
+    return TPictureFormat::Unknown;
+}
+
+const char* FormatName(TPictureFormat format)
+{
+    switch (format) {
+    case TPictureFormat::Png: return "PNG";
+    case TPictureFormat::Jpeg: return "JPEG";
+    case TPictureFormat::Gif: return "GIF";
+    case TPictureFormat::Bmp: return "BMP";
+    case TPictureFormat::Unknown: break;
+    }
+    return "unknown";
+}
+
+int64_t MaxDecodePixels() { return gMaxDecodePixels; }
+
+void SetMaxDecodePixels(int64_t pixels) { gMaxDecodePixels = pixels < 1 ? DefaultMaxDecodePixels : pixels; }
+
+namespace detail {
+
+std::string SourceName(std::string_view name) { return name.empty() ? std::string("<memory>") : std::string(name); }
+
+void DecodeError(const char* format, std::string_view name, std::string_view fault)
+{
+    throw rtl::EInvalidGraphic("Cannot decode " + std::string(format) + " picture \"" + SourceName(name) +
+                               "\": " + std::string(fault));
+}
+
+void EncodeError(const char* format, std::string_view fault)
+{
+    throw rtl::EInvalidGraphic("Cannot encode " + std::string(format) + " picture: " + std::string(fault));
+}
+
+void CheckDimensions(const char* format, std::string_view name, int64_t width, int64_t height)
+{
+    if (width < 1 || height < 1)
+        DecodeError(format, name, "invalid size " + std::to_string(width) + " x " + std::to_string(height));
+    if (width > MaxPictureSide || height > MaxPictureSide || width * height > gMaxDecodePixels)
+        DecodeError(format, name, "picture too large (" + std::to_string(width) + " x " +
+                                      std::to_string(height) + ")");
+}
+
+void CommitPicture(gr32::TBitmap32& out, const gr32::TBitmap32& decoded)
+{
+    out.BeginUpdate();
+    out.SetSize(decoded.Width(), decoded.Height());
+    std::copy_n(decoded.Bits(), size_t(decoded.Width()) * size_t(decoded.Height()), out.Bits());
+    out.Changed();
+    out.EndUpdate();
+}
+
+} // namespace detail
+
+TPictureFormat DecodePicture(std::span<const uint8_t> data, gr32::TBitmap32& out, std::string_view name)
+{
+    const TPictureFormat format = DetectFormat(data);
+    switch (format) {
+    case TPictureFormat::Png: DecodePng(data, out, nullptr, name); break;
+    case TPictureFormat::Jpeg: DecodeJpeg(data, out, nullptr, name); break;
+    case TPictureFormat::Bmp: DecodeBmp(data, out, nullptr, name); break;
+    case TPictureFormat::Gif: {
+        TGifAnimation animation;
+        DecodeGif(data, animation, name);
+        detail::CommitPicture(out, animation.Frames.front().Picture);
+        break;
+    }
+    case TPictureFormat::Unknown:
+        throw rtl::EInvalidGraphic("Cannot decode picture \"" + detail::SourceName(name) +
+                                   "\": unknown picture format");
+    }
+    return format;
+}
+
+TPictureFormat LoadPictureFile(const std::string& path, gr32::TBitmap32& out)
+{
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    return DecodePicture(bytes, out, path);
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path)
+{
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        throw rtl::EFOpenError("Cannot open file \"" + path + "\". " + std::strerror(errno));
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    for (;;) {
+        const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (got < sizeof chunk) {
+            if (std::ferror(file.get()))
+                throw rtl::EReadError("Cannot read file \"" + path + "\"");
+            break;
+        }
+    }
+    return bytes;
+}
+
+void WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes)
+{
+    FilePtr file(std::fopen(path.c_str(), "wb"));
+    if (!file)
+        throw rtl::EFCreateError("Cannot create file \"" + path + "\". " + std::strerror(errno));
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() || std::fflush(file.get()) != 0)
+        throw rtl::EWriteError("Cannot write file \"" + path + "\". " + std::strerror(errno));
+}
+
+} // namespace codecs

@@ -1,0 +1,163 @@
+// Picture codecs: PNG (libpng), JPEG (libjpeg-turbo), GIF (giflib) and our own BMP.
+//
+// Every decoder produces a gr32::TBitmap32 ($AARRGGBB straight alpha, rows top to
+// bottom) plus a small info struct with what the toolkit's picture classes report.
+//
+// Decisions worth knowing when calling this:
+// - The format is chosen by content, never by extension: DetectFormat looks at the
+//   signature only, so BMP data in a file named "t.ico" loads as a BMP.
+// - Bad input is the normal case. Every failure raises rtl::EInvalidGraphic whose
+//   message names the source (the file name given, or "<memory>") and the fault;
+//   the output picture is left exactly as it was (decoding goes into a temporary).
+//   On success the output keeps its draw mode and other properties; only its size
+//   and pixels change, and OnChange fires once.
+// - Size limits are checked before anything big is allocated: no side may exceed
+//   MaxPictureSide, width x height may not exceed MaxDecodePixels() (2^28 unless
+//   changed), a BMP must hold all the pixel rows it claims, and a PNG's claimed
+//   image data must be reachable from its file size at deflate's best ratio.
+//   A GIF's composed frames together count against MaxDecodePixels().
+// - PNG: every colour type and bit depth, tRNS and interlace, decoded to 8-bit RGBA.
+//   16-bit samples keep their high byte; gamma chunks are ignored (pictures are
+//   UI artwork, drawn as stored). A missing IEND or bad CRC raises.
+//   TPngInfo.Transparency: None without tRNS or alpha channel; Bit when a single
+//   colour is fully transparent (grey/RGB tRNS, or a palette whose tRNS entries are
+//   all 0 or 255 with exactly one 0), TransparentColor being that colour as a TColor
+//   $00BBGGRR at 8 bits; Partial for alpha channels and any other palette tRNS.
+// - JPEG: decoded opaque (alpha 255), grey and CMYK included. A file that ends before
+//   its image data does raises; libjpeg's recoverable "corrupt data" warnings do not.
+//   The encoder drops alpha.
+// - GIF: every frame is composed onto the logical screen (transparent to begin with;
+//   the background colour index is ignored, as browsers do) and handed out as a full
+//   screen-sized picture. Disposal 2 clears the frame's rectangle to transparent,
+//   3 restores what was there before, anything else leaves the frame. Pixels whose
+//   index lies beyond the colour table are opaque black. A file that ends cleanly
+//   between frames (missing trailer) keeps the frames read so far; a frame cut short
+//   raises. LoopCount is the NETSCAPE2.0 loop count (0 = forever), -1 without one.
+//   The encoder writes every frame full-size with its own colour table (quantized
+//   when a frame has more than 255 colours), alpha < 128 as the transparent index,
+//   and disposal 2, so decoding its output gives back the same frames.
+// - BMP: uncompressed 24- and 32-bit pictures, bottom-up and top-down, with a
+//   BITMAPINFOHEADER or a later (V4/V5) header; 32-bit BI_BITFIELDS only with the
+//   standard B,G,R,A byte masks. A 32-bit picture whose fourth bytes are all 0 is
+//   read as opaque (TBmpInfo.HasAlpha false); otherwise the fourth byte is alpha.
+//   The encoder writes a 40-byte header, BI_RGB, alpha in the fourth byte at 32 bits.
+#pragma once
+
+#include "platform/gr32/GR32.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace codecs {
+
+enum class TPictureFormat { Unknown, Png, Jpeg, Gif, Bmp };
+
+// By signature: \x89PNG\r\n\x1a\n, FF D8 FF, GIF87a/GIF89a, "BM".
+TPictureFormat DetectFormat(std::span<const uint8_t> data);
+// "PNG", "JPEG", "GIF", "BMP", "unknown".
+const char* FormatName(TPictureFormat format);
+
+constexpr int MaxPictureSide = 65535;
+constexpr int64_t DefaultMaxDecodePixels = int64_t(1) << 28;
+// One limit for the whole program (everything runs on one thread). Fuzzers and
+// memory-tight callers lower it; values below 1 restore the default.
+int64_t MaxDecodePixels();
+void SetMaxDecodePixels(int64_t pixels);
+
+// ---- PNG -------------------------------------------------------------------------
+
+enum class TPngTransparency { None, Bit, Partial };
+
+// PNG colour types as the file stores them.
+constexpr int PNG_COLOR_GRAY = 0;
+constexpr int PNG_COLOR_RGB = 2;
+constexpr int PNG_COLOR_PALETTE = 3;
+constexpr int PNG_COLOR_GRAY_ALPHA = 4;
+constexpr int PNG_COLOR_RGB_ALPHA = 6;
+
+struct TPngInfo {
+    int Width = 0;
+    int Height = 0;
+    int ColorType = 0;
+    int BitDepth = 0;
+    bool Interlaced = false;
+    TPngTransparency Transparency = TPngTransparency::None;
+    gr32::TColor TransparentColor = 0;   // $00BBGGRR, meaningful for Bit
+};
+
+void DecodePng(std::span<const uint8_t> data, gr32::TBitmap32& out, TPngInfo* info = nullptr,
+               std::string_view name = {});
+// Colour type 6 (RGBA) or, without alpha, colour type 2 (RGB); 8 bits, not interlaced.
+// compressionLevel 0..9; other values raise EInvalidGraphic, as does an empty picture.
+std::vector<uint8_t> EncodePng(const gr32::TBitmap32& picture, int compressionLevel = 6,
+                               bool withAlpha = true);
+
+// ---- JPEG ------------------------------------------------------------------------
+
+struct TJpegInfo {
+    int Width = 0;
+    int Height = 0;
+    bool Grayscale = false;
+    bool Progressive = false;
+};
+
+void DecodeJpeg(std::span<const uint8_t> data, gr32::TBitmap32& out, TJpegInfo* info = nullptr,
+                std::string_view name = {});
+// quality 1..100; other values raise EInvalidGraphic, as does an empty picture.
+std::vector<uint8_t> EncodeJpeg(const gr32::TBitmap32& picture, int quality = 90);
+
+// ---- GIF -------------------------------------------------------------------------
+
+struct TGifFrame {
+    gr32::TBitmap32 Picture;   // the whole logical screen after this frame is drawn
+    int DelayMs = 0;
+    int Disposal = 0;          // 0 unspecified, 1 keep, 2 restore background, 3 restore previous
+    int TransparentIndex = -1; // -1 without a transparent colour
+};
+
+struct TGifAnimation {
+    int Width = 0;
+    int Height = 0;
+    int LoopCount = 0;         // 0 forever; -1: no loop extension (plays once)
+    std::vector<TGifFrame> Frames;
+};
+
+// The animation is replaced only on success.
+void DecodeGif(std::span<const uint8_t> data, TGifAnimation& out, std::string_view name = {});
+// Every frame must have the animation's size and there must be at least one.
+// Delays are stored in hundredths of a second (rounded half up).
+std::vector<uint8_t> EncodeGif(const TGifAnimation& animation);
+
+// ---- BMP -------------------------------------------------------------------------
+
+struct TBmpInfo {
+    int Width = 0;
+    int Height = 0;
+    int BitCount = 0;      // 24 or 32
+    bool TopDown = false;
+    bool HasAlpha = false; // 32-bit with some non-zero fourth byte
+};
+
+void DecodeBmp(std::span<const uint8_t> data, gr32::TBitmap32& out, TBmpInfo* info = nullptr,
+               std::string_view name = {});
+// bitCount 24 or 32; other values raise EInvalidGraphic, as does an empty picture.
+std::vector<uint8_t> EncodeBmp(const gr32::TBitmap32& picture, int bitCount = 32, bool topDown = false);
+
+// ---- By content ------------------------------------------------------------------
+
+// Decodes whatever format the data holds (a GIF gives its first frame) and returns
+// the format. Unknown data raises EInvalidGraphic.
+TPictureFormat DecodePicture(std::span<const uint8_t> data, gr32::TBitmap32& out,
+                             std::string_view name = {});
+// The same from a file; the file name appears in every error message.
+TPictureFormat LoadPictureFile(const std::string& path, gr32::TBitmap32& out);
+
+// Whole-file helpers: reading raises rtl::EFOpenError, writing rtl::EFCreateError
+// (or rtl::EWriteError when the write itself fails).
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes);
+
+} // namespace codecs
