@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #define GR32_SSE2 1
 #endif
 
@@ -102,20 +102,9 @@ void BlendLineSse2(const TColor32* src, TColor32* dst, int count, uint32_t maste
     for (; i < count; ++i) dst[i] = BlendPixel(src[i], dst[i], masterAlpha);
 }
 
-} // namespace
-
-void BlendLine(const TColor32* src, TColor32* dst, int count, uint32_t masterAlpha)
-{
-    if (masterAlpha == 0 || count <= 0) return;
-    if (masterAlpha == 255) BlendLineSse2<true>(src, dst, count, 255);
-    else BlendLineSse2<false>(src, dst, count, masterAlpha);
-}
-
-void BlendFillLine(TColor32 color, TColor32* dst, int count)
+void BlendFillLineSse2(TColor32 color, TColor32* dst, int count)
 {
     const uint32_t a = color >> 24;
-    if (a == 0 || count <= 0) return;
-    if (a == 255) { std::fill(dst, dst + count, color); return; }
     const __m128i zero = _mm_setzero_si128();
     const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(color)), zero);
     const __m128i ca = _mm_mullo_epi16(c16, _mm_set1_epi16(int16_t(a)));
@@ -130,8 +119,6 @@ void BlendFillLine(TColor32 color, TColor32* dst, int count)
     for (; i < count; ++i) dst[i] = BlendWeighted(color, dst[i], a);
 }
 
-namespace {
-
 // Weights of one pixel pair as lanes: (255 - w) x4 then w x4.
 inline __m128i PairWeights(uint32_t w)
 {
@@ -140,12 +127,8 @@ inline __m128i PairWeights(uint32_t w)
     return _mm_unpacklo_epi32(y, y);
 }
 
-} // namespace
-
-void LerpRows(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count)
+void LerpRowsSse2(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count)
 {
-    if (weight == 0) { std::copy(row0, row0 + count, dst); return; }
-    if (weight == 255) { std::copy(row1, row1 + count, dst); return; }
     const __m128i w = _mm_set1_epi16(int16_t(weight)), iw = _mm_set1_epi16(int16_t(255 - weight));
     int i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -158,7 +141,7 @@ void LerpRows(const TColor32* row0, const TColor32* row1, uint32_t weight, TColo
     LerpRowsScalar(row0 + i, row1 + i, weight, dst + i, count - i);
 }
 
-void LerpLine(const TColor32* row, const int32_t* index, const uint8_t* weight, TColor32* dst, int count)
+void LerpLineSse2(const TColor32* row, const int32_t* index, const uint8_t* weight, TColor32* dst, int count)
 {
     const __m128i zero = _mm_setzero_si128();
     int i = 0;
@@ -174,25 +157,130 @@ void LerpLine(const TColor32* row, const int32_t* index, const uint8_t* weight, 
     if (i < count) LerpLineScalar(row, index + i, weight + i, dst + i, count - i);
 }
 
+// The same blend eight pixels to a 256-bit register, for processors that have AVX2.
+// Compiled for that target alone and chosen at run time, so the build stays generic.
+#define GR32_AVX2_FN __attribute__((target("avx2")))
+
+GR32_AVX2_FN inline __m256i Div255x16(__m256i v)
+{
+    return _mm256_mulhi_epu16(_mm256_add_epi16(v, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+GR32_AVX2_FN inline __m256i Mix16(__m256i s, __m256i d, __m256i a, __m256i ia)
+{
+    return Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(d, ia), _mm256_mullo_epi16(s, a)));
+}
+
+template <bool Full>
+GR32_AVX2_FN inline __m256i Blend8(__m256i s, __m256i d, __m256i master)
+{
+    const __m256i even = _mm256_set1_epi16(0x00FF);
+    const __m256i sga = _mm256_srli_epi16(s, 8);
+    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sga, 0xF5), 0xF5);
+    if (!Full) a = Div255x16(_mm256_mullo_epi16(a, master));
+    const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    const __m256i rb = Mix16(_mm256_and_si256(s, even), _mm256_and_si256(d, even), a, ia);
+    const __m256i ga = Mix16(sga, _mm256_srli_epi16(d, 8), a, ia);
+    return _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
+}
+
+template <bool Full>
+GR32_AVX2_FN void BlendLineAvx2(const TColor32* src, TColor32* dst, int count, uint32_t masterAlpha)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i master = _mm256_set1_epi16(int16_t(masterAlpha));
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
+        const __m256i any = _mm256_and_si256(_mm256_or_si256(s0, s1), alphaMask);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(any, zero)) == -1) continue;
+        if (Full) {
+            const __m256i all = _mm256_and_si256(_mm256_and_si256(s0, s1), alphaMask);
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(all, alphaMask)) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s0);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), s1);
+                continue;
+            }
+        }
+        const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i + 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), Blend8<Full>(s0, d0, master));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), Blend8<Full>(s1, d1, master));
+    }
+    BlendLineSse2<Full>(src + i, dst + i, count - i, masterAlpha);
+}
+
+} // namespace
+
+#endif // GR32_SSE2
+
+// ---- Choosing a path --------------------------------------------------------------
+
+namespace {
+
+TSimdPath& PathLimit()
+{
+    static TSimdPath limit = spAvx2;
+    return limit;
+}
+
+TSimdPath Available()
+{
+#if GR32_SSE2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 ? spAvx2 : spSse2;
 #else
+    return spScalar;
+#endif
+}
+
+} // namespace
+
+TSimdPath SimdPath() { return std::min(PathLimit(), Available()); }
+
+void LimitSimdPath(TSimdPath limit) { PathLimit() = limit; }
 
 void BlendLine(const TColor32* src, TColor32* dst, int count, uint32_t masterAlpha)
 {
+    if (masterAlpha == 0 || count <= 0) return;
+#if GR32_SSE2
+    const TSimdPath path = SimdPath();
+    const bool full = masterAlpha == 255;
+    if (path == spAvx2) return full ? BlendLineAvx2<true>(src, dst, count, 255) : BlendLineAvx2<false>(src, dst, count, masterAlpha);
+    if (path == spSse2) return full ? BlendLineSse2<true>(src, dst, count, 255) : BlendLineSse2<false>(src, dst, count, masterAlpha);
+#endif
     BlendLineScalar(src, dst, count, masterAlpha);
 }
 
-void BlendFillLine(TColor32 color, TColor32* dst, int count) { BlendFillLineScalar(color, dst, count); }
+void BlendFillLine(TColor32 color, TColor32* dst, int count)
+{
+    const uint32_t a = color >> 24;
+    if (a == 0 || count <= 0) return;
+    if (a == 255) { std::fill(dst, dst + count, color); return; }
+#if GR32_SSE2
+    if (SimdPath() >= spSse2) return BlendFillLineSse2(color, dst, count);
+#endif
+    BlendFillLineScalar(color, dst, count);
+}
 
 void LerpRows(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count)
 {
+    if (weight == 0) { std::copy(row0, row0 + count, dst); return; }
+    if (weight == 255) { std::copy(row1, row1 + count, dst); return; }
+#if GR32_SSE2
+    if (SimdPath() >= spSse2) return LerpRowsSse2(row0, row1, weight, dst, count);
+#endif
     LerpRowsScalar(row0, row1, weight, dst, count);
 }
 
 void LerpLine(const TColor32* row, const int32_t* index, const uint8_t* weight, TColor32* dst, int count)
 {
+#if GR32_SSE2
+    if (SimdPath() >= spSse2) return LerpLineSse2(row, index, weight, dst, count);
+#endif
     LerpLineScalar(row, index, weight, dst, count);
 }
-
-#endif
 
 } // namespace gr32

@@ -1,8 +1,9 @@
 // Row kernels: the blend formula of Blend.h applied to runs of pixels.
 //
 // Drawing, fills and the resamplers spend their time here. Each kernel has a plain
-// scalar form that calls Blend.h directly, and the fast form (SSE2 16-bit lanes where
-// the compiler targets x86-64, the scalar form elsewhere) gives bit-identical results:
+// scalar form that calls Blend.h directly, and the fast form (SSE2 16-bit lanes on
+// x86-64, AVX2 for BlendLine where the processor has it, chosen at run time; the
+// scalar form elsewhere) gives bit-identical results:
 // 16-bit lanes hold every intermediate of  (d * (255 - a) + s * a + 127) / 255  without
 // overflow, and Div255 is computed with the same shifts. Tests compare both on random data.
 #pragma once
@@ -10,6 +11,12 @@
 #include "Blend.h"
 
 namespace gr32 {
+
+// The vector paths, narrowest first. Kernels use the widest the processor has, up to
+// a limit that tests and benchmarks lower to compare the paths.
+enum TSimdPath { spScalar, spSse2, spAvx2 };
+TSimdPath SimdPath();
+void LimitSimdPath(TSimdPath limit);
 
 // dst[i] = BlendPixel(src[i], dst[i], masterAlpha) for i < count.
 void BlendLine(const TColor32* src, TColor32* dst, int count, uint32_t masterAlpha = 255);

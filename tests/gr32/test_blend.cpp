@@ -54,8 +54,26 @@ TEST(Blend, EightPassesOfHalfTransparentPixelApproachTheSource)
     EXPECT_NEAR(BlueComponent(p), 0x20, 1);
 }
 
+namespace {
+
+// Runs a check once per vector path this processor has (names the path on failure).
+template <class F> void ForEachSimdPath(F check)
+{
+    const TSimdPath widest = SimdPath();
+    for (TSimdPath p : {spScalar, spSse2, spAvx2}) {
+        if (p > widest) break;
+        LimitSimdPath(p);
+        SCOPED_TRACE("simd path " + std::to_string(p));
+        check();
+    }
+    LimitSimdPath(spAvx2);
+}
+
+} // namespace
+
 TEST(BlendRow, FastLinesEqualTheScalarFormulaOnRandomData)
 {
+    ForEachSimdPath([] {
     const int n = 1031; // odd, so every kernel runs its tail too
     const auto src = RandomPixels(n, 1);
     const auto dst0 = RandomPixels(n, 2);
@@ -74,10 +92,12 @@ TEST(BlendRow, FastLinesEqualTheScalarFormulaOnRandomData)
     BlendLine(runs.data(), fast.data(), n);
     BlendLineScalar(runs.data(), slow.data(), n);
     EXPECT_EQ(fast, slow);
+    });
 }
 
 TEST(BlendRow, FastFillAndInterpolationEqualTheScalarFormula)
 {
+    ForEachSimdPath([] {
     const int n = 517;
     const auto dst0 = RandomPixels(n, 3);
     std::mt19937 rng(4);
@@ -105,4 +125,5 @@ TEST(BlendRow, FastFillAndInterpolationEqualTheScalarFormula)
         LerpRowsScalar(dst0.data(), other.data(), w, slow.data(), n);
         ASSERT_EQ(fast, slow) << w;
     }
+    });
 }
