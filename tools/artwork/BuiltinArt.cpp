@@ -276,7 +276,7 @@ TBitmap32 PaintPreviewBkg(int)
 TBitmap32 PaintWindowShadow(int)
 {
     TBitmap32 b = NewPicture(60, 134);
-    Fill(b, RoundRect(8, 9.5f, 52, 127.5f, 4), Fade(Rgb(0x16283D), 0.30f), 1.f, 14.f);
+    Fill(b, RoundRect(8, 9.5f, 52, 127.5f, 4), Fade(Rgb(0x16283D), 0.5f), 1.f, 12.f);
     Fill(b, Stroke(Rect(7.5f, 7.5f, 52.5f, 126.5f), 1), Fade(Rgb(0x3E5875), 0.30f));
     for (int y = 8; y < 126; ++y)
         for (int x = 8; x < 52; ++x) b.SetPixel(x, y, 0);
