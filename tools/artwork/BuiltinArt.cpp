@@ -126,39 +126,25 @@ void ShadowedGlyph(TBitmap32& b, const TShape& glyph, TColor32 colour, TColor32 
 
 // ---------------------------------------------------------------- state strips
 
-TBitmap32 PaintCheckBox(int)
+// Check box and radio button: frames unchecked, unchecked hot, checked, checked hot.
+TBitmap32 PaintMarkStrip(const TShape& box, const TShape& mark)
 {
-    return Strip(4, 17, 17, [](int i, TBitmap32& b) {
+    return Strip(4, 17, 17, [&](int i, TBitmap32& b) {
         const bool checked = i >= 2, hot = i % 2 == 1;
-        const TShape box = RoundRect(2, 2, 15, 15, 2.5f);
-        if (checked) {
-            Fill(b, Move(box, 0, 1), Fade(cShade, 0.1f));
-            Fill(b, box, hot ? Rgb(0x4D90D8) : cAccentEdge);
-            Fill(b, Grow(box, -1), VGrad(hot ? Rgb(0x9CCAF4) : cAccentLight, hot ? Rgb(0x5A9BE0) : cAccent, 3, 14));
-            Glass(b, Grow(box, -1), 3, 8.5f, 0.35f, 0.05f, 0);
-            ShadowedGlyph(b, CheckMark(5.2f, 8.6f, 0.72f, 1.8f), cWhite, Fade(Rgb(0x1D4F86), 0.35f));
-        } else {
+        if (!checked) {
             PaintFace(b, box, 2, 15, hot ? stHot : stNormal, false);
+            return;
         }
+        Fill(b, Move(box, 0, 1), Fade(cShade, 0.1f));
+        Fill(b, box, hot ? Rgb(0x4D90D8) : cAccentEdge);
+        Fill(b, Grow(box, -1), VGrad(hot ? Rgb(0x9CCAF4) : cAccentLight, hot ? Rgb(0x5A9BE0) : cAccent, 3, 14));
+        Glass(b, Grow(box, -1), 3, 8.5f, 0.35f, 0.05f, 0);
+        ShadowedGlyph(b, mark, cWhite, Fade(Rgb(0x1D4F86), 0.35f));
     });
 }
 
-TBitmap32 PaintRadio(int)
-{
-    return Strip(4, 17, 17, [](int i, TBitmap32& b) {
-        const bool checked = i >= 2, hot = i % 2 == 1;
-        const TShape ring = Circle(8.5f, 8.5f, 6.5f);
-        if (checked) {
-            Fill(b, Move(ring, 0, 1), Fade(cShade, 0.1f));
-            Fill(b, ring, hot ? Rgb(0x4D90D8) : cAccentEdge);
-            Fill(b, Grow(ring, -1), VGrad(hot ? Rgb(0x9CCAF4) : cAccentLight, hot ? Rgb(0x5A9BE0) : cAccent, 3, 14));
-            Glass(b, Grow(ring, -1), 3, 8.5f, 0.35f, 0.05f, 0);
-            ShadowedGlyph(b, Circle(8.5f, 8.5f, 2.5f), cWhite, Fade(Rgb(0x1D4F86), 0.3f));
-        } else {
-            PaintFace(b, ring, 2, 15, hot ? stHot : stNormal, false);
-        }
-    });
-}
+TBitmap32 PaintCheckBox(int) { return PaintMarkStrip(RoundRect(2, 2, 15, 15, 2.5f), CheckMark(5.2f, 8.6f, 0.72f, 1.8f)); }
+TBitmap32 PaintRadio(int) { return PaintMarkStrip(Circle(8.5f, 8.5f, 6.5f), Circle(8.5f, 8.5f, 2.5f)); }
 
 // Frames: normal, hot, pressed, disabled, default (normal with a focus ring).
 TBitmap32 PaintButton(int)

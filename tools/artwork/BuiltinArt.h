@@ -6,8 +6,8 @@
 // its fixed size and draw mode (KelSkinTabDown and the thirteen userheadtemp heads
 // are opaque, everything else blended); pixels are straight-alpha $AARRGGBB.
 //
-// The painting is deterministic: the same call gives the same pixels on every run
-// and every machine (no clock, no random seed; plain float arithmetic in one order).
+// The painting is deterministic: the same build gives the same pixels on every run
+// (no clock, no random seed, no threads; float arithmetic in one fixed order).
 //
 // Strips keep the frame layout of the controls that cut them: frames of equal size
 // side by side (stacked for KelSkinBrower_up/down), in the state order those controls
