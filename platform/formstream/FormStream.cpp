@@ -1,7 +1,7 @@
 #include "platform/formstream/FormStream.h"
 
 #include <cstring>
-#include <limits>
+#include <iterator>
 
 namespace vcl {
 
@@ -341,12 +341,13 @@ private:
     {
         Enter();
         if (obj.Flags & 0xF0) Fail("object flags above $0F");
-        if (obj.Flags) {
+        if (obj.ClassName.empty()) Fail("an object without a class name");
+        // A class name of 240 bytes or more would have its length byte read as a
+        // prefix, so such an object always gets one, even with no flags.
+        if (obj.Flags || obj.ClassName.size() >= 0xF0) {
             FOut.push_back(static_cast<uint8_t>(0xF0 | obj.Flags));
             if (obj.Flags & ffChildPos) SmallestInt(obj.ChildPos);
         }
-        if (obj.ClassName.empty()) Fail("an object without a class name");
-        if (obj.ClassName.size() >= 0xF0) Fail("the class name \"" + obj.ClassName.substr(0, 40) + "...\" is 240 bytes or longer");
         ShortString(obj.ClassName, "the class name");
         ShortString(obj.Name, "the object name");
         WriteProperties(obj.Properties);

@@ -31,10 +31,12 @@
 //   same bytes. The object prefix and collection order indexes are written as the
 //   toolkit writes them (the smallest integer that holds the value; a prefix only when a
 //   flag is set), so a bare $F0 prefix or an oversized index encoding is normalised.
+//   The exception: a class name of 240 bytes or more always gets a prefix, since its
+//   length byte alone would read as one.
 // - WriteForm refuses (rtl::EWriteError) trees the reader could not read back: names
-//   longer than 255 bytes, a class name of 240 bytes or more (its length byte would read
-//   as a prefix), empty class or property names, an empty set element, a payload that
-//   does not match its type byte or does not fit it, nesting deeper than kMaxFormDepth.
+//   longer than 255 bytes, empty class or property names, an empty set element, a
+//   payload that does not match its type byte or does not fit it, nesting deeper than
+//   kMaxFormDepth.
 // - Properties are kept in stream order, whatever it is; unknown and designer properties
 //   stay in the tree for the caller to ignore.
 #pragma once

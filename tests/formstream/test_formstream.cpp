@@ -282,7 +282,6 @@ TEST(FormStream, WriterRefusesTreesTheReaderCouldNotReadBack)
     struct Case { const char* what; TFormObject tree; };
     const Case cases[] = {
         {"empty class name", Obj("", "x")},
-        {"class name read as a prefix", Obj(std::string(240, 'C'), "")},
         {"object name over 255 bytes", Obj("T", std::string(256, 'n'))},
         {"flags above $0F", Obj("T", "", 0x10)},
         {"empty property name", withProperty({"", TFormValue::MakeNil()})},
@@ -297,5 +296,15 @@ TEST(FormStream, WriterRefusesTreesTheReaderCouldNotReadBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_THROW(WriteForm(c.tree), rtl::EWriteError);
+    }
+}
+
+TEST(FormStream, LongClassNamesGetAPrefixSoTheyReadBack)
+{
+    for (size_t n : {239u, 240u, 255u}) {
+        const TFormObject o = Obj(std::string(n, 'C'), "x");
+        const std::vector<uint8_t> bytes = WriteForm(o);
+        EXPECT_EQ(bytes[4], n >= 240 ? 0xF0 : n) << n;
+        EXPECT_EQ(ReadForm(bytes), o) << n;
     }
 }
