@@ -83,8 +83,10 @@ void DecodeBmp(std::span<const uint8_t> data, gr32::TBitmap32& out, TBmpInfo* in
     detail::CheckDimensions(kFormat, name, width, height);
 
     const uint32_t offBits = ReadU32(p + 10);
-    if (offBits < headersEnd || offBits > size)
-        DecodeError(kFormat, name, "pixel data offset " + std::to_string(offBits) + " lies outside the file");
+    if (offBits < headersEnd)
+        DecodeError(kFormat, name, "pixel data offset " + std::to_string(offBits) + " lies inside the headers");
+    if (offBits > size)
+        DecodeError(kFormat, name, "pixel data offset " + std::to_string(offBits) + " lies past the end of the file");
     // Every row must be in the file before anything is allocated for it.
     const int64_t stride = RowStride(width, bitCount);
     const int64_t available = int64_t(size - offBits);

@@ -46,6 +46,9 @@ struct DecoderCloser {
 
 std::string GifFault(int error)
 {
+    // Our reader fails only when the data runs out.
+    if (error == D_GIF_ERR_READ_FAILED || error == D_GIF_ERR_EOF_TOO_SOON)
+        return "unexpected end of data";
     const char* text = GifErrorString(error);
     return text ? text : "error " + std::to_string(error);
 }

@@ -37,11 +37,12 @@ struct JpegError {
     std::longjmp(err->jump, 1);
 }
 
-// Warnings are recoverable corruption and are let through, except the end of data
-// arriving early: a truncated file is an error, not a grey picture.
+// Warnings are recoverable corruption and are let through, except the image data
+// ending early (the file, or the scan at a marker): a truncated file is an error,
+// not a grey picture, and it cannot make us decode a huge picture from a few bytes.
 void JpegEmitMessage(j_common_ptr cinfo, int level)
 {
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+    if (level < 0 && (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER))
         JpegErrorExit(cinfo);
     if (level < 0)
         ++cinfo->err->num_warnings;

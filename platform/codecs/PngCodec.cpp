@@ -147,6 +147,11 @@ bool ReadPngHeader(PngReadContext* ctx)
         return false;
     png_set_read_fn(ctx->png, ctx, PngReadData);
     png_set_user_limits(ctx->png, MaxPictureSide, MaxPictureSide);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // Mutated inputs would almost never get past the checksums otherwise.
+    png_set_crc_action(ctx->png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_set_option(ctx->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(ctx->png, ctx->info);
     png_get_IHDR(ctx->png, ctx->info, &ctx->width, &ctx->height, &ctx->bitDepth, &ctx->colorType, &ctx->interlace,
                  nullptr, nullptr);

@@ -46,18 +46,22 @@ Bytes Cut(Bytes b, size_t keep)
 void Put32LE(Bytes& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
 void Put16LE(Bytes& b, size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); }
 
-// IHDR sits right after the signature; rewrites its size and fixes the CRC so
-// only the lie is left.
-Bytes PngWithSize(uint32_t w, uint32_t h)
+// Rewrites bytes of IHDR (which sits right after the signature) and fixes its CRC,
+// so only the lie is left. OFFSET counts from the start of IHDR's data.
+Bytes PatchIhdr(size_t offset, std::initializer_list<uint8_t> bytes)
 {
     Bytes b = Png();
-    const uint8_t be[8] = {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w),
-                           uint8_t(h >> 24), uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h)};
-    std::memcpy(&b[16], be, 8);
+    std::copy(bytes.begin(), bytes.end(), b.begin() + 16 + ptrdiff_t(offset));
     const uint32_t crc = uint32_t(crc32(0, &b[12], 17));
     const uint8_t crcBe[4] = {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)};
     std::memcpy(&b[29], crcBe, 4);
     return b;
+}
+
+Bytes PngWithSize(uint32_t w, uint32_t h)
+{
+    return PatchIhdr(0, {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w), uint8_t(h >> 24),
+                         uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h)});
 }
 
 struct BadCase {
@@ -75,11 +79,15 @@ const BadCase kCases[] = {
     {"png bad IDAT crc", [] { Bytes b = Png(); b[b.size() - 13] ^= 0xFF; return b; }},
     {"png zero width", [] { return PngWithSize(0, 16); }},
     {"png huge size from a tiny file", [] { return PngWithSize(60000, 60000); }},
+    {"png more than the file can inflate to", [] { return PngWithSize(16000, 16000); }},
     {"png larger than its data", [] { return PngWithSize(16, 4000); }},
-    {"png bad colour type", [] { Bytes b = Png(); b[25] = 5; return b; }},
+    {"png bad colour type", [] { return PatchIhdr(9, {5}); }},
+    {"png bad bit depth", [] { return PatchIhdr(8, {7}); }},
+    {"png unknown interlace", [] { return PatchIhdr(12, {2}); }},
     {"jpeg soi only", [] { return Bytes{0xFF, 0xD8, 0xFF}; }},
     {"jpeg cut in header", [] { return Cut(Jpeg(), 40); }},
     {"jpeg cut in scan", [] { return Cut(Jpeg(), Jpeg().size() - 40); }},
+    {"jpeg cut in scan, then closed", [] { Bytes b = Cut(Jpeg(), Jpeg().size() - 40); b.insert(b.end(), {0xFF, 0xD9}); return b; }},
     {"jpeg garbage after soi", [] { Bytes b = Jpeg(); std::memset(&b[3], 0x55, 60); return b; }},
     {"gif header only", [] { return Cut(Gif(), 13); }},
     {"gif cut in first frame", [] { return Cut(Gif(), 60); }},
