@@ -1,0 +1,65 @@
+#include "platform/display/Display.h"
+#include "platform/display/Headless.h"
+
+#include <chrono>
+
+namespace display {
+
+namespace {
+
+std::unique_ptr<TDisplay>& ActiveDisplay()
+{
+    static std::unique_ptr<TDisplay> active;
+    return active;
+}
+
+TLayerSource& LayerSource()
+{
+    static TLayerSource source;
+    return source;
+}
+
+} // namespace
+
+TDisplay& Current()
+{
+    auto& active = ActiveDisplay();
+    if (!active) active = std::make_unique<THeadlessDesktop>();
+    return *active;
+}
+
+void SetCurrent(std::unique_ptr<TDisplay> display)
+{
+    ActiveDisplay() = std::move(display);
+}
+
+THeadlessDesktop* CurrentHeadless()
+{
+    return dynamic_cast<THeadlessDesktop*>(&Current());
+}
+
+void SetLayerSource(TLayerSource source)
+{
+    LayerSource() = std::move(source);
+}
+
+void EnumLayers(const TLayerVisitor& visitor)
+{
+    if (LayerSource()) LayerSource()(visitor);
+}
+
+uint64_t MonotonicMilliseconds()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+TRect VirtualScreen(const std::vector<TMonitor>& monitors)
+{
+    TRect r;
+    for (const auto& m : monitors) rtl::UnionRect(r, r, m.Monitor);
+    return r;
+}
+
+} // namespace display

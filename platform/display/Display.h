@@ -1,0 +1,152 @@
+// The display: where the window system's top-level windows appear, where its clock
+// and its input come from.
+//
+// The window system (platform/win) sits above this layer and talks to exactly one
+// active display through TDisplay. Two implementations exist or will exist:
+//   - THeadlessDesktop (Headless.h), the default and what every test uses: a virtual
+//     clock, scripted input and a composed screen picture;
+//   - the X11 backend (platform/display/x11, later): the real monotonic clock, one
+//     undecorated X window per top-level window, input fed from the X server.
+//
+// The display never includes the window system. The window system describes what
+// shows as a list of layers (TLayer, bottom to top) through a layer source it
+// registers here (SetLayerSource); a display reads them when it composes or when the
+// window system reports that they changed (TDisplay::LayersChanged).
+//
+// Idle waiting: when the message loop has nothing to do it calls WaitForInput with
+// the time the next timer is due (or none). A display returns once input may be
+// waiting or the deadline has come. The headless desktop never sleeps: it moves its
+// virtual clock straight to the earlier of the deadline and the next scripted input,
+// and when there is neither it throws EIdleDeadlock, so a test that would wait forever
+// fails at once with a clear message. EIdleDeadlock deliberately does not derive from
+// rtl::Exception: a window procedure dispatcher that hands rtl::Exceptions to the
+// application's handler must let it pass.
+#pragma once
+
+#include "platform/base/Types.h"
+#include "platform/gr32/GR32.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace display {
+
+using rtl::TPoint;
+using rtl::TRect;
+
+// A loop waited for input with no timer due and no input that could ever come.
+class EIdleDeadlock : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One monitor: its rectangle and its work area (the part not covered by task bars),
+// both in virtual-screen coordinates. The first monitor of a list is the primary one.
+struct TMonitor {
+    TRect Monitor;
+    TRect Work;
+    friend bool operator==(const TMonitor&, const TMonitor&) = default;
+};
+
+// Mouse buttons as the input events name them.
+enum class TMouseButton : uint8_t { Left, Right, Middle };
+
+enum class TInputKind : uint8_t {
+    MouseMove,   // Pos
+    MouseDown,   // Button (at Pos when HasPos, else where the cursor is)
+    MouseUp,     // Button (likewise)
+    Wheel,       // WheelDelta, signed, 120 per notch
+    KeyDown,     // VirtualKey (a held key repeats by queuing more KeyDowns)
+    KeyUp,       // VirtualKey
+    Char,        // Char: one typed character (a code point), for text typed as text
+};
+
+// One input event, as the X server or a test script delivers it. Time is in the
+// display's clock (milliseconds); positions are screen coordinates.
+struct TInputEvent {
+    uint64_t Time = 0;
+    TInputKind Kind = TInputKind::MouseMove;
+    TPoint Pos;
+    bool HasPos = false;
+    TMouseButton Button = TMouseButton::Left;
+    int WheelDelta = 0;
+    uint16_t VirtualKey = 0;
+    char32_t Char = 0;
+};
+
+// How a layer's pixels meet what lies below.
+enum class TLayerBlend : uint8_t {
+    Opaque,        // every pixel covers (the surface's alpha is ignored)
+    ConstantAlpha, // every pixel blended with Alpha, the surface's alpha ignored
+    PerPixel,      // straight (not premultiplied) per-pixel alpha, scaled by Alpha
+};
+
+// One top-level window as it shows. Surface is Bounds' size (pixels outside it do not
+// exist); Region, when set, lists the disjoint rectangles in window coordinates
+// (origin at Bounds' top-left) that show; outside them nothing does.
+struct TLayer {
+    uintptr_t Id = 0;                  // the window handle's value
+    const gr32::TBitmap32* Surface = nullptr;
+    TRect Bounds;                      // screen coordinates
+    const std::vector<TRect>* Region = nullptr;
+    TLayerBlend Blend = TLayerBlend::Opaque;
+    uint8_t Alpha = 255;
+    bool UseColorKey = false;          // pixels whose RGB equals ColorKey do not show
+    gr32::TColor32 ColorKey = 0;
+};
+
+using TLayerVisitor = std::function<void(const TLayer&)>;
+// Calls the visitor for every visible top-level window, bottom of the z-order first.
+using TLayerSource = std::function<void(const TLayerVisitor&)>;
+
+class TDisplay {
+public:
+    virtual ~TDisplay() = default;
+
+    virtual std::string Name() const = 0;
+
+    // Milliseconds on this display's clock.
+    virtual uint64_t Now() const = 0;
+
+    // Idle: return when input may be waiting or when Now() has reached the deadline
+    // (nullopt: no timer is pending). See the header comment for the headless rules.
+    virtual void WaitForInput(std::optional<uint64_t> deadline) = 0;
+
+    // Takes the next input event whose time has come; false when none is due.
+    virtual bool PopInput(TInputEvent& event) = 0;
+    // The time of the next input event not yet taken, due or not.
+    virtual std::optional<uint64_t> NextInputTime() const = 0;
+
+    // Monitors, primary first. Never empty.
+    virtual std::vector<TMonitor> Monitors() const = 0;
+
+    virtual TPoint CursorPos() const = 0;
+    virtual void SetCursorPos(TPoint pos) = 0;
+
+    // What shows changed: a top-level window moved, appeared, disappeared, was
+    // repainted or got a new region or picture. The headless desktop composes on
+    // demand and ignores it; a real backend re-reads the layers.
+    virtual void LayersChanged() {}
+};
+
+// The active display. The first call without one installed creates a headless desktop.
+TDisplay& Current();
+// Installs a display (nullptr: the next Current() creates a fresh headless desktop).
+void SetCurrent(std::unique_ptr<TDisplay> display);
+
+// The window system's description of what shows (see TLayer).
+void SetLayerSource(TLayerSource source);
+void EnumLayers(const TLayerVisitor& visitor);
+
+// Milliseconds of the system's monotonic clock, for real displays.
+uint64_t MonotonicMilliseconds();
+
+// The bounding rectangle of all monitors.
+TRect VirtualScreen(const std::vector<TMonitor>& monitors);
+
+} // namespace display

@@ -1,0 +1,300 @@
+// The window manager's state, shared by the sources of platform/win. Not for use
+// outside this folder.
+#pragma once
+
+#include "platform/display/Display.h"
+#include "platform/gr32/GR32.h"
+#include "platform/win/Region.h"
+#include "platform/win/WinConst.h"
+#include "platform/win/WinSystem.h"
+#include "platform/win/WinTypes.h"
+#include "platform/win/WinUser.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace win::detail {
+
+using rtl::String;
+using rtl::TPoint;
+using rtl::TRect;
+
+// A fresh handle value; values are never reused during the process's life.
+uintptr_t NewHandleValue();
+template <class H>
+H NewHandle() { return reinterpret_cast<H>(NewHandleValue()); }
+
+String Lower(const String& s);
+String FromW(LPCWSTR s);
+
+struct TWndClass {
+    String Name;
+    ATOM Atom = 0;
+    UINT Style = 0;
+    WNDPROC Proc = nullptr;
+    HBRUSH Background = nullptr;
+    HCURSOR Cursor = nullptr;
+    HICON Icon = nullptr;
+    HINSTANCE Instance = nullptr;
+    int WndExtra = 0;
+    int ClsExtra = 0;
+    bool BuiltIn = false;
+};
+
+enum class TLayerMode : uint8_t { None, Attributes, Update };
+
+struct TWnd {
+    HWND Handle = nullptr;
+    std::shared_ptr<TWndClass> Class;
+    WNDPROC Proc = nullptr;
+    DWORD Style = 0;
+    DWORD ExStyle = 0;
+    LONG_PTR UserData = 0;
+    LONG_PTR Id = 0;
+    HINSTANCE Instance = nullptr;
+    String Text;
+    HWND Parent = nullptr;           // the desktop for top-level windows
+    HWND Owner = nullptr;            // top-level windows only
+    std::vector<HWND> Children;      // z-order, top first
+    TRect Rect;                      // parent client coordinates (screen for top-level)
+    TRect Client;                    // relative to the window's top-left
+    std::optional<TRegion> WndRgn;   // window coordinates
+    TRegion Update;                  // client coordinates
+    bool NcPending = false;
+    bool ErasePending = false;
+    bool InternalPaint = false;
+    std::unique_ptr<gr32::TBitmap32> Surface; // top-level windows
+    // Layered windows.
+    TLayerMode LayerMode = TLayerMode::None;
+    gr32::TBitmap32 LayerPicture;
+    BYTE LayerAlpha = 255;
+    bool LayerPerPixel = false;
+    bool LayerOpaque = false;
+    bool LayerUseKey = false;
+    COLORREF LayerKey = 0;
+    DWORD LwaFlags = 0;
+    // Placement.
+    TRect NormalRect;
+    bool RestoreToMaximized = false;
+    bool MessageOnly = false;
+    bool Destroying = false;
+    bool IsDesktop = false;
+
+    bool IsChild() const { return (Style & WS_CHILD) != 0 && !IsDesktop; }
+    int Width() const { return Rect.Width(); }
+    int Height() const { return Rect.Height(); }
+};
+
+struct TTimer {
+    HWND Wnd = nullptr;
+    UINT_PTR Id = 0;
+    UINT Elapse = 0;
+    TIMERPROC Proc = nullptr;
+    uint64_t Due = 0;
+    uint64_t Seq = 0;
+};
+
+struct THook {
+    HHOOK Handle = nullptr;
+    int Kind = 0;
+    HOOKPROC Proc = nullptr;
+    bool Removed = false;
+};
+
+struct TPixels {
+    gr32::TColor32* Bits = nullptr; // row 0
+    int Width = 0;
+    int Height = 0;
+    ptrdiff_t Stride = 0;           // in pixels; negative for bottom-up memory
+    gr32::TColor32* Row(int y) const { return Bits + y * Stride; }
+    bool Valid() const { return Bits != nullptr && Width > 0 && Height > 0; }
+};
+
+struct TGdiObj {
+    int Type = 0;                    // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP, OBJ_REGION
+    bool Stock = false;
+    // Brushes and pens.
+    COLORREF Color = 0;
+    bool Null = false;               // NULL_BRUSH / PS_NULL
+    int SysColor = -1;               // a system colour brush follows the table
+    bool DCColor = false;            // DC_BRUSH / DC_PEN
+    int PenStyle = PS_SOLID;
+    int PenWidth = 1;
+    // Bitmaps.
+    std::unique_ptr<gr32::TBitmap32> Own;
+    gr32::TBitmap32* Ext = nullptr;
+    std::vector<gr32::TColor32> Dib;
+    int DibWidth = 0;
+    int DibHeight = 0;
+    bool BottomUp = false;
+    HDC SelectedIn = nullptr;
+    // Regions.
+    TRegion Rgn;
+    // Fonts.
+    LOGFONTW Font;
+
+    TPixels Pixels();
+};
+
+struct TDCState {
+    TPoint ViewportOrg;
+    TPoint WindowOrg;
+    std::optional<TRegion> Clip;     // device coordinates
+    HGDIOBJ Brush = nullptr;
+    HGDIOBJ Pen = nullptr;
+    HGDIOBJ Font = nullptr;
+    HGDIOBJ Bitmap = nullptr;
+    COLORREF TextColor = 0;
+    COLORREF BkColor = 0xFFFFFF;
+    COLORREF DCBrushColor = 0xFFFFFF;
+    COLORREF DCPenColor = 0;
+    int BkMode = OPAQUE;
+    UINT TextAlign = 0;
+    TPoint CurPos;
+};
+
+enum class TDCKind : uint8_t { Window, Memory, Screen };
+
+struct TDC {
+    HDC Handle = nullptr;
+    TDCKind Kind = TDCKind::Memory;
+    HWND Wnd = nullptr;
+    bool WholeWindow = false;        // GetWindowDC: origin at the window's top-left
+    bool ClipChildren = false;
+    bool ClipSiblings = false;
+    std::optional<TRegion> Extra;    // device coordinates (BeginPaint, GetDCEx)
+    TDCState S;
+    std::vector<TDCState> Saved;
+    std::unique_ptr<gr32::TBitmap32> Snapshot; // screen DCs
+    TPoint SnapshotOrigin;           // the snapshot's top-left in screen coordinates
+    bool OwnsBitmap = false;         // CreateBitmap32DC
+};
+
+// Where a DC's drawing lands: the pixels, where device (0, 0) lies on them, and the
+// pixels (surface coordinates) a drawing call may touch.
+struct TTarget {
+    TPixels Px;
+    TPoint Origin;
+    TRegion Clip;
+};
+
+struct TRegistryKey {
+    std::map<String, std::pair<String, String>> Values; // lower-case name -> (name, value)
+};
+
+struct TState {
+    std::unordered_map<HWND, std::unique_ptr<TWnd>> Wnds;
+    std::vector<std::unique_ptr<TWnd>> Graveyard;
+    int Depth = 0;
+    std::map<String, std::shared_ptr<TWndClass>> Classes;
+    ATOM NextAtom = 0xC000;
+    HWND Desktop = nullptr;
+    HWND MessageRoot = nullptr;
+
+    std::deque<MSG> Posted;
+    std::deque<MSG> Input;
+    bool QuitPending = false;
+    int QuitCode = 0;
+    std::vector<TTimer> Timers;
+    uint64_t TimerSeq = 0;
+    UINT_PTR NextThreadTimer = 1;
+    std::vector<std::shared_ptr<THook>> Hooks;
+    TInputRouter Router;
+    int InSend = 0;
+    MSG LastMsg;
+    DWORD LastError = 0;
+
+    std::unordered_map<HGDIOBJ, std::unique_ptr<TGdiObj>> Gdi;
+    HGDIOBJ Stock[20] = {};
+    HGDIOBJ DefaultBitmap = nullptr; // what a new memory DC holds: 1 x 1
+    std::unordered_map<HDC, std::unique_ptr<TDC>> DCs;
+
+    HWND Capture = nullptr;
+    HWND Focus = nullptr;
+    HWND Active = nullptr;
+    HCURSOR Cursor = nullptr;
+    std::map<uintptr_t, HCURSOR> Cursors;
+
+    int Metrics[SM_COUNT] = {};
+    bool MetricSet[SM_COUNT] = {};
+    COLORREF SysColors[COLOR_ENDCOLORS + 1] = {};
+    HBRUSH SysBrushes[COLOR_ENDCOLORS + 1] = {};
+    std::map<UINT, BOOL> Spi;
+    DWORD VersionMajor = 6, VersionMinor = 1, VersionBuild = 7601;
+    std::map<String, TRegistryKey> Registry;
+    bool RegistryLoaded = false;
+    std::unordered_map<HKEY, String> OpenKeys;
+    std::map<String, std::map<std::string, FARPROC>> StandIns;
+    std::map<String, HMODULE> Modules;
+    std::map<String, UINT> MessageNames;
+    UINT NextMessageNumber = 0xC000;
+};
+
+TState& S();
+
+// ---- Windows ---------------------------------------------------------------------
+TWnd* Find(HWND h);
+TWnd* FindOrDesktop(HWND h);
+// The top-level window a window belongs to (itself for a top-level window).
+TWnd* Root(TWnd* w);
+bool IsTopLevel(const TWnd* w);
+// Window and ancestors below the desktop all visible.
+bool Visible(const TWnd* w);
+// The window's top-left in its top-level window's coordinates, and in the screen.
+TPoint OffsetInRoot(const TWnd* w);
+TPoint ScreenOrigin(const TWnd* w);
+void ResetDefaults();
+void DestroyAll();
+// Removes the window from the parent's z-order list and the handle table.
+void Unlink(TWnd* w);
+
+// ---- Messages --------------------------------------------------------------------
+// A message the system sends (hooks see wParam 0).
+LRESULT SendSys(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT Deliver(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, bool fromApp);
+void DropWindowQueue(HWND h);
+// Dispatch depth bookkeeping: windows destroyed inside a dispatch are freed once the
+// outermost dispatch returns.
+struct TDispatchScope {
+    TDispatchScope();
+    ~TDispatchScope();
+};
+
+// ---- Painting --------------------------------------------------------------------
+void Invalidate(HWND h, const TRegion* clientRgn, UINT flags);
+void PaintNow(HWND h, UINT flags);
+void ClearUpdate(TWnd* w, bool recurse);
+bool NeedsPaint(const TWnd* w);
+// The pixels of a window's top-level surface that the window may paint (surface
+// coordinates), for its client area or its whole window.
+TRegion VisibleRegion(TWnd* w, bool wholeWindow, bool clipChildren, bool clipSiblings);
+HDC MakeWindowDC(HWND h, bool wholeWindow, bool clipChildren, bool clipSiblings);
+void ResizeSurface(TWnd* w);
+
+// ---- GDI -------------------------------------------------------------------------
+TGdiObj* FindObj(HGDIOBJ h);
+TGdiObj* FindObj(HGDIOBJ h, int type);
+TDC* FindDC(HDC h);
+HDC NewDC(TDCKind kind);
+void InitStock();
+void FreeDC(HDC h);
+// Where the DC draws; false when it has nowhere to draw (a dead window, no bitmap).
+// withClip: include the DC's selected clip region.
+bool ResolveTarget(TDC& dc, TTarget& t, bool withClip = true);
+gr32::TColor32 ToColor32(COLORREF c);
+COLORREF BrushColor(TDC& dc, HBRUSH brush, bool& null);
+// The size-checked pixels of a DC's surface (for reading), with its origin.
+bool SourcePixels(TDC& dc, TPixels& px, TPoint& origin);
+
+// ---- Position --------------------------------------------------------------------
+void NotifyDisplay();
+void LayerSource(const display::TLayerVisitor& visit);
+TRect MaximizedRect(HWND h);
+void NormalizeTopLevelOrder();
+
+} // namespace win::detail

@@ -1,0 +1,76 @@
+// What the window system offers beyond the functions of the system it stands in for:
+// hooks for the toolkit (pictures as DCs), for the input router, and for tests
+// (resetting, the state tables a test may set).
+#pragma once
+
+#include "platform/base/SysUtils.h"
+#include "platform/display/Display.h"
+#include "platform/gr32/GR32.h"
+#include "platform/win/WinTypes.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace win {
+
+// ---- Pictures as GDI objects -----------------------------------------------------
+// An HBITMAP whose pixels are the caller's TBitmap32 (read and written in place, also
+// after the picture is resized). The TBitmap32 must outlive the handle.
+HBITMAP CreateBitmap32Handle(gr32::TBitmap32* bitmap);
+// A memory DC with such a bitmap selected: what a TBitmap32 exposes as its Handle.
+// DeleteDC releases both.
+HDC CreateBitmap32DC(gr32::TBitmap32* bitmap);
+// A copy of a bitmap's pixels (empty for an unknown handle).
+gr32::TBitmap32 CopyBitmapPixels(HBITMAP bitmap);
+
+// ---- Surfaces --------------------------------------------------------------------
+// The picture a top-level window paints into (nullptr for a child or a bad handle).
+const gr32::TBitmap32* WindowSurface(HWND hwnd);
+// The picture UpdateLayeredWindow last gave the window (nullptr when none).
+const gr32::TBitmap32* LayeredSurface(HWND hwnd);
+
+// ---- The message loop ------------------------------------------------------------
+// Dispatches every message available now without idling; returns how many.
+int ProcessPendingMessages();
+// When the next timer is due (nullopt: no timer).
+std::optional<uint64_t> NextTimerDue();
+
+// ---- Input router ----------------------------------------------------------------
+// PeekMessage takes due input events from the display and hands each to the router,
+// which turns it into input messages with PostInputMessage (retrieved after posted
+// messages). Without a router installed an event only moves the cursor.
+using TInputRouter = std::function<void(const display::TInputEvent&)>;
+void SetInputRouter(TInputRouter router);
+void PostInputMessage(const MSG& msg);
+
+// ---- Resetting and counting ------------------------------------------------------
+// Drops every window silently (no message is sent: their procedures may belong to
+// objects that are gone), every timer, hook, queued message and window DC, the
+// capture, focus and cursor, and puts the settings tables (metrics, colours,
+// parameters, registry, version, stand-in modules) back to their defaults. Classes,
+// object instances and GDI objects stay. Tests call it between cases.
+void ResetWindowSystem();
+size_t WindowCount();       // live windows, the desktop's own excluded
+size_t GdiObjectCount();    // live brushes, pens, fonts, bitmaps and regions (stock ones excluded)
+size_t DCCount();
+
+// ---- Settings tables -------------------------------------------------------------
+void SetSystemMetric(int index, int value);
+BOOL SetSysColors(int count, const int* indices, const COLORREF* colors);
+void SetVersion(DWORD major, DWORD minor, DWORD build);
+// The registry store (HKEY_CURRENT_USER). Key paths use '\' and compare without case.
+void SetRegistryValue(const rtl::String& keyPath, const rtl::String& name, const rtl::String& value);
+void ClearRegistry();
+// Reads a store file: "[Key\Path]" lines open a key, "Name=Value" lines set string
+// values (UTF-8; "@" names the default value). Missing file: nothing happens.
+void LoadRegistryFile(const std::string& fileName);
+// $XDG_CONFIG_HOME/kelskin/registry.ini or ~/.config/kelskin/registry.ini; read once,
+// when RegOpenKeyEx is first called, unless a test set the store first.
+std::string DefaultRegistryFile();
+// The stand-in module table LoadLibrary and GetProcAddress answer from. Module names
+// compare without case, with or without ".dll".
+void RegisterStandIn(const rtl::String& module, const std::string& procName, FARPROC proc);
+void ClearStandIns();
+
+} // namespace win

@@ -1,0 +1,280 @@
+// The window system: windows, classes, window procedures, messages, hooks, timers,
+// painting, position and z-order, showing, layered windows, and system services.
+//
+// One thread, one global window manager, created on first use (never by a static
+// initializer). Functions keep the names, arguments, results and message numbers of
+// the system they stand in for; what is ours is written down here.
+//
+// Window procedures. A window's procedure (GWL_WNDPROC) is a WNDPROC value that is
+// either a plain function pointer or a *procedure object* made with
+// MakeObjectInstance(std::function). An object instance is an opaque token of type
+// WNDPROC: it compares equal only to itself, SetWindowLong/GetWindowLong store and
+// return it like any procedure, and CallWindowProc calls either kind. Never call a
+// WNDPROC directly; always go through CallWindowProc (a token is not code).
+// Subclassing therefore works with any mix: save the old value SetWindowLong returns,
+// call it with CallWindowProc, put it back with SetWindowLong. Each delivery reads the
+// window's procedure at the moment of delivery, after the call-window hooks ran, so a
+// hook that subclasses a window sees its new procedure receive that same message.
+// FreeObjectInstance releases a token; the owner frees it once no window uses it.
+//
+// Messages. SendMessage calls the window procedure at once (re-entrant). Posted
+// messages queue. PeekMessage/GetMessage retrieve in this order: posted messages,
+// input (scripted or real, turned into messages by the input router), WM_QUIT after
+// PostQuitMessage, WM_PAINT (synthesised for a window with a pending update, parents
+// before children), WM_TIMER (synthesised for a due timer; a late timer gives one
+// message however late it is). A timer's next period counts from the moment its
+// WM_TIMER is taken from the queue. A window procedure's exceptions are not caught
+// here: the toolkit's dispatcher decides what to do with them.
+//
+// Call-window hooks (WH_CALLWNDPROC) run before the procedure for every sent message,
+// including those the system sends itself (WM_NCCREATE, WM_CREATE, WM_WINDOWPOSCHANGING,
+// ...); the hook's wParam is 0 for system sends and 1 for SendMessage. The newest hook
+// runs first; CallNextHookEx passes to the next one. Posted messages are not hooked.
+//
+// Destruction. DestroyWindow destroys the owned windows first, hides the window, then
+// sends WM_DESTROY to it and then to its children (top-down, the children still
+// exist), then WM_NCDESTROY bottom-up (children before their parent). Timers, posted
+// messages, capture and focus die with the window. A handle is never reused.
+//
+// Coordinates. A child's position is relative to its parent's client area, a
+// top-level window's is in screen coordinates. Every window has a surface: a top-level
+// window's own picture of its size; a child draws into its part of its top-level
+// window's surface. What a DC of a window may touch is its visible region: its own
+// rectangle, clipped by its ancestors' client areas and all window regions on the way,
+// minus the siblings above it (WS_CLIPSIBLINGS, also for each ancestor that has it)
+// and minus its children (WS_CLIPCHILDREN).
+#pragma once
+
+#include "platform/base/SysUtils.h"
+#include "platform/win/WinConst.h"
+#include "platform/win/WinTypes.h"
+
+#include <functional>
+
+namespace win {
+
+// ---- Errors ----------------------------------------------------------------------
+DWORD GetLastError();
+void SetLastError(DWORD code);
+DWORD GetCurrentThreadId();
+DWORD GetCurrentProcessId();
+HINSTANCE GetModuleHandle(LPCWSTR name);
+
+// ---- Classes ---------------------------------------------------------------------
+// Class names compare without regard to case. Registering a name twice fails
+// (ERROR_CLASS_ALREADY_EXISTS). Built in: "#32768" (menu windows; CS_DROPSHADOW |
+// CS_SAVEBITS | CS_DBLCLKS), "#32769" (the desktop) and "Message" (hidden
+// message-only windows).
+ATOM RegisterClass(const WNDCLASS* wc);
+BOOL UnregisterClass(LPCWSTR className, HINSTANCE instance);
+BOOL GetClassInfo(HINSTANCE instance, LPCWSTR className, WNDCLASS* wc);
+// Copies at most maxCount - 1 characters and a terminating 0; returns the count copied.
+int GetClassName(HWND hwnd, LPWSTR buffer, int maxCount);
+rtl::String GetClassNameStr(HWND hwnd);
+// Class-wide values (GCL_STYLE, GCL_WNDPROC, GCL_HBRBACKGROUND, GCL_HCURSOR, GCL_HICON).
+LONG_PTR GetClassLong(HWND hwnd, int index);
+LONG_PTR SetClassLong(HWND hwnd, int index, LONG_PTR value);
+inline LONG_PTR GetClassLongPtr(HWND h, int i) { return GetClassLong(h, i); }
+inline LONG_PTR SetClassLongPtr(HWND h, int i, LONG_PTR v) { return SetClassLong(h, i, v); }
+
+// ---- Procedures ------------------------------------------------------------------
+using TWndMethod = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+WNDPROC MakeObjectInstance(TWndMethod method);
+void FreeObjectInstance(WNDPROC instance);
+bool IsObjectInstance(WNDPROC proc);
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+inline LRESULT DefWindowProcW(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+
+// ---- Windows ---------------------------------------------------------------------
+// hwndParent is the parent of a WS_CHILD window and the owner of any other window
+// (HWND_MESSAGE: a hidden message-only window). Fails (nullptr) for an unknown class,
+// a child without a parent, a WM_NCCREATE answered FALSE or a WM_CREATE answered -1.
+// Sends WM_NCCREATE, WM_NCCALCSIZE (FALSE), WM_CREATE, then WM_SIZE and WM_MOVE;
+// WS_VISIBLE shows the window afterwards (WM_SHOWWINDOW and its SetWindowPos).
+HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                    int width, int height, HWND hwndParent, HMENU menu, HINSTANCE instance, LPVOID param);
+inline HWND CreateWindow(LPCWSTR cls, LPCWSTR name, DWORD style, int x, int y, int w, int h, HWND parent,
+                         HMENU menu, HINSTANCE inst, LPVOID param)
+{
+    return CreateWindowEx(0, cls, name, style, x, y, w, h, parent, menu, inst, param);
+}
+BOOL DestroyWindow(HWND hwnd);
+BOOL IsWindow(HWND hwnd);
+// Visible when the window and all its ancestors have WS_VISIBLE.
+BOOL IsWindowVisible(HWND hwnd);
+BOOL IsWindowEnabled(HWND hwnd);
+BOOL EnableWindow(HWND hwnd, BOOL enable);
+BOOL IsIconic(HWND hwnd);
+BOOL IsZoomed(HWND hwnd);
+BOOL IsChild(HWND parent, HWND hwnd);
+
+// GWL_WNDPROC (returns the previous procedure), GWL_STYLE, GWL_EXSTYLE (both send
+// WM_STYLECHANGING and WM_STYLECHANGED and otherwise recalculate and repaint nothing),
+// GWL_USERDATA, GWL_ID, GWL_HWNDPARENT (the owner of a top-level window).
+LONG_PTR GetWindowLong(HWND hwnd, int index);
+LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value);
+inline LONG_PTR GetWindowLongPtr(HWND h, int i) { return GetWindowLong(h, i); }
+inline LONG_PTR SetWindowLongPtr(HWND h, int i, LONG_PTR v) { return SetWindowLong(h, i, v); }
+
+// The parent of a child, the owner of a WS_POPUP window, else nullptr.
+HWND GetParent(HWND hwnd);
+HWND SetParent(HWND hwnd, HWND newParent);
+HWND GetAncestor(HWND hwnd, UINT flags);
+HWND GetWindow(HWND hwnd, UINT cmd);
+// The first child in z-order (nullptr: the topmost top-level window).
+HWND GetTopWindow(HWND hwnd);
+HWND GetDesktopWindow();
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
+HWND FindWindow(LPCWSTR className, LPCWSTR windowName);
+
+BOOL SetWindowText(HWND hwnd, LPCWSTR text);
+int GetWindowText(HWND hwnd, LPWSTR buffer, int maxCount);
+int GetWindowTextLength(HWND hwnd);
+
+// ---- Messages --------------------------------------------------------------------
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+inline LRESULT SendMessageW(HWND h, UINT m, WPARAM w, LPARAM l) { return SendMessage(h, m, w, l); }
+// hwnd nullptr posts a thread message (hwnd nullptr in the MSG).
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+inline BOOL PostMessageW(HWND h, UINT m, WPARAM w, LPARAM l) { return PostMessage(h, m, w, l); }
+BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+// filter nullptr: every window and thread messages; (HWND)-1: thread messages only;
+// a window: that window and its descendants. min = max = 0 takes every message.
+BOOL PeekMessage(MSG* msg, HWND filter, UINT msgMin, UINT msgMax, UINT removeFlags);
+// Waits (idle: the display's WaitForInput) until a message arrives; 0 for WM_QUIT.
+BOOL GetMessage(MSG* msg, HWND filter, UINT msgMin, UINT msgMax);
+// Returns once a message is available, idling as GetMessage does.
+BOOL WaitMessage();
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
+DWORD GetMessageTime();
+DWORD GetMessagePos();
+BOOL InSendMessage();
+// Allocates message numbers from $C000 up, the same number for the same name
+// (case-insensitive); $CB59..$CB5B are never handed out.
+UINT RegisterWindowMessage(LPCWSTR name);
+
+// ---- Hooks -----------------------------------------------------------------------
+HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+BOOL UnhookWindowsHookEx(HHOOK hook);
+
+// ---- Time and timers -------------------------------------------------------------
+// Milliseconds on the active display's clock (virtual on the headless desktop).
+uint64_t GetTickCount();
+inline uint64_t GetTickCount64() { return GetTickCount(); }
+// Periods below USER_TIMER_MINIMUM (10 ms) are raised to it. Re-arming an existing
+// (hwnd, id) restarts its period from now. hwnd nullptr: a thread timer whose id the
+// system chooses. Returns the id, 0 on failure (a window that does not exist).
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+// False for an unknown id. A tick of that timer that is waiting is dropped.
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
+
+// ---- Painting --------------------------------------------------------------------
+// Update regions are in client coordinates. Invalidating a window also invalidates
+// the part of its children it covers unless it has WS_CLIPCHILDREN (RDW_ALLCHILDREN
+// and RDW_NOCHILDREN override). Hidden windows, and layered windows whose picture
+// comes from UpdateLayeredWindow, never get an update region.
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase);
+BOOL ValidateRect(HWND hwnd, const RECT* rect);
+BOOL ValidateRgn(HWND hwnd, HRGN rgn);
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
+int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase);
+// Sends WM_PAINT now to the window and its children that need painting.
+BOOL UpdateWindow(HWND hwnd);
+// RDW_FRAME with RDW_INVALIDATE schedules WM_NCPAINT; RDW_ERASENOW sends the pending
+// WM_NCPAINT and WM_ERASEBKGND now, RDW_UPDATENOW also WM_PAINT.
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags);
+// Sends WM_NCPAINT first when the frame is pending, WM_ERASEBKGND when erasing is
+// pending (fErase is TRUE when that returned 0), and validates the update region.
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
+// A DC on the client area; nullptr: a DC on a snapshot of the screen.
+HDC GetDC(HWND hwnd);
+// A DC with its origin at the window's top-left, clipped to the window region.
+HDC GetWindowDC(HWND hwnd);
+HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags);
+int ReleaseDC(HWND hwnd, HDC hdc);
+HWND WindowFromDC(HDC hdc);
+// The window's region (window coordinates); the system owns `rgn` afterwards (its
+// handle is no longer valid). nullptr removes the region. Setting a region equal to
+// the current one schedules no repaint.
+int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw);
+// Copies the window's region into rgn; RGN_ERROR when it has none.
+int GetWindowRgn(HWND hwnd, HRGN rgn);
+
+// ---- Position, z-order, showing --------------------------------------------------
+// See the header comment of Pos.cpp for the order of messages. hwndInsertAfter may be
+// HWND_TOP, HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST or a sibling to go directly
+// below (below a topmost window joins the topmost band, below a non-topmost window
+// leaves it). Owned windows are kept above their owners.
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+BOOL BringWindowToTop(HWND hwnd);
+// Returns whether the window was visible before.
+BOOL ShowWindow(HWND hwnd, int cmd);
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* wp);
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp);
+BOOL GetWindowRect(HWND hwnd, RECT* rect);
+BOOL GetClientRect(HWND hwnd, RECT* rect);
+BOOL ClientToScreen(HWND hwnd, POINT* pt);
+BOOL ScreenToClient(HWND hwnd, POINT* pt);
+// Returns MAKELONG(dx, dy) of the shift applied; from/to nullptr mean the screen.
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
+int MapWindowRect(HWND from, HWND to, RECT* rect);
+// The deepest visible, enabled window under the point, respecting window regions and
+// skipping layered windows that let the mouse through (WS_EX_TRANSPARENT, or alpha 0
+// at that pixel). Capture plays no part.
+HWND WindowFromPoint(POINT pt);
+// The child (one level) containing the point in parent client coordinates, or parent.
+HWND ChildWindowFromPoint(HWND parent, POINT pt);
+
+// ---- Layered windows -------------------------------------------------------------
+// Source pixels are straight (not premultiplied) ARGB, as every picture of the
+// project; AC_SRC_ALPHA in the blend makes the per-pixel alpha count, scaled by
+// SourceConstantAlpha. Fails when the window is not layered or when the source does
+// not hold the size at pptSrc. The picture is copied; later drawing into the source
+// changes nothing until the next call.
+BOOL UpdateLayeredWindow(HWND hwnd, HDC hdcDst, const POINT* pptDst, const SIZE* psize, HDC hdcSrc,
+                         const POINT* pptSrc, COLORREF crKey, const BLENDFUNCTION* blend, DWORD flags);
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF crKey, BYTE alpha, DWORD flags);
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* crKey, BYTE* alpha, DWORD* flags);
+
+// ---- Monitors and system services ------------------------------------------------
+HMONITOR MonitorFromPoint(POINT pt, DWORD flags);
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
+BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info);
+int GetSystemMetrics(int index);
+// The BOOL settings: GET takes a BOOL* in pvParam, SET takes the value in pvParam
+// (cast to a pointer) as the system does. SPI_GETWORKAREA: the primary work area.
+BOOL SystemParametersInfo(UINT action, UINT uiParam, LPVOID pvParam, UINT winIni);
+COLORREF GetSysColor(int index);
+HBRUSH GetSysColorBrush(int index);
+UINT GetDoubleClickTime();
+
+// Registry (HKEY_CURRENT_USER only; read-only, never creating keys).
+LONG RegOpenKeyEx(HKEY key, LPCWSTR subKey, DWORD options, DWORD samDesired, PHKEY result);
+// REG_SZ values: data receives UTF-16 with its terminating 0, *cbData the byte count;
+// ERROR_MORE_DATA when the buffer is too small (then *cbData says what is needed).
+LONG RegQueryValueEx(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* cbData);
+LONG RegCloseKey(HKEY key);
+
+BOOL GetVersionEx(OSVERSIONINFO* info);
+// Modules and functions come from a table of stand-ins (see WinSystem.h).
+HMODULE LoadLibrary(LPCWSTR fileName);
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
+BOOL FreeLibrary(HMODULE module);
+
+// Cursors: the standard ones; LoadCursor returns one handle per shape.
+HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name);
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+BOOL GetCursorPos(POINT* pt);
+BOOL SetCursorPos(int x, int y);
+
+} // namespace win

@@ -1,0 +1,9 @@
+// The whole window system in one include.
+#pragma once
+
+#include "platform/win/Region.h"
+#include "platform/win/WinConst.h"
+#include "platform/win/WinGdi.h"
+#include "platform/win/WinSystem.h"
+#include "platform/win/WinTypes.h"
+#include "platform/win/WinUser.h"
