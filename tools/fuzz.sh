@@ -21,6 +21,10 @@ while getopts "t:h" opt; do
 done
 shift $((OPTIND - 1))
 
+if ! command -v clang-14 >/dev/null && ! command -v clang >/dev/null || ! dpkg-query -W libclang-rt-14-dev >/dev/null 2>&1; then
+  echo "Installing clang and its fuzzer runtime"
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-14-dev
+fi
 cc=$(command -v clang-14 || command -v clang)
 cxx=$(command -v clang++-14 || command -v clang++)
 # The fuzzing-mode define lets the PNG decoder skip checksums, which mutated inputs never get right.
