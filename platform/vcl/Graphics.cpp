@@ -240,7 +240,7 @@ void TBitmap::SetSize(int AWidth, int AHeight)
     const int stride = StrideFor(AWidth, FPixelFormat);
     std::vector<uint8_t> bits(size_t(stride) * size_t(AHeight), 0);
     const size_t rowBytes = size_t(std::min(AWidth, FWidth)) * size_t(BytesPerPixel());
-    for (int y = 0; y < std::min(AHeight, FHeight); ++y)
+    for (int y = 0; rowBytes > 0 && y < std::min(AHeight, FHeight); ++y)
         std::memcpy(bits.data() + size_t(AHeight - 1 - y) * stride, ScanLine(y), rowBytes);
     FBits = std::move(bits);
     FWidth = AWidth;

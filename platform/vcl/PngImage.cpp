@@ -87,6 +87,22 @@ bool AnyTranslucent(const gr32::TBitmap32& pixels)
                        [](gr32::TColor32 c) { return gr32::AlphaComponent(c) != 255; });
 }
 
+// B, G, R per pixel and, when asked, the alpha bytes.
+void SplitPixels(const gr32::TBitmap32& pixels, bool withAlpha, std::vector<uint8_t>& rgb,
+                 std::vector<uint8_t>& alpha)
+{
+    const size_t n = size_t(pixels.Width()) * size_t(pixels.Height());
+    rgb.resize(n * 3);
+    alpha.resize(withAlpha ? n : 0);
+    const gr32::TColor32* src = pixels.Bits();
+    for (size_t i = 0; i < n; ++i) {
+        rgb[i * 3] = gr32::BlueComponent(src[i]);
+        rgb[i * 3 + 1] = gr32::GreenComponent(src[i]);
+        rgb[i * 3 + 2] = gr32::RedComponent(src[i]);
+        if (withAlpha) alpha[i] = gr32::AlphaComponent(src[i]);
+    }
+}
+
 } // namespace
 
 bool TPngImage::CanLoadFromData(std::span<const uint8_t> Data)
@@ -235,15 +251,8 @@ void TPngImage::CopyFrom(const TPngImage& Source)
 void TPngImage::TakePixels(const gr32::TBitmap32& Pixels, bool WithAlpha)
 {
     CheckPictureSize(Pixels.Width(), Pixels.Height(), "PNG picture");
-    const size_t n = size_t(Pixels.Width()) * size_t(Pixels.Height());
-    std::vector<uint8_t> rgb(n * 3), alpha(WithAlpha ? n : 0);
-    const gr32::TColor32* src = Pixels.Bits();
-    for (size_t i = 0; i < n; ++i) {
-        rgb[i * 3] = gr32::BlueComponent(src[i]);
-        rgb[i * 3 + 1] = gr32::GreenComponent(src[i]);
-        rgb[i * 3 + 2] = gr32::RedComponent(src[i]);
-        if (WithAlpha) alpha[i] = gr32::AlphaComponent(src[i]);
-    }
+    std::vector<uint8_t> rgb, alpha;
+    SplitPixels(Pixels, WithAlpha, rgb, alpha);
     FHeader.Width = Pixels.Width();
     FHeader.Height = Pixels.Height();
     FHeader.BitDepth = 8;
@@ -319,15 +328,8 @@ size_t TPngImage::LoadFromData(std::span<const uint8_t> Data, std::string_view N
     }
     const bool withAlpha = header.ColorType == COLOR_GRAYSCALEALPHA || header.ColorType == COLOR_RGBALPHA;
 
-    const size_t n = size_t(pixels.Width()) * size_t(pixels.Height());
-    std::vector<uint8_t> rgb(n * 3), alpha(withAlpha ? n : 0);
-    const gr32::TColor32* src = pixels.Bits();
-    for (size_t i = 0; i < n; ++i) {
-        rgb[i * 3] = gr32::BlueComponent(src[i]);
-        rgb[i * 3 + 1] = gr32::GreenComponent(src[i]);
-        rgb[i * 3 + 2] = gr32::RedComponent(src[i]);
-        if (withAlpha) alpha[i] = gr32::AlphaComponent(src[i]);
-    }
+    std::vector<uint8_t> rgb, alpha;
+    SplitPixels(pixels, withAlpha, rgb, alpha);
 
     FHeader = header;
     FRGB = std::move(rgb);
