@@ -1,0 +1,243 @@
+#include "core/uKelComm.h"
+
+#include "core/uKelPictureDraw.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kelskin {
+
+using gr32::TBitmap32;
+using gr32::TColor32;
+using rtl::TRect;
+
+// ---- Gradient --------------------------------------------------------------------
+
+void DrawGradient(TBitmap32& Dest, TColor Color1, TColor Color2, bool Horizontal, const TRect& R)
+{
+    int64_t w = int64_t(R.Right) - R.Left, h = int64_t(R.Bottom) - R.Top;
+    if (w < 0 || h < 0) return;
+    if (w == 0) w = 1;
+    if (h == 0) h = 1;
+    const int64_t n = Horizontal ? w : h;
+    // 8.24 fixed point; every product wraps in 32 bits, so a falling channel comes out
+    // as its complement and the low byte of the sum is the wanted value.
+    const uint32_t step = uint32_t(rtl::Round(16777216.0 / double(n)));
+    const uint32_t c1 = uint32_t(gr32::ColorToRGB(Color1)), c2 = uint32_t(gr32::ColorToRGB(Color2));
+    uint32_t base[3], delta[3];
+    for (int k = 0; k < 3; ++k) {
+        base[k] = (c1 >> (8 * k)) & 0xFF;
+        delta[k] = step * (((c2 >> (8 * k)) & 0xFF) - base[k]);
+    }
+    auto colourAt = [&](int64_t position) {
+        const uint32_t i = uint32_t(position);
+        uint32_t ch[3];
+        for (int k = 0; k < 3; ++k) ch[k] = (base[k] + ((delta[k] * i) >> 24)) & 0xFF;
+        return gr32::Color32(uint8_t(ch[0]), uint8_t(ch[1]), uint8_t(ch[2]));
+    };
+
+    const int64_t x0 = std::max<int64_t>(R.Left, 0), x1 = std::min<int64_t>(R.Left + w, Dest.Width());
+    const int64_t y0 = std::max<int64_t>(R.Top, 0), y1 = std::min<int64_t>(R.Top + h, Dest.Height());
+    if (x0 >= x1 || y0 >= y1) return;
+    const size_t count = size_t(x1 - x0);
+    if (Horizontal) {
+        TColor32* first = Dest.PixelPtr(int(x0), int(y0));
+        for (int64_t x = x0; x < x1; ++x) first[x - x0] = colourAt(x - R.Left);
+        for (int64_t y = y0 + 1; y < y1; ++y)
+            std::memcpy(Dest.PixelPtr(int(x0), int(y)), first, count * sizeof(TColor32));
+    } else {
+        for (int64_t y = y0; y < y1; ++y) {
+            TColor32* row = Dest.PixelPtr(int(x0), int(y));
+            std::fill(row, row + count, colourAt(y - R.Top));
+        }
+    }
+    Dest.Changed();
+}
+
+// ---- Nine-part stretch -----------------------------------------------------------
+
+void DrawNinePart(const TBitmap32& Src, TBitmap32& Dest, const TRect& Inner, bool Opaque)
+{
+    if (Src.Empty() || Dest.Empty()) return;
+    const int sw = Src.Width(), sh = Src.Height(), dw = Dest.Width(), dh = Dest.Height();
+    const int L = std::clamp(Inner.Left, 0, sw), R = std::clamp(Inner.Right, L, sw);
+    const int T = std::clamp(Inner.Top, 0, sh), B = std::clamp(Inner.Bottom, T, sh);
+    // The right column and bottom row keep their source sizes, anchored at the far edges.
+    const int R2 = dw - (sw - R), B2 = dh - (sh - B);
+    const struct { TRect src, dst; } pieces[9] = {
+        {{L, T, R, B}, {L, T, R2, B2}},        // centre
+        {{0, T, L, B}, {0, T, L, B2}},         // left edge
+        {{L, 0, R, T}, {L, 0, R2, T}},         // top edge
+        {{R, T, sw, B}, {R2, T, dw, B2}},      // right edge
+        {{L, B, R, sh}, {L, B2, R2, dh}},      // bottom edge
+        {{0, 0, L, T}, {0, 0, L, T}},          // top-left corner
+        {{R, 0, sw, T}, {R2, 0, dw, T}},       // top-right corner
+        {{0, B, L, sh}, {0, B2, L, dh}},       // bottom-left corner
+        {{R, B, sw, sh}, {R2, B2, dw, dh}},    // bottom-right corner
+    };
+    for (const auto& p : pieces) {
+        if (rtl::IsRectEmpty(p.src) || rtl::IsRectEmpty(p.dst)) continue;
+        if (Opaque) gr32::StretchCopy(Dest, p.dst, Src, p.src);
+        else Dest.Draw(p.dst, p.src, Src);
+    }
+}
+
+// ---- Cutting and stretching ------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<TKelSkinImage> NewImageLike(const TBitmap32& Image, int Width, int Height)
+{
+    auto result = std::make_unique<TKelSkinImage>();
+    Image.CopyPropertiesTo(*result);
+    result->SetSize(Width, Height);
+    return result;
+}
+
+void CheckCount(int Count)
+{
+    if (Count < 1) throw rtl::EArgumentOutOfRangeException("A picture cannot be split into fewer than one part");
+}
+
+// New pictures cut from the given rectangles of Image, in order.
+void CutParts(const TKelSkinImage& Image, const TRect* rects, int count, TDynKelSkinImage& Parts)
+{
+    Parts.resize(size_t(count));
+    gr32::TAffineTransformation t;
+    for (int i = 0; i < count; ++i) {
+        Parts[size_t(i)] = NewImageLike(Image, rects[i].Width(), rects[i].Height());
+        CutImagePart(Image, rects[i], *Parts[size_t(i)], t);
+    }
+}
+
+// Equal slices along one axis; a remainder is in no part.
+void SplitEqual(const TKelSkinImage* Image, int Count, bool rows, TDynKelSkinImage& Parts)
+{
+    CheckCount(Count);
+    FreeImageArray(Parts);
+    if (!Image) return;
+    const int w = Image->Width(), h = Image->Height();
+    std::vector<TRect> rects(static_cast<size_t>(Count));
+    for (int i = 0; i < Count; ++i) {
+        if (rows) {
+            const int ph = h / Count;
+            rects[size_t(i)] = {0, i * ph, w, i * ph + ph};
+        } else {
+            const int pw = w / Count;
+            rects[size_t(i)] = {i * pw, 0, i * pw + pw, h};
+        }
+    }
+    CutParts(*Image, rects.data(), Count, Parts);
+}
+
+// A device-style stretch copy of the whole of Src into DstRect: replaces the pixels,
+// alpha included. An empty rectangle copies nothing (never a mirror).
+void DeviceCopy(TBitmap32& Dest, const TRect& DstRect, const TBitmap32& Src)
+{
+    if (rtl::IsRectEmpty(DstRect)) return;
+    gr32::StretchCopy(Dest, DstRect, Src, Src.BoundsRect());
+}
+
+} // namespace
+
+void CutImagePart(const TBitmap32& Image, const TRect& Src, TBitmap32& Dest, gr32::TAffineTransformation& T)
+{
+    T.Clear();
+    T.SrcRect = gr32::FloatRect(Src);
+    T.Translate(-Src.Left, -Src.Top);
+    for (int pass = 0; pass < 8; ++pass) gr32::Transform(Dest, Image, T);
+}
+
+std::unique_ptr<TKelSkinImage> StretchImage(const TKelSkinImage* Image, int Width, int Height)
+{
+    if (!Image) return nullptr;
+    auto result = NewImageLike(*Image, Width, Height);
+    DrawAutoStretch(*Image, *result, true);
+    return result;
+}
+
+void SplitImageRows(const TKelSkinImage* Image, int Count, TDynKelSkinImage& Parts)
+{
+    SplitEqual(Image, Count, true, Parts);
+}
+
+void SplitImageColumns(const TKelSkinImage* Image, int Count, TDynKelSkinImage& Parts)
+{
+    SplitEqual(Image, Count, false, Parts);
+}
+
+void SplitImageSides(const TKelSkinImage* Image, int SideWidth, TDynKelSkinImage& Parts)
+{
+    FreeImageArray(Parts);
+    if (!Image) return;
+    const int w = Image->Width(), h = Image->Height();
+    if (SideWidth <= 0 || SideWidth >= w / 3) {
+        SplitImageColumns(Image, 3, Parts);
+        return;
+    }
+    const TRect rects[3] = {{0, 0, SideWidth, h}, {SideWidth, 0, w - SideWidth, h}, {w - SideWidth, 0, w, h}};
+    CutParts(*Image, rects, 3, Parts);
+}
+
+std::unique_ptr<TKelSkinImage> StretchImageHeight(const TKelSkinImage& Image, int NewHeight)
+{
+    const int w = Image.Width();
+    auto result = NewImageLike(Image, w, NewHeight);
+    if (NewHeight <= 0) return result;
+    TDynKelSkinImage rows;
+    SplitImageRows(&Image, 3, rows);
+    const int h = Image.Height() / 3;
+    if (NewHeight > h) {
+        // The ends are copied last and win where they overlap the middle.
+        DeviceCopy(*result, {0, h, w, NewHeight - h}, *rows[1]);
+        DeviceCopy(*result, {0, 0, w, h}, *rows[0]);
+        DeviceCopy(*result, {0, NewHeight - h, w, NewHeight}, *rows[2]);
+    } else {
+        const TKelSkinImage& piece = NewHeight > 3 ? *rows[1] : *rows[0];
+        result->Draw(result->BoundsRect(), piece.BoundsRect(), piece);
+    }
+    return result;
+}
+
+std::unique_ptr<TKelSkinImage> StretchImageWidth(const TKelSkinImage& Image, int NewWidth, int SideWidth)
+{
+    const int h = Image.Height();
+    auto result = NewImageLike(Image, NewWidth, h);
+    if (NewWidth <= 0) return result;
+    TDynKelSkinImage parts;
+    if (SideWidth != 0) SplitImageSides(&Image, SideWidth, parts);
+    else SplitImageColumns(&Image, 3, parts);
+    const TKelSkinImage &left = *parts[0], &middle = *parts[1], &right = *parts[2];
+    const int lw = left.Width(), rw = right.Width();
+    if (lw < NewWidth) {
+        if (SideWidth != 0) {
+            const bool room = int64_t(SideWidth) + 3 < NewWidth;
+            if (room) DeviceCopy(*result, {lw, 0, NewWidth - rw, h}, middle);
+            DeviceCopy(*result, {0, 0, lw, h}, left);
+            if (room) DeviceCopy(*result, {NewWidth - rw, 0, NewWidth, h}, right);
+        } else {
+            DeviceCopy(*result, {lw, 0, NewWidth - lw, h}, middle);
+            DeviceCopy(*result, {0, 0, lw, h}, left);
+            DeviceCopy(*result, {NewWidth - rw, 0, NewWidth, h}, right);
+        }
+    } else {
+        result->Draw(TRect{0, 0, lw, h}, left.BoundsRect(), left);
+    }
+    return result;
+}
+
+std::unique_ptr<TKelSkinImage> CropImageMiddle(const TKelSkinImage& Image, int Height, int Width)
+{
+    const int64_t ih = Image.Height(), iw = Image.Width();
+    const int64_t top = (ih - Height) / 2;
+    if (Height > 0 && top + Height <= ih && Width > 0 && Width <= iw) {
+        auto result = NewImageLike(Image, Width, Height);
+        Image.DrawTo(*result, 0, 0, TRect{0, int(top), Width, int(top + Height)});
+        return result;
+    }
+    auto copy = std::make_unique<TKelSkinImage>();
+    copy->Assign(Image);
+    return copy;
+}
+
+} // namespace kelskin

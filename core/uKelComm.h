@@ -1,0 +1,76 @@
+// The library's common drawing module: the two-colour gradient, the nine-part
+// stretch, and the routines that make new pictures out of a skin picture (stretched
+// copies, rows and columns, two fixed sides and a middle, stretches that keep both
+// ends, a centred crop).
+//
+// Decisions:
+// - DrawGradient draws into a 32-bit picture. The canvas form (a TCanvas and a
+//   rectangle) will wrap it once the toolkit's canvas exists: it fills a picture of the
+//   rectangle's size and copies it onto the canvas at the rectangle's top-left corner.
+//   Pixels are written opaque; the picture is clipped, so a rectangle partly outside
+//   costs only its visible pixels. An extent of 0 counts as 1 (Left = Right draws one
+//   column); a negative extent draws nothing. The 8.24 fixed-point channel arithmetic
+//   wraps in unsigned 32 bits, which is what makes descending gradients come out right.
+// - DrawNinePart never mirrors: a piece whose source or destination rectangle has no
+//   area (a destination smaller than the picture's fixed parts) is skipped, and the
+//   inner rectangle is clamped into the source picture first.
+// - Opaque pieces are a device-style stretch copy (gr32::StretchCopy: nearest, all four
+//   bytes replaced); blended pieces are TBitmap32::Draw with the source's resampler and
+//   draw mode.
+// - The cutting routines hand out std::unique_ptr pictures that the caller owns; the
+//   source picture is never changed. Every new picture takes the source's properties
+//   first (CopyPropertiesTo), so blended pictures stay blended. A part count below 1
+//   raises EArgumentOutOfRangeException before the target array is touched.
+#pragma once
+
+#include "core/uKelSkinIntf.h"
+#include "platform/gr32/Transforms.h"
+
+#include <memory>
+
+namespace kelskin {
+
+using gr32::TColor;
+
+// A linear gradient from Color1 to Color2 over rectangle R of Dest (left to right
+// when Horizontal, else top to bottom). System colours (negative values) are resolved.
+void DrawGradient(gr32::TBitmap32& Dest, TColor Color1, TColor Color2, bool Horizontal, const rtl::TRect& R);
+
+// Nine-part stretch of Src over the whole of Dest: corners unscaled, top and bottom
+// edges stretched horizontally, left and right edges vertically, the centre both
+// ways. Inner is the centre in source coordinates.
+void DrawNinePart(const gr32::TBitmap32& Src, gr32::TBitmap32& Dest, const rtl::TRect& Inner, bool Opaque);
+
+// Copies rectangle Src of Image to (0, 0) of Dest the way the picture strip cuts its
+// frames: one translation applied eight times by gr32::Transform (blended pictures
+// converge on their own colour and alpha). T is cleared and set up again, so one
+// transformation object can serve many parts.
+void CutImagePart(const gr32::TBitmap32& Image, const rtl::TRect& Src, gr32::TBitmap32& Dest,
+                  gr32::TAffineTransformation& T);
+
+// A new picture of Width x Height filled by DrawAutoStretch (opaque); nil for nil Image.
+std::unique_ptr<TKelSkinImage> StretchImage(const TKelSkinImage* Image, int Width, int Height);
+
+// Count rows of height (height div Count), or Count columns of width (width div
+// Count); a remainder is in no part. The previous content of Parts is freed first; a
+// nil Image leaves it empty.
+void SplitImageRows(const TKelSkinImage* Image, int Count, TDynKelSkinImage& Parts);
+void SplitImageColumns(const TKelSkinImage* Image, int Count, TDynKelSkinImage& Parts);
+
+// Left and right parts of SideWidth and the middle between them, all of full height;
+// thirds (SplitImageColumns with 3) when SideWidth <= 0 or SideWidth >= width div 3.
+void SplitImageSides(const TKelSkinImage* Image, int SideWidth, TDynKelSkinImage& Parts);
+
+// The picture at height NewHeight, keeping the top and bottom thirds and stretching the
+// middle one; unfilled for NewHeight <= 0.
+std::unique_ptr<TKelSkinImage> StretchImageHeight(const TKelSkinImage& Image, int NewHeight);
+
+// The picture at width NewWidth, keeping the left and right parts (SideWidth wide, or
+// thirds when SideWidth is 0) and stretching the middle; unfilled for NewWidth <= 0.
+std::unique_ptr<TKelSkinImage> StretchImageWidth(const TKelSkinImage& Image, int NewWidth, int SideWidth);
+
+// The band of Height rows centred vertically, Width columns from the left; a full copy
+// when the band does not fit into the picture.
+std::unique_ptr<TKelSkinImage> CropImageMiddle(const TKelSkinImage& Image, int Height, int Width);
+
+} // namespace kelskin
