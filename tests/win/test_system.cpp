@@ -1,0 +1,141 @@
+// System services: parameters, registry store, version, stand-in modules, cursors.
+#include "tests/support/TestKit.h"
+
+#include <cstdio>
+#include <fstream>
+
+using namespace win;
+using namespace testkit;
+
+namespace {
+
+class System : public TDesktopTest {};
+
+} // namespace
+
+TEST_F(System, MenuAnimationAndFadeSettingsAreAProcessTable)
+{
+    BOOL v = FALSE;
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETSELECTIONFADE, 0, &v, 0));
+    EXPECT_TRUE(v);
+    struct Case { UINT set, get; };
+    for (const Case c : {Case{SPI_SETSELECTIONFADE, SPI_GETSELECTIONFADE}, Case{SPI_SETMENUFADE, SPI_GETMENUFADE},
+                         Case{SPI_SETMENUANIMATION, SPI_GETMENUANIMATION}}) {
+        EXPECT_TRUE(SystemParametersInfo(c.set, 0, nullptr, 0)); // FALSE travels in pvParam
+        SystemParametersInfo(c.get, 0, &v, 0);
+        EXPECT_FALSE(v) << std::hex << c.get;
+        SystemParametersInfo(c.set, 0, reinterpret_cast<LPVOID>(uintptr_t(TRUE)), 0);
+        SystemParametersInfo(c.get, 0, &v, 0);
+        EXPECT_TRUE(v) << std::hex << c.get;
+    }
+    EXPECT_FALSE(SystemParametersInfo(0x9999, 0, &v, 0));
+}
+
+TEST_F(System, RegistryReadsStringsAndNeverCreatesKeys)
+{
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Kel\\Skin", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Kel\\Skin", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND)
+        << "opening did not create it";
+    SetRegistryValue(u"Software\\Kel\\Skin", u"Path", u"C:\\Skins\\Blue");
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"software\\kel\\skin", 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD type = 0, size = 0;
+    EXPECT_EQ(RegQueryValueEx(key, u"path", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(size, (13u + 1u) * 2u);
+    char16_t small[4];
+    DWORD smallSize = sizeof small;
+    EXPECT_EQ(RegQueryValueEx(key, u"Path", nullptr, nullptr, reinterpret_cast<BYTE*>(small), &smallSize),
+              ERROR_MORE_DATA);
+    EXPECT_EQ(smallSize, size);
+    char16_t buf[32];
+    DWORD bufSize = sizeof buf;
+    EXPECT_EQ(RegQueryValueEx(key, u"Path", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &bufSize), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(buf), u"C:\\Skins\\Blue");
+    EXPECT_EQ(RegQueryValueEx(key, u"Missing", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    HKEY parent = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Kel", 0, KEY_READ, &parent), ERROR_SUCCESS);
+    HKEY sub = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(parent, u"Skin", 0, KEY_READ, &sub), ERROR_SUCCESS);
+    for (HKEY k : {key, parent, sub}) EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(System, RegistryStoreFile)
+{
+    const std::string file = ::testing::TempDir() + "kel_registry_test.ini";
+    {
+        std::ofstream out(file);
+        out << "; comment\n[Software\\Kel]\nTheme=Dark\n@=default\r\nbroken line\n[Software\\Other]\nA=1\n";
+    }
+    LoadRegistryFile(file);
+    std::remove(file.c_str());
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Kel", 0, KEY_READ, &key), ERROR_SUCCESS);
+    char16_t buf[16];
+    DWORD size = sizeof buf;
+    EXPECT_EQ(RegQueryValueEx(key, u"Theme", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(buf), u"Dark");
+    size = sizeof buf;
+    EXPECT_EQ(RegQueryValueEx(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(buf), u"default");
+    RegCloseKey(key);
+    LoadRegistryFile(file + ".missing"); // no file: nothing happens
+}
+
+TEST_F(System, VersionAndStandInModules)
+{
+    OSVERSIONINFO vi;
+    ASSERT_TRUE(GetVersionEx(&vi));
+    EXPECT_GE(vi.dwMajorVersion, 6u);
+    EXPECT_EQ(vi.dwPlatformId, VER_PLATFORM_WIN32_NT);
+    SetVersion(5, 1, 2600);
+    GetVersionEx(&vi);
+    EXPECT_EQ(vi.dwMajorVersion, 5u);
+    vi.dwOSVersionInfoSize = 4;
+    EXPECT_FALSE(GetVersionEx(&vi));
+
+    HMODULE user = LoadLibrary(u"USER32.DLL");
+    ASSERT_TRUE(user);
+    EXPECT_EQ(LoadLibrary(u"user32"), user);
+    EXPECT_EQ(GetProcAddress(user, "UpdateLayeredWindow"), reinterpret_cast<FARPROC>(&UpdateLayeredWindow));
+    EXPECT_EQ(GetProcAddress(user, "NoSuchFunction"), nullptr);
+    EXPECT_EQ(LoadLibrary(u"nosuch.dll"), nullptr);
+    static int called = 0;
+    RegisterStandIn(u"dwmapi.dll", "DwmFlush", [] { ++called; });
+    HMODULE dwm = LoadLibrary(u"dwmapi.dll");
+    GetProcAddress(dwm, "DwmFlush")();
+    EXPECT_EQ(called, 1);
+    EXPECT_TRUE(FreeLibrary(dwm));
+}
+
+TEST_F(System, CursorsAndCursorPosition)
+{
+    HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+    HCURSOR size = LoadCursor(nullptr, IDC_SIZEWE);
+    ASSERT_TRUE(arrow && size);
+    EXPECT_NE(arrow, size);
+    EXPECT_EQ(LoadCursor(nullptr, IDC_ARROW), arrow);
+    EXPECT_EQ(LoadCursor(nullptr, MAKEINTRESOURCE(1)), nullptr);
+    EXPECT_EQ(SetCursor(arrow), nullptr);
+    EXPECT_EQ(SetCursor(size), arrow);
+    EXPECT_EQ(GetCursor(), size);
+    SetCursorPos(300, 400);
+    POINT p;
+    GetCursorPos(&p);
+    EXPECT_EQ(p, (POINT{300, 400}));
+    SetCursorPos(5000, -5);
+    GetCursorPos(&p);
+    EXPECT_EQ(p, (POINT{1279, 0})) << "kept on the screen";
+}
+
+TEST_F(System, MetricsAndColoursAreSettableAndResetBetweenTests)
+{
+    EXPECT_EQ(GetSystemMetrics(SM_CXDOUBLECLK), 4);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(0xF0, 0xF0, 0xF0));
+    SetSystemMetric(SM_CYCAPTION, 30);
+    EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 30);
+    ResetDesktop();
+    EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
+    EXPECT_THROW(SetSystemMetric(-1, 0), rtl::EArgumentException);
+}
