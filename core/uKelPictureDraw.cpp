@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace kelskin {
 
@@ -35,22 +36,59 @@ void DrawByFillType(const TKelSkinImage& Image, TBitmap32& Dest, TKelPngFillType
     }
 }
 
+namespace {
+
+// The tile columns and rows that land in the destination: column c is drawn at
+// OffsetX + c * w for c in [first, last), counted within the loop's bounds
+// 0 .. dw div w (inclusive), so nothing is drawn that the plain loop would not draw.
+struct TileSpan {
+    int first = 0;
+    int last = 0;
+};
+
+TileSpan VisibleTiles(int64_t offset, int size, int extent)
+{
+    const int64_t count = int64_t(extent / size) + 1;
+    // Tiles ending at or before 0 and starting at or after extent are invisible.
+    int64_t first = offset + size > 0 ? 0 : (-offset - size) / size + 1;
+    int64_t last = offset >= extent ? 0 : (extent - offset + size - 1) / size;
+    first = std::min(first, count);
+    last = std::clamp(last, first, count);
+    return {int(first), int(last)};
+}
+
+// Narrow tiles are drawn a band at a time: one row of tiles copied side by side into a
+// strip (the tile's own pixels and properties), then one draw of the strip per tile
+// row. Blending is per pixel, so the result is the same as tile by tile, with long
+// rows instead of many short ones.
+constexpr int kStripMinColumns = 4;
+constexpr int64_t kStripMaxPixels = int64_t(1) << 20;
+
+} // namespace
+
 void DrawTiledAt(const TBitmap32& Image, TBitmap32& Dest, int OffsetX, int OffsetY)
 {
     if (Image.Empty() || Dest.Empty()) return;
     const int w = Image.Width(), h = Image.Height(), dw = Dest.Width(), dh = Dest.Height();
+    const TileSpan cols = VisibleTiles(OffsetX, w, dw), rows = VisibleTiles(OffsetY, h, dh);
+    if (cols.first >= cols.last || rows.first >= rows.last) return;
+    const int64_t x0 = int64_t(OffsetX) + int64_t(cols.first) * w;
     auto tiles = [&] {
-        for (int row = 0; row <= dh / h; ++row) {
-            const int64_t y = int64_t(OffsetY) + int64_t(row) * h;
-            if (y >= dh) break;
-            if (y + h <= 0) continue;
-            for (int column = 0; column <= dw / w; ++column) {
-                const int64_t x = int64_t(OffsetX) + int64_t(column) * w;
-                if (x >= dw) break;
-                if (x + w <= 0) continue;
-                Dest.Draw(int(x), int(y), Image);
-            }
+        const int columns = cols.last - cols.first;
+        if (columns >= kStripMinColumns && int64_t(columns) * w * h <= kStripMaxPixels) {
+            TBitmap32 strip;
+            Image.CopyPropertiesTo(strip);
+            strip.SetSize(columns * w, h);
+            for (int y = 0; y < h; ++y)
+                for (int c = 0; c < columns; ++c)
+                    std::memcpy(strip.PixelPtr(c * w, y), Image.ScanLine(y), size_t(w) * sizeof(TColor32));
+            for (int row = rows.first; row < rows.last; ++row)
+                Dest.Draw(int(x0), int(int64_t(OffsetY) + int64_t(row) * h), strip);
+            return;
         }
+        for (int row = rows.first; row < rows.last; ++row)
+            for (int column = cols.first; column < cols.last; ++column)
+                Dest.Draw(int(int64_t(OffsetX) + int64_t(column) * w), int(int64_t(OffsetY) + int64_t(row) * h), Image);
     };
     // Listeners see one change for the whole loop; the bracket and the lock are
     // released also when drawing raises.

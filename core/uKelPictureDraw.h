@@ -7,7 +7,10 @@
 // - An empty picture tiles, covers and stretches nothing (no loop over a destination
 //   with a 1 x 1 stand-in).
 // - DrawTiledAt holds the destination's Lock and update bracket for the whole loop,
-//   released also when drawing raises, so listeners see one change.
+//   released also when drawing raises, so listeners see one change. It draws only the
+//   tiles of the loop that land in the destination, and narrow tiles a band at a
+//   time (a row of tiles copied into one strip, drawn once per tile row): the same
+//   pixels with long rows instead of many short ones.
 // - DrawScaledCover samples with a linear resampler whose edges fade out
 //   (pamTransparentEdge) through a copy of the source, so the source keeps its own
 //   resampler and fires no change: other users of a shared store picture keep drawing

@@ -208,6 +208,28 @@ TEST(Tiling, OffsetsStartTheTiles)
     }
 }
 
+// Whether tiles are drawn one by one or a band at a time, the pixels are those of
+// drawing the whole picture at every tile position of the loop, blended by its draw
+// mode and master alpha.
+TEST(Tiling, BlendedTilesMatchDrawingEachTile)
+{
+    std::mt19937 rng(9);
+    TKelSkinImage tile = Picture(10, 7, [&](int, int) { return TColor32(rng()); });
+    tile.SetDrawMode(gr32::dmBlend);
+    tile.SetMasterAlpha(200);
+    const struct { int dw, dh, ox, oy; } cases[] = {
+        {100, 30, 0, 0}, {100, 30, -13, 4}, {25, 25, 3, -2}, {100, 30, -15, 0}, {7, 5, 0, 0}, {400, 3, 1, 1},
+    };
+    for (const auto& c : cases) {
+        TBitmap32 d = Dest(c.dw, c.dh), ref = Dest(c.dw, c.dh);
+        DrawTiledAt(tile, d, c.ox, c.oy);
+        for (int row = 0; row <= c.dh / 7; ++row)
+            for (int column = 0; column <= c.dw / 10; ++column) ref.Draw(c.ox + column * 10, c.oy + row * 7, tile);
+        EXPECT_EQ(std::memcmp(d.Bits(), ref.Bits(), size_t(c.dw) * c.dh * 4), 0)
+            << c.dw << "x" << c.dh << " at " << c.ox << "," << c.oy;
+    }
+}
+
 TEST(Tiling, EmptyPictureDrawsNothing)
 {
     TBitmap32 d = Dest(5, 5);
