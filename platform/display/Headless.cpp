@@ -1,6 +1,7 @@
 #include "platform/display/Headless.h"
 
 #include "platform/base/SysUtils.h"
+#include "platform/codecs/Codecs.h"
 #include "platform/gr32/Blend.h"
 
 #include <algorithm>
@@ -80,8 +81,7 @@ gr32::TBitmap32 THeadlessDesktop::Capture(const TRect& area) const
 
 void THeadlessDesktop::SavePng(const std::string& fileName) const
 {
-    (void)fileName;
-    throw rtl::ENotSupportedException("PNG saving needs the picture codecs, which are not built in");
+    codecs::WriteFileBytes(fileName, codecs::EncodePng(Capture(), 6, false));
 }
 
 namespace {

@@ -60,7 +60,7 @@ public:
     gr32::TBitmap32 Capture() const;
     // The part of the screen inside `area` (screen coordinates).
     gr32::TBitmap32 Capture(const TRect& area) const;
-    // Writes Capture() as a PNG file; EFCreateError when the file cannot be written.
+    // Writes Capture() as an RGB PNG file; EFCreateError when it cannot be written.
     void SavePng(const std::string& fileName) const;
 
 private:

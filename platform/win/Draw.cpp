@@ -11,28 +11,30 @@ namespace win {
 using namespace detail;
 using gr32::TColor32;
 
+namespace detail {
+
+bool TDrawCall::Begin(HDC hdc)
+{
+    Dc = FindDC(hdc);
+    if (!Dc || !ResolveTarget(*Dc, T)) return false;
+    DX = T.Origin.X + Dc->S.ViewportOrg.X - Dc->S.WindowOrg.X;
+    DY = T.Origin.Y + Dc->S.ViewportOrg.Y - Dc->S.WindowOrg.Y;
+    return true;
+}
+
+void TDrawCall::Fill(const TRect& surfaceRect, TColor32 c)
+{
+    TRect part;
+    for (const TRect& clip : T.Clip.Rects())
+        if (rtl::IntersectRect(part, clip, surfaceRect))
+            for (int y = part.Top; y < part.Bottom; ++y) std::fill(T.Px.Row(y) + part.Left, T.Px.Row(y) + part.Right, c);
+}
+
+} // namespace detail
+
 namespace {
 
-// A DC resolved for one drawing call: logical (x, y) lands on surface (x + DX, y + DY).
-struct TPen {
-    TDC* Dc = nullptr;
-    TTarget T;
-    int DX = 0;
-    int DY = 0;
-
-    bool Begin(HDC hdc)
-    {
-        Dc = FindDC(hdc);
-        if (!Dc || !ResolveTarget(*Dc, T)) return false;
-        DX = T.Origin.X + Dc->S.ViewportOrg.X - Dc->S.WindowOrg.X;
-        DY = T.Origin.Y + Dc->S.ViewportOrg.Y - Dc->S.WindowOrg.Y;
-        return true;
-    }
-    TRect ToSurface(TRect r) const
-    {
-        rtl::OffsetRect(r, DX, DY);
-        return r;
-    }
+struct TPen : TDrawCall {
     template <class F>
     void ForEachPixelRow(const TRect& surfaceRect, F&& f)
     {
@@ -40,10 +42,6 @@ struct TPen {
         for (const TRect& c : T.Clip.Rects())
             if (rtl::IntersectRect(part, c, surfaceRect))
                 for (int y = part.Top; y < part.Bottom; ++y) f(y, part.Left, part.Right);
-    }
-    void Fill(const TRect& surfaceRect, TColor32 c)
-    {
-        ForEachPixelRow(surfaceRect, [&](int y, int l, int r) { std::fill(T.Px.Row(y) + l, T.Px.Row(y) + r, c); });
     }
     void Plot(int sx, int sy, TColor32 c)
     {

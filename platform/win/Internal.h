@@ -183,6 +183,23 @@ struct TTarget {
     TRegion Clip;
 };
 
+// A DC resolved for one drawing call: logical (x, y) lands on surface (x + DX, y + DY).
+struct TDrawCall {
+    struct TDC* Dc = nullptr;
+    TTarget T;
+    int DX = 0;
+    int DY = 0;
+
+    bool Begin(HDC hdc);
+    TRect ToSurface(TRect r) const
+    {
+        rtl::OffsetRect(r, DX, DY);
+        return r;
+    }
+    // Fills a surface rectangle inside the clip.
+    void Fill(const TRect& surfaceRect, gr32::TColor32 c);
+};
+
 struct TRegistryKey {
     std::map<String, std::pair<String, String>> Values; // lower-case name -> (name, value)
 };

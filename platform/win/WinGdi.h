@@ -102,6 +102,36 @@ int GetBkMode(HDC hdc);
 UINT SetTextAlign(HDC hdc, UINT align);
 UINT GetTextAlign(HDC hdc);
 
+// Fonts go to the text engine: lfFaceName (substituted there when missing; the test
+// font "KelTestFont" is exact), lfHeight (< 0 em height, > 0 cell height, 0 default),
+// lfWeight >= 600 bold, lfItalic, lfUnderline, lfStrikeOut. The stock fonts are Tahoma
+// with height -11.
+HFONT CreateFontIndirect(const LOGFONTW* lf);
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                 DWORD quality, DWORD pitchAndFamily, LPCWSTR faceName);
+// count -1: up to the terminating 0. Width: the sum of the advances; height: the
+// font's cell height.
+BOOL GetTextExtentPoint32(HDC hdc, LPCWSTR text, int count, SIZE* size);
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm);
+// The text's cell placed at (x, y) by the text alignment (TA_LEFT/TA_CENTER/TA_RIGHT,
+// TA_TOP/TA_BASELINE/TA_BOTTOM); with the OPAQUE background mode the cell is first
+// filled with the background colour.
+BOOL TextOut(HDC hdc, int x, int y, LPCWSTR text, int count);
+// ETO_OPAQUE fills rect with the background colour (also for an empty text);
+// ETO_CLIPPED keeps the text inside rect. Per-character spacing (dx) is not supported
+// and ignored.
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const int* dx);
+// The text engine's layout (see platform/text/DrawText.h), in the selected font and the
+// text colour; with the OPAQUE background mode each line's cell is filled with the
+// background colour first. DT_CALCRECT measures only and updates rect. Returns the
+// height of the text, 0 on failure.
+int DrawText(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format);
+inline int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format)
+{
+    return DrawText(hdc, text, count, rect, format);
+}
+
 // ---- Regions ---------------------------------------------------------------------
 // Rectangles are half-open. See Region.h for CreateRoundRectRgn's corner rule.
 HRGN CreateRectRgn(int left, int top, int right, int bottom);

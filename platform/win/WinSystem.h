@@ -6,6 +6,7 @@
 #include "platform/base/SysUtils.h"
 #include "platform/display/Display.h"
 #include "platform/gr32/GR32.h"
+#include "platform/text/Font.h"
 #include "platform/win/WinTypes.h"
 
 #include <map>
@@ -23,6 +24,11 @@ HBITMAP CreateBitmap32Handle(gr32::TBitmap32* bitmap);
 HDC CreateBitmap32DC(gr32::TBitmap32* bitmap);
 // A copy of a bitmap's pixels (empty for an unknown handle).
 gr32::TBitmap32 CopyBitmapPixels(HBITMAP bitmap);
+
+// The text engine's description of a font handle (the stock font for a bad handle),
+// and of a LOGFONT.
+text::TFont FontFromHandle(HFONT font);
+text::TFont FontFromLogFont(const LOGFONTW& lf);
 
 // ---- Surfaces --------------------------------------------------------------------
 // The picture a top-level window paints into (nullptr for a child or a bad handle).

@@ -315,6 +315,22 @@ HWND CreateTestWindow(const TWindowSpec& spec)
     return h;
 }
 
+// ---- The test font ---------------------------------------------------------------
+
+text::TFont TestFont(int height)
+{
+    text::TFont f;
+    f.Name = rtl::String(text::TestFontName);
+    f.Height = height;
+    return f;
+}
+
+HFONT CreateTestFont(int height)
+{
+    return CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                      rtl::String(text::TestFontName).c_str());
+}
+
 // ---- Pixels ----------------------------------------------------------------------
 
 ::testing::AssertionResult PixelIs(const gr32::TBitmap32& bmp, int x, int y, uint32_t rgb, int tolerance)

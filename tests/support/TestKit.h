@@ -18,6 +18,7 @@
 
 #include "platform/display/Headless.h"
 #include "platform/gr32/GR32.h"
+#include "platform/text/Font.h"
 #include "platform/win/Windows.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,14 @@ constexpr win::COLORREF Rgb(uint32_t rrggbb)
     return win::RGB(static_cast<uint8_t>(rrggbb >> 16), static_cast<uint8_t>(rrggbb >> 8),
                     static_cast<uint8_t>(rrggbb));
 }
+
+// ---- The test font ---------------------------------------------------------------
+// The text engine's deterministic font (see platform/text/Font.h): with H = |height|,
+// every character advances (H + 1) / 2 and draws a solid box of columns
+// [0, advance - 1) and rows [0, H - H / 4) of its cell; the cell is H high.
+text::TFont TestFont(int height = -12);
+// A font handle of the test font, for SelectObject; DeleteObject frees it.
+win::HFONT CreateTestFont(int height = -12);
 
 // ---- Pixels ----------------------------------------------------------------------
 // Compares the RGB of one pixel with $RRGGBB, each channel within `tolerance`.
