@@ -82,6 +82,18 @@ void DrawNinePart(const TBitmap32& Src, TBitmap32& Dest, const TRect& Inner, boo
     }
 }
 
+void MakeAlphaBitmap(vcl::TBitmap& Bitmap, uint8_t Alpha)
+{
+    Bitmap.SetPixelFormat(vcl::pf32bit);
+    Bitmap.SetHandleType(vcl::bmDIB);
+    Bitmap.SetIgnorePalette(true);
+    const uint32_t pixel = uint32_t(Alpha) << 24; // B, G, R = 0 in memory order
+    for (int y = 0; y < Bitmap.Height(); ++y) {
+        uint8_t* row = Bitmap.ScanLine(y);
+        for (int x = 0; x < Bitmap.Width(); ++x) std::memcpy(row + 4 * x, &pixel, 4);
+    }
+}
+
 // ---- Cutting and stretching ------------------------------------------------------
 
 namespace {

@@ -1,7 +1,7 @@
 // The library's common drawing module: the two-colour gradient, the nine-part
-// stretch, and the routines that make new pictures out of a skin picture (stretched
-// copies, rows and columns, two fixed sides and a middle, stretches that keep both
-// ends, a centred crop).
+// stretch, the alpha bitmap of layered menus, and the routines that make new pictures
+// out of a skin picture (stretched copies, rows and columns, two fixed sides and a
+// middle, stretches that keep both ends, a centred crop).
 //
 // Decisions:
 // - DrawGradient draws into a 32-bit picture. The canvas form (a TCanvas and a
@@ -25,6 +25,7 @@
 
 #include "core/uKelSkinIntf.h"
 #include "platform/gr32/Transforms.h"
+#include "platform/vcl/Graphics.h"
 
 #include <memory>
 
@@ -40,6 +41,10 @@ void DrawGradient(gr32::TBitmap32& Dest, TColor Color1, TColor Color2, bool Hori
 // edges stretched horizontally, left and right edges vertically, the centre both
 // ways. Inner is the centre in source coordinates.
 void DrawNinePart(const gr32::TBitmap32& Src, gr32::TBitmap32& Dest, const rtl::TRect& Inner, bool Opaque);
+
+// Prepares Bitmap for a layered menu window: 32 bits a pixel, device-independent, the
+// palette ignored, every pixel black with alpha Alpha.
+void MakeAlphaBitmap(vcl::TBitmap& Bitmap, uint8_t Alpha);
 
 // Copies rectangle Src of Image to (0, 0) of Dest the way the picture strip cuts its
 // frames: one translation applied eight times by gr32::Transform (blended pictures

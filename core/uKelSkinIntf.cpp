@@ -21,7 +21,6 @@ void FreeImageArray(TDynKelSkinImage& images)
     images.clear();
 }
 
-#ifdef KELSKIN_HAS_PNGIMAGE
 void FreePngPieces(TPngPieces& pieces)
 {
     for (auto& row : pieces)
@@ -30,6 +29,5 @@ void FreePngPieces(TPngPieces& pieces)
             piece.reset();
         }
 }
-#endif
 
 } // namespace kelskin

@@ -21,17 +21,13 @@
 
 #include "platform/base/SysUtils.h"
 #include "platform/gr32/GR32.h"
+#include "platform/vcl/PngImage.h"
 #include "platform/vcl/System.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#if __has_include("platform/vcl/PngImage.h")
-#include "platform/vcl/PngImage.h"
-#define KELSKIN_HAS_PNGIMAGE 1
-#endif
 
 namespace kelskin {
 
@@ -74,12 +70,10 @@ using TDynKelSkinImage = std::vector<std::unique_ptr<TKelSkinImage>>;
 // first) and leaves the array empty.
 void FreeImageArray(TDynKelSkinImage& images);
 
-#ifdef KELSKIN_HAS_PNGIMAGE
 // The nine pieces of a nine-part PNG resize: [row][column], rows top to bottom.
 using TPngPieces = std::array<std::array<std::unique_ptr<vcl::TPngImage>, 3>, 3>;
 
 // Frees the filled pieces row by row; all nine are nil afterwards.
 void FreePngPieces(TPngPieces& pieces);
-#endif
 
 } // namespace kelskin

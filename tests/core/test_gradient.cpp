@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace kelskin;
 using coretest::RegionIs;
 using gr32::TBitmap32;
@@ -96,4 +98,24 @@ TEST(Gradient, OneChangeNotification)
     b.OnChange = [&](TBitmap32&) { ++changes; };
     DrawGradient(b, 0, 0xFFFFFF, false, {0, 0, 50, 50});
     EXPECT_EQ(changes, 1);
+}
+
+// The alpha bitmap of layered menus: whatever the bitmap held, every pixel of every
+// row becomes black with the given alpha, at 32 bits.
+TEST(AlphaBitmap, EveryPixelBlackWithTheAlpha)
+{
+    for (auto [w, h] : {std::pair{7, 5}, std::pair{1, 1}, std::pair{0, 0}}) {
+        vcl::TBitmap b(w, h);
+        for (int y = 0; y < h; ++y) std::memset(b.ScanLine(y), 0x5A, size_t(w) * 3);
+        MakeAlphaBitmap(b, 200);
+        EXPECT_EQ(b.PixelFormat(), vcl::pf32bit);
+        EXPECT_EQ(b.HandleType(), vcl::bmDIB);
+        EXPECT_TRUE(b.IgnorePalette());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint32_t p;
+                std::memcpy(&p, b.ScanLine(y) + 4 * x, 4);
+                ASSERT_EQ(p, 0xC8000000u) << x << "," << y;
+            }
+    }
 }

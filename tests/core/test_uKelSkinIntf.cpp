@@ -64,3 +64,15 @@ static_assert(mfsBlur == 0 && mfsTile == 1 && mfsStretch == 2);
 static_assert(ftNormal == 0 && ftTile == 1 && ftAutoStretch == 2 && ftCenter == 3);
 static_assert(sdLeft == 0 && sdTop == 1 && sdRight == 2 && sdBottom == 3);
 static_assert(aiKelSkinComponent == 0);
+
+TEST(SkinIntf, FreePngPiecesFreesTheFilledOnesAndLeavesNineNils)
+{
+    TPngPieces pieces;
+    pieces[0][1] = std::make_unique<vcl::TPngImage>();
+    pieces[2][2] = std::make_unique<vcl::TPngImage>();
+    pieces[1][0] = std::make_unique<vcl::TPngImage>();
+    FreePngPieces(pieces);
+    for (const auto& row : pieces)
+        for (const auto& piece : row) EXPECT_EQ(piece, nullptr);
+    FreePngPieces(pieces); // nothing left to free
+}
