@@ -64,6 +64,7 @@ void SplitImageColumns(const TKelSkinImage* Image, int Count, TDynKelSkinImage& 
 
 // Left and right parts of SideWidth and the middle between them, all of full height;
 // thirds (SplitImageColumns with 3) when SideWidth <= 0 or SideWidth >= width div 3.
+// The previous content of Parts is freed first; a nil Image leaves it empty.
 void SplitImageSides(const TKelSkinImage* Image, int SideWidth, TDynKelSkinImage& Parts);
 
 // The picture at height NewHeight, keeping the top and bottom thirds and stretching the

@@ -51,6 +51,8 @@ void DrawScaledCover(const gr32::TBitmap32& Source, gr32::TBitmap32& Dest, float
 // scales by DSat percent) and lightness, clamped, and makes it opaque.
 void AdjustBitmapHSL(gr32::TBitmap32& Bitmap, int DHue, int DSat, int DLight);
 
+// Each coordinate rounded, halves to even (returned rather than through an out
+// parameter).
 rtl::TRect RoundFloatRect(const gr32::TFloatRect& R);
 
 } // namespace kelskin

@@ -56,37 +56,26 @@ const PathCase kPaths[] = {
 
 } // namespace
 
-TEST(NinePart, EdgesStretchOneWayCentreBothCornersKeepTheirSize)
+// Corners keep their size, the top and bottom edges stretch horizontally only, the
+// left and right ones vertically only, the centre both ways; a dimension in which the
+// picture already has the destination's size is taken over unscaled.
+TEST(NinePart, AutoStretchGeometryOnEveryPath)
 {
-    for (const auto& p : kPaths) {
-        SCOPED_TRACE(std::string(p.resampler) + (p.opaque ? " opaque" : " blended"));
-        TKelSkinImage src = NineBlocks(10);
-        src.SetResamplerClassName(p.resampler);
-        TBitmap32 d = Dest(90, 60);
-        DrawAutoStretch(src, d, p.opaque);
-        ExpectBlocks(d, {0, 10, 80, 90}, {0, 10, 50, 60});
-    }
-}
-
-TEST(NinePart, SameWidthStretchesOnlyRows)
-{
-    for (const auto& p : kPaths) {
-        SCOPED_TRACE(std::string(p.resampler) + (p.opaque ? " opaque" : " blended"));
-        TKelSkinImage src = NineBlocks(10);
-        src.SetResamplerClassName(p.resampler);
-        TBitmap32 d = Dest(30, 90);
-        DrawAutoStretch(src, d, p.opaque);
-        // Rows 10..19 stretch over 10..79; the full width is taken over unscaled.
-        ExpectBlocks(d, {0, 10, 20, 30}, {0, 10, 80, 90});
-    }
-}
-
-TEST(NinePart, SameHeightStretchesOnlyColumns)
-{
-    TKelSkinImage src = NineBlocks(10);
-    TBitmap32 d = Dest(75, 30);
-    DrawAutoStretch(src, d, true);
-    ExpectBlocks(d, {0, 10, 65, 75}, {0, 10, 20, 30});
+    const struct { int w, h; int cols[4], rows[4]; } cases[] = {
+        {90, 60, {0, 10, 80, 90}, {0, 10, 50, 60}},
+        {30, 90, {0, 10, 20, 30}, {0, 10, 80, 90}}, // rows 10..19 stretch over 10..79
+        {75, 30, {0, 10, 65, 75}, {0, 10, 20, 30}},
+    };
+    for (const auto& p : kPaths)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(p.resampler) + (p.opaque ? " opaque " : " blended ") + std::to_string(c.w) +
+                         "x" + std::to_string(c.h));
+            TKelSkinImage src = NineBlocks(10);
+            src.SetResamplerClassName(p.resampler);
+            TBitmap32 d = Dest(c.w, c.h);
+            DrawAutoStretch(src, d, p.opaque);
+            ExpectBlocks(d, c.cols, c.rows);
+        }
 }
 
 TEST(NinePart, TwoByTwoPictureUsesThirdsOfOnePixel)
