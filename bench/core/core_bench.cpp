@@ -11,6 +11,8 @@
 #include "core/uKelComm.h"
 #include "core/uKelPictureDraw.h"
 
+#include "bench/support/RatioReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -172,36 +174,7 @@ BENCHMARK(BM_BlendRef_Skin1920x1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdjustHSL_Skin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdjustHSL_Noise)->Unit(benchmark::kMillisecond);
 
-// Prints as usual and keeps each benchmark's MPix/s for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, std::vector<double>> figures;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            const auto it = run.counters.find("MPix/s");
-            if (it != run.counters.end()) figures[run.run_name.function_name].push_back(it->second.value);
-        }
-    }
-
-    // The median over repetitions, 0 when the benchmark did not run.
-    double Figure(const std::string& name) const
-    {
-        const auto it = figures.find(name);
-        if (it == figures.end() || it->second.empty()) return 0;
-        auto v = it->second;
-        std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    }
-};
-
-void PrintRatios(const RatioReporter& r)
-{
-    struct Pair { const char* what; const char* ours; const char* refName; const char* ref; };
-    const Pair pairs[] = {
+const std::vector<benchsupport::TRatioRow> kRatioRows = {
         {"DrawNinePart 20x26 -> 800x600, blended", "BM_NinePart_Blend", "Draw dmBlend, same pixels", "BM_BlendRef_NinePart"},
         {"DrawNinePart 20x26 -> 800x600, blended linear", "BM_NinePart_BlendLinear", "Draw dmBlend, same pixels", "BM_BlendRef_NinePart"},
         {"DrawNinePart 20x26 -> 800x600, opaque", "BM_NinePart_Opaque", "Draw dmBlend, same pixels", "BM_BlendRef_NinePart"},
@@ -210,23 +183,10 @@ void PrintRatios(const RatioReporter& r)
         {"AdjustBitmapHSL 1920x1080, skin picture", "BM_AdjustHSL_Skin", "Draw dmBlend, same picture", "BM_BlendRef_Skin1920x1080"},
         {"AdjustBitmapHSL 1920x1080, random colours", "BM_AdjustHSL_Noise", "Draw dmBlend, skin picture", "BM_BlendRef_Skin1920x1080"},
     };
-    std::printf("\n%-48s %10s   %-28s %10s %8s\n", "core helper", "MPix/s", "reference", "MPix/s", "ratio");
-    for (const auto& p : pairs) {
-        const double ours = r.Figure(p.ours), ref = r.Figure(p.ref);
-        if (ours <= 0 || ref <= 0) continue;
-        std::printf("%-48s %10.0f   %-28s %10.0f %7.2fx\n", p.what, ours, p.refName, ref, ours / ref);
-    }
-}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunWithRatios(argc, argv, "core helper", kRatioRows);
 }

@@ -11,6 +11,8 @@
 #include "platform/gr32/BlendRow.h"
 #include "platform/gr32/GR32.h"
 
+#include "bench/support/RatioReport.h"
+
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -232,36 +234,7 @@ BENCHMARK(BM_StretchLinearOpaque_Pixman)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillRectTS_Gr32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillRectTS_Pixman)->Unit(benchmark::kMillisecond);
 
-// Prints as usual and keeps each benchmark's MPix/s for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, std::vector<double>> figures;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            const auto it = run.counters.find("MPix/s");
-            if (it != run.counters.end()) figures[run.run_name.function_name].push_back(it->second.value);
-        }
-    }
-
-    // The median over repetitions, 0 when the benchmark did not run.
-    double Figure(const std::string& name) const
-    {
-        const auto it = figures.find(name);
-        if (it == figures.end() || it->second.empty()) return 0;
-        auto v = it->second;
-        std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    }
-};
-
-void PrintRatios(const RatioReporter& r)
-{
-    struct Pair { const char* what; const char* ours; const char* refName; const char* ref; };
-    const Pair pairs[] = {
+const std::vector<benchsupport::TRatioRow> kRatioRows = {
         {"Draw dmBlend 1920x1080, skin picture", "BM_Blend_Gr32_Skin", "pixman OVER", "BM_Blend_Pixman_Skin"},
         {"Draw dmBlend 1920x1080, skin picture", "BM_Blend_Gr32_Skin", "memcpy", "BM_Memcpy"},
         {"Draw dmBlend 1920x1080, all partial", "BM_Blend_Gr32_Partial", "pixman OVER", "BM_Blend_Pixman_Partial"},
@@ -276,23 +249,10 @@ void PrintRatios(const RatioReporter& r)
         {"FillRectTS 1920x1080", "BM_FillRectTS_Gr32", "pixman fill OVER", "BM_FillRectTS_Pixman"},
         {"FillRectTS 1920x1080", "BM_FillRectTS_Gr32", "memcpy", "BM_Memcpy"},
     };
-    std::printf("\n%-44s %10s   %-22s %10s %8s\n", "gr32 hot path", "MPix/s", "reference", "MPix/s", "ratio");
-    for (const auto& p : pairs) {
-        const double ours = r.Figure(p.ours), ref = r.Figure(p.ref);
-        if (ours <= 0 || ref <= 0) continue;
-        std::printf("%-44s %10.0f   %-22s %10.0f %7.2fx\n", p.what, ours, p.refName, ref, ours / ref);
-    }
-}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunWithRatios(argc, argv, "gr32 hot path", kRatioRows);
 }

@@ -1,0 +1,75 @@
+// The ratio table every benchmark program prints after Google Benchmark's own table.
+//
+// Each hot path is measured beside a reference in the same run (pixman, memcpy, one
+// blended draw of the same pixels), so the figure that matters is the ratio, which
+// survives a noisy machine. Benchmarks report their speed in the counter "MPix/s".
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace benchsupport {
+
+// One row of the table: our benchmark and its reference, by function name.
+struct TRatioRow {
+    const char* What;
+    const char* Ours;
+    const char* RefLabel;
+    const char* Ref;
+};
+
+// Prints as usual and keeps each benchmark's MPix/s for the ratio table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            const auto it = run.counters.find("MPix/s");
+            if (it != run.counters.end()) FFigures[run.run_name.function_name].push_back(it->second.value);
+        }
+    }
+
+    // The median over repetitions, 0 when the benchmark did not run.
+    double Figure(const std::string& name) const
+    {
+        const auto it = FFigures.find(name);
+        if (it == FFigures.end() || it->second.empty()) return 0;
+        auto v = it->second;
+        std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    }
+
+private:
+    std::map<std::string, std::vector<double>> FFigures;
+};
+
+inline void PrintRatios(const char* title, const std::vector<TRatioRow>& rows, const RatioReporter& r)
+{
+    std::printf("\n%-48s %10s   %-28s %10s %8s\n", title, "MPix/s", "reference", "MPix/s", "ratio");
+    for (const auto& row : rows) {
+        const double ours = r.Figure(row.Ours), ref = r.Figure(row.Ref);
+        if (ours <= 0 || ref <= 0) continue;
+        std::printf("%-48s %10.0f   %-28s %10.0f %7.2fx\n", row.What, ours, row.RefLabel, ref, ours / ref);
+    }
+}
+
+// The whole main() of a benchmark program: run what the command line selects, then the table.
+inline int RunWithRatios(int argc, char** argv, const char* title, const std::vector<TRatioRow>& rows)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintRatios(title, rows, reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace benchsupport
