@@ -19,6 +19,12 @@ TLayerSource& LayerSource()
     return source;
 }
 
+TWindowEventHandler& WindowEventHandler()
+{
+    static TWindowEventHandler handler;
+    return handler;
+}
+
 } // namespace
 
 TDisplay& Current()
@@ -43,9 +49,25 @@ void SetLayerSource(TLayerSource source)
     LayerSource() = std::move(source);
 }
 
+TLayerSource GetLayerSource()
+{
+    return LayerSource();
+}
+
 void EnumLayers(const TLayerVisitor& visitor)
 {
     if (LayerSource()) LayerSource()(visitor);
+}
+
+void SetWindowEventHandler(TWindowEventHandler handler)
+{
+    WindowEventHandler() = std::move(handler);
+}
+
+void DispatchWindowEvent(const TWindowEvent& event)
+{
+    // A copy: the handler may replace itself while it runs.
+    if (auto handler = WindowEventHandler()) handler(event);
 }
 
 uint64_t MonotonicMilliseconds()

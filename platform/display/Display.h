@@ -5,8 +5,9 @@
 // active display through TDisplay. Two implementations exist or will exist:
 //   - THeadlessDesktop (Headless.h), the default and what every test uses: a virtual
 //     clock, scripted input and a composed screen picture;
-//   - the X11 backend (platform/display/x11, later): the real monotonic clock, one
+//   - the X11 backend (platform/display/x11): the real monotonic clock, one
 //     undecorated X window per top-level window, input fed from the X server.
+// platform/display/x11/SelectDisplay.h chooses between them for a program.
 //
 // The display never includes the window system. The window system describes what
 // shows as a list of layers (TLayer, bottom to top) through a layer source it
@@ -98,7 +99,31 @@ struct TLayer {
     uint8_t Alpha = 255;
     bool UseColorKey = false;          // pixels whose RGB equals ColorKey do not show
     gr32::TColor32 ColorKey = 0;
+    // What a real display needs to present the window the way its window manager
+    // expects; the headless desktop ignores them.
+    bool Popup = false;                // a menu, tip or drop-down: not managed, no focus
+    bool Topmost = false;              // kept above ordinary windows
+    uintptr_t Owner = 0;               // the owner window's Id (0: none)
+    const std::u16string* Title = nullptr;
 };
+
+// The standard cursor shapes a display can show.
+enum class TCursorShape : uint8_t {
+    Arrow, IBeam, Wait, Cross, UpArrow, SizeNWSE, SizeNESW, SizeWE, SizeNS, SizeAll, No, Hand,
+    AppStarting, Help,
+};
+
+// What a real display reports about its windows beside input: the window manager or
+// the user moved or sized a window (Bounds: its new screen rectangle), asked to close
+// it, or gave it or took away the keyboard focus. Delivered from PopInput, in order
+// with the input events around them, to the handler the window system registers.
+enum class TWindowEventKind : uint8_t { Moved, CloseRequest, GotFocus, LostFocus };
+struct TWindowEvent {
+    TWindowEventKind Kind = TWindowEventKind::Moved;
+    uintptr_t Id = 0;   // the layer's Id
+    TRect Bounds;       // Moved only
+};
+using TWindowEventHandler = std::function<void(const TWindowEvent&)>;
 
 using TLayerVisitor = std::function<void(const TLayer&)>;
 // Calls the visitor for every visible top-level window, bottom of the z-order first.
@@ -132,6 +157,10 @@ public:
     // repainted or got a new region or picture. The headless desktop composes on
     // demand and ignores it; a real backend re-reads the layers.
     virtual void LayersChanged() {}
+
+    // The cursor shape shown over the display's windows (the headless desktop has no
+    // cursor to show and ignores it).
+    virtual void SetCursorShape(TCursorShape) {}
 };
 
 // The active display. The first call without one installed creates a headless desktop.
@@ -141,7 +170,13 @@ void SetCurrent(std::unique_ptr<TDisplay> display);
 
 // The window system's description of what shows (see TLayer).
 void SetLayerSource(TLayerSource source);
+// The source installed now (a test that shows layers of its own puts it back after).
+TLayerSource GetLayerSource();
 void EnumLayers(const TLayerVisitor& visitor);
+
+// Where a display's window events go (nullptr: they are dropped).
+void SetWindowEventHandler(TWindowEventHandler handler);
+void DispatchWindowEvent(const TWindowEvent& event);
 
 // Milliseconds of the system's monotonic clock, for real displays.
 uint64_t MonotonicMilliseconds();

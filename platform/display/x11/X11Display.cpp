@@ -1,0 +1,1061 @@
+#include "platform/display/x11/X11Display.h"
+
+#include "platform/display/x11/X11Keys.h"
+#include "platform/gr32/Blend.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/shape.h>
+
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+
+namespace display::x11 {
+
+namespace {
+
+// Xlib's default error handler ends the process. Requests on windows the server or a
+// window manager may already have destroyed, and the trial attach of shared memory to
+// a remote server, can fail harmlessly; we note the error instead.
+int GLastError = 0;
+int GHandlerUsers = 0;
+XErrorHandler GOldHandler = nullptr;
+
+int NoteError(Display*, XErrorEvent* e)
+{
+    GLastError = e->error_code;
+    return 0;
+}
+
+constexpr long EventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                           KeyPressMask | KeyReleaseMask | EnterWindowMask | LeaveWindowMask |
+                           FocusChangeMask | StructureNotifyMask;
+
+// How 8-bit channels sit in a pixel of a visual.
+struct TPixelFormat {
+    Visual* Vis = nullptr;
+    int Depth = 0;
+    int RShift = 16, GShift = 8, BShift = 0, AShift = 24;
+    bool HasAlpha = false;
+    Colormap Cmap = 0;
+    GC Gc = nullptr;
+
+    uint32_t Rgb(gr32::TColor32 c) const
+    {
+        return (((c >> 16) & 0xFF) << RShift) | (((c >> 8) & 0xFF) << GShift) | ((c & 0xFF) << BShift);
+    }
+    uint32_t Premultiplied(gr32::TColor32 c, uint32_t alpha) const
+    {
+        const uint32_t r = gr32::Div255(((c >> 16) & 0xFF) * alpha);
+        const uint32_t g = gr32::Div255(((c >> 8) & 0xFF) * alpha);
+        const uint32_t b = gr32::Div255((c & 0xFF) * alpha);
+        return (alpha << AShift) | (r << RShift) | (g << GShift) | (b << BShift);
+    }
+};
+
+// Each channel must be a full byte: the conversions above shift bytes only.
+bool ReadFormat(Visual* v, int depth, TPixelFormat& f)
+{
+    const unsigned long masks[3] = {v->red_mask, v->green_mask, v->blue_mask};
+    int shifts[3];
+    for (int i = 0; i < 3; ++i) {
+        if (std::popcount(masks[i]) != 8) return false;
+        shifts[i] = std::countr_zero(masks[i]);
+        if ((masks[i] >> shifts[i]) != 0xFF) return false;
+    }
+    f.Vis = v;
+    f.Depth = depth;
+    f.RShift = shifts[0];
+    f.GShift = shifts[1];
+    f.BShift = shifts[2];
+    if (depth == 32) {
+        const unsigned long alpha = 0xFFFFFFFFul & ~(masks[0] | masks[1] | masks[2]);
+        if (std::popcount(alpha) != 8) return false;
+        f.AShift = std::countr_zero(alpha);
+        f.HasAlpha = true;
+    }
+    return true;
+}
+
+struct TWin {
+    uintptr_t Id = 0;
+    Window W = 0;
+    bool Popup = false;
+    bool Argb = false;
+    TPixelFormat* Format = nullptr;
+    TRect Bounds;                     // what we last asked the server for
+    int Pending = 0;                  // our configure requests not yet answered
+    std::deque<TRect> Requested;      // recent requests, to tell stale answers from foreign moves
+    bool Mapped = false;
+    bool Topmost = false;
+    uintptr_t Owner = 0;
+    Window OwnerW = 0;
+    std::u16string Title;
+    bool TitleSet = false;
+    uint8_t Opacity = 255;
+    XImage* Image = nullptr;
+    XShmSegmentInfo Shm{};
+    bool HasShm = false;
+    bool Shaped = false;
+    std::vector<XRectangle> ShapeRects;
+    std::vector<TRect> LastRegion;
+    bool HadRegion = false;
+    XIC Ic = nullptr;
+    bool Seen = false;
+};
+
+struct TQueued {
+    bool IsWindowEvent = false;
+    TInputEvent Input;
+    TWindowEvent Window;
+};
+
+std::string Utf8(const std::u16string& s) { return rtl::StringToUtf8(s); }
+
+// Code points of UTF-8 text (malformed bytes are skipped).
+std::vector<char32_t> DecodeUtf8(const char* s, int n)
+{
+    std::vector<char32_t> out;
+    for (int i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + len > n) { ++i; continue; }
+        char32_t cp = len == 1 ? c : c & (0x7F >> len);
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) { ok = false; break; }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (ok) out.push_back(cp);
+        i += ok ? len : 1;
+    }
+    return out;
+}
+
+} // namespace
+
+struct TX11Display::TImpl {
+    Display* Dpy = nullptr;
+    int ScreenNo = 0;
+    Window Root = 0;
+    TPixelFormat Opaque;
+    TPixelFormat Argb;
+    bool HaveArgb = false;
+    bool ShmOk = false;
+    bool ShapeOk = false;
+    XIM Im = nullptr;
+
+    std::map<uintptr_t, std::unique_ptr<TWin>> Wins;
+    std::vector<Window> Stack;        // top first, as last restacked
+    std::deque<TQueued> Queue;
+    TPoint CursorAt;
+    bool Dirty = true;
+    uint64_t LastSync = 0;
+    TCursorShape Shape = TCursorShape::Arrow;
+    std::map<TCursorShape, Cursor> Cursors;
+    mutable std::optional<std::vector<TMonitor>> MonitorCache;
+
+    Atom A_MotifHints = 0, A_Protocols = 0, A_Delete = 0, A_Ping = 0, A_State = 0, A_Above = 0,
+         A_Name = 0, A_Utf8 = 0, A_Opacity = 0, A_WorkArea = 0, A_Pid = 0, A_CmSelection = 0;
+
+    ~TImpl();
+    void Open(const std::string& name);
+    Atom Intern(const char* n) { return XInternAtom(Dpy, n, False); }
+
+    // ---- windows
+    void SyncLayers();
+    TWin* Create(const TLayer& l, bool argb);
+    void Destroy(TWin& w);
+    void UpdateProperties(TWin& w, const TLayer& l);
+    void UpdateGeometry(TWin& w, const TLayer& l);
+    bool UpdatePixels(TWin& w, const TLayer& l);
+    void UpdateShape(TWin& w, const TLayer& l, bool pixelsChanged);
+    void MakeImage(TWin& w, int width, int height);
+    void FreeImage(TWin& w);
+    void Put(TWin& w, int x, int y, int width, int height);
+    void SendState(TWin& w, bool add, Atom state);
+    bool CompositorRuns() { return XGetSelectionOwner(Dpy, A_CmSelection) != None; }
+    TWin* FindByWindow(Window x);
+    Cursor CursorFor(TCursorShape s);
+
+    // ---- events
+    void Pump();
+    void Handle(XEvent& e);
+    void QueueInput(TInputEvent e);
+    void QueueWindow(TWindowEventKind kind, uintptr_t id, TRect bounds = {});
+    void HandleKey(XKeyEvent& k, bool press, TWin* w);
+    void HandleConfigure(const XConfigureEvent& c, TWin& w);
+};
+
+// ---- Connection ------------------------------------------------------------------
+
+void TX11Display::TImpl::Open(const std::string& name)
+{
+    Dpy = XOpenDisplay(name.empty() ? nullptr : name.c_str());
+    if (!Dpy) {
+        const char* env = std::getenv("DISPLAY");
+        throw EX11Error("No X server answers on display \"" +
+                        (name.empty() ? std::string(env ? env : "") : name) + "\"");
+    }
+    if (GHandlerUsers++ == 0) GOldHandler = XSetErrorHandler(NoteError);
+    ScreenNo = DefaultScreen(Dpy);
+    Root = RootWindow(Dpy, ScreenNo);
+
+    XVisualInfo tmpl{};
+    tmpl.visualid = XVisualIDFromVisual(DefaultVisual(Dpy, ScreenNo));
+    int n = 0;
+    XVisualInfo* vi = XGetVisualInfo(Dpy, VisualIDMask, &tmpl, &n);
+    const bool ok = vi && n > 0 && vi->c_class == TrueColor && ReadFormat(vi->visual, vi->depth, Opaque);
+    if (vi) XFree(vi);
+    if (!ok) throw EX11Error("The X server's default visual is not a true-colour visual with 8-bit channels");
+    Opaque.Cmap = DefaultColormap(Dpy, ScreenNo);
+
+    XVisualInfo argb{};
+    if (XMatchVisualInfo(Dpy, ScreenNo, 32, TrueColor, &argb) && ReadFormat(argb.visual, 32, Argb)) {
+        Argb.Cmap = XCreateColormap(Dpy, Root, argb.visual, AllocNone);
+        HaveArgb = true;
+    }
+
+    int ev = 0, err = 0;
+    ShapeOk = XShapeQueryExtension(Dpy, &ev, &err);
+    if (XShmQueryExtension(Dpy)) {
+        // A remote server cannot see our memory: try one attach before relying on it.
+        XShmSegmentInfo probe{};
+        probe.shmid = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+        if (probe.shmid >= 0) {
+            probe.shmaddr = static_cast<char*>(shmat(probe.shmid, nullptr, 0));
+            if (probe.shmaddr != reinterpret_cast<char*>(-1)) {
+                probe.readOnly = True;
+                GLastError = 0;
+                XShmAttach(Dpy, &probe);
+                XSync(Dpy, False);
+                ShmOk = GLastError == 0;
+                if (ShmOk) XShmDetach(Dpy, &probe);
+                XSync(Dpy, False);
+                shmdt(probe.shmaddr);
+            }
+            shmctl(probe.shmid, IPC_RMID, nullptr);
+        }
+    }
+
+    A_MotifHints = Intern("_MOTIF_WM_HINTS");
+    A_Protocols = Intern("WM_PROTOCOLS");
+    A_Delete = Intern("WM_DELETE_WINDOW");
+    A_Ping = Intern("_NET_WM_PING");
+    A_State = Intern("_NET_WM_STATE");
+    A_Above = Intern("_NET_WM_STATE_ABOVE");
+    A_Name = Intern("_NET_WM_NAME");
+    A_Utf8 = Intern("UTF8_STRING");
+    A_Opacity = Intern("_NET_WM_WINDOW_OPACITY");
+    A_WorkArea = Intern("_NET_WORKAREA");
+    A_Pid = Intern("_NET_WM_PID");
+    A_CmSelection = Intern(("_NET_WM_CM_S" + std::to_string(ScreenNo)).c_str());
+
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(Dpy, True, &detectable);
+    Im = XOpenIM(Dpy, nullptr, nullptr, nullptr);
+    XSelectInput(Dpy, Root, StructureNotifyMask | PropertyChangeMask);
+
+    Window rootRet, child;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (XQueryPointer(Dpy, Root, &rootRet, &child, &rx, &ry, &wx, &wy, &mask)) CursorAt = {rx, ry};
+}
+
+TX11Display::TImpl::~TImpl()
+{
+    if (!Dpy) return;
+    for (auto& [id, w] : Wins) Destroy(*w);
+    Wins.clear();
+    for (auto& [s, c] : Cursors) XFreeCursor(Dpy, c);
+    if (Opaque.Gc) XFreeGC(Dpy, Opaque.Gc);
+    if (Argb.Gc) XFreeGC(Dpy, Argb.Gc);
+    if (HaveArgb) XFreeColormap(Dpy, Argb.Cmap);
+    if (Im) XCloseIM(Im);
+    XCloseDisplay(Dpy);
+    if (--GHandlerUsers == 0) XSetErrorHandler(GOldHandler);
+}
+
+// ---- Windows ---------------------------------------------------------------------
+
+TWin* TX11Display::TImpl::FindByWindow(Window x)
+{
+    for (auto& [id, w] : Wins)
+        if (w->W == x) return w.get();
+    return nullptr;
+}
+
+Cursor TX11Display::TImpl::CursorFor(TCursorShape s)
+{
+    auto it = Cursors.find(s);
+    if (it != Cursors.end()) return it->second;
+    unsigned glyph = XC_left_ptr;
+    switch (s) {
+    case TCursorShape::Arrow: glyph = XC_left_ptr; break;
+    case TCursorShape::IBeam: glyph = XC_xterm; break;
+    case TCursorShape::Wait: case TCursorShape::AppStarting: glyph = XC_watch; break;
+    case TCursorShape::Cross: glyph = XC_crosshair; break;
+    case TCursorShape::UpArrow: glyph = XC_sb_up_arrow; break;
+    case TCursorShape::SizeNWSE: glyph = XC_bottom_right_corner; break;
+    case TCursorShape::SizeNESW: glyph = XC_bottom_left_corner; break;
+    case TCursorShape::SizeWE: glyph = XC_sb_h_double_arrow; break;
+    case TCursorShape::SizeNS: glyph = XC_sb_v_double_arrow; break;
+    case TCursorShape::SizeAll: glyph = XC_fleur; break;
+    case TCursorShape::No: glyph = XC_X_cursor; break;
+    case TCursorShape::Hand: glyph = XC_hand2; break;
+    case TCursorShape::Help: glyph = XC_question_arrow; break;
+    }
+    return Cursors[s] = XCreateFontCursor(Dpy, glyph);
+}
+
+TWin* TX11Display::TImpl::Create(const TLayer& l, bool argb)
+{
+    auto w = std::make_unique<TWin>();
+    w->Id = l.Id;
+    w->Popup = l.Popup;
+    w->Argb = argb;
+    w->Format = argb ? &Argb : &Opaque;
+    w->Bounds = l.Bounds;
+
+    XSetWindowAttributes a{};
+    a.background_pixmap = None;
+    a.border_pixel = 0;
+    a.colormap = w->Format->Cmap;
+    a.override_redirect = l.Popup ? True : False;
+    a.save_under = l.Popup ? True : False;
+    a.event_mask = EventMask;
+    a.cursor = CursorFor(Shape);
+    const unsigned long mask =
+        CWBackPixmap | CWBorderPixel | CWColormap | CWOverrideRedirect | CWSaveUnder | CWEventMask | CWCursor;
+    w->W = XCreateWindow(Dpy, Root, l.Bounds.Left, l.Bounds.Top,
+                         static_cast<unsigned>(std::max(1, l.Bounds.Width())),
+                         static_cast<unsigned>(std::max(1, l.Bounds.Height())), 0, w->Format->Depth,
+                         InputOutput, w->Format->Vis, mask, &a);
+    if (!w->Format->Gc) w->Format->Gc = XCreateGC(Dpy, w->W, 0, nullptr);
+
+    if (!l.Popup) {
+        // flags = decorations given, decorations = none.
+        const long motif[5] = {2, 0, 0, 0, 0};
+        XChangeProperty(Dpy, w->W, A_MotifHints, A_MotifHints, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(motif), 5);
+        Atom protocols[2] = {A_Delete, A_Ping};
+        XSetWMProtocols(Dpy, w->W, protocols, 2);
+        XSizeHints* hints = XAllocSizeHints();
+        hints->flags = USPosition | USSize | PPosition | PSize;
+        hints->x = l.Bounds.Left;
+        hints->y = l.Bounds.Top;
+        hints->width = l.Bounds.Width();
+        hints->height = l.Bounds.Height();
+        XSetWMNormalHints(Dpy, w->W, hints);
+        XFree(hints);
+        XWMHints* wm = XAllocWMHints();
+        wm->flags = InputHint | StateHint;
+        wm->input = True;
+        wm->initial_state = NormalState;
+        XSetWMHints(Dpy, w->W, wm);
+        XFree(wm);
+        XClassHint* cls = XAllocClassHint();
+        char resName[] = "kelskin", resClass[] = "KelSkin";
+        cls->res_name = resName;
+        cls->res_class = resClass;
+        XSetClassHint(Dpy, w->W, cls);
+        XFree(cls);
+        const long pid = static_cast<long>(getpid());
+        XChangeProperty(Dpy, w->W, A_Pid, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pid), 1);
+    }
+    if (Im) {
+        w->Ic = XCreateIC(Im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w->W,
+                          XNFocusWindow, w->W, nullptr);
+        long filter = 0;
+        if (w->Ic && !XGetICValues(w->Ic, XNFilterEvents, &filter, nullptr) && (filter & ~EventMask))
+            XSelectInput(Dpy, w->W, EventMask | filter);
+    }
+    TWin* raw = w.get();
+    Wins[l.Id] = std::move(w);
+    return raw;
+}
+
+void TX11Display::TImpl::Destroy(TWin& w)
+{
+    if (w.Ic) XDestroyIC(w.Ic);
+    FreeImage(w);
+    XDestroyWindow(Dpy, w.W);
+    std::erase(Stack, w.W);
+}
+
+void TX11Display::TImpl::FreeImage(TWin& w)
+{
+    if (!w.Image) return;
+    if (w.HasShm) {
+        XSync(Dpy, False); // the server may still read from the segment
+        XShmDetach(Dpy, &w.Shm);
+        w.Image->data = nullptr;
+        XDestroyImage(w.Image);
+        shmdt(w.Shm.shmaddr);
+        w.HasShm = false;
+    } else {
+        XDestroyImage(w.Image); // frees the calloc'ed data
+    }
+    w.Image = nullptr;
+}
+
+void TX11Display::TImpl::MakeImage(TWin& w, int width, int height)
+{
+    FreeImage(w);
+    TPixelFormat& f = *w.Format;
+    if (ShmOk) {
+        w.Image = XShmCreateImage(Dpy, f.Vis, static_cast<unsigned>(f.Depth), ZPixmap, nullptr, &w.Shm,
+                                  static_cast<unsigned>(width), static_cast<unsigned>(height));
+        if (w.Image && w.Image->bits_per_pixel == 32) {
+            const size_t bytes = static_cast<size_t>(w.Image->bytes_per_line) * static_cast<size_t>(height);
+            w.Shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+            if (w.Shm.shmid >= 0) {
+                w.Shm.shmaddr = static_cast<char*>(shmat(w.Shm.shmid, nullptr, 0));
+                if (w.Shm.shmaddr != reinterpret_cast<char*>(-1)) {
+                    std::memset(w.Shm.shmaddr, 0, bytes);
+                    w.Image->data = w.Shm.shmaddr;
+                    w.Shm.readOnly = True;
+                    GLastError = 0;
+                    XShmAttach(Dpy, &w.Shm);
+                    XSync(Dpy, False);
+                    shmctl(w.Shm.shmid, IPC_RMID, nullptr);
+                    if (GLastError == 0) {
+                        w.HasShm = true;
+                        return;
+                    }
+                    shmdt(w.Shm.shmaddr);
+                } else {
+                    shmctl(w.Shm.shmid, IPC_RMID, nullptr);
+                }
+            }
+        }
+        if (w.Image) {
+            w.Image->data = nullptr;
+            XDestroyImage(w.Image);
+            w.Image = nullptr;
+        }
+    }
+    char* data = static_cast<char*>(std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), 4));
+    if (!data) throw EX11Error("Out of memory for a window image");
+    w.Image = XCreateImage(Dpy, f.Vis, static_cast<unsigned>(f.Depth), ZPixmap, 0, data,
+                           static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
+    if (!w.Image || w.Image->bits_per_pixel != 32) {
+        if (w.Image) XDestroyImage(w.Image); else std::free(data);
+        w.Image = nullptr;
+        throw EX11Error("The X server's pixel format is not 32 bits per pixel");
+    }
+    // Our rows hold native 32-bit words; Xlib swaps them for a server of the other order.
+    w.Image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+}
+
+void TX11Display::TImpl::Put(TWin& w, int x, int y, int width, int height)
+{
+    if (!w.Image) return;
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    width = std::min(width, w.Image->width - x);
+    height = std::min(height, w.Image->height - y);
+    if (width <= 0 || height <= 0) return;
+    if (w.HasShm)
+        XShmPutImage(Dpy, w.W, w.Format->Gc, w.Image, x, y, x, y, static_cast<unsigned>(width),
+                     static_cast<unsigned>(height), False);
+    else
+        XPutImage(Dpy, w.W, w.Format->Gc, w.Image, x, y, x, y, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+}
+
+void TX11Display::TImpl::SendState(TWin& w, bool add, Atom state)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w.W;
+    e.xclient.message_type = A_State;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = add ? 1 : 0;
+    e.xclient.data.l[1] = static_cast<long>(state);
+    e.xclient.data.l[3] = 1;
+    XSendEvent(Dpy, Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+void TX11Display::TImpl::UpdateProperties(TWin& w, const TLayer& l)
+{
+    if (w.Popup) return;
+    if (l.Topmost != w.Topmost) {
+        w.Topmost = l.Topmost;
+        if (w.Mapped) {
+            SendState(w, l.Topmost, A_Above);
+        } else if (l.Topmost) {
+            XChangeProperty(Dpy, w.W, A_State, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&A_Above), 1);
+        } else {
+            XDeleteProperty(Dpy, w.W, A_State);
+        }
+    }
+    Window ownerW = 0;
+    if (l.Owner) {
+        auto it = Wins.find(l.Owner);
+        if (it != Wins.end()) ownerW = it->second->W;
+    }
+    if (ownerW != w.OwnerW || l.Owner != w.Owner) {
+        w.Owner = l.Owner;
+        w.OwnerW = ownerW;
+        if (ownerW) XSetTransientForHint(Dpy, w.W, ownerW);
+        else XDeleteProperty(Dpy, w.W, XA_WM_TRANSIENT_FOR);
+    }
+    const std::u16string title = l.Title ? *l.Title : std::u16string();
+    if (!w.TitleSet || title != w.Title) {
+        w.Title = title;
+        w.TitleSet = true;
+        const std::string u = Utf8(title);
+        XChangeProperty(Dpy, w.W, A_Name, A_Utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(u.data()), static_cast<int>(u.size()));
+        XChangeProperty(Dpy, w.W, XA_WM_NAME, A_Utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(u.data()), static_cast<int>(u.size()));
+    }
+    const uint8_t opacity = l.Blend == TLayerBlend::ConstantAlpha ? l.Alpha : 255;
+    if (opacity != w.Opacity) {
+        w.Opacity = opacity;
+        if (opacity == 255) {
+            XDeleteProperty(Dpy, w.W, A_Opacity);
+        } else {
+            const unsigned long v = static_cast<unsigned long>(opacity) * 0x01010101ul;
+            XChangeProperty(Dpy, w.W, A_Opacity, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&v), 1);
+        }
+    }
+}
+
+void TX11Display::TImpl::UpdateGeometry(TWin& w, const TLayer& l)
+{
+    if (l.Bounds == w.Bounds) return;
+    const bool sized = l.Bounds.Width() != w.Bounds.Width() || l.Bounds.Height() != w.Bounds.Height();
+    w.Bounds = l.Bounds;
+    if (sized)
+        XMoveResizeWindow(Dpy, w.W, l.Bounds.Left, l.Bounds.Top, static_cast<unsigned>(std::max(1, l.Bounds.Width())),
+                          static_cast<unsigned>(std::max(1, l.Bounds.Height())));
+    else
+        XMoveWindow(Dpy, w.W, l.Bounds.Left, l.Bounds.Top);
+    ++w.Pending;
+    w.Requested.push_back(l.Bounds);
+    if (w.Requested.size() > 16) w.Requested.pop_front();
+}
+
+// Converts the layer's pixels into the window's image and puts what changed.
+bool TX11Display::TImpl::UpdatePixels(TWin& w, const TLayer& l)
+{
+    const int width = std::max(1, l.Bounds.Width()), height = std::max(1, l.Bounds.Height());
+    bool full = false;
+    if (!w.Image || w.Image->width != width || w.Image->height != height) {
+        MakeImage(w, width, height);
+        full = true;
+    }
+    const gr32::TBitmap32& s = *l.Surface;
+    const int cw = std::min(width, s.Width()), ch = std::min(height, s.Height());
+    const TPixelFormat& f = *w.Format;
+    const bool premultiply = w.Argb;
+    const uint32_t master = l.Alpha;
+
+    std::vector<TRect> dirty;
+    TRect band;
+    bool open = false;
+    for (int y = 0; y < ch; ++y) {
+        const gr32::TColor32* src = s.ScanLine(y);
+        auto* dst = reinterpret_cast<uint32_t*>(w.Image->data + static_cast<ptrdiff_t>(y) * w.Image->bytes_per_line);
+        int first = -1, last = -1;
+        for (int x = 0; x < cw; ++x) {
+            const gr32::TColor32 c = src[x];
+            const uint32_t px = premultiply ? f.Premultiplied(c, gr32::ScaleAlpha(c >> 24, master)) : f.Rgb(c);
+            if (dst[x] != px) {
+                dst[x] = px;
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        if (first >= 0) {
+            if (open) {
+                band.Left = std::min(band.Left, first);
+                band.Right = std::max(band.Right, last + 1);
+                band.Bottom = y + 1;
+            } else {
+                band = rtl::Rect(first, y, last + 1, y + 1);
+                open = true;
+            }
+        } else if (open) {
+            dirty.push_back(band);
+            open = false;
+        }
+    }
+    if (open) dirty.push_back(band);
+
+    if (full) {
+        Put(w, 0, 0, width, height);
+    } else if (dirty.size() > 32) {
+        TRect all;
+        for (const TRect& r : dirty) rtl::UnionRect(all, all, r);
+        Put(w, all.Left, all.Top, all.Width(), all.Height());
+    } else {
+        for (const TRect& r : dirty) Put(w, r.Left, r.Top, r.Width(), r.Height());
+    }
+    return full || !dirty.empty();
+}
+
+void TX11Display::TImpl::UpdateShape(TWin& w, const TLayer& l, bool pixelsChanged)
+{
+    if (!ShapeOk) return;
+    const bool alphaMask = l.Blend == TLayerBlend::PerPixel && !w.Argb;
+    const bool pixelMask = alphaMask || l.UseColorKey;
+    const bool regionChanged = (l.Region != nullptr) != w.HadRegion || (l.Region && *l.Region != w.LastRegion);
+    if (!pixelMask && !l.Region) {
+        if (w.Shaped) {
+            XShapeCombineMask(Dpy, w.W, ShapeBounding, 0, 0, None, ShapeSet);
+            w.Shaped = false;
+            w.ShapeRects.clear();
+        }
+        w.HadRegion = false;
+        return;
+    }
+    if (w.Shaped && !regionChanged && !(pixelMask && pixelsChanged)) return;
+    w.HadRegion = l.Region != nullptr;
+    w.LastRegion = l.Region ? *l.Region : std::vector<TRect>();
+
+    const int width = l.Bounds.Width(), height = l.Bounds.Height();
+    std::vector<XRectangle> rects;
+    if (width > 0 && height > 0) {
+        // What shows, one byte a pixel: the region first, then the pixels that vanish.
+        std::vector<uint8_t> shows(static_cast<size_t>(width) * static_cast<size_t>(height), l.Region ? 0 : 1);
+        if (l.Region) {
+            for (TRect r : *l.Region) {
+                if (!rtl::IntersectRect(r, r, rtl::Rect(0, 0, width, height))) continue;
+                for (int y = r.Top; y < r.Bottom; ++y)
+                    std::fill_n(shows.begin() + static_cast<ptrdiff_t>(y) * width + r.Left, r.Width(), 1);
+            }
+        }
+        if (pixelMask) {
+            const gr32::TBitmap32& s = *l.Surface;
+            const gr32::TColor32 key = l.ColorKey & 0x00FFFFFF;
+            for (int y = 0; y < std::min(height, s.Height()); ++y) {
+                const gr32::TColor32* src = s.ScanLine(y);
+                uint8_t* m = shows.data() + static_cast<ptrdiff_t>(y) * width;
+                for (int x = 0; x < std::min(width, s.Width()); ++x) {
+                    if ((alphaMask && (src[x] >> 24) == 0) || (l.UseColorKey && (src[x] & 0x00FFFFFF) == key))
+                        m[x] = 0;
+                }
+            }
+        }
+        // Runs of each row; a row with the same runs as the one above extends its rectangles.
+        std::vector<std::pair<int, int>> prev, runs;
+        size_t prevStart = 0;
+        for (int y = 0; y < height; ++y) {
+            runs.clear();
+            const uint8_t* m = shows.data() + static_cast<ptrdiff_t>(y) * width;
+            for (int x = 0; x < width;) {
+                if (!m[x]) { ++x; continue; }
+                const int x0 = x;
+                while (x < width && m[x]) ++x;
+                runs.emplace_back(x0, x);
+            }
+            if (y > 0 && runs == prev) {
+                for (size_t i = prevStart; i < rects.size(); ++i) ++rects[i].height;
+                continue;
+            }
+            prevStart = rects.size();
+            for (auto [x0, x1] : runs)
+                rects.push_back({static_cast<short>(x0), static_cast<short>(y), static_cast<unsigned short>(x1 - x0), 1});
+            prev.swap(runs);
+        }
+    }
+    const bool same = w.Shaped && rects.size() == w.ShapeRects.size() &&
+                      std::equal(rects.begin(), rects.end(), w.ShapeRects.begin(), [](const XRectangle& a, const XRectangle& b) {
+                          return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+                      });
+    if (same) return;
+    XShapeCombineRectangles(Dpy, w.W, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet,
+                            YXBanded);
+    w.ShapeRects = std::move(rects);
+    w.Shaped = true;
+}
+
+void TX11Display::TImpl::SyncLayers()
+{
+    Dirty = false;
+    LastSync = MonotonicMilliseconds();
+    for (auto& [id, w] : Wins) w->Seen = false;
+    std::vector<Window> order; // bottom first
+    std::optional<bool> compositor;
+    bool shmPut = false;
+    EnumLayers([&](const TLayer& l) {
+        if (!l.Surface || l.Bounds.Width() <= 0 || l.Bounds.Height() <= 0) return;
+        bool argb = false;
+        if (l.Blend == TLayerBlend::PerPixel && HaveArgb) {
+            if (!compositor) compositor = CompositorRuns();
+            argb = *compositor;
+        }
+        auto it = Wins.find(l.Id);
+        TWin* w = it != Wins.end() ? it->second.get() : nullptr;
+        if (w && (w->Popup != l.Popup || w->Argb != argb)) {
+            Destroy(*w);
+            Wins.erase(it);
+            w = nullptr;
+        }
+        if (!w) w = Create(l, argb);
+        w->Seen = true;
+        UpdateProperties(*w, l);
+        const bool mapNow = !w->Mapped;
+        UpdateGeometry(*w, l);
+        // The shape goes on before the first map, so no unshaped frame ever shows.
+        const bool changed = UpdatePixels(*w, l);
+        UpdateShape(*w, l, changed);
+        if (mapNow) {
+            XMapWindow(Dpy, w->W);
+            w->Mapped = true;
+            Put(*w, 0, 0, w->Image->width, w->Image->height);
+        }
+        shmPut = shmPut || w->HasShm;
+        order.push_back(w->W);
+    });
+    for (auto it = Wins.begin(); it != Wins.end();) {
+        if (it->second->Seen) { ++it; continue; }
+        Destroy(*it->second);
+        it = Wins.erase(it);
+    }
+    std::reverse(order.begin(), order.end());
+    if (order != Stack && !order.empty()) {
+        XRestackWindows(Dpy, order.data(), static_cast<int>(order.size()));
+        Stack = order;
+    }
+    if (shmPut) XSync(Dpy, False); // the next conversion writes into the segments again
+    else XFlush(Dpy);
+}
+
+// ---- Events ----------------------------------------------------------------------
+
+void TX11Display::TImpl::QueueInput(TInputEvent e)
+{
+    e.Time = MonotonicMilliseconds();
+    // Consecutive motions merge: only the latest position matters.
+    if (e.Kind == TInputKind::MouseMove && !Queue.empty() && !Queue.back().IsWindowEvent &&
+        Queue.back().Input.Kind == TInputKind::MouseMove) {
+        Queue.back().Input = e;
+        return;
+    }
+    TQueued q;
+    q.Input = e;
+    Queue.push_back(q);
+}
+
+void TX11Display::TImpl::QueueWindow(TWindowEventKind kind, uintptr_t id, TRect bounds)
+{
+    TQueued q;
+    q.IsWindowEvent = true;
+    q.Window.Kind = kind;
+    q.Window.Id = id;
+    q.Window.Bounds = bounds;
+    Queue.push_back(q);
+}
+
+void TX11Display::TImpl::Pump()
+{
+    while (XPending(Dpy) > 0) {
+        XEvent e;
+        XNextEvent(Dpy, &e);
+        if (XFilterEvent(&e, None)) continue; // the input method took it (compose sequences)
+        Handle(e);
+    }
+}
+
+void TX11Display::TImpl::HandleKey(XKeyEvent& k, bool press, TWin* w)
+{
+    KeySym base = XLookupKeysym(&k, 0);
+    uint16_t vk = VirtualKeyFromKeySym(base);
+    char buf[64];
+    KeySym sym = NoSymbol;
+    std::vector<char32_t> chars;
+    if (press && w && w->Ic) {
+        Status status = 0;
+        int n = Xutf8LookupString(w->Ic, &k, buf, sizeof buf, &sym, &status);
+        if (status == XBufferOverflow) {
+            std::vector<char> big(static_cast<size_t>(n) + 1);
+            n = Xutf8LookupString(w->Ic, &k, big.data(), n + 1, &sym, &status);
+            chars = DecodeUtf8(big.data(), n);
+        } else if (status == XLookupChars || status == XLookupBoth) {
+            chars = DecodeUtf8(buf, n);
+        }
+    } else {
+        const int n = XLookupString(&k, buf, sizeof buf, &sym, nullptr);
+        if (press) {
+            for (int i = 0; i < n; ++i) chars.push_back(static_cast<unsigned char>(buf[i])); // Latin-1
+            if (n == 0)
+                if (char32_t c = CharFromKeySym(sym)) chars.push_back(c);
+        }
+    }
+    if (!vk) vk = VirtualKeyFromKeySym(sym);
+    if (vk) {
+        TInputEvent e;
+        e.Kind = press ? TInputKind::KeyDown : TInputKind::KeyUp;
+        e.VirtualKey = vk;
+        QueueInput(e);
+    }
+    for (char32_t c : chars) {
+        if (c == 0x7F) continue; // Delete is a key, not a character
+        TInputEvent e;
+        e.Kind = TInputKind::Char;
+        e.Char = c;
+        QueueInput(e);
+    }
+}
+
+void TX11Display::TImpl::HandleConfigure(const XConfigureEvent& c, TWin& w)
+{
+    int x = c.x, y = c.y;
+    if (!c.send_event) {
+        // A real event gives the position in the parent, which a window manager may
+        // have put between us and the root.
+        Window child;
+        if (!XTranslateCoordinates(Dpy, w.W, Root, 0, 0, &x, &y, &child)) return;
+    }
+    const TRect r = rtl::Bounds(x, y, c.width, c.height);
+    if (r == w.Bounds) {
+        w.Pending = 0;
+        return;
+    }
+    const bool ours = std::find(w.Requested.begin(), w.Requested.end(), r) != w.Requested.end();
+    if (w.Pending > 0) --w.Pending;
+    if (ours || w.Pending > 0) return; // an answer to an older request of ours
+    w.Bounds = r;
+    w.Requested.clear();
+    QueueWindow(TWindowEventKind::Moved, w.Id, r);
+}
+
+void TX11Display::TImpl::Handle(XEvent& e)
+{
+    TWin* w = FindByWindow(e.xany.window);
+    switch (e.type) {
+    case MotionNotify: {
+        TInputEvent in;
+        in.Kind = TInputKind::MouseMove;
+        in.Pos = {e.xmotion.x_root, e.xmotion.y_root};
+        in.HasPos = true;
+        QueueInput(in);
+        break;
+    }
+    case ButtonPress:
+    case ButtonRelease: {
+        TInputEvent in;
+        in.Pos = {e.xbutton.x_root, e.xbutton.y_root};
+        in.HasPos = true;
+        const unsigned b = e.xbutton.button;
+        if (b == Button4 || b == Button5) {
+            if (e.type == ButtonRelease) break;
+            in.Kind = TInputKind::Wheel;
+            in.WheelDelta = b == Button4 ? 120 : -120;
+            in.HasPos = false;
+            QueueInput(in);
+            break;
+        }
+        if (b != Button1 && b != Button2 && b != Button3) break;
+        in.Kind = e.type == ButtonPress ? TInputKind::MouseDown : TInputKind::MouseUp;
+        in.Button = b == Button1 ? TMouseButton::Left : b == Button2 ? TMouseButton::Middle : TMouseButton::Right;
+        QueueInput(in);
+        break;
+    }
+    case KeyPress:
+    case KeyRelease: HandleKey(e.xkey, e.type == KeyPress, w); break;
+    case EnterNotify:
+    case LeaveNotify:
+        if (e.xcrossing.mode == NotifyNormal) {
+            TInputEvent in;
+            in.Kind = TInputKind::MouseMove;
+            in.Pos = {e.xcrossing.x_root, e.xcrossing.y_root};
+            in.HasPos = true;
+            QueueInput(in);
+        }
+        break;
+    case FocusIn:
+    case FocusOut:
+        if (!w || e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab || e.xfocus.detail == NotifyPointer)
+            break;
+        if (w->Ic) {
+            if (e.type == FocusIn) XSetICFocus(w->Ic);
+            else XUnsetICFocus(w->Ic);
+        }
+        QueueWindow(e.type == FocusIn ? TWindowEventKind::GotFocus : TWindowEventKind::LostFocus, w->Id);
+        break;
+    case Expose:
+        if (w) Put(*w, e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height);
+        break;
+    case ConfigureNotify:
+        if (e.xconfigure.window == Root) MonitorCache.reset();
+        else if (w) HandleConfigure(e.xconfigure, *w);
+        break;
+    case PropertyNotify:
+        if (e.xproperty.window == Root && e.xproperty.atom == A_WorkArea) MonitorCache.reset();
+        break;
+    case ClientMessage:
+        if (w && e.xclient.message_type == A_Protocols) {
+            const Atom what = static_cast<Atom>(e.xclient.data.l[0]);
+            if (what == A_Delete) {
+                QueueWindow(TWindowEventKind::CloseRequest, w->Id);
+            } else if (what == A_Ping) {
+                e.xclient.window = Root;
+                XSendEvent(Dpy, Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+            }
+        }
+        break;
+    case MappingNotify:
+        XRefreshKeyboardMapping(&e.xmapping);
+        break;
+    default: break;
+    }
+}
+
+// ---- The display -----------------------------------------------------------------
+
+TX11Display::TX11Display(const std::string& displayName) : F(std::make_unique<TImpl>())
+{
+    F->Open(displayName);
+}
+
+TX11Display::~TX11Display() = default;
+
+bool TX11Display::ServerAnswers(const std::string& displayName)
+{
+    if (displayName.empty()) {
+        const char* env = std::getenv("DISPLAY");
+        if (!env || !*env) return false;
+    }
+    Display* d = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+    if (!d) return false;
+    XCloseDisplay(d);
+    return true;
+}
+
+uint64_t TX11Display::Now() const { return MonotonicMilliseconds(); }
+
+void TX11Display::WaitForInput(std::optional<uint64_t> deadline)
+{
+    // Idle: what shows catches up with the windows first.
+    if (F->Dirty) F->SyncLayers();
+    for (;;) {
+        F->Pump();
+        if (!F->Queue.empty()) return;
+        const uint64_t now = Now();
+        if (deadline && now >= *deadline) return;
+        int timeout = -1;
+        if (deadline) timeout = static_cast<int>(std::min<uint64_t>(*deadline - now, INT_MAX));
+        pollfd p{ConnectionNumber(F->Dpy), POLLIN, 0};
+        XFlush(F->Dpy);
+        if (poll(&p, 1, timeout) < 0 && errno != EINTR) throw EX11Error("Waiting on the X connection failed");
+    }
+}
+
+bool TX11Display::PopInput(TInputEvent& event)
+{
+    F->Pump();
+    // Input that keeps coming must not hold back what shows for long.
+    if (F->Dirty && MonotonicMilliseconds() - F->LastSync >= 16) F->SyncLayers();
+    while (!F->Queue.empty()) {
+        TQueued q = F->Queue.front();
+        F->Queue.pop_front();
+        if (q.IsWindowEvent) {
+            DispatchWindowEvent(q.Window);
+            continue;
+        }
+        event = q.Input;
+        if (event.HasPos) F->CursorAt = event.Pos;
+        return true;
+    }
+    return false;
+}
+
+std::optional<uint64_t> TX11Display::NextInputTime() const
+{
+    for (const auto& q : F->Queue)
+        if (!q.IsWindowEvent) return q.Input.Time;
+    return std::nullopt;
+}
+
+std::vector<TMonitor> TX11Display::Monitors() const
+{
+    if (F->MonitorCache) return *F->MonitorCache;
+    XWindowAttributes a{};
+    XGetWindowAttributes(F->Dpy, F->Root, &a);
+    TMonitor m;
+    m.Monitor = rtl::Rect(0, 0, std::max(1, a.width), std::max(1, a.height));
+    m.Work = m.Monitor;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(F->Dpy, F->Root, F->A_WorkArea, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success && data) {
+        if (type == XA_CARDINAL && format == 32 && count >= 4) {
+            const long* v = reinterpret_cast<const long*>(data);
+            TRect work = rtl::Bounds(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                                     static_cast<int>(v[3]));
+            if (rtl::IntersectRect(work, work, m.Monitor)) m.Work = work;
+        }
+        XFree(data);
+    }
+    F->MonitorCache = std::vector<TMonitor>{m};
+    return *F->MonitorCache;
+}
+
+TPoint TX11Display::CursorPos() const { return F->CursorAt; }
+
+void TX11Display::SetCursorPos(TPoint pos)
+{
+    F->CursorAt = pos;
+    XWarpPointer(F->Dpy, None, F->Root, 0, 0, 0, 0, pos.X, pos.Y);
+    XFlush(F->Dpy);
+}
+
+void TX11Display::LayersChanged() { F->Dirty = true; }
+
+void TX11Display::SetCursorShape(TCursorShape shape)
+{
+    if (shape == F->Shape) return;
+    F->Shape = shape;
+    const Cursor c = F->CursorFor(shape);
+    for (auto& [id, w] : F->Wins) XDefineCursor(F->Dpy, w->W, c);
+    XFlush(F->Dpy);
+}
+
+void TX11Display::Sync()
+{
+    F->SyncLayers();
+    XSync(F->Dpy, False);
+    F->Pump(); // exposures of newly mapped windows are answered from the images
+    XSync(F->Dpy, False);
+}
+
+void* TX11Display::XDisplay() const { return F->Dpy; }
+
+unsigned long TX11Display::XWindowOf(uintptr_t layerId) const
+{
+    auto it = F->Wins.find(layerId);
+    return it == F->Wins.end() ? 0 : it->second->W;
+}
+
+bool TX11Display::UsesSharedMemory() const { return F->ShmOk; }
+bool TX11Display::HasArgbVisual() const { return F->HaveArgb; }
+bool TX11Display::CompositingManagerRuns() const { return F->CompositorRuns(); }
+
+} // namespace display::x11

@@ -1,0 +1,99 @@
+// The X11 backend: the window system's top-level windows on a live X server.
+//
+// Windows. Every layer (visible top-level window) is one X window of the layer's
+// bounds, created when it first shows, destroyed when it no longer does.
+//   - Ordinary windows carry _MOTIF_WM_HINTS without decorations (the skin draws the
+//     frame), WM_DELETE_WINDOW, the title, and size hints that ask the window manager
+//     to keep our position; popups (menus, tips, drop-downs) are override-redirect;
+//     topmost windows carry _NET_WM_STATE_ABOVE; owned windows WM_TRANSIENT_FOR.
+//   - The X windows are stacked in the layers' order.
+//   - Pixels: each window keeps its pixels in the server's format in an image buffer
+//     (shared memory through MIT-SHM when the server is local and offers it). Each
+//     update converts the layer's surface into that buffer row by row, notes what
+//     differs from what was uploaded before and puts only those rectangles; an Expose
+//     puts the exposed part again from the buffer.
+//   - Window regions, colour keys and (without an ARGB visual) per-pixel alpha 0 become
+//     a bounding shape (XShapeCombineRectangles).
+//   - Layered windows with per-pixel alpha use a 32-bit ARGB visual when the server has
+//     one and a compositing manager runs (without one nobody blends an ARGB window with
+//     what lies below, so the shape fallback shows more honestly): the straight alpha
+//     is premultiplied once, at upload, with the layer's constant alpha applied.
+//     Otherwise pixels of alpha 0 are shaped away and the others show their own colour.
+//     A constant alpha goes to the compositing manager as _NET_WM_WINDOW_OPACITY.
+//
+// Updates are lazy: LayersChanged only marks the windows out of date. They are brought
+// up to date when the loop goes idle (WaitForInput), at most every 16 ms while input
+// keeps coming (PopInput), or when Sync() is called.
+//
+// Input. X events become the display's input events in their order: pointer motion
+// (root coordinates, consecutive motions merged), buttons 1-3, the wheel (buttons 4
+// and 5, 120 per notch), keys as KeyDown/KeyUp with virtual-key codes (X11Keys.h) and
+// the characters they type as Char events (through the input method when one opens,
+// else from the key symbol; Delete types nothing), enter and leave as motion to
+// the pointer's position. Held keys repeat as KeyDowns without KeyUps (detectable
+// auto-repeat). Event times are the display's clock when the event was read.
+//
+// Window events (Display.h) are reported for what the server or the window manager
+// does on its own: a move or size that was not ours (ConfigureNotify that does not
+// answer a request of ours), WM_DELETE_WINDOW, focus in and out.
+//
+// Clock: the monotonic clock. WaitForInput polls the X connection until input arrives
+// or the deadline passes; without a deadline it waits for input however long it takes.
+// Monitors: one, the root window, with _NET_WORKAREA as its work area when the window
+// manager publishes one.
+#pragma once
+
+#include "platform/base/SysUtils.h"
+#include "platform/display/Display.h"
+
+#include <memory>
+#include <string>
+
+namespace display::x11 {
+
+// No X server answered, or the server lacks something the backend cannot do without.
+class EX11Error : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+};
+
+class TX11Display : public TDisplay {
+public:
+    // Connects to the named display (empty: $DISPLAY). EX11Error when no server answers.
+    explicit TX11Display(const std::string& displayName = {});
+    ~TX11Display() override;
+    TX11Display(const TX11Display&) = delete;
+    TX11Display& operator=(const TX11Display&) = delete;
+
+    // Whether a server answers on the named display (empty: $DISPLAY, which must be set).
+    static bool ServerAnswers(const std::string& displayName = {});
+
+    std::string Name() const override { return "x11"; }
+    uint64_t Now() const override;
+    void WaitForInput(std::optional<uint64_t> deadline) override;
+    bool PopInput(TInputEvent& event) override;
+    std::optional<uint64_t> NextInputTime() const override;
+    std::vector<TMonitor> Monitors() const override;
+    TPoint CursorPos() const override;
+    void SetCursorPos(TPoint pos) override;
+    void LayersChanged() override;
+    void SetCursorShape(TCursorShape shape) override;
+
+    // Brings the X windows up to date with the layers now and waits until the server
+    // has processed everything sent.
+    void Sync();
+
+    // For tests and diagnostics: the connection (an Xlib Display*), the X window that
+    // shows a layer (0: none), and what the server offered.
+    void* XDisplay() const;
+    unsigned long XWindowOf(uintptr_t layerId) const;
+    bool UsesSharedMemory() const;
+    bool HasArgbVisual() const;
+    bool CompositingManagerRuns() const;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> F;
+};
+
+} // namespace display::x11

@@ -1,0 +1,47 @@
+// The fixture of the X11 tests: an X11 display on the tests' own Xvfb installed as the
+// window system's display, a second connection that looks at the server the way
+// another client does, and pumping in real time with a bound on every wait. Each test
+// also runs under a watchdog, so a loop that waits for input that never comes ends
+// the process with a message instead of hanging the test run.
+#pragma once
+
+#include "platform/display/x11/X11Display.h"
+#include "tests/support/TestKit.h"
+
+#include <X11/Xlib.h>
+
+#include <functional>
+
+namespace x11test {
+
+class X11Test : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    display::x11::TX11Display& X() { return *FDisplay; }
+    // The second connection.
+    Display* Check() { return FCheck; }
+    Window Root() { return DefaultRootWindow(FCheck); }
+
+    // Dispatches the window system's messages and brings the X windows up to date.
+    void Settle();
+    // Pumps messages and X input until done() holds or ms pass; returns done().
+    bool PumpUntil(const std::function<bool()>& done, int ms = 3000);
+    // Pumps for ms whatever happens.
+    void PumpFor(int ms);
+
+    Window XWin(win::HWND h) { return FDisplay->XWindowOf(reinterpret_cast<uintptr_t>(h)); }
+    // The X window's rectangle on the root, as the second connection sees it.
+    rtl::TRect XGeometry(Window w);
+    // The screen inside `area`, read from the root window (opaque).
+    gr32::TBitmap32 ReadScreen(const rtl::TRect& area);
+
+    display::x11::TX11Display* FDisplay = nullptr;
+    Display* FCheck = nullptr;
+};
+
+// Counts the pixels whose RGB differ and names the first one.
+::testing::AssertionResult SameRgb(const gr32::TBitmap32& expected, const gr32::TBitmap32& actual);
+
+} // namespace x11test

@@ -1,0 +1,30 @@
+// An Xvfb of the tests' own: started on the first free display number from :90 on
+// (a number is free when neither its lock file nor its socket exists and Xvfb accepts
+// it), 1280 x 800 x 24 with a black root, no TCP; stopped when the process ends. Xvfb
+// dies with the test process even when that crashes.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace x11test {
+
+class TXvfb {
+public:
+    ~TXvfb() { Stop(); }
+    // Starts the server unless it runs; false with the reason when none could start.
+    bool Ensure(std::string& reason);
+    void Stop();
+    // ":90" and so on.
+    const std::string& Name() const { return FName; }
+
+private:
+    pid_t FPid = -1;
+    std::string FName;
+    std::string FFailure;
+};
+
+// The one server of this test process.
+TXvfb& SharedXvfb();
+
+} // namespace x11test
