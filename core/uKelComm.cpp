@@ -1,6 +1,8 @@
 #include "core/uKelComm.h"
 
 #include "core/uKelPictureDraw.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win/Windows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -250,6 +252,24 @@ std::unique_ptr<TKelSkinImage> CropImageMiddle(const TKelSkinImage& Image, int H
     auto copy = std::make_unique<TKelSkinImage>();
     copy->Assign(Image);
     return copy;
+}
+
+rtl::String GetSkinInstallPath(const rtl::String& ValueName)
+{
+    win::HKEY key = nullptr;
+    if (win::RegOpenKeyEx(win::HKEY_CURRENT_USER, u"Software\\KelSkin", 0, win::KEY_READ, &key) != win::ERROR_SUCCESS)
+        return {};
+    rtl::String value;
+    win::DWORD size = 0;
+    if (win::RegQueryValueEx(key, ValueName.c_str(), nullptr, nullptr, nullptr, &size) == win::ERROR_SUCCESS &&
+        size >= sizeof(char16_t)) {
+        std::u16string buffer(size / sizeof(char16_t), u'\0');
+        if (win::RegQueryValueEx(key, ValueName.c_str(), nullptr, nullptr,
+                                 reinterpret_cast<win::BYTE*>(buffer.data()), &size) == win::ERROR_SUCCESS)
+            value.assign(buffer.c_str());
+    }
+    win::RegCloseKey(key);
+    return vcl::IncludeTrailingPathDelimiter(value);
 }
 
 } // namespace kelskin

@@ -21,6 +21,8 @@
 //   source picture is never changed. Every new picture takes the source's properties
 //   first (CopyPropertiesTo), so blended pictures stay blended. A part count below 1
 //   raises EArgumentOutOfRangeException before the target array is touched.
+// - GetSkinInstallPath takes the registry value's name: the programs differ in it
+//   ("Path", or "Path21" in KelSkinDemo), and the picture store knows which to ask for.
 #pragma once
 
 #include "core/uKelSkinIntf.h"
@@ -78,5 +80,12 @@ std::unique_ptr<TKelSkinImage> StretchImageWidth(const TKelSkinImage& Image, int
 // The band of Height rows centred vertically, Width columns from the left; a full copy
 // when the band does not fit into the picture.
 std::unique_ptr<TKelSkinImage> CropImageMiddle(const TKelSkinImage& Image, int Height, int Width);
+
+// The library's install folder: the string value ValueName of the registry key
+// Software\KelSkin (HKEY_CURRENT_USER, opened read-only, never created) with a trailing
+// path delimiter added when missing; the empty string when the key or the value does
+// not exist or the value is empty (never a lone delimiter, which would name the file
+// system's root as the install folder). The key is closed in every case.
+rtl::String GetSkinInstallPath(const rtl::String& ValueName = u"Path");
 
 } // namespace kelskin

@@ -12,6 +12,15 @@ namespace kelskin {
 TKelSkinResDM* KelSkinResDM = nullptr;
 
 namespace {
+TBuiltinEdition GEdition = TBuiltinEdition::ZumList;
+} // namespace
+
+TBuiltinEdition KelSkinEdition()
+{
+    return GEdition;
+}
+
+namespace {
 
 using vcl::TFormObject;
 using vcl::TFormProperty;
@@ -263,6 +272,7 @@ std::vector<uint8_t> WriteKelSkinResDM(TKelSkinResDM& DM)
 
 void InitializeKelSkinResDM(TBuiltinEdition Edition)
 {
+    GEdition = Edition;
     vcl::RegisterResource(KelSkinResDMResourceName, vcl::RT_RCDATA, BuiltinResDMForm(Edition));
     if (KelSkinResDM) return;
     auto dm = std::make_unique<TKelSkinResDM>(nullptr);

@@ -72,5 +72,7 @@ std::vector<uint8_t> WriteKelSkinResDM(TKelSkinResDM& DM);
 void InitializeKelSkinResDM(TBuiltinEdition Edition);
 // Clears the global, then frees the module with everything it holds.
 void FinalizeKelSkinResDM();
+// The edition the last initialization selected (ZumList before any).
+TBuiltinEdition KelSkinEdition();
 
 } // namespace kelskin

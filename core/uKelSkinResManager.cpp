@@ -1,0 +1,218 @@
+#include "core/uKelSkinResManager.h"
+
+#include "core/uGR32_PNG.h"
+#include "core/uKelComm.h"
+#include "core/uKelSkinResDM.h"
+#include "platform/vcl/GR32Loading.h"
+#include "platform/vcl/Streams.h"
+#include "platform/vcl/SysUtils.h"
+
+namespace kelskin {
+
+namespace {
+
+TKelSkinResManager* GResManager = nullptr;
+
+char16_t FoldAscii(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
+
+// Trimmed, ASCII letters folded: the key built-in identifiers are compared by.
+rtl::String IdentifierKey(const rtl::String& s)
+{
+    rtl::String key = vcl::Trim(s);
+    for (char16_t& c : key) c = FoldAscii(c);
+    return key;
+}
+
+// The shared loading rule of the file forms.
+void LoadPicture(TKelSkinImage& Dest, const rtl::String& FileName)
+{
+    if (IdentifierKey(vcl::ExtractFileExt(FileName)) == u".PNG") {
+        bool hasAlpha = false;
+        LoadPngFromFile(Dest, FileName, hasAlpha);
+        Dest.SetDrawMode(hasAlpha ? gr32::dmBlend : gr32::dmOpaque);
+    } else {
+        vcl::LoadBitmap32FromFile(Dest, FileName);
+    }
+}
+
+bool IsKelSkinDemo()
+{
+    return KelSkinEdition() == TBuiltinEdition::KelSkinDemo;
+}
+
+} // namespace
+
+TKelSkinResManager::TKelSkinResManager() : FRunTimeImageList(std::make_unique<TKelSkinImageList>(nullptr)) {}
+
+TKelSkinResManager::~TKelSkinResManager() = default;
+
+TKelSkinImageList* TKelSkinResManager::ImageList() const
+{
+    return KelSkinResDM ? KelSkinResDM->KelSkinImageListMain : nullptr;
+}
+
+TKelSkinImageList& TKelSkinResManager::BuiltinList() const
+{
+    TKelSkinImageList* list = ImageList();
+    if (!list) throw rtl::EInvalidOperation("KelSkinResDM is not assigned");
+    return *list;
+}
+
+int TKelSkinResManager::IndexOfRes(const TKelResID& ResID) const
+{
+    TKelSkinImageList* list = ImageList();
+    if (!list) return -1;
+    const rtl::String key = IdentifierKey(ResID);
+    TKelSkinBitmapCollection& items = *list->Bitmaps();
+    for (int i = 0; i < items.Count(); ++i)
+        if (IdentifierKey(items.Items(i)->ResID()) == key) return i;
+    return -1;
+}
+
+int TKelSkinResManager::IndexOfFileName_RunTime(const rtl::String& FileName) const
+{
+    TKelSkinBitmapCollection& items = *FRunTimeImageList->Bitmaps();
+    for (int i = 0; i < items.Count(); ++i)
+        if (items.Items(i)->ResID() == FileName) return i;
+    return -1;
+}
+
+TKelSkinImageRef TKelSkinResManager::GetImageByName(const TKelResID& ResID)
+{
+    if (vcl::Trim(ResID).empty()) return nullptr;
+    if (vcl::FileExists(ResID)) return GetImageByFileName(ResID);
+    const int index = IndexOfRes(ResID);
+    if (index < 0) return nullptr;
+    return ImageList()->Bitmaps()->Items(index)->SharedBitmap();
+}
+
+TKelSkinImageRef TKelSkinResManager::GetImageByFileName(const rtl::String& FileName)
+{
+    const int index = IndexOfFileName_RunTime(FileName);
+    if (index >= 0) return FRunTimeImageList->Bitmaps()->Items(index)->SharedBitmap();
+    TKelSkinImage picture;
+    LoadPicture(picture, FileName);
+    TKelSkinBitmapItem* item = FRunTimeImageList->Bitmaps()->Add();
+    item->SetBitmap(picture);
+    item->SetResID(FileName);
+    item->SetDescription({});
+    return item->SharedBitmap();
+}
+
+int TKelSkinResManager::AddRes(const gr32::TBitmap32& AImage, const TKelResID& ResID, const rtl::String& Description)
+{
+    TKelSkinBitmapItem* item = BuiltinList().Bitmaps()->Add();
+    item->SetBitmap(AImage);
+    item->SetResID(ResID);
+    item->SetDescription(Description);
+    const int index = item->Index();
+    ListChanged();
+    return index;
+}
+
+int TKelSkinResManager::AddRes(const rtl::String& AImageFileName, const TKelResID& ResID,
+                               const rtl::String& Description)
+{
+    TKelSkinImage picture;
+    LoadPicture(picture, AImageFileName);
+    rtl::String id = ResID;
+    if (id.empty()) {
+        id = vcl::ExtractFileName(AImageFileName);
+        const rtl::String ext = vcl::ExtractFileExt(id);
+        id.resize(id.size() - ext.size());
+    }
+    return AddRes(picture, id, Description);
+}
+
+int TKelSkinResManager::ReplaceRes(const TKelResID& DestResID, const rtl::String& AImageFileName,
+                                   const TKelResID& /*NewResID*/, const rtl::String& /*NewDescription*/)
+{
+    const int index = IndexOfRes(DestResID);
+    if (index < 0) return index;
+    TKelSkinImage& target = *ImageList()->Bitmaps()->Items(index)->Bitmap();
+    TKelSkinImage picture;
+    target.CopyPropertiesTo(picture);
+    LoadPicture(picture, AImageFileName);
+    target.Assign(picture);
+    ListChanged();
+    return index;
+}
+
+void TKelSkinResManager::Delete(const TKelResID& ResID)
+{
+    const int index = IndexOfRes(ResID);
+    if (index >= 0) {
+        ImageList()->Bitmaps()->Delete(index);
+        ListChanged();
+        return;
+    }
+    const int cached = IndexOfFileName_RunTime(ResID);
+    if (cached >= 0) FRunTimeImageList->Bitmaps()->Delete(cached);
+}
+
+void TKelSkinResManager::BeginUpdate()
+{
+    BuiltinList().Bitmaps()->BeginUpdate();
+}
+
+void TKelSkinResManager::EndUpdate()
+{
+    BuiltinList().Bitmaps()->EndUpdate();
+}
+
+void TKelSkinResManager::Reload()
+{
+    auto fresh = std::make_unique<TKelSkinResDM>(nullptr);
+    TKelSkinResDM* old = KelSkinResDM;
+    KelSkinResDM = nullptr;
+    if (old) old->Free();
+    fresh->SetName(u"KelSkinResDM");
+    KelSkinResDM = fresh.release();
+}
+
+void TKelSkinResManager::Refresh()
+{
+    if (!KelSkinResDM) throw rtl::Exception("KelSkinResDM is not assigned");
+    const rtl::String folder = GetSkinInstallPath(IsKelSkinDemo() ? u"Path21" : u"Path");
+    const rtl::String fileName = folder + u"uKelSkinResDM.dfm";
+    if (folder.empty() || !vcl::FileExists(fileName))
+        throw rtl::Exception(u"Not found kelskin resource file in " + folder);
+
+    const std::vector<uint8_t> bytes = WriteKelSkinResDM(*KelSkinResDM);
+    const rtl::String temp = fileName + u".tmp";
+    try {
+        {
+            vcl::TFileStream out(temp, vcl::fmCreate | vcl::fmShareDenyWrite);
+            out.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+        }
+        if (!vcl::RenameFile(temp, fileName, true))
+            throw rtl::EFCreateError(u"Cannot replace " + fileName);
+    } catch (...) {
+        vcl::DeleteFile(temp);
+        throw;
+    }
+}
+
+void TKelSkinResManager::ListChanged()
+{
+    if (IsKelSkinDemo()) BuiltInListChanged();
+    else Refresh();
+}
+
+TKelSkinResManager* KelSkinResManager()
+{
+    if (!GResManager) GResManager = new TKelSkinResManager();
+    return GResManager;
+}
+
+void FinalizeKelSkinResManager()
+{
+    TKelSkinResManager* store = GResManager;
+    GResManager = nullptr;
+    delete store;
+}
+
+} // namespace kelskin

@@ -1,0 +1,402 @@
+// The picture store: lookup by identifier and by file, the file cache, adding,
+// replacing and deleting built-in pictures, the rewrite of the resource file, and
+// holders that keep a picture across Delete and Reload.
+#include "core/uGR32_PNG.h"
+#include "core/uKelComm.h"
+#include "core/uKelSkinResDM.h"
+#include "core/uKelSkinResManager.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/Resources.h"
+#include "platform/win/Windows.h"
+#include "tests/core/CorePictures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace kelskin;
+using coretest::Hex;
+namespace fs = std::filesystem;
+
+rtl::String U(const fs::path& p)
+{
+    return rtl::Utf8ToString(p.string());
+}
+
+std::string ReadBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A picture file: PNG (with alpha only when the picture has any) or BMP by extension.
+void WritePicture(const fs::path& p, const gr32::TBitmap32& picture, bool withAlpha)
+{
+    if (p.extension() == ".bmp") {
+        vcl::TBitmap bmp;
+        bmp.Assign(picture, vcl::pf24bit);
+        bmp.SaveToFile(U(p));
+        return;
+    }
+    std::unique_ptr<vcl::TPngImage> png = Bitmap32ToPngImage(picture, false, withAlpha, 0, 1, 0);
+    ASSERT_TRUE(png);
+    png->SaveToFile(U(p));
+}
+
+gr32::TBitmap32 Solid(int w, int h, gr32::TColor32 c)
+{
+    gr32::TBitmap32 b(w, h);
+    b.Clear(c);
+    return b;
+}
+
+class ResManager : public testing::Test {
+protected:
+    void SetUp() override { Start(TBuiltinEdition::ZumList); }
+    void TearDown() override
+    {
+        Stop();
+        win::ClearRegistry();
+        std::error_code ec;
+        fs::remove_all(Dir, ec);
+    }
+
+    void Start(TBuiltinEdition e)
+    {
+        win::ClearRegistry();
+        InitializeKelSkinResDM(e);
+        Dir = fs::path(testing::TempDir()) /
+              ("kelskin_store_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+    }
+    void Stop()
+    {
+        FinalizeKelSkinResManager();
+        FinalizeKelSkinResDM();
+    }
+
+    // An install folder in the registry holding the resource file.
+    fs::path Install(const char* valueName = "Path")
+    {
+        const fs::path folder = Dir / "install";
+        fs::create_directories(folder);
+        std::ofstream(folder / "uKelSkinResDM.dfm") << "old";
+        win::SetRegistryValue(u"Software\\KelSkin", rtl::Utf8ToString(valueName), U(folder));
+        return folder / "uKelSkinResDM.dfm";
+    }
+
+    int BuiltinCount() { return KelSkinResManager()->ImageList()->Bitmaps()->Count(); }
+
+    fs::path Dir;
+};
+
+TEST_F(ResManager, IdentifiersMatchTrimmedAndWithoutLetterCase)
+{
+    TKelSkinResManager& store = *KelSkinResManager();
+    EXPECT_EQ(KelSkinResManager(), &store);
+    const TKelSkinImageRef close = store.GetImageByName(u"KelSkinBtn_close");
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->Width(), 117);
+    for (const char16_t* name : {u"kelskinbtn_CLOSE", u"  KelSkinBtn_close\t", u" KELSKINBTN_CLOSE "})
+        EXPECT_EQ(store.GetImageByName(name), close) << rtl::StringToUtf8(name);
+    for (const char16_t* name : {u"", u"   ", u"KelSkinBtn_clos", u"KelSkinBtn close", u"no such picture"})
+        EXPECT_EQ(store.GetImageByName(name), nullptr) << rtl::StringToUtf8(name);
+
+    // The thirteen heads share a name: the first one is returned.
+    EXPECT_EQ(store.IndexOfRes(u"USERHEADTEMP"), 80);
+    EXPECT_EQ(store.GetImageByName(u"userheadtemp"), store.ImageList()->Bitmaps()->Items(80)->SharedBitmap());
+    EXPECT_EQ(store.GetImageByName(u"userheadtemp")->DrawMode(), gr32::dmOpaque);
+}
+
+TEST_F(ResManager, AFileTakesPrecedenceOverTheBuiltinPictureOfTheSameName)
+{
+    const fs::path old = fs::current_path();
+    fs::current_path(Dir);
+    WritePicture(Dir / "KelSkinBtn_max", Solid(3, 3, 0xFF00FF00), false);
+    TKelSkinImageRef fromFile = KelSkinResManager()->GetImageByName(u"KelSkinBtn_max");
+    TKelSkinImageRef builtin = KelSkinResManager()->GetImageByName(u" KelSkinBtn_max"); // no such file
+    fs::current_path(old);
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromFile->Width(), 3);
+    EXPECT_EQ(Hex(fromFile->Pixel(1, 1)), Hex(0xFF00FF00));
+    ASSERT_TRUE(builtin);
+    EXPECT_EQ(builtin->Width(), 84);
+    EXPECT_EQ(KelSkinResManager()->RunTimeImageList()->Bitmaps()->Items(0)->ResID(), u"KelSkinBtn_max");
+}
+
+TEST_F(ResManager, TheFileCacheReadsEachExactPathOnceUntilDeleted)
+{
+    TKelSkinResManager& store = *KelSkinResManager();
+    const fs::path lower = Dir / "a.png", upper = Dir / "A.png";
+    WritePicture(lower, Solid(2, 2, 0xFF102030), false);
+    WritePicture(upper, Solid(2, 2, 0xFF405060), false);
+
+    const TKelSkinImageRef first = store.GetImageByName(U(lower));
+    EXPECT_EQ(store.GetImageByName(U(lower)), first);
+    EXPECT_EQ(store.GetImageByFileName(U(lower)), first);
+    const TKelSkinImageRef other = store.GetImageByName(U(upper));
+    EXPECT_NE(other, first) << "paths differing in case are different files";
+    EXPECT_EQ(Hex(other->Pixel(0, 0)), Hex(0xFF405060));
+    EXPECT_EQ(store.IndexOfFileName_RunTime(U(lower)), 0);
+    EXPECT_EQ(store.IndexOfFileName_RunTime(U(upper)), 1);
+    EXPECT_EQ(store.IndexOfFileName_RunTime(U(lower) + u" "), -1);
+
+    // The program rewrites the file, then deletes its entry: the next lookup reads it
+    // again, and whoever kept the old picture still has it.
+    WritePicture(lower, Solid(4, 1, 0xFF0000FF), false);
+    const int builtins = BuiltinCount();
+    store.Delete(U(lower));
+    EXPECT_EQ(BuiltinCount(), builtins);
+    const TKelSkinImageRef again = store.GetImageByName(U(lower));
+    EXPECT_NE(again, first);
+    EXPECT_EQ(again->Width(), 4);
+    EXPECT_EQ(first->Width(), 2);
+    EXPECT_EQ(Hex(first->Pixel(1, 1)), Hex(0xFF102030));
+
+    // Paths written with '\' are read with '/'.
+    const rtl::String backslashed = vcl::StringReplace(U(upper), u"/", u"\\", {vcl::rfReplaceAll});
+    const TKelSkinImageRef viaBackslash = store.GetImageByName(backslashed);
+    ASSERT_TRUE(viaBackslash);
+    EXPECT_EQ(Hex(viaBackslash->Pixel(0, 0)), Hex(0xFF405060));
+}
+
+TEST_F(ResManager, TheDrawModeFollowsThePicturesTransparency)
+{
+    gr32::TBitmap32 holed = Solid(3, 2, 0xFFAABBCC);
+    holed.SetPixel(1, 1, 0x40AABBCC);
+    struct TCase {
+        const char* File;
+        gr32::TBitmap32 Picture;
+        bool Alpha;
+        gr32::TDrawMode Mode;
+    };
+    const TCase cases[] = {
+        {"opaque.png", Solid(3, 2, 0xFF123456), false, gr32::dmOpaque},
+        {"alpha.png", holed, true, gr32::dmBlend},
+        {"opaque-but-with-channel.PNG", Solid(3, 2, 0xFF123456), true, gr32::dmBlend},
+        {"picture.bmp", Solid(3, 2, 0xFF123456), false, gr32::dmOpaque},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        WritePicture(Dir / c.File, c.Picture, c.Alpha);
+        const TKelSkinImageRef p = KelSkinResManager()->GetImageByName(U(Dir / c.File));
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->DrawMode(), c.Mode);
+        EXPECT_EQ(Hex(p->Pixel(1, 1)), Hex(c.Picture.Pixel(1, 1)));
+    }
+}
+
+TEST_F(ResManager, AFileThatCannotBeDecodedRaisesAndIsNotCached)
+{
+    std::ofstream(Dir / "broken.png") << "not a picture";
+    EXPECT_THROW(KelSkinResManager()->GetImageByName(U(Dir / "broken.png")), rtl::EInvalidGraphic);
+    EXPECT_EQ(KelSkinResManager()->RunTimeImageList()->Bitmaps()->Count(), 0);
+}
+
+TEST_F(ResManager, DeletingABuiltinPictureLeavesItsHoldersAPictureToDraw)
+{
+    const fs::path resFile = Install();
+    TKelSkinResManager& store = *KelSkinResManager();
+    TKelSkinImageRef held = store.GetImageByName(u"KelSkinBtn_close");
+    ASSERT_TRUE(held);
+    const gr32::TBitmap32 before = *held;
+
+    store.Delete(u" kelskinbtn_close ");
+    EXPECT_EQ(BuiltinCount(), 92);
+    EXPECT_EQ(store.GetImageByName(u"KelSkinBtn_close"), nullptr);
+    ASSERT_EQ(held->Width(), 117);
+    EXPECT_TRUE(std::equal(held->Bits(), held->Bits() + 117 * 19, before.Bits()));
+    gr32::TBitmap32 canvas(200, 40);
+    held->DrawTo(canvas, 0, 0); // still drawable
+
+    // The resource file now holds the 92 pictures.
+    const std::string written = ReadBytes(resFile);
+    TKelSkinResDM reread(nullptr, std::span(reinterpret_cast<const uint8_t*>(written.data()), written.size()));
+    EXPECT_EQ(reread.KelSkinImageListMain->Bitmaps()->Count(), 92);
+    EXPECT_FALSE(fs::exists(resFile.string() + ".tmp"));
+
+    // Deleting a name that is neither built-in nor cached changes nothing.
+    const std::string snapshot = ReadBytes(resFile);
+    store.Delete(u"KelSkinBtn_close");
+    store.Delete(U(Dir / "never-loaded.png"));
+    EXPECT_EQ(BuiltinCount(), 92);
+    EXPECT_EQ(ReadBytes(resFile), snapshot);
+}
+
+TEST_F(ResManager, ReloadBuildsANewListAndHoldersKeepTheirPictures)
+{
+    TKelSkinResManager& store = *KelSkinResManager();
+    TKelSkinImageRef held = store.GetImageByName(u"KelSkinMenu_bk");
+    TKelSkinResDM* oldModule = KelSkinResDM;
+    store.Reload();
+    ASSERT_TRUE(KelSkinResDM);
+    EXPECT_NE(KelSkinResDM, oldModule);
+    EXPECT_EQ(KelSkinResDM->Name(), u"KelSkinResDM");
+    EXPECT_EQ(store.ImageList(), KelSkinResDM->KelSkinImageListMain);
+    EXPECT_EQ(BuiltinCount(), 93);
+    const TKelSkinImageRef fresh = store.GetImageByName(u"KelSkinMenu_bk");
+    EXPECT_NE(fresh, held);
+    ASSERT_EQ(held->Width(), 157);
+    EXPECT_TRUE(std::equal(held->Bits(), held->Bits() + 157 * 38, fresh->Bits()));
+
+    // A resource that no longer loads: the old module stays.
+    TKelSkinResDM* current = KelSkinResDM;
+    const uint8_t garbage[] = {'T', 'P', 'F', '0', 1};
+    vcl::RegisterResource(KelSkinResDMResourceName, vcl::RT_RCDATA, std::span<const uint8_t>(garbage));
+    EXPECT_THROW(store.Reload(), rtl::EReadError);
+    EXPECT_EQ(KelSkinResDM, current);
+    EXPECT_EQ(BuiltinCount(), 93);
+}
+
+TEST_F(ResManager, AddResAppendsACopyAndRewritesTheResourceFile)
+{
+    const fs::path resFile = Install();
+    TKelSkinResManager& store = *KelSkinResManager();
+    gr32::TBitmap32 picture = Solid(5, 5, 0x80FF8000);
+    picture.SetDrawMode(gr32::dmBlend);
+    EXPECT_EQ(store.AddRes(picture, u"MyPicture", u"added"), 93);
+    picture.Clear(0); // the store keeps its own copy
+    const TKelSkinBitmapItem& item = *store.ImageList()->Bitmaps()->Items(93);
+    EXPECT_EQ(item.ResID(), u"MyPicture");
+    EXPECT_EQ(item.Description(), u"added");
+    EXPECT_EQ(item.Bitmap()->DrawMode(), gr32::dmBlend);
+    EXPECT_EQ(Hex(item.Bitmap()->Pixel(4, 4)), Hex(0x80FF8000));
+
+    struct TCase {
+        const char* File;
+        const char16_t* Expected;
+    };
+    for (TCase c : {TCase{"Arrow.png", u"Arrow"}, TCase{"a.png.png", u"a.png"}, TCase{"png.png", u"png"},
+                    TCase{"x.bmp", u"x"}}) {
+        WritePicture(Dir / c.File, Solid(2, 2, 0xFF010203), false);
+        const int index = store.AddRes(U(Dir / c.File), u"", u"");
+        EXPECT_EQ(store.ImageList()->Bitmaps()->Items(index)->ResID(), c.Expected) << c.File;
+    }
+    EXPECT_EQ(store.AddRes(U(Dir / "Arrow.png"), u"Named", u""), 98);
+
+    const std::string written = ReadBytes(resFile);
+    TKelSkinResDM reread(nullptr, std::span(reinterpret_cast<const uint8_t*>(written.data()), written.size()));
+    ASSERT_EQ(reread.KelSkinImageListMain->Bitmaps()->Count(), 99);
+    EXPECT_EQ(reread.KelSkinImageListMain->Bitmaps()->Items(93)->Description(), u"added");
+    EXPECT_EQ(WriteKelSkinResDM(reread), WriteKelSkinResDM(*KelSkinResDM));
+}
+
+TEST_F(ResManager, ReplaceResChangesThePictureInPlaceOnlyWhenTheFileDecodes)
+{
+    const fs::path resFile = Install();
+    TKelSkinResManager& store = *KelSkinResManager();
+    TKelSkinImageRef held = store.GetImageByName(u"KelSkinKeyboard");
+    const gr32::TBitmap32 before = *held;
+
+    WritePicture(Dir / "new.png", Solid(6, 7, 0xFF0A0B0C), false);
+    EXPECT_EQ(store.ReplaceRes(u"no such picture", U(Dir / "new.png"), u"x", u"y"), -1);
+    EXPECT_EQ(ReadBytes(resFile), "old") << "nothing rewritten";
+
+    std::ofstream(Dir / "broken.png") << "garbage";
+    EXPECT_THROW(store.ReplaceRes(u"KelSkinKeyboard", U(Dir / "broken.png"), u"", u""), rtl::EInvalidGraphic);
+    EXPECT_TRUE(std::equal(held->Bits(), held->Bits() + 20 * 20, before.Bits()));
+    EXPECT_EQ(held->Width(), 20);
+    EXPECT_EQ(ReadBytes(resFile), "old");
+
+    const int index = store.ReplaceRes(u"kelskinkeyboard", U(Dir / "new.png"), u"Renamed", u"described");
+    EXPECT_EQ(index, store.IndexOfRes(u"KelSkinKeyboard"));
+    const TKelSkinBitmapItem& item = *store.ImageList()->Bitmaps()->Items(index);
+    EXPECT_EQ(item.ResID(), u"KelSkinKeyboard") << "the new identifier is not applied";
+    EXPECT_TRUE(item.Description().empty());
+    EXPECT_EQ(item.Bitmap(), held.get()) << "replaced in place";
+    EXPECT_EQ(held->Width(), 6);
+    EXPECT_EQ(held->DrawMode(), gr32::dmOpaque);
+    EXPECT_EQ(Hex(held->Pixel(5, 6)), Hex(0xFF0A0B0C));
+    EXPECT_NE(ReadBytes(resFile), "old");
+}
+
+TEST_F(ResManager, RefreshWithoutInstallFolderOrFileRaisesAndTouchesNothing)
+{
+    TKelSkinResManager& store = *KelSkinResManager();
+    const fs::path old = fs::current_path();
+    fs::current_path(Dir);
+    struct TCase {
+        const char* Name;
+        std::function<void()> Setup;
+        std::string Message;
+    };
+    const fs::path empty = Dir / "empty";
+    fs::create_directories(empty);
+    const TCase cases[] = {
+        {"no key", [] {}, "Not found kelskin resource file in "},
+        {"key without value", [] { win::SetRegistryValue(u"Software\\KelSkin", u"Other", u"x"); },
+         "Not found kelskin resource file in "},
+        {"folder without the file", [&] { win::SetRegistryValue(u"Software\\KelSkin", u"Path", U(empty)); },
+         "Not found kelskin resource file in " + empty.string() + "/"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        win::ClearRegistry();
+        c.Setup();
+        try {
+            store.Refresh();
+            ADD_FAILURE() << "no exception";
+        } catch (const rtl::Exception& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+        }
+        // A change of the built-in list raises the same way and is not undone.
+        const int count = BuiltinCount();
+        EXPECT_THROW(store.AddRes(Solid(1, 1, 0), u"x", u""), rtl::Exception);
+        EXPECT_EQ(BuiltinCount(), count + 1);
+    }
+    fs::current_path(old);
+    EXPECT_TRUE(fs::is_empty(empty));
+    EXPECT_FALSE(fs::exists(Dir / "uKelSkinResDM.dfm"));
+    EXPECT_FALSE(fs::exists(Dir / "uKelSkinResDM.dfm.tmp"));
+
+    FinalizeKelSkinResDM();
+    try {
+        store.Refresh();
+        ADD_FAILURE() << "no exception";
+    } catch (const rtl::Exception& e) {
+        EXPECT_EQ(e.Message(), "KelSkinResDM is not assigned");
+    }
+    EXPECT_EQ(store.ImageList(), nullptr);
+    EXPECT_EQ(store.GetImageByName(u"KelSkinBtn_close"), nullptr);
+}
+
+TEST_F(ResManager, KelSkinDemoNeverRewritesAndReadsItsOwnInstallValue)
+{
+    Stop();
+    Start(TBuiltinEdition::KelSkinDemo);
+    const fs::path resFile = Install("Path21");
+    TKelSkinResManager& store = *KelSkinResManager();
+    EXPECT_EQ(BuiltinCount(), 79);
+    EXPECT_EQ(store.AddRes(Solid(1, 1, 0), u"x", u""), 79);
+    store.Delete(u"x");
+    EXPECT_EQ(BuiltinCount(), 79);
+    EXPECT_EQ(ReadBytes(resFile), "old");
+    EXPECT_EQ(GetSkinInstallPath(u"Path21"), U(resFile.parent_path()) + u"/");
+    EXPECT_EQ(GetSkinInstallPath(), u"");
+}
+
+TEST_F(ResManager, BeginUpdateHoldsBackTheCollectionsNotifications)
+{
+    TKelSkinResManager& store = *KelSkinResManager();
+    store.BeginUpdate();
+    EXPECT_EQ(store.ImageList()->Bitmaps()->UpdateCount(), 1);
+    store.EndUpdate();
+    EXPECT_EQ(store.ImageList()->Bitmaps()->UpdateCount(), 0);
+}
+
+TEST_F(ResManager, FinalizationFreesTheStoreAndTheNextCallMakesAFreshOne)
+{
+    WritePicture(Dir / "p.png", Solid(1, 1, 0xFF000000), false);
+    KelSkinResManager()->GetImageByName(U(Dir / "p.png"));
+    FinalizeKelSkinResManager();
+    EXPECT_EQ(KelSkinResManager()->RunTimeImageList()->Bitmaps()->Count(), 0);
+}
+
+} // namespace
