@@ -1,0 +1,1241 @@
+// Forms, data modules, the application, the screen and the start-up; see Forms.h.
+#include "platform/vcl/Forms.h"
+
+#include "platform/display/Display.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/InputState.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vcl {
+
+using namespace win;
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+namespace {
+
+constexpr UINT SWP_HIDE_KEEP = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW; // $97
+constexpr UINT SWP_SHOW_KEEP = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW;
+
+// The form that should be active once `leaving` is gone: the main form, else the
+// last visible, enabled form.
+HWND NextActiveWindow(TCustomForm* leaving)
+{
+    if (!Screen) return nullptr;
+    auto usable = [leaving](TCustomForm* f) {
+        return f && f != leaving && f->HandleAllocated() && IsWindowVisible(f->Handle()) &&
+               IsWindowEnabled(f->Handle());
+    };
+    if (Application && usable(Application->MainForm())) return Application->MainForm()->Handle();
+    for (int i = Screen->FormCount() - 1; i >= 0; --i)
+        if (usable(Screen->Forms(i))) return Screen->Forms(i)->Handle();
+    return nullptr;
+}
+
+void ReportToApplication(TObject* Sender)
+{
+    if (Application) Application->HandleException(Sender);
+    else HandleWindowProcException(Sender);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TCustomForm
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TCustomControl(AOwner)
+{
+    ControlStyle = {csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+    FVisible = false;
+    SetParentFont(false);
+    SetBounds(0, 0, 320, 240);
+    SetColor(clBtnFace);
+    if (Screen) Screen->AddForm(this);
+}
+
+TCustomForm::~TCustomForm()
+{
+    BeforeDestruction();
+}
+
+void TCustomForm::AfterConstruction()
+{
+    if (FCreated) return;
+    FCreated = true;
+    DoCreate();
+}
+
+void TCustomForm::ControlTeardown()
+{
+    if (!FDestroyed) {
+        FDestroyed = true;
+        if (FVisible && HandleAllocated()) {
+            try {
+                SetVisible(false);
+            } catch (...) {
+                ReportToApplication(this);
+            }
+        }
+        DoDestroy();
+    }
+    if (Screen) Screen->RemoveForm(this);
+    TCustomControl::ControlTeardown();
+}
+
+void TCustomForm::DoCreate()
+{
+    if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::DoDestroy()
+{
+    try {
+        if (OnDestroy) OnDestroy(this);
+    } catch (...) {
+        ReportToApplication(this);
+    }
+}
+
+void TCustomForm::DoShow()
+{
+    if (OnShow) OnShow(this);
+}
+
+void TCustomForm::DoHide()
+{
+    if (OnHide) OnHide(this);
+}
+
+void TCustomForm::DoClose(TCloseAction& Action)
+{
+    if (OnClose) OnClose(this, Action);
+}
+
+void TCustomForm::Activate()
+{
+    if (OnActivate) OnActivate(this);
+}
+
+void TCustomForm::Deactivate()
+{
+    if (OnDeactivate) OnDeactivate(this);
+}
+
+void TCustomForm::Paint()
+{
+    if (OnPaint) OnPaint(this);
+}
+
+void TCustomForm::CreateParams(TCreateParams& Params)
+{
+    TCustomControl::CreateParams(Params);
+    Params.WindowClass.style = CS_DBLCLKS;
+    if (Parent()) return;
+    Params.Style &= ~(WS_CHILD | WS_GROUP | WS_TABSTOP);
+    Params.Style |= WS_CLIPCHILDREN;
+    const bool unowned = Application && Application->MainFormOnTaskBar &&
+                         (!Application->MainForm() || Application->MainForm() == this);
+    if (!ParentWindow()) {
+        Params.WndParent = (Application && !unowned) ? Application->Handle() : nullptr;
+        if (unowned) Params.ExStyle |= WS_EX_APPWINDOW;
+    }
+    switch (FBorderStyle) {
+    case bsNone: Params.Style |= WS_POPUP; break;
+    case bsSingle:
+    case bsToolWindow: Params.Style |= WS_CAPTION | WS_BORDER; break;
+    case bsSizeable:
+    case bsSizeToolWin: Params.Style |= WS_CAPTION | WS_THICKFRAME; break;
+    case bsDialog:
+        Params.Style |= WS_POPUP | WS_CAPTION;
+        Params.ExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+        break;
+    }
+    if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin) Params.ExStyle |= WS_EX_TOOLWINDOW;
+    if (FBorderStyle != bsNone) {
+        if (FBorderIcons.Contains(biSystemMenu)) Params.Style |= WS_SYSMENU;
+        if (FBorderStyle == bsSingle || FBorderStyle == bsSizeable) {
+            if (FBorderIcons.Contains(biMinimize)) Params.Style |= WS_MINIMIZEBOX;
+            if (FBorderIcons.Contains(biMaximize)) Params.Style |= WS_MAXIMIZEBOX;
+        }
+    }
+    if (FFormStyle == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
+    if (FAlphaBlend) Params.ExStyle |= WS_EX_LAYERED;
+}
+
+void TCustomForm::CreateWnd()
+{
+    TCustomControl::CreateWnd();
+    if (FAlphaBlend) SetLayeredWindowAttributes(FHandle, 0, FAlphaBlendValue, LWA_ALPHA);
+    if (FFormStyle == fsStayOnTop && !Parent())
+        SetWindowPos(FHandle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
+{
+    if (FBorderStyle == Value) return;
+    FBorderStyle = Value;
+    RecreateWnd();
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons Value)
+{
+    if (FBorderIcons == Value) return;
+    FBorderIcons = Value;
+    RecreateWnd();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle Value)
+{
+    if (FFormStyle == Value) return;
+    const bool wasTop = FFormStyle == fsStayOnTop;
+    FFormStyle = Value;
+    if (HandleAllocated() && !Parent() && wasTop != (Value == fsStayOnTop))
+        SetWindowPos(FHandle, Value == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TCustomForm::SetWindowState(TWindowState Value)
+{
+    if (FWindowState == Value) return;
+    FWindowState = Value;
+    if (!HandleAllocated() || !Showing()) return;
+    if (Value == wsMinimized && Application && Application->MainForm() == this && !Application->MainFormOnTaskBar) {
+        Application->Minimize();
+        return;
+    }
+    static const int commands[] = {SW_SHOWNORMAL, SW_MINIMIZE, SW_SHOWMAXIMIZED};
+    ShowWindow(FHandle, commands[Value]);
+}
+
+void TCustomForm::SetAlphaBlend(bool Value)
+{
+    if (FAlphaBlend == Value) return;
+    FAlphaBlend = Value;
+    if (!HandleAllocated() || Parent()) return;
+    const LONG_PTR ex = GetWindowLong(FHandle, GWL_EXSTYLE);
+    SetWindowLong(FHandle, GWL_EXSTYLE, Value ? (ex | WS_EX_LAYERED) : (ex & ~LONG_PTR(WS_EX_LAYERED)));
+    if (Value) SetLayeredWindowAttributes(FHandle, 0, FAlphaBlendValue, LWA_ALPHA);
+}
+
+void TCustomForm::SetAlphaBlendValue(uint8_t Value)
+{
+    if (FAlphaBlendValue == Value) return;
+    FAlphaBlendValue = Value;
+    if (FAlphaBlend && HandleAllocated() && !Parent()) SetLayeredWindowAttributes(FHandle, 0, Value, LWA_ALPHA);
+}
+
+void TCustomForm::SetActiveControl(TWinControl* Control)
+{
+    if (FActiveControl == Control) return;
+    if (Control && !(Control != this && GetParentForm(Control) == this &&
+                     (ComponentState().Contains(csLoading) || Control->CanFocus())))
+        throw EInvalidOperation(u"Cannot focus a disabled or invisible window");
+    FActiveControl = Control;
+    if (!ComponentState().Contains(csLoading) && FActive) SetWindowFocus();
+}
+
+void TCustomForm::SetWindowFocus()
+{
+    TWinControl* target = FActiveControl ? FActiveControl : this;
+    HWND h = target->Handle();
+    if (h && input::GetFocus() != h) input::SetFocus(h);
+}
+
+void TCustomForm::SetActive(bool Value)
+{
+    if (FActive == Value) return;
+    FActive = Value;
+    if (Value) {
+        if (Screen) Screen->SetActiveForm(this);
+        if (!FActiveControl && !ComponentState().Contains(csDesigning))
+            FActiveControl = FindNextControl(nullptr, true, true, false);
+        SetWindowFocus();
+        Activate();
+    } else {
+        Deactivate();
+    }
+}
+
+TMonitor* TCustomForm::Monitor() { return Screen ? Screen->MonitorFromWindow(Handle(), mdNearest) : nullptr; }
+
+bool TCustomForm::CanFocus() { return FVisible && Enabled(); }
+
+void TCustomForm::SetFocus()
+{
+    if (!FActive) {
+        if (!(FVisible && Enabled())) throw EInvalidOperation(u"Cannot focus a disabled or invisible window");
+        SetWindowFocus();
+        return;
+    }
+    SetWindowFocus();
+}
+
+void TCustomForm::FocusControl(TWinControl* Control)
+{
+    const bool wasActive = FActive;
+    SetActiveControl(Control);
+    if (!wasActive) SetFocus();
+}
+
+bool TCustomForm::SetFocusedControl(TWinControl* Control)
+{
+    if (!Control || ComponentState().Contains(csDestroying)) return false;
+    const int count = ++FFocusCount;
+    if (Control != this) FActiveControl = Control;
+    else FActiveControl = nullptr;
+    if (Screen) Screen->SetFocusedControl(this, Control);
+    if (Control->ControlState.Contains(csFocusing)) return false;
+    Control->ControlState.Include(csFocusing);
+    struct TUnmark {
+        TWinControl* C;
+        ~TUnmark() { C->ControlState.Exclude(csFocusing); }
+    } unmark{Control};
+    // Leave the controls that do not contain the new one, innermost first ...
+    while (FFocusedControl && !FFocusedControl->ContainsControl(Control)) {
+        TWinControl* leaving = FFocusedControl;
+        FFocusedControl = leaving->Parent();
+        leaving->Perform(CM_EXIT);
+        if (FFocusCount != count) return false;
+    }
+    // ... then enter each level down to it.
+    while (FFocusedControl != Control) {
+        TWinControl* entering = Control;
+        while (entering->Parent() != FFocusedControl && entering->Parent()) entering = entering->Parent();
+        FFocusedControl = entering;
+        entering->Perform(CM_ENTER);
+        if (FFocusCount != count) return false;
+        if (entering->Parent() == nullptr && entering != this) break;
+    }
+    Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
+    return true;
+}
+
+void TCustomForm::DefocusControl(TWinControl* Control, bool Removing)
+{
+    if (!Control) return;
+    if (Removing && FFocusedControl && Control->ContainsControl(FFocusedControl))
+        FFocusedControl = Control->Parent();
+    if (FActiveControl && Control->ContainsControl(FActiveControl)) {
+        FActiveControl = nullptr;
+        if (FActive && !ComponentState().Contains(csDestroying) && HandleAllocated()) {
+            HWND f = input::GetFocus();
+            if (f && Control->HandleAllocated() && (f == Control->Handle() || IsChild(Control->Handle(), f)))
+                input::SetFocus(FHandle);
+        }
+    }
+}
+
+void TCustomForm::Show()
+{
+    SetVisible(true);
+    BringToFront();
+}
+
+void TCustomForm::ApplyPosition()
+{
+    TCustomForm* center = nullptr;
+    switch (FPosition) {
+    case poMainFormCenter:
+        if (Application && Application->MainForm() != this) center = Application->MainForm();
+        break;
+    case poOwnerFormCenter:
+        center = dynamic_cast<TCustomForm*>(Owner());
+        if (!center && Application && Application->MainForm() != this) center = Application->MainForm();
+        break;
+    case poScreenCenter:
+    case poDesktopCenter: break;
+    default: return;
+    }
+    if (center == this) center = nullptr;
+    rtl::TRect area;
+    if (center && center->Visible()) area = center->BoundsRect();
+    else if (Screen && FPosition == poDesktopCenter) area = Screen->DesktopRect();
+    else if (Screen) area = Screen->PrimaryMonitor()->BoundsRect();
+    else return;
+    int x = area.Left + (area.Width() - Width()) / 2;
+    int y = area.Top + (area.Height() - Height()) / 2;
+    if (center && Screen) {
+        // A form centred on another stays on that form's monitor.
+        const rtl::TRect work = Screen->MonitorFromWindow(center->Handle())->WorkareaRect();
+        x = std::max(work.Left, std::min(x, work.Right - Width()));
+        y = std::max(work.Top, std::min(y, work.Bottom - Height()));
+    }
+    SetBounds(x, y, Width(), Height());
+}
+
+void TCustomForm::CMShowingChanged(TMessage&)
+{
+    if (!HandleAllocated()) return;
+    if (Showing()) {
+        FFormState.Include(fsShowing);
+        try {
+            DoShow();
+        } catch (...) {
+            ReportToApplication(this);
+        }
+        FFormState.Exclude(fsShowing);
+        if (Parent()) {
+            SetWindowPos(FHandle, nullptr, 0, 0, 0, 0, SWP_SHOW_KEEP);
+            return;
+        }
+        ApplyPosition();
+        if (FWindowState == wsMinimized && Application && Application->MainForm() == this &&
+            !Application->MainFormOnTaskBar) {
+            Application->Minimize();
+            return;
+        }
+        static const int commands[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
+        ShowWindow(FHandle, commands[FWindowState]);
+        if (FWindowState != wsMinimized && IsWindowEnabled(FHandle) && IsWindowVisible(FHandle))
+            input::SetActiveWindow(FHandle);
+    } else {
+        try {
+            DoHide();
+        } catch (...) {
+            ReportToApplication(this);
+        }
+        const bool wasActive = input::GetActiveWindow() == FHandle;
+        if (Parent()) SetWindowPos(FHandle, nullptr, 0, 0, 0, 0, SWP_HIDE_KEEP);
+        else ShowWindow(FHandle, SW_HIDE);
+        if (wasActive) input::SetActiveWindow(NextActiveWindow(this));
+    }
+}
+
+void TCustomForm::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_CLOSE: WMClose(Message); break;
+    case WM_SYSCOMMAND: WMSysCommand(Message); break;
+    case WM_ACTIVATE: WMActivate(Message); break;
+    case WM_GETMINMAXINFO: WMGetMinMaxInfo(Message); break;
+    case WM_SIZE:
+        TCustomControl::Dispatch(Message);
+        switch (Message.WParam) {
+        case SIZE_MINIMIZED: FWindowState = wsMinimized; break;
+        case SIZE_MAXIMIZED: FWindowState = wsMaximized; break;
+        case SIZE_RESTORED: FWindowState = wsNormal; break;
+        default: break;
+        }
+        break;
+    case CM_SHOWINGCHANGED: CMShowingChanged(Message); break;
+    case CM_RELEASE: CMRelease(Message); break;
+    case CM_DIALOGKEY: CMDialogKey(Message); break;
+    default: TCustomControl::Dispatch(Message); break;
+    }
+}
+
+void TCustomForm::WMClose(TMessage&) { Close(); }
+
+void TCustomForm::WMSysCommand(TMessage& Message)
+{
+    const WPARAM cmd = Message.WParam & 0xFFF0;
+    if (cmd == SC_MINIMIZE && Application && Application->MainForm() == this && !Application->MainFormOnTaskBar) {
+        Message.Result = SendMessage(Application->Handle(), WM_SYSCOMMAND, Message.WParam, Message.LParam);
+        return;
+    }
+    DefaultHandler(Message);
+}
+
+void TCustomForm::WMActivate(TMessage& Message)
+{
+    DefaultHandler(Message);
+    SetActive(LOWORD(Message.WParam) != WA_INACTIVE);
+}
+
+void TCustomForm::WMGetMinMaxInfo(TMessage& Message)
+{
+    DefaultHandler(Message);
+    auto* mmi = reinterpret_cast<MINMAXINFO*>(Message.LParam);
+    if (!mmi) return;
+    const TSizeConstraints* c = Constraints();
+    if (c->MinWidth() > 0) mmi->ptMinTrackSize.X = c->MinWidth();
+    if (c->MinHeight() > 0) mmi->ptMinTrackSize.Y = c->MinHeight();
+    if (c->MaxWidth() > 0) {
+        mmi->ptMaxTrackSize.X = c->MaxWidth();
+        mmi->ptMaxSize.X = std::min(mmi->ptMaxSize.X, c->MaxWidth());
+    }
+    if (c->MaxHeight() > 0) {
+        mmi->ptMaxTrackSize.Y = c->MaxHeight();
+        mmi->ptMaxSize.Y = std::min(mmi->ptMaxSize.Y, c->MaxHeight());
+    }
+}
+
+void TCustomForm::CMRelease(TMessage&) { Free(); }
+
+void TCustomForm::CMDialogKey(TMessage& Message)
+{
+    if (input::GetKeyState(VK_MENU) >= 0) {
+        switch (static_cast<int>(Message.WParam)) {
+        case VK_TAB:
+            if (input::GetKeyState(VK_CONTROL) >= 0) {
+                SelectNext(FActiveControl, input::GetKeyState(VK_SHIFT) >= 0, true);
+                Message.Result = 1;
+                return;
+            }
+            break;
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+            if (FActiveControl && FActiveControl->Parent()) {
+                FActiveControl->Parent()->SelectNext(
+                    FActiveControl, Message.WParam == WPARAM(VK_RIGHT) || Message.WParam == WPARAM(VK_DOWN), false);
+                Message.Result = 1;
+            }
+            return;
+        default: break;
+        }
+    }
+    TCustomControl::Dispatch(Message);
+}
+
+bool TCustomForm::CloseQuery()
+{
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TCustomForm::Close()
+{
+    if (FFormState.Contains(fsModal)) {
+        FModalResult = mrCancel;
+        return;
+    }
+    if (!CloseQuery()) return;
+    TCloseAction action = caHide;
+    DoClose(action);
+    if (action == caNone) return;
+    if (Application && Application->MainForm() == this) Application->Terminate();
+    else if (action == caHide) Hide();
+    else if (action == caMinimize) SetWindowState(wsMinimized);
+    else Release();
+}
+
+void TCustomForm::CloseModal()
+{
+    try {
+        TCloseAction action = caNone;
+        if (CloseQuery()) {
+            action = caHide;
+            DoClose(action);
+        }
+        switch (action) {
+        case caNone: FModalResult = mrNone; break;
+        case caFree: Release(); break;
+        default: break;
+        }
+    } catch (...) {
+        FModalResult = mrNone;
+        ReportToApplication(this);
+    }
+}
+
+void TCustomForm::Release() { PostMessage(Handle(), CM_RELEASE, 0, 0); }
+
+int TCustomForm::ShowModal()
+{
+    if (!Application) throw EInvalidOperation(u"The application has not been started");
+    if (FVisible || !Enabled() || FFormState.Contains(fsModal) || FFormStyle == fsMDIChild)
+        throw EInvalidOperation(u"Cannot make a visible window modal");
+    if (HWND cap = input::GetCapture()) {
+        SendMessage(cap, WM_CANCELMODE, 0, 0);
+        input::ReleaseCapture();
+    }
+    FFormState.Include(fsModal);
+    // The other forms wait while the dialog runs.
+    std::vector<HWND> disabled;
+    if (Screen)
+        for (int i = 0; i < Screen->FormCount(); ++i) {
+            TCustomForm* f = Screen->Forms(i);
+            if (f != this && f->HandleAllocated() && IsWindowVisible(f->Handle()) && IsWindowEnabled(f->Handle())) {
+                disabled.push_back(f->Handle());
+                EnableWindow(f->Handle(), FALSE);
+            }
+        }
+    auto restore = [&] {
+        for (HWND h : disabled)
+            if (IsWindow(h)) EnableWindow(h, TRUE);
+        FFormState.Exclude(fsModal);
+    };
+    int result = mrNone;
+    try {
+        Show();
+        try {
+            SendMessage(Handle(), CM_ACTIVATE, 0, 0);
+            FModalResult = mrNone;
+            do {
+                Application->HandleMessage();
+                if (Application->Terminated()) FModalResult = mrCancel;
+                else if (FModalResult != mrNone) CloseModal();
+            } while (FModalResult == mrNone);
+            result = FModalResult;
+            SendMessage(Handle(), CM_DEACTIVATE, 0, 0);
+        } catch (...) {
+            Hide();
+            throw;
+        }
+        Hide();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    if (input::GetActiveWindow() == nullptr) input::SetActiveWindow(NextActiveWindow(this));
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// TDataModule
+
+TDataModule::TDataModule(TComponent* AOwner) : TComponent(AOwner)
+{
+    if (Screen) Screen->AddDataModule(this);
+}
+
+TDataModule::~TDataModule()
+{
+    BeforeDestruction();
+}
+
+void TDataModule::AfterConstruction()
+{
+    if (FCreated) return;
+    FCreated = true;
+    if (OnCreate) OnCreate(this);
+}
+
+void TDataModule::BeforeDestruction()
+{
+    if (!FDestroyed) {
+        FDestroyed = true;
+        Destroying();
+        try {
+            if (OnDestroy) OnDestroy(this);
+        } catch (...) {
+            ReportToApplication(this);
+        }
+        if (Screen) Screen->RemoveDataModule(this);
+    }
+    TComponent::BeforeDestruction();
+}
+
+// ---------------------------------------------------------------------------
+// TMonitor, TScreen
+
+bool TMonitor::Primary() const
+{
+    MONITORINFO mi;
+    return GetMonitorInfo(FHandle, &mi) && (mi.dwFlags & MONITORINFOF_PRIMARY);
+}
+
+rtl::TRect TMonitor::BoundsRect() const
+{
+    MONITORINFO mi;
+    GetMonitorInfo(FHandle, &mi);
+    return mi.rcMonitor;
+}
+
+rtl::TRect TMonitor::WorkareaRect() const
+{
+    MONITORINFO mi;
+    GetMonitorInfo(FHandle, &mi);
+    return mi.rcWork;
+}
+
+TScreen::TScreen(TComponent* AOwner)
+    : TComponent(AOwner), FMenuFont(std::make_unique<TFont>()), FHintFont(std::make_unique<TFont>()),
+      FIconFont(std::make_unique<TFont>())
+{
+}
+
+TScreen::~TScreen() = default;
+
+TCustomForm* TScreen::Forms(int Index) const
+{
+    if (Index < 0 || Index >= FormCount()) RaiseListIndexError(Index);
+    return FForms[Index];
+}
+
+TDataModule* TScreen::DataModules(int Index) const
+{
+    if (Index < 0 || Index >= DataModuleCount()) RaiseListIndexError(Index);
+    return FDataModules[Index];
+}
+
+void TScreen::AddForm(TCustomForm* Form)
+{
+    if (std::find(FForms.begin(), FForms.end(), Form) == FForms.end()) FForms.push_back(Form);
+}
+
+void TScreen::RemoveForm(TCustomForm* Form)
+{
+    FForms.erase(std::remove(FForms.begin(), FForms.end(), Form), FForms.end());
+    if (FActiveForm == Form) SetActiveForm(nullptr);
+    if (FFocusedForm == Form) FFocusedForm = nullptr;
+    if (FActiveControl && Form->ContainsControl(FActiveControl)) FActiveControl = nullptr;
+}
+
+void TScreen::AddDataModule(TDataModule* Module)
+{
+    if (std::find(FDataModules.begin(), FDataModules.end(), Module) == FDataModules.end())
+        FDataModules.push_back(Module);
+}
+
+void TScreen::RemoveDataModule(TDataModule* Module)
+{
+    FDataModules.erase(std::remove(FDataModules.begin(), FDataModules.end(), Module), FDataModules.end());
+}
+
+void TScreen::SetActiveForm(TCustomForm* Form)
+{
+    if (FActiveForm == Form) return;
+    FActiveForm = Form;
+    // The most recently active form goes last.
+    if (Form) {
+        auto it = std::find(FForms.begin(), FForms.end(), Form);
+        if (it != FForms.end()) {
+            FForms.erase(it);
+            FForms.push_back(Form);
+        }
+    }
+    if (OnActiveFormChange) OnActiveFormChange(this);
+}
+
+void TScreen::SetFocusedControl(TCustomForm* Form, TWinControl* Control)
+{
+    FFocusedForm = Form;
+    if (FActiveControl == Control) return;
+    FActiveControl = Control;
+    if (OnActiveControlChange) OnActiveControlChange(this);
+}
+
+int TScreen::Width() { return GetSystemMetrics(SM_CXSCREEN); }
+
+int TScreen::Height() { return GetSystemMetrics(SM_CYSCREEN); }
+
+void TScreen::UpdateMonitors()
+{
+    const std::vector<display::TMonitor> list = display::Current().Monitors();
+    if (FMonitors.size() > list.size()) FMonitors.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        POINT p = list[i].Monitor.TopLeft();
+        HMONITOR h = win::MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST);
+        if (i < FMonitors.size()) {
+            FMonitors[i]->FHandle = h;
+        } else {
+            FMonitors.push_back(std::make_unique<TMonitor>(h, static_cast<int>(i)));
+        }
+    }
+}
+
+int TScreen::MonitorCount()
+{
+    UpdateMonitors();
+    return static_cast<int>(FMonitors.size());
+}
+
+TMonitor* TScreen::Monitors(int Index)
+{
+    UpdateMonitors();
+    if (Index < 0 || Index >= static_cast<int>(FMonitors.size())) RaiseListIndexError(Index);
+    return FMonitors[Index].get();
+}
+
+TMonitor* TScreen::PrimaryMonitor()
+{
+    UpdateMonitors();
+    for (auto& m : FMonitors)
+        if (m->Primary()) return m.get();
+    return FMonitors.empty() ? nullptr : FMonitors.front().get();
+}
+
+namespace {
+DWORD MonitorFlag(TMonitorDefaultTo d)
+{
+    switch (d) {
+    case mdNull: return MONITOR_DEFAULTTONULL;
+    case mdPrimary: return MONITOR_DEFAULTTOPRIMARY;
+    default: return MONITOR_DEFAULTTONEAREST;
+    }
+}
+} // namespace
+
+TMonitor* TScreen::MonitorFromWindow(HWND Handle, TMonitorDefaultTo Default)
+{
+    HMONITOR h = win::MonitorFromWindow(Handle, MonitorFlag(Default));
+    UpdateMonitors();
+    for (auto& m : FMonitors)
+        if (m->FHandle == h) return m.get();
+    return Default == mdNull ? nullptr : PrimaryMonitor();
+}
+
+TMonitor* TScreen::MonitorFromPoint(const rtl::TPoint& Point, TMonitorDefaultTo Default)
+{
+    HMONITOR h = win::MonitorFromPoint(Point, MonitorFlag(Default));
+    UpdateMonitors();
+    for (auto& m : FMonitors)
+        if (m->FHandle == h) return m.get();
+    return Default == mdNull ? nullptr : PrimaryMonitor();
+}
+
+rtl::TRect TScreen::WorkAreaRect()
+{
+    RECT r;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &r, 0);
+    return r;
+}
+
+rtl::TRect TScreen::DesktopRect()
+{
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return rtl::Bounds(x, y, GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+}
+
+HCURSOR TScreen::Cursors(int Index)
+{
+    auto it = FCursors.find(Index);
+    if (it != FCursors.end()) return it->second;
+    LPCWSTR id = IDC_ARROW;
+    switch (Index) {
+    case crNone: return nullptr;
+    case crCross: id = IDC_CROSS; break;
+    case crIBeam: id = IDC_IBEAM; break;
+    case crSizeNESW: id = IDC_SIZENESW; break;
+    case crSizeNS: id = IDC_SIZENS; break;
+    case crSizeNWSE: id = IDC_SIZENWSE; break;
+    case crSizeWE: id = IDC_SIZEWE; break;
+    case crUpArrow: id = IDC_UPARROW; break;
+    case crHourGlass:
+    case crSQLWait: id = IDC_WAIT; break;
+    case crNo:
+    case crNoDrop: id = IDC_NO; break;
+    case crAppStart: id = IDC_APPSTARTING; break;
+    case crHelp: id = IDC_HELP; break;
+    case crHandPoint: id = IDC_HAND; break;
+    case crSizeAll: id = IDC_SIZEALL; break;
+    default: break;
+    }
+    return LoadCursor(nullptr, id);
+}
+
+void TScreen::SetCursors(int Index, HCURSOR Handle)
+{
+    if (Handle) FCursors[Index] = Handle;
+    else FCursors.erase(Index);
+}
+
+void TScreen::SetCursor(TCursor Value)
+{
+    FCursor = Value;
+    if (Value != crDefault) win::SetCursor(Cursors(Value));
+}
+
+// ---------------------------------------------------------------------------
+// TApplication
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner)
+{
+    FTitle = ChangeFileExt(ExtractFileName(ParamStr(0)), String());
+}
+
+TApplication::~TApplication()
+{
+    BeforeDestruction();
+    if (FObjectInstance) FreeObjectInstance(FObjectInstance);
+}
+
+void TApplication::BeforeDestruction()
+{
+    if (FTornDown) return;
+    FTornDown = true;
+    TComponent::BeforeDestruction();
+    FMainForm = nullptr;
+    DestroyHandle();
+}
+
+void TApplication::DestroyHandle()
+{
+    if (FHandle && IsWindow(FHandle)) DestroyWindow(FHandle);
+    FHandle = nullptr;
+}
+
+void TApplication::Initialize() { Handle(); }
+
+HWND TApplication::Handle()
+{
+    if (FHandle && IsWindow(FHandle)) return FHandle;
+    static const char16_t* const className = u"TApplication";
+    WNDCLASS existing;
+    if (!GetClassInfo(nullptr, className, &existing)) {
+        WNDCLASS wc;
+        wc.lpfnWndProc = &DefWindowProc;
+        wc.lpszClassName = className;
+        RegisterClass(&wc);
+    }
+    if (!FObjectInstance)
+        FObjectInstance = MakeObjectInstance([this](HWND, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+            TMessage m;
+            m.Msg = msg;
+            m.WParam = w;
+            m.LParam = l;
+            try {
+                WndProc(m);
+            } catch (...) {
+                HandleException(this);
+            }
+            return m.Result;
+        });
+    const int cx = GetSystemMetrics(SM_CXSCREEN) / 2, cy = GetSystemMetrics(SM_CYSCREEN) / 2;
+    FHandle = CreateWindowEx(0, className, FTitle.c_str(), WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU |
+                                                               WS_MINIMIZEBOX,
+                             cx, cy, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    if (!FHandle) throw EOutOfResources(u"Cannot create the application window");
+    SetWindowLong(FHandle, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(FObjectInstance));
+    if (FIcon) SendMessage(FHandle, WM_SETICON, 1, reinterpret_cast<LPARAM>(FIcon));
+    return FHandle;
+}
+
+void TApplication::WndProc(TMessage& Message)
+{
+    for (const TWindowHook& hook : std::vector<TWindowHook>(FWindowHooks))
+        if (hook(Message)) return;
+    switch (Message.Msg) {
+    case WM_SYSCOMMAND:
+        switch (Message.WParam & 0xFFF0) {
+        case SC_MINIMIZE: Minimize(); return;
+        case SC_RESTORE: Restore(); return;
+        default: break;
+        }
+        break;
+    case WM_CLOSE:
+        if (FMainForm) FMainForm->Close();
+        return;
+    case WM_ACTIVATEAPP: FActive = Message.WParam != 0; break;
+    default: break;
+    }
+    Message.Result = DefWindowProc(FHandle, Message.Msg, Message.WParam, Message.LParam);
+}
+
+void TApplication::HookMainWindow(TWindowHook Hook)
+{
+    if (!Hook) return;
+    FWindowHooks.insert(FWindowHooks.begin(), Hook);
+}
+
+void TApplication::UnhookMainWindow(TWindowHook Hook)
+{
+    auto it = std::find(FWindowHooks.begin(), FWindowHooks.end(), Hook);
+    if (it != FWindowHooks.end()) FWindowHooks.erase(it);
+}
+
+void TApplication::Minimize()
+{
+    HWND h = Handle();
+    if (IsIconic(h)) return;
+    ShowWindow(h, SW_MINIMIZE);
+    // The forms are owned by the application window: they go while it is an icon,
+    // without changing their Visible.
+    FHiddenForms.clear();
+    if (Screen)
+        for (int i = 0; i < Screen->FormCount(); ++i) {
+            TCustomForm* f = Screen->Forms(i);
+            if (f->HandleAllocated() && !f->Parent() && IsWindowVisible(f->Handle())) {
+                FHiddenForms.push_back(f->Handle());
+                SetWindowPos(f->Handle(), nullptr, 0, 0, 0, 0, SWP_HIDE_KEEP);
+            }
+        }
+    if (input::GetActiveWindow() && IsWindow(input::GetActiveWindow()) && !IsWindowVisible(input::GetActiveWindow()))
+        input::SetActiveWindow(nullptr);
+    if (OnMinimize) OnMinimize(this);
+}
+
+void TApplication::Restore()
+{
+    HWND h = Handle();
+    if (!IsIconic(h)) return;
+    ShowWindow(h, SW_RESTORE);
+    for (HWND f : FHiddenForms)
+        if (IsWindow(f)) SetWindowPos(f, nullptr, 0, 0, 0, 0, SWP_SHOW_KEEP);
+    FHiddenForms.clear();
+    if (FMainForm && FMainForm->HandleAllocated() && IsWindowVisible(FMainForm->Handle()) &&
+        IsWindowEnabled(FMainForm->Handle()))
+        input::SetActiveWindow(FMainForm->Handle());
+    if (OnRestore) OnRestore(this);
+}
+
+void TApplication::SetTitle(const String& Value)
+{
+    FTitle = Value;
+    if (FHandle && IsWindow(FHandle)) SetWindowText(FHandle, Value.c_str());
+}
+
+void TApplication::SetIcon(HICON Value)
+{
+    FIcon = Value;
+    if (FHandle && IsWindow(FHandle)) SendMessage(FHandle, WM_SETICON, 1, reinterpret_cast<LPARAM>(Value));
+}
+
+String TApplication::ExeName() const { return ParamStr(0); }
+
+void TApplication::FormCreated(TComponent* Instance)
+{
+    if (FMainForm) return;
+    if (auto* f = dynamic_cast<TForm*>(Instance)) {
+        f->HandleNeeded();
+        FMainForm = f;
+        if (f->Owner() != this) f->FreeNotification(this);
+    }
+}
+
+void TApplication::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
+}
+
+void TApplication::Run()
+{
+    FTerminate = false;
+    if (!FMainForm) return;
+    if (ShowMainForm) FMainForm->SetVisible(true);
+    do {
+        try {
+            HandleMessage();
+        } catch (const display::EIdleDeadlock&) {
+            throw;
+        } catch (...) {
+            HandleException(this);
+        }
+    } while (!FTerminate);
+}
+
+bool TApplication::ProcessMessage(MSG& Msg)
+{
+    if (!PeekMessage(&Msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (Msg.message == WM_QUIT) {
+        FTerminate = true;
+        return true;
+    }
+    input::NoteKeyMessage(Msg.message, Msg.wParam);
+    bool handled = false;
+    if (OnMessage) OnMessage(Msg, handled);
+    if (!handled && !IsKeyMessage(Msg)) {
+        TranslateMessage(&Msg);
+        DispatchMessage(&Msg);
+    }
+    return true;
+}
+
+void TApplication::ProcessMessages()
+{
+    MSG msg;
+    while (ProcessMessage(msg)) {
+    }
+}
+
+void TApplication::HandleMessage()
+{
+    MSG msg;
+    if (ProcessMessage(msg)) return;
+    if (OnIdle) OnIdle(this);
+    WaitMessage();
+}
+
+void TApplication::Terminate()
+{
+    if (FTerminate) return;
+    FTerminate = true;
+    PostQuitMessage(0);
+}
+
+void TApplication::HandleException(TObject* Sender)
+{
+    std::exception_ptr e = std::current_exception();
+    if (!e) return;
+    try {
+        std::rethrow_exception(e);
+    } catch (const display::EIdleDeadlock&) {
+        // The headless desktop's signal that a loop would wait forever: not an
+        // application error, it must reach the test that caused it.
+        throw;
+    } catch (const EAbort&) {
+    } catch (const std::exception& ex) {
+        if (OnException) OnException(Sender, ex);
+        else ShowException(ex);
+    } catch (...) {
+        const std::runtime_error unknown("Unknown exception");
+        if (OnException) OnException(Sender, unknown);
+        else ShowException(unknown);
+    }
+}
+
+void TApplication::ShowException(const std::exception& E)
+{
+    String msg = Utf8ToString(E.what());
+    if (!msg.empty() && msg.back() > u'.') msg += u'.';
+    MessageBox(msg, FTitle, MB_OK | MB_ICONSTOP);
+}
+
+int TApplication::MessageBox(const String& Text, const String& Caption, UINT Flags)
+{
+    return ShowMessageBox(Text, Caption, Flags);
+}
+
+// ---------------------------------------------------------------------------
+// The global name table
+
+TComponent* FindGlobalComponent(const String& Name)
+{
+    if (!Screen || Name.empty()) return nullptr;
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        if (SameText(Screen->Forms(i)->Name(), Name)) return Screen->Forms(i);
+    for (int i = 0; i < Screen->DataModuleCount(); ++i)
+        if (SameText(Screen->DataModules(i)->Name(), Name)) return Screen->DataModules(i);
+    return nullptr;
+}
+
+TComponent* FindComponentByPath(const String& Path)
+{
+    size_t start = 0;
+    size_t dot = Path.find(u'.');
+    TComponent* c = FindGlobalComponent(Path.substr(0, dot));
+    while (c && dot != String::npos) {
+        start = dot + 1;
+        dot = Path.find(u'.', start);
+        c = c->FindComponent(Path.substr(start, dot == String::npos ? String::npos : dot - start));
+    }
+    return c;
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and shut-down
+
+namespace {
+
+struct TUnitEntry {
+    String Name;
+    TUnitProc Initialization;
+    TUnitProc Finalization;
+    bool Initialized = false;
+};
+
+struct TStartState {
+    std::vector<TUnitEntry> Units;
+    TEdition Edition = TEdition::KelSkinDemo;
+    bool Started = false;
+};
+
+TStartState& SS()
+{
+    static auto* s = new TStartState();
+    return *s;
+}
+
+void FinalizeUnits(bool rethrowFirst)
+{
+    std::exception_ptr first;
+    auto& units = SS().Units;
+    for (auto it = units.rbegin(); it != units.rend(); ++it) {
+        if (!it->Initialized) continue;
+        it->Initialized = false;
+        try {
+            if (it->Finalization) it->Finalization();
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first && rethrowFirst) std::rethrow_exception(first);
+}
+
+void FreeGlobals()
+{
+    TApplication* app = Application;
+    if (app) app->Free();
+    Application = nullptr;
+    TScreen* screen = Screen;
+    if (screen) screen->Free();
+    Screen = nullptr;
+    SetWindowProcExceptionHandler(nullptr);
+    input::ResetInputState();
+}
+
+} // namespace
+
+TEdition Edition() { return SS().Edition; }
+
+void SelectEdition(TEdition Value)
+{
+    for (const auto& u : SS().Units)
+        if (u.Initialized) throw EInvalidOperation(u"The edition cannot change once the units are initialized");
+    SS().Edition = Value;
+}
+
+String EditionName(TEdition Value)
+{
+    switch (Value) {
+    case TEdition::ZumList: return u"ZumList";
+    case TEdition::KelSkinDemo: return u"KelSkinDemo";
+    case TEdition::KelSearchDemo: return u"KelSearchDemo";
+    }
+    return String();
+}
+
+void RegisterUnit(const String& Name, TUnitProc Initialization, TUnitProc Finalization)
+{
+    SS().Units.push_back({Name, std::move(Initialization), std::move(Finalization), false});
+    if (!SS().Started) return;
+    TUnitEntry& u = SS().Units.back();
+    try {
+        if (u.Initialization) u.Initialization();
+    } catch (...) {
+        SS().Units.pop_back();
+        throw;
+    }
+    SS().Units.back().Initialized = true;
+}
+
+void StartUp()
+{
+    if (SS().Started) return;
+    Screen = new TScreen(nullptr);
+    Application = new TApplication(nullptr);
+    SetWindowProcExceptionHandler([](TObject* Sender) {
+        if (!Application) throw;
+        Application->HandleException(Sender);
+    });
+    SS().Started = true;
+    try {
+        for (size_t i = 0; i < SS().Units.size(); ++i) {
+            if (SS().Units[i].Initialization) SS().Units[i].Initialization();
+            SS().Units[i].Initialized = true;
+        }
+    } catch (...) {
+        FinalizeUnits(false);
+        FreeGlobals();
+        SS().Started = false;
+        throw;
+    }
+}
+
+void ShutDown()
+{
+    if (!SS().Started) return;
+    std::exception_ptr error;
+    try {
+        FinalizeUnits(true);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    SS().Units.clear();
+    FreeGlobals();
+    SS().Started = false;
+    if (error) std::rethrow_exception(error);
+}
+
+bool Started() { return SS().Started; }
+
+} // namespace vcl
