@@ -47,6 +47,13 @@ void X11Test::TearDown()
     alarm(0);
 }
 
+void X11Test::Reconnect(bool allowSharedMemory)
+{
+    auto d = std::make_unique<display::x11::TX11Display>(SharedXvfb().Name(), allowSharedMemory);
+    FDisplay = d.get();
+    display::SetCurrent(std::move(d));
+}
+
 void X11Test::Settle()
 {
     win::ProcessPendingMessages();

@@ -24,6 +24,8 @@ protected:
     Display* Check() { return FCheck; }
     Window Root() { return DefaultRootWindow(FCheck); }
 
+    // Replaces the display by a new connection (the windows show again through it).
+    void Reconnect(bool allowSharedMemory);
     // Dispatches the window system's messages and brings the X windows up to date.
     void Settle();
     // Pumps messages and X input until done() holds or ms pass; returns done().

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,6 +31,14 @@ std::string FindOnPath(const char* program)
         start = end + 1;
     }
     return {};
+}
+
+// The process that holds a display number's lock file (0: none readable).
+pid_t LockHolder(int n)
+{
+    std::ifstream lock("/tmp/.X" + std::to_string(n) + "-lock");
+    long pid = 0;
+    return lock >> pid ? static_cast<pid_t>(pid) : 0;
 }
 
 bool Exists(const std::string& path)
@@ -70,7 +79,7 @@ bool TXvfb::Ensure(std::string& reason)
                 dup2(null, 1);
                 dup2(null, 2);
             }
-            execl(xvfb.c_str(), "Xvfb", name.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x800x24", "-br",
+            execl(xvfb.c_str(), "Xvfb", name.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x800x24", "-br", "-noreset",
                   static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -86,6 +95,12 @@ bool TXvfb::Ensure(std::string& reason)
                     return false;
                 }
                 break;
+            }
+            // Tests running side by side may race for a number: the server that answers
+            // must be ours, not one that another test process started a moment earlier.
+            if (LockHolder(n) != pid) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
             }
             if (Display* d = XOpenDisplay(name.c_str())) {
                 XCloseDisplay(d);

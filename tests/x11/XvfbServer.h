@@ -1,7 +1,9 @@
-// An Xvfb of the tests' own: started on the first free display number from :90 on
-// (a number is free when neither its lock file nor its socket exists and Xvfb accepts
-// it), 1280 x 800 x 24 with a black root, no TCP; stopped when the process ends. Xvfb
-// dies with the test process even when that crashes.
+// An Xvfb of the tests' own: started on the first free display number from :90 on (a
+// number is free when neither its lock file nor its socket exists and Xvfb accepts it;
+// the lock file must name our server, since test processes run side by side), 1280 x
+// 800 x 24 with a black root, no TCP, and no reset when the last client leaves (a
+// resetting server refuses the connection that comes next). Stopped when the process
+// ends; Xvfb dies with the test process even when that crashes.
 #pragma once
 
 #include <string>

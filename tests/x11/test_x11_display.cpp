@@ -101,8 +101,14 @@ TEST_F(X11Test, TopLevelWindowIsAnUndecoratedXWindowThatFollowsItsBounds)
     EXPECT_EQ(XGeometry(XWin(h)), rtl::Rect(10, 20, 260, 170));
 }
 
-TEST_F(X11Test, PixelsMatchTheHeadlessCompositionAcrossRepaintsRegionsAndZOrder)
+class X11Pixels : public X11Test, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(X11Pixels, MatchTheHeadlessCompositionAcrossRepaintsRegionsAndZOrder)
 {
+    Reconnect(GetParam());
+    if (!GetParam()) {
+        EXPECT_FALSE(X().UsesSharedMemory());
+    }
     int seedA = 1, seedB = 2;
     HWND a = CreateTestWindow(TWindowSpec().Bounds({60, 40, 360, 240}).Handler(
         [&](HWND h, UINT m, WPARAM, LPARAM) { return PaintGrid(h, m, &seedA); }));
@@ -132,6 +138,9 @@ TEST_F(X11Test, PixelsMatchTheHeadlessCompositionAcrossRepaintsRegionsAndZOrder)
     Settle();
     EXPECT_TRUE(SameRgb(display::ComposeLayers(area, 0xFF000000), ReadScreen(area))) << "unshaped and resized";
 }
+
+INSTANTIATE_TEST_SUITE_P(Upload, X11Pixels, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "SharedMemory" : "Connection"; });
 
 TEST_F(X11Test, LayeredTransparencyShowsWhatLiesBelowWithoutACompositingManager)
 {

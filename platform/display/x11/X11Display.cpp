@@ -176,7 +176,7 @@ struct TX11Display::TImpl {
          A_Name = 0, A_Utf8 = 0, A_Opacity = 0, A_WorkArea = 0, A_Pid = 0, A_CmSelection = 0;
 
     ~TImpl();
-    void Open(const std::string& name);
+    void Open(const std::string& name, bool allowShm);
     Atom Intern(const char* n) { return XInternAtom(Dpy, n, False); }
 
     // ---- windows
@@ -206,7 +206,7 @@ struct TX11Display::TImpl {
 
 // ---- Connection ------------------------------------------------------------------
 
-void TX11Display::TImpl::Open(const std::string& name)
+void TX11Display::TImpl::Open(const std::string& name, bool allowShm)
 {
     Dpy = XOpenDisplay(name.empty() ? nullptr : name.c_str());
     if (!Dpy) {
@@ -235,7 +235,7 @@ void TX11Display::TImpl::Open(const std::string& name)
 
     int ev = 0, err = 0;
     ShapeOk = XShapeQueryExtension(Dpy, &ev, &err);
-    if (XShmQueryExtension(Dpy)) {
+    if (allowShm && XShmQueryExtension(Dpy)) {
         // A remote server cannot see our memory: try one attach before relying on it.
         XShmSegmentInfo probe{};
         probe.shmid = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
@@ -605,7 +605,9 @@ bool TX11Display::TImpl::UpdatePixels(TWin& w, const TLayer& l)
     }
     if (open) dirty.push_back(band);
 
-    if (full) {
+    if (!w.Mapped) {
+        // The first map exposes the whole window; it is put then.
+    } else if (full) {
         Put(w, 0, 0, width, height);
     } else if (dirty.size() > 32) {
         TRect all;
@@ -928,9 +930,9 @@ void TX11Display::TImpl::Handle(XEvent& e)
 
 // ---- The display -----------------------------------------------------------------
 
-TX11Display::TX11Display(const std::string& displayName) : F(std::make_unique<TImpl>())
+TX11Display::TX11Display(const std::string& displayName, bool allowSharedMemory) : F(std::make_unique<TImpl>())
 {
-    F->Open(displayName);
+    F->Open(displayName, allowSharedMemory);
 }
 
 TX11Display::~TX11Display() = default;

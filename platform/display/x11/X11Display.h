@@ -60,7 +60,8 @@ public:
 class TX11Display : public TDisplay {
 public:
     // Connects to the named display (empty: $DISPLAY). EX11Error when no server answers.
-    explicit TX11Display(const std::string& displayName = {});
+    // Without allowSharedMemory every upload goes through the connection.
+    explicit TX11Display(const std::string& displayName = {}, bool allowSharedMemory = true);
     ~TX11Display() override;
     TX11Display(const TX11Display&) = delete;
     TX11Display& operator=(const TX11Display&) = delete;
