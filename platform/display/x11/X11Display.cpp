@@ -96,6 +96,7 @@ bool ReadFormat(Visual* v, int depth, TPixelFormat& f)
 struct TWin {
     uintptr_t Id = 0;
     Window W = 0;
+    Window Parent = 0;                // the root, or a window manager's frame
     bool Popup = false;
     bool Argb = false;
     TPixelFormat* Format = nullptr;
@@ -348,6 +349,7 @@ TWin* TX11Display::TImpl::Create(const TLayer& l, bool argb)
                          static_cast<unsigned>(std::max(1, l.Bounds.Width())),
                          static_cast<unsigned>(std::max(1, l.Bounds.Height())), 0, w->Format->Depth,
                          InputOutput, w->Format->Vis, mask, &a);
+    w->Parent = Root;
     if (!w->Format->Gc) w->Format->Gc = XCreateGC(Dpy, w->W, 0, nullptr);
 
     if (!l.Popup) {
@@ -827,9 +829,8 @@ void TX11Display::TImpl::HandleKey(XKeyEvent& k, bool press, TWin* w)
 void TX11Display::TImpl::HandleConfigure(const XConfigureEvent& c, TWin& w)
 {
     int x = c.x, y = c.y;
-    if (!c.send_event) {
-        // A real event gives the position in the parent, which a window manager may
-        // have put between us and the root.
+    if (!c.send_event && w.Parent != Root) {
+        // A real event gives the position in the parent: a window manager's frame.
         Window child;
         if (!XTranslateCoordinates(Dpy, w.W, Root, 0, 0, &x, &y, &child)) return;
     }
@@ -906,6 +907,9 @@ void TX11Display::TImpl::Handle(XEvent& e)
     case ConfigureNotify:
         if (e.xconfigure.window == Root) MonitorCache.reset();
         else if (w) HandleConfigure(e.xconfigure, *w);
+        break;
+    case ReparentNotify:
+        if (w) w->Parent = e.xreparent.parent;
         break;
     case PropertyNotify:
         if (e.xproperty.window == Root && e.xproperty.atom == A_WorkArea) MonitorCache.reset();
