@@ -1223,7 +1223,10 @@ void StartUp()
 
 void ShutDown()
 {
-    if (!SS().Started) return;
+    if (!SS().Started) {
+        SS().Units.clear();
+        return;
+    }
     std::exception_ptr error;
     try {
         FinalizeUnits(true);

@@ -415,7 +415,7 @@ void RegisterUnit(const String& Name, TUnitProc Initialization, TUnitProc Finali
 // error propagates.
 void StartUp();
 // Runs the finalizations in reverse order, frees Application (and the forms it owns)
-// and Screen, and forgets the registrations.
+// and Screen, and forgets the registrations (also when StartUp has not run or failed).
 void ShutDown();
 bool Started();
 
