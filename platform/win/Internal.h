@@ -11,6 +11,7 @@
 #include "platform/win/WinUser.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -84,6 +85,8 @@ struct TWnd {
     bool MessageOnly = false;
     bool Destroying = false;
     bool IsDesktop = false;
+    // The caption and frame are drawn active (WM_NCACTIVATE's default keeps it).
+    bool DrawnActive = false;
 
     bool IsChild() const { return (Style & WS_CHILD) != 0 && !IsDesktop; }
     int Width() const { return Rect.Width(); }
@@ -200,6 +203,51 @@ struct TDrawCall {
     void Fill(const TRect& surfaceRect, gr32::TColor32 c);
 };
 
+// The last button press, for double clicks.
+struct TClick {
+    HWND Wnd = nullptr;
+    UINT Button = 0;                 // 0 left, 1 right, 2 middle
+    bool NonClient = false;
+    int Hit = 0;
+    uint64_t Time = 0;
+    TPoint Pos;
+    bool Armed = false;
+};
+
+// A modal mouse loop of the system (move, size, caption button) or the menu loop.
+enum class TModeKind : uint8_t { None, SizeMove, Button, Menu };
+
+struct TMenuItem {
+    UINT Type = 0;                   // MFT_ bits
+    UINT State = 0;                  // MFS_ bits
+    UINT Id = 0;
+    HMENU SubMenu = nullptr;
+    ULONG_PTR Data = 0;
+    String Text;
+    // The size measured when the menu last opened.
+    int Width = 0;
+    int Height = 0;
+};
+
+struct TMenu {
+    HMENU Handle = nullptr;
+    bool Popup = true;
+    std::vector<TMenuItem> Items;
+    // Sizes stay measured until an item is added, removed or changed (not for
+    // check and enable state), as the system keeps them.
+    bool Measured = false;
+};
+
+struct TImeContext {
+    String Result;
+    String Composition;
+    POINT CompositionPos;
+    DWORD CompositionStyle = 0;
+    RECT CompositionArea;
+    LOGFONTW Font;
+    bool Open = true;
+};
+
 struct TRegistryKey {
     std::map<String, std::pair<String, String>> Values; // lower-case name -> (name, value)
 };
@@ -235,6 +283,34 @@ struct TState {
     HWND Focus = nullptr;
     HWND Active = nullptr;
     HCURSOR Cursor = nullptr;
+    // Input state: keys (bit 0x80 down, bit 1 toggled), the last click, leave tracking.
+    uint8_t Keys[256] = {};
+    TClick Click;
+    HWND TrackWnd = nullptr;
+    DWORD TrackFlags = 0;
+    HWND MouseWnd = nullptr;         // where the last mouse message went
+    int MouseHit = HTNOWHERE;
+    // The system's modal loop in progress, and whether something asked it to end.
+    TModeKind Mode = TModeKind::None;
+    HWND ModeWnd = nullptr;
+    bool ModeCancel = false;
+    // Caret.
+    HWND CaretWnd = nullptr;
+    rtl::TSize CaretSize;
+    TPoint CaretPos;
+    int CaretHide = 1;
+    UINT CaretBlink = 530;
+    // Clipboard and global memory.
+    HWND ClipOpen = nullptr;
+    bool ClipIsOpen = false;
+    std::map<UINT, HANDLE> Clipboard;
+    std::unordered_map<HANDLE, std::vector<uint8_t>> Globals;
+    // Input-method contexts.
+    std::unordered_map<HIMC, TImeContext> Imes;
+    HIMC DefaultIme = nullptr;
+    std::unordered_map<HWND, HIMC> ImeAssoc;
+    // Menus.
+    std::unordered_map<HMENU, std::unique_ptr<TMenu>> Menus;
     std::map<uintptr_t, HCURSOR> Cursors;
 
     int Metrics[SM_COUNT] = {};
@@ -308,10 +384,49 @@ COLORREF BrushColor(TDC& dc, HBRUSH brush, bool& null);
 // The size-checked pixels of a DC's surface (for reading), with its origin.
 bool SourcePixels(TDC& dc, TPixels& px, TPoint& origin);
 
+// ---- Input, focus, activation ---------------------------------------------------
+// Activates a top-level window (nullptr: the application loses the activation),
+// sending WM_NCACTIVATE, WM_ACTIVATE and, across the application boundary,
+// WM_ACTIVATEAPP; with focus, the keyboard focus follows into the new window.
+void Activate(HWND h, WPARAM how, bool focus);
+// The active window is going away (hidden, minimised, destroyed): activates another.
+void ActivateOther(HWND leaving);
+// Key state bits.
+bool KeyDown(int vk);
+WPARAM MouseKeyFlags();
+// Runs a modal loop: every message is retrieved and either handed to `handle`
+// (which returns true when it consumed it) or dispatched; it ends when `done`
+// holds, on WM_QUIT (reposted), or when the mode is cancelled.
+void ModalLoop(TModeKind kind, HWND wnd, const std::function<bool(const MSG&)>& handle,
+               const std::function<bool()>& done);
+void CancelMode();
+// The menu window procedure (class "#32768").
+LRESULT MenuWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
+void ResetInput();
+// Caret, clipboard and input-method state back to nothing.
+void ResetServices();
+
+// ---- The standard frame ----------------------------------------------------------
+struct TFrame {
+    int Border = 0;                  // outer frame thickness on every side
+    int Edge = 0;                    // client edge inside it
+    bool Sizing = false;
+    bool HasCaption = false;
+    TRect Caption;                   // window coordinates (empty without a caption)
+    TRect SysMenu, MinBox, MaxBox, Close;
+    bool VScroll = false, HScroll = false;
+    TRect Client;                    // window coordinates
+};
+TFrame StandardFrame(const TWnd* w);
+// WM_GETMINMAXINFO sent with the defaults of the window's monitor; the answer.
+MINMAXINFO MinMaxInfo(HWND h);
+
 // ---- Position --------------------------------------------------------------------
 void NotifyDisplay();
 void LayerSource(const display::TLayerVisitor& visit);
 TRect MaximizedRect(HWND h);
 void NormalizeTopLevelOrder();
+// WindowFromPoint, passing over the windows in `skip` (HTTRANSPARENT answers).
+HWND WindowFromPointSkipping(POINT pt, const std::vector<HWND>* skip);
 
 } // namespace win::detail

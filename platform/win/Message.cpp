@@ -151,19 +151,22 @@ bool TakeFrom(std::deque<MSG>& q, MSG* out, HWND filter, UINT lo, UINT hi, bool 
     return false;
 }
 
-void PullInput()
+// Routes the next due input event; false when none is due. Events are routed one at
+// a time, when the queue has no input message left for the caller, so each meets
+// the capture, focus and activation the earlier ones left behind.
+bool PullOneInput()
 {
     auto& disp = display::Current();
     display::TInputEvent ev;
-    while (disp.PopInput(ev)) {
-        auto& st = S();
-        if (st.Router) {
-            auto router = st.Router;
-            router(ev);
-        } else if (ev.Kind == display::TInputKind::MouseMove || ev.HasPos) {
-            disp.SetCursorPos(ev.Pos);
-        }
+    if (!disp.PopInput(ev)) return false;
+    auto& st = S();
+    if (st.Router) {
+        auto router = st.Router;
+        router(ev);
+    } else if (ev.Kind == display::TInputKind::MouseMove || ev.HasPos) {
+        disp.SetCursorPos(ev.Pos);
     }
+    return true;
 }
 
 // Parents before children, top-level windows from the top of the z-order.
@@ -203,8 +206,12 @@ BOOL PeekMessage(MSG* msg, HWND filter, UINT msgMin, UINT msgMax, UINT removeFla
         return TRUE;
     };
     if (TakeFrom(st.Posted, msg, filter, msgMin, msgMax, remove)) return done();
-    PullInput();
-    if (TakeFrom(st.Input, msg, filter, msgMin, msgMax, remove)) return done();
+    for (;;) {
+        if (TakeFrom(st.Input, msg, filter, msgMin, msgMax, remove)) return done();
+        if (!PullOneInput()) break;
+        // Routing may post (a mouse leave); posted messages come first.
+        if (TakeFrom(st.Posted, msg, filter, msgMin, msgMax, remove)) return done();
+    }
     if (st.QuitPending && RangeMatches(msgMin, msgMax, WM_QUIT)) {
         *msg = MakeMsg(nullptr, WM_QUIT, static_cast<WPARAM>(st.QuitCode), 0);
         if (remove) st.QuitPending = false;

@@ -82,14 +82,7 @@ TRect MaximizedRect(HWND h)
         TWnd* p = Find(w->Parent);
         return p ? rtl::Rect(0, 0, p->Client.Width(), p->Client.Height()) : w->Rect;
     }
-    MONITORINFO mi;
-    GetMonitorInfo(MonitorFromWindow(h, MONITOR_DEFAULTTONEAREST), &mi);
-    MINMAXINFO mmi;
-    mmi.ptMaxSize = {mi.rcWork.Width(), mi.rcWork.Height()};
-    mmi.ptMaxPosition = mi.rcWork.TopLeft();
-    mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-    mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-    SendSys(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    const MINMAXINFO mmi = MinMaxInfo(h);
     const int cx = std::clamp(mmi.ptMaxSize.X, mmi.ptMinTrackSize.X, std::max(mmi.ptMinTrackSize.X, mmi.ptMaxTrackSize.X));
     const int cy = std::clamp(mmi.ptMaxSize.Y, mmi.ptMinTrackSize.Y, std::max(mmi.ptMinTrackSize.Y, mmi.ptMaxTrackSize.Y));
     return rtl::Bounds(mmi.ptMaxPosition.X, mmi.ptMaxPosition.Y, cx, cy);
@@ -263,6 +256,20 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         }
     }
     if (!(w = Find(hwnd))) return FALSE;
+    const bool hidden = wasVisible && !nowVisible && (flags & SWP_HIDEWINDOW);
+    if (hidden) {
+        // The focus and the activation leave a window that goes out of sight.
+        auto& st = S();
+        if (child) {
+            if (st.Focus && (st.Focus == hwnd || IsChild(hwnd, st.Focus))) SetFocus(w->Parent);
+        } else if (st.Active == hwnd) {
+            ActivateOther(hwnd);
+        }
+    } else if (!(flags & SWP_NOACTIVATE) && !child && nowVisible && !(w->Style & (WS_DISABLED | WS_MINIMIZE)) &&
+               !(w->ExStyle & WS_EX_NOACTIVATE) && S().Active != hwnd) {
+        Activate(hwnd, WA_ACTIVE, true);
+    }
+    if (!(w = Find(hwnd))) return FALSE;
     const TRect c0 = rtl::Bounds(oldRect.Left + oldClient.Left, oldRect.Top + oldClient.Top, oldClient.Width(),
                                  oldClient.Height());
     const TRect c1 = rtl::Bounds(w->Rect.Left + w->Client.Left, w->Rect.Top + w->Client.Top, w->Client.Width(),
@@ -322,6 +329,7 @@ BOOL ShowWindow(HWND hwnd, int cmd)
         w->Style = (w->Style | WS_MINIMIZE) & ~WS_MAXIMIZE;
         SetWindowPos(hwnd, nullptr, -32000, -32000, GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN),
                      SWP_NOCOPYBITS | SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
+        if (Find(hwnd) && !child && S().Active == hwnd) ActivateOther(hwnd);
         return wasVisible;
     }
     case SW_SHOWMAXIMIZED: {
@@ -519,7 +527,12 @@ bool LetsMouseThrough(const TWnd* w, POINT pt)
     return true; // layered but showing nothing yet
 }
 
-HWND DeepestChild(TWnd* w, POINT pt)
+bool Skipped(const std::vector<HWND>* skip, HWND h)
+{
+    return skip && std::find(skip->begin(), skip->end(), h) != skip->end();
+}
+
+HWND DeepestChild(TWnd* w, POINT pt, const std::vector<HWND>* skip)
 {
     // pt: w's parent client coordinates.
     for (;;) {
@@ -528,7 +541,7 @@ HWND DeepestChild(TWnd* w, POINT pt)
         TWnd* next = nullptr;
         for (HWND c : w->Children) {
             TWnd* cw = Find(c);
-            if (!cw || !(cw->Style & WS_VISIBLE) || !ShapeHolds(cw, local)) continue;
+            if (!cw || !(cw->Style & WS_VISIBLE) || !ShapeHolds(cw, local) || Skipped(skip, c)) continue;
             if (cw->ExStyle & WS_EX_TRANSPARENT) continue;
             if (cw->Style & WS_DISABLED) return w->Handle;
             next = cw;
@@ -542,16 +555,25 @@ HWND DeepestChild(TWnd* w, POINT pt)
 
 } // namespace
 
-HWND WindowFromPoint(POINT pt)
+namespace detail {
+
+HWND WindowFromPointSkipping(POINT pt, const std::vector<HWND>* skip)
 {
     TWnd* desk = FindOrDesktop(S().Desktop);
     for (HWND h : desk->Children) {
         TWnd* w = Find(h);
         if (!w || !(w->Style & WS_VISIBLE) || (w->Style & (WS_DISABLED | WS_MINIMIZE))) continue;
-        if (!ShapeHolds(w, pt) || LetsMouseThrough(w, pt)) continue;
-        return DeepestChild(w, pt);
+        if (!ShapeHolds(w, pt) || LetsMouseThrough(w, pt) || Skipped(skip, h)) continue;
+        return DeepestChild(w, pt, skip);
     }
     return nullptr;
+}
+
+} // namespace detail
+
+HWND WindowFromPoint(POINT pt)
+{
+    return WindowFromPointSkipping(pt, nullptr);
 }
 
 HWND ChildWindowFromPoint(HWND parent, POINT pt)

@@ -33,39 +33,6 @@ int64_t DistanceSq(const TRect& r, POINT p)
     return dx * dx + dy * dy;
 }
 
-const COLORREF DefaultSysColors[COLOR_ENDCOLORS + 1] = {
-    RGB(0xC8, 0xC8, 0xC8), // COLOR_SCROLLBAR
-    RGB(0x00, 0x00, 0x00), // COLOR_BACKGROUND
-    RGB(0x99, 0xB4, 0xD1), // COLOR_ACTIVECAPTION
-    RGB(0xBF, 0xCD, 0xDB), // COLOR_INACTIVECAPTION
-    RGB(0xF0, 0xF0, 0xF0), // COLOR_MENU
-    RGB(0xFF, 0xFF, 0xFF), // COLOR_WINDOW
-    RGB(0x64, 0x64, 0x64), // COLOR_WINDOWFRAME
-    RGB(0x00, 0x00, 0x00), // COLOR_MENUTEXT
-    RGB(0x00, 0x00, 0x00), // COLOR_WINDOWTEXT
-    RGB(0x00, 0x00, 0x00), // COLOR_CAPTIONTEXT
-    RGB(0xB4, 0xB4, 0xB4), // COLOR_ACTIVEBORDER
-    RGB(0xF4, 0xF7, 0xFC), // COLOR_INACTIVEBORDER
-    RGB(0xAB, 0xAB, 0xAB), // COLOR_APPWORKSPACE
-    RGB(0x33, 0x99, 0xFF), // COLOR_HIGHLIGHT
-    RGB(0xFF, 0xFF, 0xFF), // COLOR_HIGHLIGHTTEXT
-    RGB(0xF0, 0xF0, 0xF0), // COLOR_BTNFACE
-    RGB(0xA0, 0xA0, 0xA0), // COLOR_BTNSHADOW
-    RGB(0x6D, 0x6D, 0x6D), // COLOR_GRAYTEXT
-    RGB(0x00, 0x00, 0x00), // COLOR_BTNTEXT
-    RGB(0x43, 0x4E, 0x54), // COLOR_INACTIVECAPTIONTEXT
-    RGB(0xFF, 0xFF, 0xFF), // COLOR_BTNHIGHLIGHT
-    RGB(0x69, 0x69, 0x69), // COLOR_3DDKSHADOW
-    RGB(0xE3, 0xE3, 0xE3), // COLOR_3DLIGHT
-    RGB(0x00, 0x00, 0x00), // COLOR_INFOTEXT
-    RGB(0xFF, 0xFF, 0xE1), // COLOR_INFOBK
-    RGB(0x00, 0x00, 0x00), // (unused)
-    RGB(0x00, 0x66, 0xCC), // COLOR_HOTLIGHT
-    RGB(0xB9, 0xD1, 0xEA), // COLOR_GRADIENTACTIVECAPTION
-    RGB(0xD7, 0xE4, 0xF2), // COLOR_GRADIENTINACTIVECAPTION
-    RGB(0x33, 0x99, 0xFF), // COLOR_MENUHILIGHT
-    RGB(0xF0, 0xF0, 0xF0), // COLOR_MENUBAR
-};
 
 // Metrics that do not depend on the monitors.
 struct TMetric { int Index; int Value; };
@@ -124,7 +91,8 @@ void ResetDefaults()
         st.Metrics[m.Index] = m.Value;
         st.MetricSet[m.Index] = true;
     }
-    std::copy(std::begin(DefaultSysColors), std::end(DefaultSysColors), st.SysColors);
+    // One table of default colours for the whole project: the picture library's.
+    for (int i = 0; i <= COLOR_ENDCOLORS; ++i) st.SysColors[i] = static_cast<COLORREF>(gr32::DefaultSysColor(i)) & 0xFFFFFF;
     st.Spi = {{SPI_GETMENUANIMATION, TRUE},   {SPI_GETMENUFADE, TRUE},        {SPI_GETSELECTIONFADE, TRUE},
               {SPI_GETTOOLTIPANIMATION, TRUE}, {SPI_GETTOOLTIPFADE, TRUE},     {SPI_GETCOMBOBOXANIMATION, TRUE},
               {SPI_GETDRAGFULLWINDOWS, TRUE},  {SPI_GETKEYBOARDCUES, FALSE},   {SPI_GETFLATMENU, FALSE},
@@ -150,12 +118,13 @@ void ResetWindowSystem()
     st.QuitCode = 0;
     st.Timers.clear();
     st.Hooks.clear();
-    st.Router = nullptr;
+    ResetInput();
     st.InSend = 0;
     st.LastMsg = MSG{};
     st.LastError = 0;
     st.Capture = st.Focus = st.Active = nullptr;
     st.Cursor = nullptr;
+    ResetServices();
     ResetDefaults();
     st.RegistryLoaded = true; // tests start from an empty store, never the user's file
 }
@@ -302,6 +271,8 @@ BOOL SetSysColors(int count, const int* indices, const COLORREF* colors)
     for (int i = 0; i < count; ++i)
         if (indices[i] < 0 || indices[i] > COLOR_ENDCOLORS) return FALSE;
     for (int i = 0; i < count; ++i) S().SysColors[indices[i]] = colors[i] & 0xFFFFFF;
+    // From now on a system colour in a TColor resolves through this table.
+    gr32::SetSysColorResolver([](int index) { return static_cast<gr32::TColor>(GetSysColor(index)); });
     return TRUE;
 }
 

@@ -46,9 +46,25 @@ std::optional<uint64_t> NextTimerDue();
 // PeekMessage takes due input events from the display and hands each to the router,
 // which turns it into input messages with PostInputMessage (retrieved after posted
 // messages). Without a router installed an event only moves the cursor.
+// The window system's own router (see "Mouse and keyboard input" in WinUser.h) is
+// installed at start and by ResetWindowSystem; a replacement may call
+// RouteInputEvent for the events it does not handle itself.
 using TInputRouter = std::function<void(const display::TInputEvent&)>;
 void SetInputRouter(TInputRouter router);
 void PostInputMessage(const MSG& msg);
+void RouteInputEvent(const display::TInputEvent& event);
+
+// ---- Input method (for tests and a display's input method) -----------------------
+// A finished composition for the focus window: WM_IME_STARTCOMPOSITION,
+// WM_IME_COMPOSITION (wParam the last unit, lParam GCS_RESULTSTR) while
+// ImmGetCompositionStringW(GCS_RESULTSTR) answers `result`, WM_IME_ENDCOMPOSITION,
+// all sent. Nothing happens without a focus window or with its context removed
+// (ImmAssociateContext(hwnd, nullptr)). The default of WM_IME_COMPOSITION sends
+// WM_IME_CHAR per UTF-16 unit of the result, whose default sends WM_CHAR.
+void ImeComposeResult(const rtl::String& result);
+// An unfinished composition string (GCS_COMPSTR), sent as WM_IME_COMPOSITION
+// (lParam GCS_COMPSTR) after WM_IME_STARTCOMPOSITION when none was running.
+void ImeSetComposition(const rtl::String& composition);
 
 // ---- Resetting and counting ------------------------------------------------------
 // Drops every window silently (no message is sent: their procedures may belong to
@@ -63,6 +79,9 @@ size_t DCCount();
 
 // ---- Settings tables -------------------------------------------------------------
 void SetSystemMetric(int index, int value);
+// The defaults are the picture library's table (gr32::DefaultSysColor). The first
+// change installs GetSysColor as gr32's resolver, so a system colour in a TColor
+// (Color32, ColorToRGB) follows this table from then on.
 BOOL SetSysColors(int count, const int* indices, const COLORREF* colors);
 void SetVersion(DWORD major, DWORD minor, DWORD build);
 // The registry store (HKEY_CURRENT_USER). Key paths use '\' and compare without case.

@@ -65,6 +65,7 @@ struct HPEN__ : HGDIOBJ__ {};
 struct HFONT__ : HGDIOBJ__ {};
 struct HBITMAP__ : HGDIOBJ__ {};
 struct HRGN__ : HGDIOBJ__ {};
+struct HIMC__ {};
 
 using HWND = HWND__*;
 using HDC = HDC__*;
@@ -83,6 +84,9 @@ using HPEN = HPEN__*;
 using HFONT = HFONT__*;
 using HBITMAP = HBITMAP__*;
 using HRGN = HRGN__*;
+using HANDLE = void*;
+using HGLOBAL = HANDLE;
+using HIMC = HIMC__*;
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using HOOKPROC = LRESULT (*)(int code, WPARAM, LPARAM);
@@ -326,6 +330,80 @@ struct DRAWTEXTPARAMS {
     int iLeftMargin = 0;
     int iRightMargin = 0;
     UINT uiLengthDrawn = 0;
+};
+
+struct TRACKMOUSEEVENT {
+    DWORD cbSize = sizeof(TRACKMOUSEEVENT);
+    DWORD dwFlags = 0;         // TME_LEAVE, TME_NONCLIENT, TME_CANCEL, TME_QUERY
+    HWND hwndTrack = nullptr;
+    DWORD dwHoverTime = 0;
+};
+
+// ---- Menus -----------------------------------------------------------------------
+struct MENUITEMINFO {
+    UINT cbSize = sizeof(MENUITEMINFO);
+    UINT fMask = 0;            // MIIM_ bits: which fields count
+    UINT fType = 0;            // MFT_ bits
+    UINT fState = 0;           // MFS_ bits
+    UINT wID = 0;
+    HMENU hSubMenu = nullptr;
+    HBITMAP hbmpChecked = nullptr;
+    HBITMAP hbmpUnchecked = nullptr;
+    ULONG_PTR dwItemData = 0;
+    LPWSTR dwTypeData = nullptr;
+    UINT cch = 0;
+    HBITMAP hbmpItem = nullptr;
+};
+using MENUITEMINFOW = MENUITEMINFO;
+
+struct MEASUREITEMSTRUCT {
+    UINT CtlType = 0;          // ODT_MENU
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemWidth = 0;
+    UINT itemHeight = 0;
+    ULONG_PTR itemData = 0;
+};
+
+struct DRAWITEMSTRUCT {
+    UINT CtlType = 0;          // ODT_MENU
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemAction = 0;       // ODA_
+    UINT itemState = 0;        // ODS_
+    HWND hwndItem = nullptr;   // for menus: the HMENU
+    HDC hDC = nullptr;
+    RECT rcItem;
+    ULONG_PTR itemData = 0;
+};
+
+struct TPMPARAMS {
+    UINT cbSize = sizeof(TPMPARAMS);
+    RECT rcExclude;
+};
+
+// ---- Input method ----------------------------------------------------------------
+struct COMPOSITIONFORM {
+    DWORD dwStyle = 0;         // CFS_
+    POINT ptCurrentPos;
+    RECT rcArea;
+};
+
+struct LOGFONTA {
+    LONG lfHeight = 0;
+    LONG lfWidth = 0;
+    LONG lfEscapement = 0;
+    LONG lfOrientation = 0;
+    LONG lfWeight = 0;
+    BYTE lfItalic = 0;
+    BYTE lfUnderline = 0;
+    BYTE lfStrikeOut = 0;
+    BYTE lfCharSet = 0;
+    BYTE lfOutPrecision = 0;
+    BYTE lfClipPrecision = 0;
+    BYTE lfQuality = 0;
+    BYTE lfPitchAndFamily = 0;
+    char lfFaceName[LF_FACESIZE] = {};
 };
 
 } // namespace win

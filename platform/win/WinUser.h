@@ -277,4 +277,148 @@ HCURSOR GetCursor();
 BOOL GetCursorPos(POINT* pt);
 BOOL SetCursorPos(int x, int y);
 
+// ---- Mouse and keyboard input ----------------------------------------------------
+// Input events of the display become messages in the input router (installed by
+// default; see RouteInputEvent in WinSystem.h), one event at a time as the queue
+// needs them, so hit-testing and activation see the state the earlier messages left.
+//
+// Mouse. Without capture, the window under the cursor (WindowFromPoint) gets
+// WM_NCHITTEST (screen lParam); HTTRANSPARENT hands the event to the window below it
+// (the next sibling under the point, else the parent). A press on a window whose
+// top-level window is not active first sends WM_MOUSEACTIVATE (wParam the top-level
+// window, lParam MAKELPARAM(hit, message)): MA_ACTIVATE / MA_ACTIVATEANDEAT activate
+// it unless it has WS_EX_NOACTIVATE, the ...ANDEAT answers drop the press. Then
+// WM_SETCURSOR (hwnd, MAKELPARAM(hit, message)), then the message: HTCLIENT gives
+// the client form (client coordinates, MK_ flags), any other code the WM_NC form
+// (wParam the hit code, lParam the screen point). HTNOWHERE and HTERROR give WM_NC
+// messages that DefWindowProc ignores. With capture every mouse message goes to the
+// capture window in client form, without hit-testing or WM_SETCURSOR. The wheel goes
+// to the capture window, else the focus window, else the active window, as
+// WM_MOUSEWHEEL (wParam MAKEWPARAM(MK_ flags, signed delta), screen lParam); the
+// default passes it on to the parent.
+//
+// Double clicks: a press of the same button on the same window and the same kind of
+// area (client / non-client) within GetDoubleClickTime and SM_CXDOUBLECLK x
+// SM_CYDOUBLECLK of the first becomes WM_xBUTTONDBLCLK when the class has CS_DBLCLKS
+// and WM_NCxBUTTONDBLCLK always; a third press starts over. The first press is
+// remembered when it is routed, so a move mode that eats its release keeps it.
+//
+// Keyboard. Key events go to the focus window (without one, to the active window as
+// WM_SYSKEYDOWN/UP): WM_SYSKEYDOWN/UP while Alt is down without Ctrl, and for F10,
+// else WM_KEYDOWN/UP. wParam is the virtual key (VK_SHIFT, VK_CONTROL, VK_MENU for
+// either side); lParam has the repeat count 1, bit 24 for extended keys, bit 29 with
+// Alt down, bit 30 when the key was down before (an auto-repeat is another key-down
+// with bit 30 set), bit 31 on release. Text typed as text (a display Char event)
+// arrives as WM_KEYDOWN/WM_KEYUP with VK_PACKET per UTF-16 unit, the unit in bits
+// 32..47 of lParam, which TranslateMessage turns into that WM_CHAR.
+//
+// TranslateMessage posts, for WM_KEYDOWN (WM_SYSKEYDOWN), WM_CHAR (WM_SYSCHAR) with
+// one UTF-16 unit and the key's lParam, from a US keyboard layout: letters by Shift
+// and Caps Lock, Ctrl+letter 1..26, Ctrl+[ \ ] 27..29, digits and punctuation with
+// their shifted forms, Space, Tab 9, Backspace 8 (Ctrl: 127), Enter 13 (Ctrl: 10),
+// Esc 27, the number pad. Returns whether it posted.
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme);
+// High bit (negative): down; low bit: toggled (Caps Lock and friends). The mouse
+// buttons are VK_LBUTTON, VK_RBUTTON, VK_MBUTTON; VK_SHIFT, VK_CONTROL and VK_MENU
+// are down while either side is.
+short GetKeyState(int vk);
+short GetAsyncKeyState(int vk);
+BOOL GetKeyboardState(BYTE* state256);
+
+// ---- Capture, focus, activation --------------------------------------------------
+// WM_CAPTURECHANGED (lParam the new capture window) goes to the window that loses
+// the capture. Returns the previous capture window.
+HWND SetCapture(HWND hwnd);
+BOOL ReleaseCapture();
+HWND GetCapture();
+// Synchronous: WM_KILLFOCUS (wParam the new window) to the old focus, then
+// WM_SETFOCUS (wParam the old one) to the new; GetFocus already answers the new
+// window inside WM_KILLFOCUS, and a handler that moves the focus elsewhere wins.
+// Focusing a window of an inactive top-level window activates that first. Refused
+// (nullptr, nothing sent) for a window that does not exist, is being destroyed or
+// is disabled. nullptr removes the focus. Returns the previous focus window.
+HWND SetFocus(HWND hwnd);
+HWND GetFocus();
+// Activation is of top-level windows: WM_NCACTIVATE (FALSE, lParam the new window)
+// and WM_ACTIVATE (WA_INACTIVE) to the window losing it, WM_ACTIVATEAPP to every
+// top-level window when the application gains (TRUE, from no active window) or
+// loses it (FALSE, to none), then WM_NCACTIVATE (TRUE) and WM_ACTIVATE (WA_ACTIVE,
+// WA_CLICKACTIVE by mouse; high word: minimised) to the new one, whose focus
+// follows (the default of WM_ACTIVATE focuses the window itself). A window that
+// answers 0 to a deactivating WM_NCACTIVATE stays drawn active. A child hands the
+// request to its top-level window. SetActiveWindow(nullptr) deactivates the
+// application, as a real display does when another program takes the foreground.
+// Showing a window, and SetWindowPos without SWP_NOACTIVATE, activate a visible,
+// enabled top-level window without WS_EX_NOACTIVATE; hiding, minimising or
+// destroying the active window activates its owner, else the topmost visible
+// top-level window that can be activated, else none. The application is one
+// program, so the foreground window is the active window.
+HWND SetActiveWindow(HWND hwnd);
+HWND GetActiveWindow();
+BOOL SetForegroundWindow(HWND hwnd);
+HWND GetForegroundWindow();
+
+// ---- Caret -----------------------------------------------------------------------
+// One caret per program, owned by a window; it is kept as state (position, size,
+// shown) and not drawn. CreateCaret hides it (ShowCaret once shows it); HideCaret
+// and ShowCaret nest. Destroying the owner destroys it.
+BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height);
+BOOL DestroyCaret();
+BOOL ShowCaret(HWND hwnd);
+BOOL HideCaret(HWND hwnd);
+BOOL SetCaretPos(int x, int y);
+BOOL GetCaretPos(POINT* pt);
+UINT GetCaretBlinkTime();
+BOOL SetCaretBlinkTime(UINT ms);
+
+// ---- Clipboard and global memory -------------------------------------------------
+// A clipboard of this program. SetClipboardData takes ownership of an HGLOBAL of
+// GlobalAlloc; CF_UNICODETEXT holds 0-terminated UTF-16. Every call but
+// IsClipboardFormatAvailable and GetClipboardData needs the clipboard open.
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE data);
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
+LPVOID GlobalLock(HGLOBAL mem);
+BOOL GlobalUnlock(HGLOBAL mem);
+size_t GlobalSize(HGLOBAL mem);
+HGLOBAL GlobalFree(HGLOBAL mem);  // nullptr on success
+
+// ---- Menus -----------------------------------------------------------------------
+// Items have a type (string, separator, owner-drawn with itemData, radio check), a
+// state (checked, grayed/disabled, default, hilite), an id, a submenu, and text
+// ("&" marks the mnemonic, a tab separates the shortcut text). Owner-drawn items get
+// their itemData from AppendMenu's string argument, as the system does. AppendMenu
+// with MF_POPUP takes the submenu's handle as the item's id. An item is named by
+// command id (searching submenus too) or by position (MF_BYPOSITION).
+HMENU CreatePopupMenu();
+HMENU CreateMenu();
+// Destroys the menu and its submenus.
+BOOL DestroyMenu(HMENU menu);
+BOOL IsMenu(HMENU menu);
+BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCWSTR newItem);
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCWSTR newItem);
+BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info);
+BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCWSTR newItem);
+BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info);
+// MIIM_STRING / MIIM_TYPE copy at most cch - 1 units and set cch to the text length.
+BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info);
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);   // destroys a submenu
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);   // keeps it
+int GetMenuItemCount(HMENU menu);                          // -1 for a bad handle
+UINT GetMenuItemID(HMENU menu, int position);              // -1 for a submenu
+HMENU GetSubMenu(HMENU menu, int position);
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
+BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition);
+// See the header comment of Menu.cpp for the loop, its messages and the windows.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params);
+// Ends the menu loop in progress (FALSE when none runs).
+BOOL EndMenu();
+
 } // namespace win

@@ -67,13 +67,15 @@ TState& S()
 {
     if (!gState) {
         gState = new TState();
-        AddClass(u"#32768", CS_DROPSHADOW | CS_SAVEBITS | CS_DBLCLKS, &DefWindowProc, true);
+        auto menuClass = AddClass(u"#32768", CS_DROPSHADOW | CS_SAVEBITS | CS_DBLCLKS, &MenuWndProc, true);
+        menuClass->Background = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_MENU + 1));
         AddClass(u"#32769", 0, &DefWindowProc, true);
         AddClass(u"Message", 0, &DefWindowProc, true);
         gState->Desktop = AddRootWindow(u"#32769", true);
         gState->MessageRoot = AddRootWindow(u"Message", false);
         InitStock();
         ResetDefaults();
+        ResetInput();
         display::SetLayerSource([](const display::TLayerVisitor& v) { LayerSource(v); });
     }
     return *gState;
@@ -532,6 +534,12 @@ void FreeWindow(HWND h)
     if (st.Capture == h) st.Capture = nullptr;
     if (st.Focus == h) st.Focus = nullptr;
     if (st.Active == h) st.Active = nullptr;
+    if (st.TrackWnd == h) st.TrackWnd = nullptr;
+    if (st.MouseWnd == h) st.MouseWnd = nullptr;
+    if (st.Click.Wnd == h) st.Click = TClick{};
+    if (st.CaretWnd == h) st.CaretWnd = nullptr;
+    if (st.ClipOpen == h) st.ClipOpen = nullptr;
+    st.ImeAssoc.erase(h);
     SendSys(h, WM_NCDESTROY, 0, 0);
     if ((w = Find(h))) Unlink(w);
     for (auto it = st.DCs.begin(); it != st.DCs.end();) {
@@ -565,6 +573,15 @@ BOOL DestroyWindow(HWND hwnd)
     if ((w = Find(hwnd)) && w->IsChild() && !(w->ExStyle & WS_EX_NOPARENTNOTIFY))
         SendSys(w->Parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, static_cast<int>(w->Id)),
                 reinterpret_cast<LPARAM>(hwnd));
+    if ((w = Find(hwnd))) {
+        // Hidden windows can hold the activation and the focus too.
+        if (st.Active == hwnd) ActivateOther(hwnd);
+        TWnd* dw = Find(hwnd);
+        if (dw && st.Focus && (st.Focus == hwnd || IsChild(hwnd, st.Focus))) {
+            TWnd* p = dw->IsChild() ? Find(dw->Parent) : nullptr;
+            SetFocus(p && !p->Destroying ? p->Handle : nullptr);
+        }
+    }
     if (Find(hwnd)) SendDestroy(hwnd);
     FreeWindow(hwnd);
     NotifyDisplay();

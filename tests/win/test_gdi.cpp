@@ -212,7 +212,8 @@ TEST_F(Gdi, SystemColourBrushesFollowTheTable)
     TCanvas c(2, 1);
     RECT r{0, 0, 1, 1};
     FillRect(c.Dc, &r, reinterpret_cast<HBRUSH>(uintptr_t(COLOR_HIGHLIGHT + 1)));
-    EXPECT_PIXEL(c.Bmp, 0, 0, 0x3399FF, 0);
+    const COLORREF highlight = static_cast<COLORREF>(gr32::DefaultSysColor(COLOR_HIGHLIGHT));
+    EXPECT_PIXEL(c.Bmp, 0, 0, (GetRValue(highlight) << 16) | (GetGValue(highlight) << 8) | GetBValue(highlight), 0);
     const int idx = COLOR_BTNFACE;
     const COLORREF col = RGB(1, 2, 3);
     SetSysColors(1, &idx, &col);

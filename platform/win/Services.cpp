@@ -1,0 +1,350 @@
+// The caret, the clipboard with global memory, and the input-method contexts.
+#include "platform/win/Internal.h"
+#include "platform/win/WinImm.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace win {
+
+using namespace detail;
+
+namespace detail {
+
+void ResetServices()
+{
+    auto& st = S();
+    st.CaretWnd = nullptr;
+    st.CaretHide = 1;
+    st.CaretPos = {};
+    st.CaretSize = {};
+    st.CaretBlink = 530;
+    st.ClipOpen = nullptr;
+    st.ClipIsOpen = false;
+    st.Clipboard.clear();
+    st.Globals.clear();
+    st.Imes.clear();
+    st.ImeAssoc.clear();
+    st.DefaultIme = NewHandle<HIMC>();
+    st.Imes[st.DefaultIme] = TImeContext{};
+}
+
+} // namespace detail
+
+// ---- Caret -----------------------------------------------------------------------
+
+BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height)
+{
+    auto& st = S();
+    if (!Find(hwnd)) return FALSE;
+    st.CaretWnd = hwnd;
+    st.CaretSize = {width > 0 ? width : GetSystemMetrics(SM_CXBORDER), height > 0 ? height : 16};
+    st.CaretPos = {};
+    st.CaretHide = 1;
+    return TRUE;
+}
+
+BOOL DestroyCaret()
+{
+    auto& st = S();
+    if (!st.CaretWnd) return FALSE;
+    st.CaretWnd = nullptr;
+    st.CaretHide = 1;
+    return TRUE;
+}
+
+BOOL ShowCaret(HWND hwnd)
+{
+    auto& st = S();
+    if (!st.CaretWnd || (hwnd && hwnd != st.CaretWnd) || st.CaretHide == 0) return FALSE;
+    --st.CaretHide;
+    return TRUE;
+}
+
+BOOL HideCaret(HWND hwnd)
+{
+    auto& st = S();
+    if (!st.CaretWnd || (hwnd && hwnd != st.CaretWnd)) return FALSE;
+    ++st.CaretHide;
+    return TRUE;
+}
+
+BOOL SetCaretPos(int x, int y)
+{
+    auto& st = S();
+    if (!st.CaretWnd) return FALSE;
+    st.CaretPos = {x, y};
+    return TRUE;
+}
+
+BOOL GetCaretPos(POINT* pt)
+{
+    if (!pt) return FALSE;
+    *pt = S().CaretPos;
+    return TRUE;
+}
+
+UINT GetCaretBlinkTime() { return S().CaretBlink; }
+
+BOOL SetCaretBlinkTime(UINT ms)
+{
+    S().CaretBlink = ms;
+    return TRUE;
+}
+
+// ---- Global memory ---------------------------------------------------------------
+
+HGLOBAL GlobalAlloc(UINT, size_t bytes)
+{
+    HGLOBAL h = reinterpret_cast<HGLOBAL>(NewHandleValue());
+    S().Globals[h].assign(bytes, 0);
+    return h;
+}
+
+LPVOID GlobalLock(HGLOBAL mem)
+{
+    auto& g = S().Globals;
+    auto it = g.find(mem);
+    if (it == g.end()) return nullptr;
+    // A zero-sized block still has an address.
+    if (it->second.empty()) it->second.reserve(1);
+    return it->second.data();
+}
+
+BOOL GlobalUnlock(HGLOBAL mem) { return S().Globals.count(mem) ? TRUE : FALSE; }
+
+size_t GlobalSize(HGLOBAL mem)
+{
+    auto& g = S().Globals;
+    auto it = g.find(mem);
+    return it == g.end() ? 0 : it->second.size();
+}
+
+HGLOBAL GlobalFree(HGLOBAL mem)
+{
+    auto& st = S();
+    if (!st.Globals.count(mem)) return mem;
+    for (auto& [fmt, h] : st.Clipboard)
+        if (h == mem) return mem; // the clipboard owns it
+    st.Globals.erase(mem);
+    return nullptr;
+}
+
+// ---- Clipboard -------------------------------------------------------------------
+
+BOOL OpenClipboard(HWND owner)
+{
+    auto& st = S();
+    if (st.ClipIsOpen || (owner && !Find(owner))) return FALSE;
+    st.ClipIsOpen = true;
+    st.ClipOpen = owner;
+    return TRUE;
+}
+
+BOOL CloseClipboard()
+{
+    auto& st = S();
+    if (!st.ClipIsOpen) return FALSE;
+    st.ClipIsOpen = false;
+    st.ClipOpen = nullptr;
+    return TRUE;
+}
+
+BOOL EmptyClipboard()
+{
+    auto& st = S();
+    if (!st.ClipIsOpen) return FALSE;
+    for (auto& [fmt, h] : st.Clipboard) st.Globals.erase(h);
+    st.Clipboard.clear();
+    return TRUE;
+}
+
+HANDLE SetClipboardData(UINT format, HANDLE data)
+{
+    auto& st = S();
+    if (!st.ClipIsOpen || !data || !st.Globals.count(data)) return nullptr;
+    auto it = st.Clipboard.find(format);
+    if (it != st.Clipboard.end() && it->second != data) st.Globals.erase(it->second);
+    st.Clipboard[format] = data;
+    return data;
+}
+
+HANDLE GetClipboardData(UINT format)
+{
+    auto& st = S();
+    auto it = st.Clipboard.find(format);
+    return it == st.Clipboard.end() ? nullptr : it->second;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format) { return S().Clipboard.count(format) ? TRUE : FALSE; }
+
+// ---- Input method ----------------------------------------------------------------
+
+namespace {
+
+TImeContext* Ime(HIMC imc)
+{
+    auto& m = S().Imes;
+    auto it = m.find(imc);
+    return it == m.end() ? nullptr : &it->second;
+}
+
+} // namespace
+
+HIMC ImmGetContext(HWND hwnd)
+{
+    auto& st = S();
+    if (!Find(hwnd)) return nullptr;
+    auto it = st.ImeAssoc.find(hwnd);
+    return it == st.ImeAssoc.end() ? st.DefaultIme : it->second;
+}
+
+BOOL ImmReleaseContext(HWND, HIMC) { return TRUE; }
+
+HIMC ImmCreateContext()
+{
+    HIMC h = NewHandle<HIMC>();
+    S().Imes[h] = TImeContext{};
+    return h;
+}
+
+BOOL ImmDestroyContext(HIMC imc)
+{
+    auto& st = S();
+    if (imc == st.DefaultIme || !st.Imes.erase(imc)) return FALSE;
+    for (auto it = st.ImeAssoc.begin(); it != st.ImeAssoc.end();) {
+        if (it->second == imc) it = st.ImeAssoc.erase(it);
+        else ++it;
+    }
+    return TRUE;
+}
+
+HIMC ImmAssociateContext(HWND hwnd, HIMC imc)
+{
+    auto& st = S();
+    if (!Find(hwnd) || (imc && !Ime(imc))) return nullptr;
+    HIMC old = ImmGetContext(hwnd);
+    st.ImeAssoc[hwnd] = imc;
+    return old;
+}
+
+BOOL ImmSetCompositionWindow(HIMC imc, const COMPOSITIONFORM* form)
+{
+    TImeContext* c = Ime(imc);
+    if (!c || !form) return FALSE;
+    c->CompositionStyle = form->dwStyle;
+    c->CompositionPos = form->ptCurrentPos;
+    c->CompositionArea = form->rcArea;
+    return TRUE;
+}
+
+BOOL ImmGetCompositionWindow(HIMC imc, COMPOSITIONFORM* form)
+{
+    TImeContext* c = Ime(imc);
+    if (!c || !form) return FALSE;
+    form->dwStyle = c->CompositionStyle;
+    form->ptCurrentPos = c->CompositionPos;
+    form->rcArea = c->CompositionArea;
+    return TRUE;
+}
+
+BOOL ImmSetCompositionFontW(HIMC imc, const LOGFONTW* font)
+{
+    TImeContext* c = Ime(imc);
+    if (!c || !font) return FALSE;
+    c->Font = *font;
+    return TRUE;
+}
+
+BOOL ImmSetCompositionFontA(HIMC imc, const LOGFONTA* font)
+{
+    TImeContext* c = Ime(imc);
+    if (!c || !font) return FALSE;
+    LOGFONTW w;
+    w.lfHeight = font->lfHeight;
+    w.lfWidth = font->lfWidth;
+    w.lfEscapement = font->lfEscapement;
+    w.lfOrientation = font->lfOrientation;
+    w.lfWeight = font->lfWeight;
+    w.lfItalic = font->lfItalic;
+    w.lfUnderline = font->lfUnderline;
+    w.lfStrikeOut = font->lfStrikeOut;
+    w.lfCharSet = font->lfCharSet;
+    w.lfOutPrecision = font->lfOutPrecision;
+    w.lfClipPrecision = font->lfClipPrecision;
+    w.lfQuality = font->lfQuality;
+    w.lfPitchAndFamily = font->lfPitchAndFamily;
+    // Face names are ASCII; anything else is not a name we can look up.
+    for (int i = 0; i < LF_FACESIZE - 1 && font->lfFaceName[i]; ++i)
+        w.lfFaceName[i] = static_cast<unsigned char>(font->lfFaceName[i]) < 0x80 ? font->lfFaceName[i] : u'?';
+    c->Font = w;
+    return TRUE;
+}
+
+BOOL ImmGetCompositionFontW(HIMC imc, LOGFONTW* font)
+{
+    TImeContext* c = Ime(imc);
+    if (!c || !font) return FALSE;
+    *font = c->Font;
+    return TRUE;
+}
+
+LONG ImmGetCompositionStringW(HIMC imc, DWORD index, LPVOID buffer, DWORD bufLen)
+{
+    TImeContext* c = Ime(imc);
+    if (!c || (index != GCS_RESULTSTR && index != GCS_COMPSTR)) return IMM_ERROR_GENERAL;
+    const String& s = index == GCS_RESULTSTR ? c->Result : c->Composition;
+    const DWORD bytes = static_cast<DWORD>(s.size() * sizeof(char16_t));
+    if (!buffer || bufLen == 0) return static_cast<LONG>(bytes);
+    const DWORD n = std::min(bytes, bufLen & ~DWORD(1));
+    std::memcpy(buffer, s.data(), n);
+    return static_cast<LONG>(n);
+}
+
+BOOL ImmGetOpenStatus(HIMC imc)
+{
+    TImeContext* c = Ime(imc);
+    return c && c->Open;
+}
+
+BOOL ImmSetOpenStatus(HIMC imc, BOOL open)
+{
+    TImeContext* c = Ime(imc);
+    if (!c) return FALSE;
+    c->Open = open != 0;
+    return TRUE;
+}
+
+void ImeSetComposition(const rtl::String& composition)
+{
+    HWND h = GetFocus();
+    TImeContext* c = Ime(ImmGetContext(h));
+    if (!h || !c) return;
+    TDispatchScope scope;
+    const bool starting = c->Composition.empty();
+    c->Composition = composition;
+    if (starting) SendSys(h, WM_IME_STARTCOMPOSITION, 0, 0);
+    if (!Find(h)) return;
+    const WPARAM last = composition.empty() ? 0 : composition.back();
+    SendSys(h, WM_IME_COMPOSITION, last, GCS_COMPSTR);
+}
+
+void ImeComposeResult(const rtl::String& result)
+{
+    HWND h = GetFocus();
+    HIMC imc = ImmGetContext(h);
+    TImeContext* c = Ime(imc);
+    if (!h || !c) return;
+    TDispatchScope scope;
+    const bool started = !c->Composition.empty();
+    if (!started) SendSys(h, WM_IME_STARTCOMPOSITION, 0, 0);
+    if (!Find(h) || !(c = Ime(imc))) return;
+    c->Composition.clear();
+    c->Result = result;
+    const WPARAM last = result.empty() ? 0 : result.back();
+    SendSys(h, WM_IME_COMPOSITION, last, GCS_RESULTSTR);
+    if ((c = Ime(imc))) c->Result.clear();
+    if (Find(h)) SendSys(h, WM_IME_ENDCOMPOSITION, 0, 0);
+}
+
+} // namespace win
