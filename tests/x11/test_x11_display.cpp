@@ -1,12 +1,18 @@
 // Top-level windows of the window system as X windows: geometry, decorations, pixels,
 // shapes, layered transparency, and what the server reports back.
+// Codecs.h first: Xlib's macros (None, ...) would spoil its names.
+#include "platform/codecs/Codecs.h"
+
 #include "X11Fixture.h"
 
+#include "platform/display/x11/SelectDisplay.h"
 #include "platform/gr32/Blend.h"
 #include "platform/win/Windows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+
+#include <cstdio>
 
 using namespace win;
 using namespace testkit;
@@ -372,4 +378,20 @@ TEST_F(X11Test, TimersFireFromTheEventLoopInRealTime)
     EXPECT_LT(took, 1000u);
     EXPECT_EQ(X().Monitors().size(), 1u);
     EXPECT_EQ(X().Monitors()[0].Monitor, rtl::Rect(0, 0, 1280, 800));
+}
+
+TEST_F(X11Test, ScreenshotIsWhatTheServerShowsOfOurWindows)
+{
+    CreateTestWindow(TWindowSpec().Bounds({30, 40, 230, 140}).Fill(Rgb(0x3366CC)));
+    HWND round = CreateTestWindow(TWindowSpec().Bounds({150, 100, 350, 260}).Fill(Rgb(0xCC6633)));
+    SetWindowRgn(round, CreateEllipticRgn(0, 0, 200, 160), TRUE);
+    Settle();
+    const std::string file = ::testing::TempDir() + "x11_screenshot.png";
+    display::SaveScreenshot(file);
+    gr32::TBitmap32 saved;
+    codecs::LoadPictureFile(file, saved);
+    std::remove(file.c_str());
+    ASSERT_EQ(saved.Width(), 1280);
+    ASSERT_EQ(saved.Height(), 800);
+    EXPECT_TRUE(SameRgb(saved, ReadScreen(rtl::Rect(0, 0, 1280, 800))));
 }

@@ -1,6 +1,7 @@
 #include "platform/display/x11/SelectDisplay.h"
 
 #include "platform/base/SysUtils.h"
+#include "platform/codecs/Codecs.h"
 #include "platform/display/Headless.h"
 #ifdef KELSKIN_HAVE_X11
 #include "platform/display/x11/X11Display.h"
@@ -55,6 +56,16 @@ std::string SelectDisplay()
     std::string name = d->Name();
     SetCurrent(std::move(d));
     return name;
+}
+
+void SaveScreenshot(const std::string& fileName)
+{
+    if (const THeadlessDesktop* headless = CurrentHeadless()) {
+        headless->SavePng(fileName);
+        return;
+    }
+    const auto screen = ComposeLayers(VirtualScreen(Current().Monitors()), 0xFF000000);
+    codecs::WriteFileBytes(fileName, codecs::EncodePng(screen, 6, false));
 }
 
 } // namespace display

@@ -34,4 +34,10 @@ std::unique_ptr<TDisplay> CreateDisplay(TDisplayChoice choice);
 // returns its name ("x11" or "headless").
 std::string SelectDisplay();
 
+// Writes what the windows show now as an RGB PNG (what --screenshot writes): the
+// headless desktop's screen, or on another display the composition of our own windows
+// over black, over the whole virtual screen (other programs' windows are not ours to
+// read). EFCreateError when the file cannot be written.
+void SaveScreenshot(const std::string& fileName);
+
 } // namespace display
