@@ -11,13 +11,14 @@ namespace kelskin {
 
 TKelSkinResDM* KelSkinResDM = nullptr;
 
-namespace {
-TBuiltinEdition GEdition = TBuiltinEdition::ZumList;
-} // namespace
-
-TBuiltinEdition KelSkinEdition()
+TBuiltinEdition BuiltinEditionOf(vcl::TEdition Edition)
 {
-    return GEdition;
+    switch (Edition) {
+    case vcl::TEdition::KelSkinDemo: return TBuiltinEdition::KelSkinDemo;
+    case vcl::TEdition::KelSearchDemo: return TBuiltinEdition::KelSearchDemo;
+    case vcl::TEdition::ZumList: break;
+    }
+    return TBuiltinEdition::ZumList;
 }
 
 namespace {
@@ -170,16 +171,18 @@ TFormValue MakeText(const rtl::String& s)
 
 } // namespace
 
-TKelSkinResDM::TKelSkinResDM(vcl::TComponent* AOwner) : vcl::TComponent(AOwner)
+TKelSkinResDM::TKelSkinResDM(vcl::TComponent* AOwner) : vcl::TDataModule(AOwner)
 {
     CreateComponents();
     ReadKelSkinResDM(*this, vcl::LoadResource(KelSkinResDMResourceName, vcl::RT_RCDATA));
+    AfterConstruction();
 }
 
-TKelSkinResDM::TKelSkinResDM(vcl::TComponent* AOwner, std::span<const uint8_t> FormData) : vcl::TComponent(AOwner)
+TKelSkinResDM::TKelSkinResDM(vcl::TComponent* AOwner, std::span<const uint8_t> FormData) : vcl::TDataModule(AOwner)
 {
     CreateComponents();
     ReadKelSkinResDM(*this, FormData);
+    AfterConstruction();
 }
 
 void TKelSkinResDM::CreateComponents()
@@ -270,10 +273,9 @@ std::vector<uint8_t> WriteKelSkinResDM(TKelSkinResDM& DM)
     return vcl::WriteForm(root);
 }
 
-void InitializeKelSkinResDM(TBuiltinEdition Edition)
+void InitializeKelSkinResDM()
 {
-    GEdition = Edition;
-    vcl::RegisterResource(KelSkinResDMResourceName, vcl::RT_RCDATA, BuiltinResDMForm(Edition));
+    vcl::RegisterResource(KelSkinResDMResourceName, vcl::RT_RCDATA, BuiltinResDMForm(BuiltinEditionOf(vcl::Edition())));
     if (KelSkinResDM) return;
     auto dm = std::make_unique<TKelSkinResDM>(nullptr);
     dm->SetName(u"KelSkinResDM");
@@ -285,6 +287,11 @@ void FinalizeKelSkinResDM()
     TKelSkinResDM* dm = KelSkinResDM;
     KelSkinResDM = nullptr;
     if (dm) dm->Free();
+}
+
+void RegisterKelSkinResDMUnit()
+{
+    vcl::RegisterUnit(u"uKelSkinResDM", InitializeKelSkinResDM, FinalizeKelSkinResDM);
 }
 
 } // namespace kelskin

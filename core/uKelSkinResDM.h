@@ -4,8 +4,9 @@
 //
 // The module's content comes from its streamed form, the "TPF0" resource TKELSKINRESDM
 // of the module resource table (RT_RCDATA). The build compiles in one such stream per
-// edition (core/builtin); the initialization registers the selected edition's stream
-// and creates the module from it, so the list holds 93, 79 or 78 items.
+// edition (core/builtin); the initialization registers the stream of the edition the
+// program selected (vcl::SelectEdition) and creates the module from it, so the list
+// holds 93, 79 or 78 items.
 //
 // Decisions:
 // - Reading maps the form tree onto the components by name: the root's children are
@@ -24,12 +25,15 @@
 //   Bitmap.Data, Description only when not empty), then the designer position. Reading
 //   the built-in resource and writing it back gives the same bytes.
 // - Unit initialization creates the global only when it does not exist yet;
-//   finalization clears the global before it frees the module.
+//   finalization clears the global before it frees the module. The constructors
+//   stream first and then call AfterConstruction (OnCreate), as the toolkit's data
+//   module creation does.
 #pragma once
 
 #include "core/builtin/KelBuiltinRes.h"
 #include "core/uKelSkinImageList.h"
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/Forms.h"
 
 #include <cstdint>
 #include <span>
@@ -39,7 +43,7 @@ namespace kelskin {
 
 inline constexpr const char16_t* KelSkinResDMResourceName = u"TKELSKINRESDM";
 
-class TKelSkinResDM : public vcl::TComponent {
+class TKelSkinResDM : public vcl::TDataModule {
 public:
     // Streams the TKELSKINRESDM resource of the module resource table into the new module.
     explicit TKelSkinResDM(vcl::TComponent* AOwner);
@@ -66,13 +70,17 @@ void ReadKelSkinResDM(TKelSkinResDM& DM, std::span<const uint8_t> FormData);
 // The module as a streamed form.
 std::vector<uint8_t> WriteKelSkinResDM(TKelSkinResDM& DM);
 
-// The unit's initialization for an edition: registers that edition's built-in stream
-// as TKELSKINRESDM and, when the global does not exist, creates it from the resource
+// The unit's initialization: registers the selected edition's built-in stream as
+// TKELSKINRESDM and, when the global does not exist, creates it from the resource
 // (no owner, named "KelSkinResDM"). Errors of the stream propagate.
-void InitializeKelSkinResDM(TBuiltinEdition Edition);
+void InitializeKelSkinResDM();
 // Clears the global, then frees the module with everything it holds.
 void FinalizeKelSkinResDM();
-// The edition the last initialization selected (ZumList before any).
-TBuiltinEdition KelSkinEdition();
+// Registers the two above as the unit "uKelSkinResDM" (vcl::RegisterUnit); the
+// program's start-up does this in the library's link order before vcl::StartUp.
+void RegisterKelSkinResDMUnit();
+
+// The built-in stream of an edition.
+TBuiltinEdition BuiltinEditionOf(vcl::TEdition Edition);
 
 } // namespace kelskin

@@ -18,18 +18,28 @@ char16_t FoldAscii(char16_t c)
     return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
 }
 
-// Trimmed, ASCII letters folded: the key built-in identifiers are compared by.
-rtl::String IdentifierKey(const rtl::String& s)
+// Trim's notion of blanks: control characters and the space.
+std::u16string_view Trimmed(std::u16string_view s)
 {
-    rtl::String key = vcl::Trim(s);
-    for (char16_t& c : key) c = FoldAscii(c);
-    return key;
+    while (!s.empty() && s.front() <= u' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() <= u' ') s.remove_suffix(1);
+    return s;
+}
+
+// The identifier match, without allocating: lookups scan the whole list.
+bool SameIdentifier(std::u16string_view trimmedKey, std::u16string_view candidate)
+{
+    candidate = Trimmed(candidate);
+    if (candidate.size() != trimmedKey.size()) return false;
+    for (size_t i = 0; i < candidate.size(); ++i)
+        if (FoldAscii(candidate[i]) != FoldAscii(trimmedKey[i])) return false;
+    return true;
 }
 
 // The shared loading rule of the file forms.
 void LoadPicture(TKelSkinImage& Dest, const rtl::String& FileName)
 {
-    if (IdentifierKey(vcl::ExtractFileExt(FileName)) == u".PNG") {
+    if (SameIdentifier(u".PNG", vcl::ExtractFileExt(FileName))) {
         bool hasAlpha = false;
         LoadPngFromFile(Dest, FileName, hasAlpha);
         Dest.SetDrawMode(hasAlpha ? gr32::dmBlend : gr32::dmOpaque);
@@ -40,7 +50,7 @@ void LoadPicture(TKelSkinImage& Dest, const rtl::String& FileName)
 
 bool IsKelSkinDemo()
 {
-    return KelSkinEdition() == TBuiltinEdition::KelSkinDemo;
+    return vcl::Edition() == vcl::TEdition::KelSkinDemo;
 }
 
 } // namespace
@@ -65,10 +75,10 @@ int TKelSkinResManager::IndexOfRes(const TKelResID& ResID) const
 {
     TKelSkinImageList* list = ImageList();
     if (!list) return -1;
-    const rtl::String key = IdentifierKey(ResID);
+    const std::u16string_view key = Trimmed(ResID);
     TKelSkinBitmapCollection& items = *list->Bitmaps();
     for (int i = 0; i < items.Count(); ++i)
-        if (IdentifierKey(items.Items(i)->ResID()) == key) return i;
+        if (SameIdentifier(key, items.Items(i)->ResID())) return i;
     return -1;
 }
 
@@ -82,7 +92,7 @@ int TKelSkinResManager::IndexOfFileName_RunTime(const rtl::String& FileName) con
 
 TKelSkinImageRef TKelSkinResManager::GetImageByName(const TKelResID& ResID)
 {
-    if (vcl::Trim(ResID).empty()) return nullptr;
+    if (Trimmed(ResID).empty()) return nullptr;
     if (vcl::FileExists(ResID)) return GetImageByFileName(ResID);
     const int index = IndexOfRes(ResID);
     if (index < 0) return nullptr;
@@ -213,6 +223,11 @@ void FinalizeKelSkinResManager()
     TKelSkinResManager* store = GResManager;
     GResManager = nullptr;
     delete store;
+}
+
+void RegisterKelSkinResManagerUnit()
+{
+    vcl::RegisterUnit(u"uKelSkinResManager", nullptr, FinalizeKelSkinResManager);
 }
 
 } // namespace kelskin

@@ -107,5 +107,8 @@ private:
 TKelSkinResManager* KelSkinResManager();
 // Frees the store (its cache with it) when it exists.
 void FinalizeKelSkinResManager();
+// Registers the unit "uKelSkinResManager" with FinalizeKelSkinResManager as its
+// finalization. It comes early in the library's link order, so it finalizes late.
+void RegisterKelSkinResManagerUnit();
 
 } // namespace kelskin

@@ -3,16 +3,38 @@
 // reach the PNG it is turned into.
 #include "core/uGR32_PNG.h"
 #include "tests/core/CorePictures.h"
-#include "tests/core/PngFixtures.h"
+#include "tests/vcl/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using coretest::Hex;
-using coretest::MakePng;
-using coretest::TPngSpec;
 using gr32::TColor32;
+
+struct TPngSpec {
+    int Width = 0;
+    int Height = 0;
+    int ColorType = 2;
+    std::vector<uint8_t> Samples;      // 8-bit samples, rows top to bottom
+    std::vector<uint8_t> Palette;      // R, G, B per entry
+    std::vector<uint8_t> Transparency; // tRNS payload, empty for none
+};
+
+std::vector<uint8_t> MakePng(const TPngSpec& spec)
+{
+    static const int kChannels[] = {1, 0, 3, 1, 2, 0, 4};
+    const size_t row = size_t(spec.Width) * size_t(kChannels[spec.ColorType]);
+    fixtures::RawPng png;
+    png.Width = spec.Width;
+    png.Height = spec.Height;
+    png.ColorType = spec.ColorType;
+    for (int y = 0; y < spec.Height; ++y)
+        png.Rows.emplace_back(spec.Samples.begin() + long(y * row), spec.Samples.begin() + long((y + 1) * row));
+    png.Palette = spec.Palette;
+    png.Trns = spec.Transparency;
+    return png.Encode();
+}
 
 struct TPngCase {
     const char* Name;

@@ -27,14 +27,24 @@ std::vector<std::string> Identifiers(const TKelSkinImageList& list)
     return ids;
 }
 
+void Start(vcl::TEdition e)
+{
+    vcl::SelectEdition(e);
+    InitializeKelSkinResDM();
+}
+
 class ResDMStartUp : public testing::Test {
 protected:
-    void TearDown() override { FinalizeKelSkinResDM(); }
+    void TearDown() override
+    {
+        FinalizeKelSkinResDM();
+        vcl::SelectEdition(vcl::TEdition::KelSkinDemo);
+    }
 };
 
 TEST_F(ResDMStartUp, ZumListCarriesItsNinetyThreePicturesInResourceOrder)
 {
-    InitializeKelSkinResDM(TBuiltinEdition::ZumList);
+    Start(vcl::TEdition::ZumList);
     ASSERT_TRUE(KelSkinResDM);
     EXPECT_EQ(KelSkinResDM->Name(), u"KelSkinResDM");
     EXPECT_EQ(KelSkinResDM->Owner(), nullptr);
@@ -74,7 +84,7 @@ TEST_F(ResDMStartUp, ZumListCarriesItsNinetyThreePicturesInResourceOrder)
 
 TEST_F(ResDMStartUp, EachEditionLoadsItsOwnList)
 {
-    InitializeKelSkinResDM(TBuiltinEdition::ZumList);
+    Start(vcl::TEdition::ZumList);
     const std::vector<std::string> zum = Identifiers(*KelSkinResDM->KelSkinImageListMain);
     FinalizeKelSkinResDM();
 
@@ -85,14 +95,13 @@ TEST_F(ResDMStartUp, EachEditionLoadsItsOwnList)
     std::erase(search, "KelSkinToolbtn");
 
     struct TCase {
-        TBuiltinEdition Edition;
+        vcl::TEdition Edition;
         const std::vector<std::string>& Expected;
         size_t Count;
     };
-    for (const TCase& c : {TCase{TBuiltinEdition::KelSkinDemo, demo, 79}, TCase{TBuiltinEdition::KelSearchDemo, search, 78},
-                           TCase{TBuiltinEdition::ZumList, zum, 93}}) {
-        InitializeKelSkinResDM(c.Edition);
-        EXPECT_EQ(KelSkinEdition(), c.Edition);
+    for (const TCase& c : {TCase{vcl::TEdition::KelSkinDemo, demo, 79}, TCase{vcl::TEdition::KelSearchDemo, search, 78},
+                           TCase{vcl::TEdition::ZumList, zum, 93}}) {
+        Start(c.Edition);
         const std::vector<std::string> ids = Identifiers(*KelSkinResDM->KelSkinImageListMain);
         EXPECT_EQ(ids.size(), c.Count);
         EXPECT_EQ(ids, c.Expected);
@@ -103,21 +112,35 @@ TEST_F(ResDMStartUp, EachEditionLoadsItsOwnList)
 
 TEST_F(ResDMStartUp, InitializationKeepsAnExistingModule)
 {
-    InitializeKelSkinResDM(TBuiltinEdition::ZumList);
+    Start(vcl::TEdition::ZumList);
     TKelSkinResDM* first = KelSkinResDM;
-    InitializeKelSkinResDM(TBuiltinEdition::ZumList);
+    Start(vcl::TEdition::ZumList);
     EXPECT_EQ(KelSkinResDM, first);
 }
 
 TEST_F(ResDMStartUp, AMissingResourceRaisesFromTheConstructor)
 {
-    InitializeKelSkinResDM(TBuiltinEdition::ZumList);
+    Start(vcl::TEdition::ZumList);
     ASSERT_TRUE(vcl::UnregisterResource(KelSkinResDMResourceName, vcl::RT_RCDATA));
     EXPECT_THROW(TKelSkinResDM dm(nullptr), vcl::EResNotFound);
 }
 
 // Every edition's built-in stream read into components and written back: the same
 // bytes, so the generator and the library agree on every byte of the layout.
+// Through the toolkit's start-up: the unit creates the global, registered with the
+// screen's name table, and its finalization frees it.
+TEST_F(ResDMStartUp, TheUnitRunsWithTheToolkitsStartUpAndShutDown)
+{
+    vcl::SelectEdition(vcl::TEdition::KelSearchDemo);
+    RegisterKelSkinResDMUnit();
+    vcl::StartUp();
+    ASSERT_TRUE(KelSkinResDM);
+    EXPECT_EQ(KelSkinResDM->KelSkinImageListMain->Bitmaps()->Count(), 78);
+    EXPECT_EQ(vcl::FindGlobalComponent(u"KelSkinResDM"), KelSkinResDM);
+    vcl::ShutDown();
+    EXPECT_EQ(KelSkinResDM, nullptr);
+}
+
 TEST(ResDMStream, BuiltinResourcesWriteBackByteForByte)
 {
     for (TBuiltinEdition e : {TBuiltinEdition::ZumList, TBuiltinEdition::KelSkinDemo, TBuiltinEdition::KelSearchDemo}) {

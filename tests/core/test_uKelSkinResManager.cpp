@@ -58,19 +58,21 @@ gr32::TBitmap32 Solid(int w, int h, gr32::TColor32 c)
 
 class ResManager : public testing::Test {
 protected:
-    void SetUp() override { Start(TBuiltinEdition::ZumList); }
+    void SetUp() override { Start(vcl::TEdition::ZumList); }
     void TearDown() override
     {
         Stop();
+        vcl::SelectEdition(vcl::TEdition::KelSkinDemo);
         win::ClearRegistry();
         std::error_code ec;
         fs::remove_all(Dir, ec);
     }
 
-    void Start(TBuiltinEdition e)
+    void Start(vcl::TEdition e)
     {
         win::ClearRegistry();
-        InitializeKelSkinResDM(e);
+        vcl::SelectEdition(e);
+        InitializeKelSkinResDM();
         Dir = fs::path(testing::TempDir()) /
               ("kelskin_store_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(Dir);
@@ -370,7 +372,7 @@ TEST_F(ResManager, RefreshWithoutInstallFolderOrFileRaisesAndTouchesNothing)
 TEST_F(ResManager, KelSkinDemoNeverRewritesAndReadsItsOwnInstallValue)
 {
     Stop();
-    Start(TBuiltinEdition::KelSkinDemo);
+    Start(vcl::TEdition::KelSkinDemo);
     const fs::path resFile = Install("Path21");
     TKelSkinResManager& store = *KelSkinResManager();
     EXPECT_EQ(BuiltinCount(), 79);
