@@ -534,7 +534,7 @@ void OnKey(TMenuLoop& L, const MSG& m)
         break;
     case VK_MENU:
     case VK_F10: L.Done = true; break;
-    default: break;
+    default: TranslateMessage(&m); break; // letters come back as WM_CHAR: mnemonics
     }
 }
 
