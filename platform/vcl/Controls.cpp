@@ -2,7 +2,6 @@
 #include "platform/vcl/Controls.h"
 
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/InputState.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,6 +33,19 @@ bool IsWindowed(const TControl* c) { return dynamic_cast<const TWinControl*>(c) 
 
 rtl::TPoint PointOf(LPARAM l) { return {GET_X_LPARAM(l), GET_Y_LPARAM(l)}; }
 
+HWND WindowOf(TControl* c);
+
+// Asks the window system for WM_MOUSELEAVE when the pointer leaves the control's window.
+void TrackLeave(TControl* control)
+{
+    HWND h = WindowOf(control);
+    if (!h) return;
+    TRACKMOUSEEVENT tme;
+    tme.dwFlags = TME_LEAVE;
+    tme.hwndTrack = h;
+    TrackMouseEvent(&tme);
+}
+
 void SendEnterLeave(TControl* control, UINT msg)
 {
     if (control && !control->ComponentState().Contains(csDestroying)) control->Perform(msg, 0, 0);
@@ -59,7 +71,10 @@ void TrackMouse(TControl* target, const rtl::TPoint& pt)
     TControl* old = gMouseControl;
     gMouseControl = under;
     if (old) SendEnterLeave(old, CM_MOUSELEAVE);
-    if (under && gMouseControl == under) SendEnterLeave(under, CM_MOUSEENTER);
+    if (under && gMouseControl == under) {
+        TrackLeave(under);
+        SendEnterLeave(under, CM_MOUSEENTER);
+    }
 }
 
 HWND WindowOf(TControl* c)
@@ -82,15 +97,15 @@ TShiftState KeysToShiftState(WPARAM Keys)
     if (Keys & MK_LBUTTON) s.Include(ssLeft);
     if (Keys & MK_RBUTTON) s.Include(ssRight);
     if (Keys & MK_MBUTTON) s.Include(ssMiddle);
-    if (input::GetKeyState(VK_MENU) < 0) s.Include(ssAlt);
+    if (win::GetKeyState(VK_MENU) < 0) s.Include(ssAlt);
     return s;
 }
 
 TShiftState KeyDataToShiftState(LPARAM KeyData)
 {
     TShiftState s;
-    if (input::GetKeyState(VK_SHIFT) < 0) s.Include(ssShift);
-    if (input::GetKeyState(VK_CONTROL) < 0) s.Include(ssCtrl);
+    if (win::GetKeyState(VK_SHIFT) < 0) s.Include(ssShift);
+    if (win::GetKeyState(VK_CONTROL) < 0) s.Include(ssCtrl);
     if (KeyData & 0x20000000) s.Include(ssAlt);
     return s;
 }
@@ -150,7 +165,7 @@ TControl* FindDragTarget(const rtl::TPoint& Pos, bool AllowDisabled)
 
 TControl* GetCaptureControl()
 {
-    HWND h = input::GetCapture();
+    HWND h = win::GetCapture();
     if (!h) return nullptr;
     if (gCaptureControl && WindowOf(gCaptureControl) == h) return gCaptureControl;
     return FindControl(h);
@@ -160,14 +175,14 @@ void SetCaptureControl(TControl* Control)
 {
     gCaptureControl = nullptr;
     if (!Control) {
-        input::ReleaseCapture();
+        win::ReleaseCapture();
         return;
     }
     HWND h = nullptr;
     if (auto* w = dynamic_cast<TWinControl*>(Control)) h = w->Handle();
     else if (Control->Parent()) h = Control->Parent()->Handle();
     if (!h) return;
-    input::SetCapture(h);
+    win::SetCapture(h);
     gCaptureControl = Control;
 }
 
@@ -254,7 +269,7 @@ void TControl::ControlTeardown()
     if (gCaptureControl == this) {
         gCaptureControl = nullptr;
         HWND h = WindowOf(this);
-        if (h && input::GetCapture() == h) input::ReleaseCapture();
+        if (h && win::GetCapture() == h) win::ReleaseCapture();
     }
     if (FParent) FParent->RemoveControl(this);
 }
@@ -1004,11 +1019,10 @@ void TWinControl::DefaultHandler(TMessage& Message)
 void TWinControl::WndProc(TMessage& Message)
 {
     const UINT msg = Message.Msg;
-    if (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) input::NoteKeyMessage(msg, Message.WParam);
     if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && msg != WM_MOUSEWHEEL && msg != WM_MOUSEHWHEEL) {
         // Mouse messages of the window go to the non-windowed child concerned.
         TControl* target = nullptr;
-        if (FHandle && input::GetCapture() == FHandle) {
+        if (FHandle && win::GetCapture() == FHandle) {
             TControl* cap = GetCaptureControl();
             if (cap && cap != this && cap->Parent() == this) target = cap;
         } else {
@@ -1248,7 +1262,7 @@ bool TWinControl::CanFocus()
     return form->FVisible && form->FEnabled;
 }
 
-bool TWinControl::Focused() { return FHandle && input::GetFocus() == FHandle; }
+bool TWinControl::Focused() { return FHandle && win::GetFocus() == FHandle; }
 
 void TWinControl::SetFocus()
 {
@@ -1257,7 +1271,7 @@ void TWinControl::SetFocus()
         return;
     }
     if (!FParentWindow && !FParent) throw EInvalidOperation(u"Control '" + Name() + u"' has no parent window");
-    input::SetFocus(Handle());
+    win::SetFocus(Handle());
 }
 
 void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List)
@@ -1685,7 +1699,7 @@ void TWinControl::CMRecreateWnd(TMessage&) { RecreateWnd(); }
 bool IsKeyMessage(const MSG& Msg)
 {
     if (Msg.message < WM_KEYFIRST || Msg.message > WM_KEYLAST) return false;
-    HWND h = input::GetCapture();
+    HWND h = win::GetCapture();
     if (!h) h = Msg.hwnd;
     TWinControl* c = nullptr;
     while (h && !(c = FindControl(h))) h = GetParent(h);

@@ -37,7 +37,9 @@
 //   CM_MOUSELEAVE when the pointer leaves its client area (and CM_MOUSEENTER when it
 //   comes back), but no other control gets CM_MOUSEENTER until the capture ends.
 //   The control gets the message with lParam 0 (and fires OnMouseEnter/OnMouseLeave);
-//   its parents then get it with lParam = the control.
+//   its parents then get it with lParam = the control. Entering asks the window
+//   system (TrackMouseEvent) for the WM_MOUSELEAVE that ends it when the pointer
+//   leaves the window altogether.
 //
 // Keys (the message loop calls IsKeyMessage before dispatching a key message)
 // - CN_KEYDOWN goes to the focus control first. Tab, the arrows, Enter and Esc that the
@@ -203,7 +205,7 @@ enum TControlStateItem {
 };
 using TControlState = TSet<TControlStateItem>;
 
-// Shift state of a mouse message's MK_ flags plus the keys the toolkit knows are down.
+// Shift state of a mouse message's MK_ flags plus Alt (GetKeyState).
 TShiftState KeysToShiftState(WPARAM Keys);
 // Shift state of a key message's key data (bit 29: Alt) plus Shift and Ctrl.
 TShiftState KeyDataToShiftState(LPARAM KeyData);

@@ -3,7 +3,6 @@
 
 #include "platform/display/Display.h"
 #include "platform/vcl/Dialogs.h"
-#include "platform/vcl/InputState.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -241,7 +240,7 @@ void TCustomForm::SetWindowFocus()
 {
     TWinControl* target = FActiveControl ? FActiveControl : this;
     HWND h = target->Handle();
-    if (h && input::GetFocus() != h) input::SetFocus(h);
+    if (h && win::GetFocus() != h) win::SetFocus(h);
 }
 
 void TCustomForm::SetActive(bool Value)
@@ -321,9 +320,9 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing)
     if (FActiveControl && Control->ContainsControl(FActiveControl)) {
         FActiveControl = nullptr;
         if (FActive && !ComponentState().Contains(csDestroying) && HandleAllocated()) {
-            HWND f = input::GetFocus();
+            HWND f = win::GetFocus();
             if (f && Control->HandleAllocated() && (f == Control->Handle() || IsChild(Control->Handle(), f)))
-                input::SetFocus(FHandle);
+                win::SetFocus(FHandle);
         }
     }
 }
@@ -390,17 +389,17 @@ void TCustomForm::CMShowingChanged(TMessage&)
         static const int commands[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
         ShowWindow(FHandle, commands[FWindowState]);
         if (FWindowState != wsMinimized && IsWindowEnabled(FHandle) && IsWindowVisible(FHandle))
-            input::SetActiveWindow(FHandle);
+            win::SetActiveWindow(FHandle);
     } else {
         try {
             DoHide();
         } catch (...) {
             ReportToApplication(this);
         }
-        const bool wasActive = input::GetActiveWindow() == FHandle;
+        const bool wasActive = win::GetActiveWindow() == FHandle;
         if (Parent()) SetWindowPos(FHandle, nullptr, 0, 0, 0, 0, SWP_HIDE_KEEP);
         else ShowWindow(FHandle, SW_HIDE);
-        if (wasActive) input::SetActiveWindow(NextActiveWindow(this));
+        if (wasActive) win::SetActiveWindow(NextActiveWindow(this));
     }
 }
 
@@ -467,11 +466,11 @@ void TCustomForm::CMRelease(TMessage&) { Free(); }
 
 void TCustomForm::CMDialogKey(TMessage& Message)
 {
-    if (input::GetKeyState(VK_MENU) >= 0) {
+    if (win::GetKeyState(VK_MENU) >= 0) {
         switch (static_cast<int>(Message.WParam)) {
         case VK_TAB:
-            if (input::GetKeyState(VK_CONTROL) >= 0) {
-                SelectNext(FActiveControl, input::GetKeyState(VK_SHIFT) >= 0, true);
+            if (win::GetKeyState(VK_CONTROL) >= 0) {
+                SelectNext(FActiveControl, win::GetKeyState(VK_SHIFT) >= 0, true);
                 Message.Result = 1;
                 return;
             }
@@ -541,9 +540,9 @@ int TCustomForm::ShowModal()
     if (!Application) throw EInvalidOperation(u"The application has not been started");
     if (FVisible || !Enabled() || FFormState.Contains(fsModal) || FFormStyle == fsMDIChild)
         throw EInvalidOperation(u"Cannot make a visible window modal");
-    if (HWND cap = input::GetCapture()) {
+    if (HWND cap = win::GetCapture()) {
         SendMessage(cap, WM_CANCELMODE, 0, 0);
-        input::ReleaseCapture();
+        win::ReleaseCapture();
     }
     FFormState.Include(fsModal);
     // The other forms wait while the dialog runs.
@@ -584,7 +583,7 @@ int TCustomForm::ShowModal()
         throw;
     }
     restore();
-    if (input::GetActiveWindow() == nullptr) input::SetActiveWindow(NextActiveWindow(this));
+    if (win::GetActiveWindow() == nullptr) win::SetActiveWindow(NextActiveWindow(this));
     return result;
 }
 
@@ -948,8 +947,8 @@ void TApplication::Minimize()
                 SetWindowPos(f->Handle(), nullptr, 0, 0, 0, 0, SWP_HIDE_KEEP);
             }
         }
-    if (input::GetActiveWindow() && IsWindow(input::GetActiveWindow()) && !IsWindowVisible(input::GetActiveWindow()))
-        input::SetActiveWindow(nullptr);
+    if (win::GetActiveWindow() && IsWindow(win::GetActiveWindow()) && !IsWindowVisible(win::GetActiveWindow()))
+        win::SetActiveWindow(nullptr);
     if (OnMinimize) OnMinimize(this);
 }
 
@@ -963,7 +962,7 @@ void TApplication::Restore()
     FHiddenForms.clear();
     if (FMainForm && FMainForm->HandleAllocated() && IsWindowVisible(FMainForm->Handle()) &&
         IsWindowEnabled(FMainForm->Handle()))
-        input::SetActiveWindow(FMainForm->Handle());
+        win::SetActiveWindow(FMainForm->Handle());
     if (OnRestore) OnRestore(this);
 }
 
@@ -1020,7 +1019,6 @@ bool TApplication::ProcessMessage(MSG& Msg)
         FTerminate = true;
         return true;
     }
-    input::NoteKeyMessage(Msg.message, Msg.wParam);
     bool handled = false;
     if (OnMessage) OnMessage(Msg, handled);
     if (!handled && !IsKeyMessage(Msg)) {
@@ -1160,7 +1158,6 @@ void FreeGlobals()
     if (screen) screen->Free();
     Screen = nullptr;
     SetWindowProcExceptionHandler(nullptr);
-    input::ResetInputState();
 }
 
 } // namespace

@@ -34,6 +34,11 @@ public:
     LRESULT DlgCode = 0;
     std::vector<uint16_t> Downs;
     std::u16string Typed;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override
+    {
+        SetFocus();
+        TCustomControl::MouseDown(Button, Shift, X, Y);
+    }
     void Dispatch(TMessage& m) override
     {
         if (m.Msg == WM_GETDLGCODE) {
@@ -255,6 +260,9 @@ protected:
         Button->SetBounds(10, 40, 100, 20);
         Button->SetCaption(u"&Save");
         Button->SetParent(Form);
+        Edit2 = new TEditLike(Form);
+        Edit2->SetBounds(10, 70, 100, 20);
+        Edit2->SetParent(Form);
         Edit->SetFocus();
     }
     void TearDown() override
@@ -270,6 +278,7 @@ protected:
     TForm* Form = nullptr;
     TEditLike* Edit = nullptr;
     TAccelButton* Button = nullptr;
+    TEditLike* Edit2 = nullptr;
 };
 
 TEST_F(KeysTest, DialogKeyIsConsumedByTheControlThatAnswers)
@@ -318,12 +327,17 @@ TEST_F(KeysTest, TabMovesTheFocusWithEnterExitAndFocusChanged)
     EXPECT_EQ(watcher->Changes, std::vector<LPARAM>{reinterpret_cast<LPARAM>(Button)});
     EXPECT_TRUE(Edit->Downs.empty());
 
-    // Shift+Tab goes back.
-    Post(Button, WM_KEYDOWN, VK_SHIFT);
-    Post(Button, WM_KEYDOWN, VK_TAB);
-    Post(Edit, WM_KEYUP, VK_SHIFT);
+    // Shift+Tab goes back; the key state comes from the keys as the window system saw them.
+    Input().KeyDown(VK_SHIFT).Key(VK_TAB).KeyUp(VK_SHIFT);
+    Application->ProcessMessages();
     EXPECT_TRUE(Edit->Focused());
     EXPECT_EQ(log, (TLog{"edit exit", "button enter", "button exit", "edit enter"}));
+    Post(Edit, WM_KEYDOWN, VK_TAB);
+    Post(Button, WM_KEYDOWN, VK_TAB);
+    EXPECT_TRUE(Edit2->Focused());
+    Post(Edit2, WM_KEYDOWN, VK_UP); // arrows move within the parent, without tab stops
+    EXPECT_TRUE(Button->Focused());
+    Edit->SetFocus();
 
     // A control that wants Tab gets it as a key.
     Edit->DlgCode = DLGC_WANTTAB;
@@ -373,4 +387,36 @@ TEST_F(KeysTest, KeyPreviewLetsTheFormSeeAndSwallowKeysFirst)
     Post(Edit, WM_KEYDOWN, 'X');
     EXPECT_EQ(formKeys, (std::vector<uint16_t>{'A', 'X'}));
     EXPECT_EQ(Edit->Downs, std::vector<uint16_t>{'A'});
+}
+
+TEST_F(KeysTest, AFormIsClickedAndTypedIntoByScriptedInput)
+{
+    // The form lies at (100, 100) on the screen.
+    TLog log;
+    Track(Button, "B", log);
+    Input().MoveTo(115, 145).Click(115, 145);
+    Application->ProcessMessages();
+    EXPECT_EQ(Button->Clicks, 1);
+    EXPECT_EQ(log, TLog{"B+"});
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+
+    Input().Click(115, 175).Type(u"hi");
+    Application->ProcessMessages();
+    EXPECT_TRUE(Edit2->Focused());
+    EXPECT_EQ(Edit2->Typed, u"hi");
+    EXPECT_EQ(log, (TLog{"B+", "B-"}));
+
+    // Without DLGC_WANTCHARS an accelerator's letter clicks; with it, it is typed.
+    Input().Type(u"s");
+    Application->ProcessMessages();
+    EXPECT_EQ(Button->Clicks, 2);
+    Edit2->DlgCode = DLGC_WANTCHARS;
+    Input().Type(u"s").Key(VK_RETURN);
+    Application->ProcessMessages();
+    EXPECT_EQ(Edit2->Typed, u"his");
+    EXPECT_EQ(Button->Clicks, 3); // Enter is the button's dialog key
+
+    Input().MoveTo(115, 145).MoveTo(600, 600);
+    Application->ProcessMessages();
+    EXPECT_EQ(log, (TLog{"B+", "B-", "B+", "B-"}));
 }
