@@ -69,9 +69,11 @@ void ImeSetComposition(const rtl::String& composition);
 // ---- Resetting and counting ------------------------------------------------------
 // Drops every window silently (no message is sent: their procedures may belong to
 // objects that are gone), every timer, hook, queued message and window DC, the
-// capture, focus and cursor, and puts the settings tables (metrics, colours,
-// parameters, registry, version, stand-in modules) back to their defaults. Classes,
-// object instances and GDI objects stay. Tests call it between cases.
+// capture, focus, activation, key state and cursor, the caret, clipboard and
+// input-method contexts, reinstalls the window system's input router, and puts the
+// settings tables (metrics, colours, parameters, registry, version, stand-in modules)
+// back to their defaults. Classes, object instances, GDI objects and menus stay.
+// Tests call it between cases.
 void ResetWindowSystem();
 size_t WindowCount();       // live windows, the desktop's own excluded
 size_t GdiObjectCount();    // live brushes, pens, fonts, bitmaps and regions (stock ones excluded)
