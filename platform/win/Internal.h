@@ -424,6 +424,12 @@ MINMAXINFO MinMaxInfo(HWND h);
 // ---- Position --------------------------------------------------------------------
 void NotifyDisplay();
 void LayerSource(const display::TLayerVisitor& visit);
+bool ShowsAsPopup(const TWnd* w);
+// What a display reports about a window (moved by the window manager, asked to
+// close, focus gained or lost) applied to the window system.
+void HandleWindowEvent(const display::TWindowEvent& e);
+// Installs the layer source and the window-event handler on the display layer.
+void LinkDisplay();
 TRect MaximizedRect(HWND h);
 void NormalizeTopLevelOrder();
 // WindowFromPoint, passing over the windows in `skip` (HTTRANSPARENT answers).

@@ -88,6 +88,17 @@ TRect MaximizedRect(HWND h)
     return rtl::Bounds(mmi.ptMaxPosition.X, mmi.ptMaxPosition.Y, cx, cy);
 }
 
+// A display leaves a popup unmanaged: no frame, no focus, no place in a task bar.
+// Menu windows are popups; so are the borderless tool windows that tips and drop-down
+// lists are (WS_POPUP | WS_EX_TOOLWINDOW, neither a caption nor a sizing frame). A
+// form without a border (WS_POPUP alone), a topmost one or an owned one is not: it
+// still takes the focus and the window manager must know it.
+bool ShowsAsPopup(const TWnd* w)
+{
+    if (w->Class && Lower(w->Class->Name) == u"#32768") return true;
+    return (w->Style & WS_POPUP) && (w->ExStyle & WS_EX_TOOLWINDOW) && !(w->Style & (WS_DLGFRAME | WS_THICKFRAME));
+}
+
 void LayerSource(const display::TLayerVisitor& visit)
 {
     auto& st = S();
@@ -117,8 +128,43 @@ void LayerSource(const display::TLayerVisitor& visit)
             l.UseColorKey = true;
             l.ColorKey = ToColor32(w->LayerKey);
         }
+        l.Popup = ShowsAsPopup(w);
+        l.Topmost = (w->ExStyle & WS_EX_TOPMOST) != 0;
+        l.Owner = reinterpret_cast<uintptr_t>(Find(w->Owner) ? w->Owner : nullptr);
+        l.Title = &w->Text;
         visit(l);
     }
+}
+
+void HandleWindowEvent(const display::TWindowEvent& e)
+{
+    const HWND h = reinterpret_cast<HWND>(e.Id);
+    TWnd* w = Find(h);
+    if (!IsTopLevel(w) || w->Destroying) return;
+    switch (e.Kind) {
+    case display::TWindowEventKind::Moved:
+        // The display already shows the window there: the layers it re-reads carry the
+        // same bounds, so nothing is sent back to it.
+        if (w->Rect != e.Bounds)
+            SetWindowPos(h, nullptr, e.Bounds.Left, e.Bounds.Top, e.Bounds.Width(), e.Bounds.Height(),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
+    case display::TWindowEventKind::CloseRequest:
+        PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    case display::TWindowEventKind::GotFocus:
+        if (GetActiveWindow() != h) SetActiveWindow(h);
+        break;
+    case display::TWindowEventKind::LostFocus:
+        if (GetActiveWindow() == h) SetActiveWindow(nullptr);
+        break;
+    }
+}
+
+void LinkDisplay()
+{
+    display::SetLayerSource([](const display::TLayerVisitor& v) { LayerSource(v); });
+    display::SetWindowEventHandler([](const display::TWindowEvent& e) { HandleWindowEvent(e); });
 }
 
 } // namespace detail

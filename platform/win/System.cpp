@@ -52,6 +52,18 @@ const TMetric DefaultMetrics[] = {
 const uintptr_t StandardCursors[] = {32512, 32513, 32514, 32515, 32516, 32642, 32643,
                                      32644, 32645, 32646, 32648, 32649, 32650, 32651};
 
+std::optional<display::TCursorShape> CursorShape(uintptr_t id)
+{
+    using enum display::TCursorShape;
+    static const std::pair<uintptr_t, display::TCursorShape> shapes[] = {
+        {32512, Arrow},    {32513, IBeam},    {32514, Wait},   {32515, Cross},       {32516, UpArrow},
+        {32642, SizeNWSE}, {32643, SizeNESW}, {32644, SizeWE}, {32645, SizeNS},      {32646, SizeAll},
+        {32648, No},       {32649, Hand},     {32650, AppStarting}, {32651, Help}};
+    for (const auto& [i, s] : shapes)
+        if (i == id) return s;
+    return std::nullopt;
+}
+
 String ModuleKey(const String& name)
 {
     String n = Lower(name);
@@ -127,6 +139,7 @@ void ResetWindowSystem()
     ResetServices();
     ResetDefaults();
     st.RegistryLoaded = true; // tests start from an empty store, never the user's file
+    LinkDisplay();
 }
 
 // ---- Monitors --------------------------------------------------------------------
@@ -470,6 +483,13 @@ HCURSOR SetCursor(HCURSOR cursor)
     auto& st = S();
     HCURSOR old = st.Cursor;
     st.Cursor = cursor;
+    // Every call reaches the display (it may have been replaced since the last one);
+    // a display that shows the shape already does nothing.
+    for (const auto& [id, h] : st.Cursors)
+        if (h == cursor && cursor) {
+            if (auto shape = CursorShape(id)) display::Current().SetCursorShape(*shape);
+            break;
+        }
     return old;
 }
 

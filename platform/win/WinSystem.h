@@ -70,7 +70,8 @@ void ImeSetComposition(const rtl::String& composition);
 // Drops every window silently (no message is sent: their procedures may belong to
 // objects that are gone), every timer, hook, queued message and window DC, the
 // capture, focus, activation, key state and cursor, the caret, clipboard and
-// input-method contexts, reinstalls the window system's input router, and puts the
+// input-method contexts, reinstalls the window system's input router, layer source and
+// window-event handler (a test may have replaced them), and puts the
 // settings tables (metrics, colours, parameters, registry, version, stand-in modules)
 // back to their defaults. Classes, object instances, GDI objects and menus stay.
 // Tests call it between cases.

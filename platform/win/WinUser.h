@@ -43,6 +43,16 @@
 // rectangle, clipped by its ancestors' client areas and all window regions on the way,
 // minus the siblings above it (WS_CLIPSIBLINGS, also for each ancestor that has it)
 // and minus its children (WS_CLIPCHILDREN).
+//
+// The display. The visible top-level windows are the display's layers (bottom first),
+// each with its title, its owner, whether it is topmost (WS_EX_TOPMOST) and whether it
+// is a popup the display leaves unmanaged: a menu window ("#32768") or a borderless tool
+// window (WS_POPUP | WS_EX_TOOLWINDOW without WS_DLGFRAME or WS_THICKFRAME), the kind
+// tips and drop-down lists are. What the display reports about a window is applied
+// here: moved (SetWindowPos with SWP_NOZORDER | SWP_NOACTIVATE to the new rectangle,
+// which the display already shows, so nothing goes back), close requested (WM_SYSCOMMAND
+// SC_CLOSE posted), focus gained (SetActiveWindow) or lost (SetActiveWindow(nullptr)
+// when it was the active window).
 #pragma once
 
 #include "platform/base/SysUtils.h"
@@ -270,7 +280,9 @@ HMODULE LoadLibrary(LPCWSTR fileName);
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 BOOL FreeLibrary(HMODULE module);
 
-// Cursors: the standard ones; LoadCursor returns one handle per shape.
+// Cursors: the standard ones; LoadCursor returns one handle per shape. SetCursor with
+// a standard cursor shows its shape on the display (display::TCursorShape); with any
+// other handle, nullptr included, the display keeps the shape it shows.
 HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();

@@ -76,7 +76,7 @@ TState& S()
         InitStock();
         ResetDefaults();
         ResetInput();
-        display::SetLayerSource([](const display::TLayerVisitor& v) { LayerSource(v); });
+        LinkDisplay();
     }
     return *gState;
 }

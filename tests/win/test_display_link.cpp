@@ -1,0 +1,246 @@
+// What the window system tells a display about its windows (the layers' popup, topmost,
+// owner and title; the cursor shape) and what it does with the display's window
+// events (moves, close requests, focus).
+#include "platform/display/Headless.h"
+#include "tests/support/TestKit.h"
+
+using namespace win;
+using namespace testkit;
+using display::TCursorShape;
+using display::TWindowEvent;
+using display::TWindowEventKind;
+
+namespace {
+
+// The headless desktop that also keeps what a real display is told.
+class TRecordingDesktop : public display::THeadlessDesktop {
+public:
+    void SetCursorShape(TCursorShape shape) override { Shapes.push_back(shape); }
+    void LayersChanged() override { ++Changes; }
+    std::vector<TCursorShape> Shapes;
+    int Changes = 0;
+};
+
+struct TSeenLayer {
+    bool Popup = false;
+    bool Topmost = false;
+    uintptr_t Owner = 0;
+    std::u16string Title;
+    bool HasTitle = false;
+    rtl::TRect Bounds;
+};
+
+class DisplayLink : public TDesktopTest {
+protected:
+    void SetUp() override
+    {
+        TDesktopTest::SetUp();
+        auto d = std::make_unique<TRecordingDesktop>();
+        FRec = d.get();
+        display::SetCurrent(std::move(d));
+    }
+
+    // The layer the display reads for h (ADD_FAILURE when h does not show).
+    TSeenLayer Layer(HWND h)
+    {
+        TSeenLayer out;
+        bool found = false;
+        display::EnumLayers([&](const display::TLayer& l) {
+            if (l.Id != reinterpret_cast<uintptr_t>(h)) return;
+            found = true;
+            out = {l.Popup, l.Topmost, l.Owner, l.Title ? *l.Title : std::u16string(), l.Title != nullptr, l.Bounds};
+        });
+        if (!found) ADD_FAILURE() << "the window is not among the layers";
+        return out;
+    }
+
+    static void Send(TWindowEventKind kind, HWND h, rtl::TRect bounds = {})
+    {
+        display::DispatchWindowEvent({kind, reinterpret_cast<uintptr_t>(h), bounds});
+    }
+
+    TRecordingDesktop* FRec = nullptr;
+};
+
+uintptr_t Id(HWND h) { return reinterpret_cast<uintptr_t>(h); }
+
+} // namespace
+
+TEST_F(DisplayLink, LayersCarryPopupTopmostOwnerAndTitle)
+{
+    HWND form = CreateTestWindow(TWindowSpec().Style(WS_POPUP | WS_CAPTION | WS_VISIBLE).Title(u"Zoë — 表"));
+    HWND borderless = CreateTestWindow(TWindowSpec().Style(WS_POPUP | WS_VISIBLE));
+    HWND owned = CreateTestWindow(TWindowSpec().Style(WS_POPUP | WS_CAPTION | WS_VISIBLE).Parent(form));
+    HWND stayOnTop = CreateTestWindow(TWindowSpec().ExStyle(WS_EX_TOPMOST).Style(WS_POPUP | WS_VISIBLE));
+    HWND tip = CreateTestWindow(
+        TWindowSpec().ExStyle(WS_EX_TOOLWINDOW | WS_EX_TOPMOST).Style(WS_POPUP | WS_BORDER | WS_VISIBLE).Parent(form));
+    HWND toolForm = CreateTestWindow(
+        TWindowSpec().ExStyle(WS_EX_TOOLWINDOW).Style(WS_POPUP | WS_CAPTION | WS_VISIBLE));
+    HWND sizingTool = CreateTestWindow(
+        TWindowSpec().ExStyle(WS_EX_TOOLWINDOW).Style(WS_POPUP | WS_THICKFRAME | WS_VISIBLE));
+    HWND menu = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, u"#32768", u"", WS_POPUP | WS_VISIBLE, 10, 10, 80, 60,
+                               form, nullptr, nullptr, nullptr);
+    ASSERT_NE(menu, nullptr);
+
+    struct Case {
+        const char* Name;
+        HWND Wnd;
+        bool Popup, Topmost;
+        HWND Owner;
+    };
+    const Case cases[] = {
+        {"form", form, false, false, nullptr},
+        {"borderless form", borderless, false, false, nullptr},
+        {"owned form", owned, false, false, form},
+        {"stay-on-top form", stayOnTop, false, true, nullptr},
+        {"tip / drop-down", tip, true, true, form},
+        {"tool window with a caption", toolForm, false, false, nullptr},
+        {"tool window with a sizing frame", sizingTool, false, false, nullptr},
+        {"menu window", menu, true, true, form},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TSeenLayer l = Layer(c.Wnd);
+        EXPECT_EQ(l.Popup, c.Popup);
+        EXPECT_EQ(l.Topmost, c.Topmost);
+        EXPECT_EQ(l.Owner, Id(c.Owner));
+        EXPECT_TRUE(l.HasTitle);
+    }
+    EXPECT_EQ(Layer(form).Title, u"Zoë — 表");
+    EXPECT_EQ(Layer(owned).Title, u"");
+
+    // The fields follow later changes.
+    SetWindowText(owned, u"Options");
+    SetWindowPos(borderless, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(Layer(owned).Title, u"Options");
+    EXPECT_TRUE(Layer(borderless).Topmost);
+}
+
+TEST_F(DisplayLink, SetCursorShowsTheStandardShapeOnTheDisplay)
+{
+    const std::pair<LPCWSTR, TCursorShape> table[] = {
+        {IDC_ARROW, TCursorShape::Arrow},       {IDC_IBEAM, TCursorShape::IBeam},
+        {IDC_WAIT, TCursorShape::Wait},         {IDC_CROSS, TCursorShape::Cross},
+        {IDC_UPARROW, TCursorShape::UpArrow},   {IDC_SIZENWSE, TCursorShape::SizeNWSE},
+        {IDC_SIZENESW, TCursorShape::SizeNESW}, {IDC_SIZEWE, TCursorShape::SizeWE},
+        {IDC_SIZENS, TCursorShape::SizeNS},     {IDC_SIZEALL, TCursorShape::SizeAll},
+        {IDC_NO, TCursorShape::No},             {IDC_HAND, TCursorShape::Hand},
+        {IDC_APPSTARTING, TCursorShape::AppStarting}, {IDC_HELP, TCursorShape::Help},
+    };
+    for (const auto& [idc, shape] : table) {
+        FRec->Shapes.clear();
+        SetCursor(LoadCursor(nullptr, idc));
+        EXPECT_EQ(FRec->Shapes, std::vector<TCursorShape>{shape}) << reinterpret_cast<uintptr_t>(idc);
+    }
+
+    // No cursor or a handle that is not a standard cursor leaves the shape alone.
+    FRec->Shapes.clear();
+    SetCursor(nullptr);
+    SetCursor(reinterpret_cast<HCURSOR>(uintptr_t(0x7777)));
+    EXPECT_TRUE(FRec->Shapes.empty());
+
+    // The default window procedure's answer to WM_SETCURSOR on a sizing edge reaches it.
+    HWND h = CreateTestWindow(TWindowSpec().Style(WS_POPUP | WS_THICKFRAME | WS_VISIBLE).Bounds({50, 50, 250, 150}));
+    SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTLEFT, WM_MOUSEMOVE));
+    SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTBOTTOMRIGHT, WM_MOUSEMOVE));
+    EXPECT_EQ(FRec->Shapes, (std::vector<TCursorShape>{TCursorShape::SizeWE, TCursorShape::SizeNWSE}));
+}
+
+TEST_F(DisplayLink, AMoveByTheDisplayMovesTheWindowWithoutActivatingOrEchoing)
+{
+    TMessageLog log;
+    HWND other = CreateTestWindow(TWindowSpec().Bounds({0, 0, 50, 50}));
+    HWND h = CreateTestWindow(TWindowSpec().Bounds({100, 100, 300, 200}).Log(&log));
+    SetActiveWindow(other);
+    log.Clear();
+
+    const rtl::TRect to = rtl::Rect(400, 300, 620, 420);
+    Send(TWindowEventKind::Moved, h, to);
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(h, &r));
+    EXPECT_EQ(r, to);
+    EXPECT_EQ(GetActiveWindow(), other);
+    EXPECT_EQ(GetTopWindow(nullptr), h) << "the z-order stays";
+    ASSERT_EQ(log.Count(WM_WINDOWPOSCHANGING, h), 1u);
+    EXPECT_TRUE(log.HasSequence({WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}, h));
+    // What the display reads next is where it said the window is: nothing to move back.
+    EXPECT_EQ(Layer(h).Bounds, to);
+
+    // The same rectangle again (the display reporting what it already has) does nothing.
+    log.Clear();
+    const int changes = FRec->Changes;
+    Send(TWindowEventKind::Moved, h, to);
+    EXPECT_EQ(log.Count(WM_WINDOWPOSCHANGING, h), 0u);
+    EXPECT_EQ(FRec->Changes, changes);
+}
+
+TEST_F(DisplayLink, ACloseRequestClosesTheWindowThroughItsSystemCommand)
+{
+    TMessageLog log;
+    bool refuse = true;
+    HWND h = CreateTestWindow(TWindowSpec().Log(&log).Handler([&](HWND, UINT msg, WPARAM, LPARAM) {
+        return msg == WM_CLOSE && refuse ? std::optional<LRESULT>(0) : std::nullopt;
+    }));
+    Send(TWindowEventKind::CloseRequest, h);
+    EXPECT_EQ(log.Count(WM_SYSCOMMAND, h), 0u) << "posted, not sent from inside the display's input";
+    ProcessMessages();
+    EXPECT_TRUE(log.HasSequence({WM_SYSCOMMAND, WM_CLOSE}, h));
+    EXPECT_EQ(log.Last(WM_SYSCOMMAND, h)->WParam & 0xFFF0, WPARAM(SC_CLOSE));
+    EXPECT_TRUE(IsWindow(h)) << "a window that refuses to close stays";
+
+    refuse = false;
+    Send(TWindowEventKind::CloseRequest, h);
+    ProcessMessages();
+    EXPECT_FALSE(IsWindow(h));
+
+    // Events for windows that are gone, or for no window of ours, are ignored.
+    Send(TWindowEventKind::CloseRequest, h);
+    Send(TWindowEventKind::Moved, h, rtl::Rect(0, 0, 10, 10));
+    Send(TWindowEventKind::GotFocus, reinterpret_cast<HWND>(uintptr_t(0xBAD)));
+    EXPECT_EQ(ProcessMessages(), 0);
+}
+
+TEST_F(DisplayLink, FocusFromTheDisplayActivatesAndDeactivates)
+{
+    TMessageLog log;
+    HWND a = CreateTestWindow(TWindowSpec().Log(&log));
+    HWND b = CreateTestWindow(TWindowSpec().Log(&log));
+    SetActiveWindow(a);
+    log.Clear();
+
+    Send(TWindowEventKind::GotFocus, b);
+    EXPECT_EQ(GetActiveWindow(), b);
+    EXPECT_EQ(log.Count(WM_ACTIVATE, b), 1u);
+
+    // Focus leaving a window that is not the active one changes nothing.
+    Send(TWindowEventKind::LostFocus, a);
+    EXPECT_EQ(GetActiveWindow(), b);
+
+    // Gained again while active: no second activation.
+    Send(TWindowEventKind::GotFocus, b);
+    EXPECT_EQ(log.Count(WM_ACTIVATE, b), 1u);
+
+    Send(TWindowEventKind::LostFocus, b);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    ASSERT_NE(log.Last(WM_ACTIVATE, b), nullptr);
+    EXPECT_EQ(LOWORD(log.Last(WM_ACTIVATE, b)->WParam), WA_INACTIVE);
+}
+
+TEST_F(DisplayLink, AResetPutsTheWindowSystemsHandlerBack)
+{
+    int seen = 0;
+    display::SetWindowEventHandler([&](const TWindowEvent&) { ++seen; });
+    HWND h = CreateTestWindow(TWindowSpec());
+    Send(TWindowEventKind::CloseRequest, h);
+    EXPECT_EQ(seen, 1);
+    ProcessMessages();
+    EXPECT_TRUE(IsWindow(h)) << "a replaced handler is the only one";
+
+    display::SetWindowEventHandler(nullptr);
+    ResetWindowSystem();
+    h = CreateTestWindow(TWindowSpec());
+    Send(TWindowEventKind::CloseRequest, h);
+    ProcessMessages();
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(seen, 1);
+}
