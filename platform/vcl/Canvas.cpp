@@ -526,16 +526,20 @@ void TCanvas::Draw(int X, int Y, TGraphic* Graphic)
 
 void TCanvas::StretchDraw(const rtl::TRect& Rect, TGraphic* Graphic)
 {
-    HDC dc = Handle();
+    Handle();
     if (!Graphic || Graphic->Empty() || rtl::IsRectEmpty(Rect)) return;
-    gr32::TBitmap32 pixels;
-    Graphic->AssignToBitmap32(pixels);
-    if (pixels.Width() <= 0 || pixels.Height() <= 0) return;
+    Graphic->Draw(this, Rect);
+}
+
+void TCanvas::StretchDrawBitmap32(const rtl::TRect& Rect, const gr32::TBitmap32& Pixels)
+{
+    HDC dc = Handle();
+    if (Pixels.Width() <= 0 || Pixels.Height() <= 0 || rtl::IsRectEmpty(Rect)) return;
     Changing();
-    HDC mem = CreateBitmap32DC(&pixels);
+    HDC mem = CreateBitmap32DC(const_cast<gr32::TBitmap32*>(&Pixels));
     BLENDFUNCTION blend;
     blend.AlphaFormat = AC_SRC_ALPHA;
-    AlphaBlend(dc, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), mem, 0, 0, pixels.Width(), pixels.Height(),
+    AlphaBlend(dc, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), mem, 0, 0, Pixels.Width(), Pixels.Height(),
                blend);
     DeleteDC(mem);
     Changed();
@@ -563,6 +567,25 @@ void TCanvas::SetPixels(int X, int Y, TColor Value)
     Changing();
     SetPixel(dc, X, Y, ColorToRGB(Value));
     Changed();
+}
+
+// ---------------------------------------------------------------------------
+// TBitmap32Canvas
+
+TBitmap32Canvas::~TBitmap32Canvas() { TBitmap32Canvas::FreeHandle(); }
+
+void TBitmap32Canvas::CreateHandle()
+{
+    if (!FPixels) return;
+    FOwnDC = CreateBitmap32DC(FPixels);
+    SetHandle(FOwnDC);
+}
+
+void TBitmap32Canvas::FreeHandle()
+{
+    SetHandle(nullptr);
+    if (FOwnDC) DeleteDC(FOwnDC);
+    FOwnDC = nullptr;
 }
 
 } // namespace vcl

@@ -16,9 +16,11 @@
 //   fills the text's cell with the brush colour first. Measuring (TextWidth,
 //   TextExtent) asks the text engine directly, which measures as the DC does, so it
 //   works without a handle.
-// - Draw and StretchDraw take the graphic's 32-bit pixels (straight alpha) and blend
-//   them with the per-pixel alpha; a canvas without a handle raises EInvalidOperation
-//   "Canvas does not allow drawing".
+// - Draw and StretchDraw hand the canvas to the graphic (TGraphic::Draw), which gives
+//   its 32-bit pixels (straight alpha) to StretchDrawBitmap32: the one path that puts
+//   pictures on a canvas, blending with the per-pixel alpha through the window
+//   system's AlphaBlend and so through the project's one blend formula. A canvas
+//   without a handle raises EInvalidOperation "Canvas does not allow drawing".
 #pragma once
 
 #include "platform/text/Font.h"
@@ -269,6 +271,8 @@ public:
     // The graphic's pixels with their alpha at (X, Y) / stretched into Rect.
     void Draw(int X, int Y, TGraphic* Graphic);
     void StretchDraw(const rtl::TRect& Rect, TGraphic* Graphic);
+    // A 32-bit picture (straight alpha) blended into Rect, stretched as needed.
+    void StretchDrawBitmap32(const rtl::TRect& Rect, const gr32::TBitmap32& Pixels);
     // Copies (stretching as needed) Source's pixels into Dest with CopyMode.
     void CopyRect(const rtl::TRect& Dest, TCanvas* Canvas, const rtl::TRect& Source);
 
@@ -307,6 +311,23 @@ private:
     win::HGDIOBJ FOldFont = nullptr;
     win::HFONT FSelectedFont = nullptr;
     int FLockCount = 0;
+};
+
+// A canvas on a 32-bit picture's pixels (a DC from the window system's
+// CreateBitmap32DC, made on demand). The picture must outlive the canvas.
+class TBitmap32Canvas : public TCanvas {
+public:
+    explicit TBitmap32Canvas(gr32::TBitmap32* APixels) : FPixels(APixels) {}
+    ~TBitmap32Canvas() override;
+    gr32::TBitmap32* Pixels32() const { return FPixels; }
+
+protected:
+    void CreateHandle() override;
+    void FreeHandle() override;
+
+private:
+    gr32::TBitmap32* FPixels;
+    win::HDC FOwnDC = nullptr;
 };
 
 } // namespace vcl

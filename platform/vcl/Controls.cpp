@@ -1,5 +1,6 @@
 // TControl, TWinControl, TGraphicControl, TCustomControl; see Controls.h.
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Menus.h"
 
 #include "platform/vcl/Forms.h"
 
@@ -305,6 +306,7 @@ void TControl::Dispatch(TMessage& Message)
     case WM_MBUTTONDBLCLK: WMMouseButton(Message); break;
     case WM_MOUSEMOVE: WMMouseMove(Message); break;
     case WM_CANCELMODE: WMCancelMode(Message); break;
+    case WM_CONTEXTMENU: WMContextMenu(Message); break;
     case CM_ENABLEDCHANGED: CMEnabledChanged(Message); break;
     case CM_VISIBLECHANGED: CMVisibleChanged(Message); break;
     case CM_FONTCHANGED: CMFontChanged(Message); break;
@@ -383,6 +385,27 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation)
 }
 
 void TControl::SetPopupMenuComponent(TComponent* Value) { SetComponentReference(this, FPopupMenu, Value); }
+
+TPopupMenu* TControl::GetPopupMenu() { return dynamic_cast<TPopupMenu*>(FPopupMenu); }
+
+void TControl::WMContextMenu(TMessage& Message)
+{
+    rtl::TPoint p{static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(Message.LParam))),
+                  static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(Message.LParam)))};
+    TPopupMenu* menu = GetPopupMenu();
+    if (menu && menu->AutoPopup) {
+        if (p.X == -1 && p.Y == -1) p = ClientToScreen({Width() / 2, Height() / 2});
+        menu->SetPopupComponent(this);
+        Message.Result = 1;
+        menu->Popup(p.X, p.Y);
+        return;
+    }
+    if (FParent) {
+        Message.Result = FParent->Perform(WM_CONTEXTMENU, Message.WParam, Message.LParam);
+        return;
+    }
+    DefaultHandler(Message);
+}
 
 TComponent* TControl::GetParentComponent() const { return FParent; }
 
@@ -672,7 +695,15 @@ void TControl::WMMouseButton(TMessage& Message)
         break;
     case WM_RBUTTONDOWN: DoMouseDown(Message, mbRight, {}); break;
     case WM_RBUTTONDBLCLK: DoMouseDown(Message, mbRight, ssDouble); break;
-    case WM_RBUTTONUP: DoMouseUp(Message, mbRight); break;
+    case WM_RBUTTONUP: {
+        DoMouseUp(Message, mbRight);
+        // The context menu follows the right button's release, at the screen point.
+        const rtl::TPoint s = ClientToScreen(PointOf(Message.LParam));
+        auto* self = dynamic_cast<TWinControl*>(this);
+        HWND h = self ? self->Handle() : FParent ? FParent->Handle() : nullptr;
+        Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(s.X, s.Y));
+        break;
+    }
     case WM_MBUTTONDOWN: DoMouseDown(Message, mbMiddle, {}); break;
     case WM_MBUTTONDBLCLK: DoMouseDown(Message, mbMiddle, ssDouble); break;
     case WM_MBUTTONUP: DoMouseUp(Message, mbMiddle); break;
@@ -1575,7 +1606,15 @@ void TWinControl::DoExit()
 
 void TWinControl::WMKeyDown(TMessage& Message)
 {
-    if (!DoKeyDown(Message)) DefaultHandler(Message);
+    if (DoKeyDown(Message)) return;
+    // Shift+F10 and the menu key ask for the context menu at no point: (-1, -1).
+    const bool shiftF10 = Message.WParam == VK_F10 && GetKeyState(VK_SHIFT) < 0;
+    if (shiftF10 || Message.WParam == VK_APPS) {
+        Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Handle()), MAKELPARAM(-1, -1));
+        Message.Result = 0;
+        return;
+    }
+    DefaultHandler(Message);
 }
 
 void TWinControl::WMKeyUp(TMessage& Message)

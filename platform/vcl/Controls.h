@@ -331,6 +331,8 @@ public:
     template <class M = TPopupMenu>
     void SetPopupMenu(M* Value) { SetPopupMenuComponent(Value); }
     void SetPopupMenuComponent(TComponent* Value);
+    // The menu WM_CONTEXTMENU opens (Menus.cpp); the default is PopupMenu().
+    virtual TPopupMenu* GetPopupMenu();
 
     // -- painting
     virtual void Invalidate();
@@ -381,6 +383,9 @@ protected:
     void WMMouseWheel(TMessage& Message);
     void WMSetText(TMessage& Message);
     void WMCancelMode(TMessage& Message);
+    // Opens GetPopupMenu (AutoPopup) at the message's screen point, or at the
+    // control's centre for (-1, -1); without a menu the parent is asked.
+    void WMContextMenu(TMessage& Message);
     void CMEnabledChanged(TMessage& Message);
     void CMVisibleChanged(TMessage& Message);
     void CMFontChanged(TMessage& Message);

@@ -1,6 +1,8 @@
 #include "platform/vcl/Graphics.h"
 
 #include "platform/codecs/Codecs.h"
+#include "platform/vcl/Canvas.h"
+#include "platform/win/WinSystem.h"
 #include "platform/vcl/GifImg.h"
 #include "platform/vcl/Jpeg.h"
 #include "platform/vcl/PngImage.h"
@@ -212,8 +214,75 @@ void TGraphic::AssignTo(TPersistent* Dest)
     TPersistent::AssignTo(Dest);
 }
 
+void TGraphic::Draw(TCanvas* ACanvas, const rtl::TRect& Rect)
+{
+    if (!ACanvas || Empty()) return;
+    gr32::TBitmap32 pixels;
+    AssignToBitmap32(pixels);
+    ACanvas->StretchDrawBitmap32(Rect, pixels);
+}
+
 // ---------------------------------------------------------------------------
 // TBitmap
+
+// The canvas's 32-bit copy of the rows: taken from the rows before each drawing call
+// and written back after it.
+struct TBitmap::TCanvasPart {
+    explicit TCanvasPart(TBitmap* AOwner) : Owner(AOwner), Canvas(&Pixels)
+    {
+        Canvas.OnChanging = [this](TObject*) { Pull(); };
+        Canvas.OnChange = [this](TObject*) { Push(); };
+    }
+    ~TCanvasPart()
+    {
+        if (Handle) win::DeleteObject(Handle);
+    }
+    void Pull()
+    {
+        if (Pushing) return;
+        Owner->AssignToBitmap32(Pixels);
+    }
+    void Push()
+    {
+        Pushing = true;
+        try {
+            Owner->Assign(Pixels, Owner->FPixelFormat);
+        } catch (...) {
+            Pushing = false;
+            throw;
+        }
+        Pushing = false;
+    }
+    TBitmap* Owner;
+    gr32::TBitmap32 Pixels;
+    TBitmap32Canvas Canvas;
+    win::HBITMAP Handle = nullptr;
+    bool Pushing = false;
+};
+
+TBitmap::TBitmap() = default;
+
+TBitmap::~TBitmap() = default;
+
+TCanvas* TBitmap::Canvas()
+{
+    if (!FCanvas) FCanvas = std::make_unique<TCanvasPart>(this);
+    FCanvas->Pull();
+    return &FCanvas->Canvas;
+}
+
+win::HBITMAP TBitmap::Handle()
+{
+    Canvas();
+    if (!FCanvas->Handle) FCanvas->Handle = win::CreateBitmap32Handle(&FCanvas->Pixels);
+    return FCanvas->Handle;
+}
+
+void TBitmap::SetHandle(win::HBITMAP Value)
+{
+    const gr32::TBitmap32 pixels = win::CopyBitmapPixels(Value);
+    Assign(pixels, FPixelFormat);
+}
 
 bool TBitmap::CanLoadFromData(std::span<const uint8_t> Data)
 {

@@ -25,15 +25,21 @@
 // BytesPerScanLine() with the sign of the layout. Each row is padded to 4 bytes.
 // Rows hold B, G, R (pf24bit) or B, G, R, A (pf32bit).
 //
-// Left for the canvas, which comes with the windowed toolkit: TGraphic::Draw(TCanvas*,
-// const TRect&), TBitmap::Canvas and TBitmap::Handle (a bitmap handle a device context
-// can select). They will draw AssignToBitmap32's pixels and share TBitmap's rows.
+// With the canvas: TGraphic::Draw(TCanvas*, const TRect&) gives AssignToBitmap32's
+// pixels to TCanvas::StretchDrawBitmap32, the one path (and one blend formula) by which
+// pictures reach a canvas; TCanvas::Draw and StretchDraw call it. A TBitmap's Canvas
+// and Handle work on a 32-bit copy of its rows that is taken again from the rows before
+// every drawing call and written back to them after it, so rows and canvas agree
+// whichever was written last. Writing back keeps the pixel format (pf24bit drops the
+// alpha). Handle is an HBITMAP over that copy, valid while the bitmap lives and keeps
+// its size; SetHandle takes the pixels of any bitmap handle.
 #pragma once
 
 #include "platform/base/Types.h"
 #include "platform/gr32/GR32.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Streams.h"
+#include "platform/win/WinTypes.h"
 
 #include <cstdint>
 #include <functional>
@@ -45,6 +51,7 @@
 namespace vcl {
 
 class TGraphic;
+class TCanvas;
 
 // ---------------------------------------------------------------------------
 // Graphic classes
@@ -118,6 +125,10 @@ public:
     // A TBitmap destination takes the pixels (pf24bit when all opaque, else pf32bit).
     void AssignTo(TPersistent* Dest) override;
 
+    // The pixels stretched into Rect with their per-pixel alpha (opaque formats are
+    // opaque), through ACanvas->StretchDrawBitmap32.
+    virtual void Draw(TCanvas* ACanvas, const rtl::TRect& Rect);
+
     // Fired after every change; TPicture hooks it for its own OnChange.
     TNotifyEvent OnChange;
     // Marks the graphic modified and fires OnChange. Call it after writing pixels
@@ -144,8 +155,16 @@ public:
     static constexpr const char16_t* StaticClassName = u"TBitmap";
     static bool CanLoadFromData(std::span<const uint8_t> Data);
 
-    TBitmap() = default;
+    TBitmap();
     TBitmap(int AWidth, int AHeight);
+    ~TBitmap() override;
+
+    // A canvas on the bitmap's pixels (see the header comment); owned by the bitmap.
+    TCanvas* Canvas();
+    // An HBITMAP on the canvas's pixels; SetHandle copies the pixels of Value (keeping
+    // this bitmap's pixel format) and does not take ownership of it.
+    win::HBITMAP Handle();
+    void SetHandle(win::HBITMAP Value);
 
     TGraphicClass GraphicClass() const override { return GraphicClassOf<TBitmap>(); }
     bool Empty() const override { return FWidth == 0 || FHeight == 0; }
@@ -207,6 +226,9 @@ private:
     bool FIgnorePalette = false;
     // Bottom row first.
     std::vector<uint8_t> FBits;
+    struct TCanvasPart;
+    std::unique_ptr<TCanvasPart> FCanvas;
+    friend struct TCanvasPart;
 };
 
 // ---------------------------------------------------------------------------
