@@ -33,6 +33,16 @@
 #include <string_view>
 #include <vector>
 
+// The toolkit's types the picture's toolkit members name (see TBitmap32 below).
+namespace vcl {
+class TFont;
+class TCanvas;
+class TStream;
+} // namespace vcl
+namespace win {
+struct HDC__;
+} // namespace win
+
 namespace gr32 {
 
 using rtl::TPoint;
@@ -142,6 +152,22 @@ public:
 
 // A resampler from its class name (ASCII case ignored). Unknown names raise EConvertError.
 std::unique_ptr<TCustomResampler> CreateResampler(std::string_view className);
+
+// Holds the toolkit's part of a picture (its font and canvas), made on first use by
+// the toolkit members. A copy of a picture starts without one.
+struct TToolkitPart;
+class TToolkitHolder {
+public:
+    TToolkitHolder() = default;
+    TToolkitHolder(const TToolkitHolder&) {}
+    TToolkitHolder& operator=(const TToolkitHolder&) { return *this; }
+    ~TToolkitHolder()
+    {
+        if (Part) Free(Part);
+    }
+    TToolkitPart* Part = nullptr;
+    void (*Free)(TToolkitPart*) = nullptr;
+};
 
 class TBitmap32 {
 public:
@@ -271,9 +297,42 @@ public:
     void LineT(int x1, int y1, int x2, int y2, TColor32 value, bool includeEnd = false) { LineTS(x1, y1, x2, y2, value, includeEnd); }
     void LineTS(int x1, int y1, int x2, int y2, TColor32 value, bool includeEnd = false);
 
-    // Text output goes here with the text engine: a Font property, Textout and
-    // RenderText. The Canvas (a device context on this picture) comes with the
-    // window system. Neither is part of this library yet.
+    // ---- Toolkit members -------------------------------------------------------
+    // Text, canvas and loading need the text engine, the window system and the
+    // toolkit, which all sit above this library. So they are declared here with
+    // forward-declared types and defined in platform/vcl/GR32Members.cpp, part of
+    // kel_vcl: a program that calls any of them links kel_vcl (every program does).
+    // Their state (font, canvas, DC) lives in a TToolkitHolder made on first use and
+    // freed with the picture; a copy of a picture does not share it.
+    //
+    // The font (Tahoma 8 pt, black unless set) is the canvas's font: one object.
+    vcl::TFont* Font();
+    void SetFont(vcl::TFont* value);
+    // Text at (x, y) (the top-left of its cell) in the font's colour, antialiased
+    // glyphs blended into the pixels; what lies outside the picture is clipped.
+    void Textout(int x, int y, const std::u16string& text);
+    // Laid out by the text engine's DrawText with the DT_ flags (alignment, prefix,
+    // single line, word break, ellipsis; DT_CALCRECT only measures into rect).
+    void Textout(TRect& rect, unsigned flags, const std::u16string& text);
+    // Measure in the font; they need no pixels, so they work on a 0 x 0 picture.
+    int TextWidth(const std::u16string& text);
+    int TextHeight(const std::u16string& text);
+    rtl::TSize TextExtent(const std::u16string& text);
+    // Text whose pixels take colour's alpha as well (the alpha channel blends like the
+    // colours); aaLevel is kept for the picture library's signature (the text engine
+    // always antialiases).
+    void RenderText(int x, int y, const std::u16string& text, int aaLevel, TColor32 colour);
+    // A canvas / device context drawing on these very pixels (the window system's
+    // CreateBitmap32DC), made on demand; both live as long as the picture.
+    vcl::TCanvas* Canvas();
+    win::HDC__* Handle();
+    // BMP by content whatever the name (alpha kept when a 32-bit file has any);
+    // PNG, JPEG and GIF through the toolkit's graphics classes, made opaque (alpha
+    // 255). Failures raise and leave the picture as it was.
+    void LoadFromFile(const std::u16string& fileName);
+    void LoadFromStream(vcl::TStream* stream);
+    // From the module's resource table (RT_BITMAP, then RT_RCDATA).
+    void LoadFromResourceName(const std::u16string& resName);
 
 private:
     void DrawChecked(const TRect& dstRect, const TRect& srcRect, const TBitmap32& source);
@@ -294,6 +353,8 @@ private:
     int FUpdateCount = 0;
     int FLockCount = 0;
     bool FModified = false;
+    // Last, so the toolkit's part (a DC on the pixels) goes before the pixels.
+    TToolkitHolder FToolkit;
 };
 
 // A device-style stretch copy: nearest sampling, all four bytes copied, no blending,

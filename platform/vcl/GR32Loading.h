@@ -1,7 +1,7 @@
 // Picture loading for TBitmap32 through the toolkit's graphics classes and the module
-// resource table. These are the picture library's LoadFromFile, LoadFromStream and
-// LoadFromResourceName; they live here because the 32-bit picture sits below the
-// toolkit.
+// resource table: the workers behind the picture's own members LoadFromFile,
+// LoadFromStream and LoadFromResourceName (GR32Members.cpp), which callers use. They
+// live here because the 32-bit picture sits below the toolkit.
 //
 // Decisions:
 // - A BMP (by content, whatever the extension) is read directly: a 32-bit BMP keeps

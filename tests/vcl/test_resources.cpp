@@ -75,18 +75,18 @@ TEST(Resources, Bitmap32FromResourceName)
 
     gr32::TBitmap32 dest;
     dest.SetDrawMode(gr32::dmBlend);
-    LoadBitmap32FromResourceName(dest, u"frame");
+    dest.LoadFromResourceName(u"frame");
     ASSERT_EQ(dest.Width(), 3);
     EXPECT_EQ(dest.Pixel(2, 1), pixels.Pixel(2, 1)); // a BMP keeps its alpha
     EXPECT_EQ(dest.DrawMode(), gr32::dmBlend);
 
-    LoadBitmap32FromResourceName(dest, u"ARROW");
+    dest.LoadFromResourceName(u"ARROW");
     EXPECT_EQ(dest.Pixel(2, 1), gr32::SetAlpha(pixels.Pixel(2, 1), 255));
 
     int changes = 0;
     dest.OnChange = [&](gr32::TBitmap32&) { ++changes; };
-    EXPECT_THROW(LoadBitmap32FromResourceName(dest, u"Broken"), EInvalidGraphic);
-    EXPECT_THROW(LoadBitmap32FromResourceName(dest, u"Missing"), EResNotFound);
+    EXPECT_THROW(dest.LoadFromResourceName(u"Broken"), EInvalidGraphic);
+    EXPECT_THROW(dest.LoadFromResourceName(u"Missing"), EResNotFound);
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(dest.Width(), 3);
 }
@@ -109,22 +109,22 @@ TEST_F(Bitmap32Files, LoadFromFileByContentWithAlphaRules)
     dest.OnChange = [&](gr32::TBitmap32&) { ++changes; };
 
     // A BMP named .ico loads as a BMP, its alpha kept.
-    LoadBitmap32FromFile(dest, Root + u"icon.ico");
+    dest.LoadFromFile(Root + u"icon.ico");
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(dest.Pixel(3, 2), pixels.Pixel(3, 2));
     EXPECT_EQ(dest.DrawMode(), gr32::dmBlend);
 
     // Other formats go through the graphics classes and come out opaque.
-    LoadBitmap32FromFile(dest, Root + u"pic.jpg");
+    dest.LoadFromFile(Root + u"pic.jpg");
     EXPECT_EQ(dest.Pixel(3, 2), gr32::SetAlpha(pixels.Pixel(3, 2), 255));
-    LoadBitmap32FromFile(dest, Root + u"anim.gif");
+    dest.LoadFromFile(Root + u"anim.gif");
     EXPECT_EQ(dest.Width(), 4);
     for (int i = 0; i < 12; ++i) EXPECT_EQ(gr32::AlphaComponent(dest.Bits()[i]), 255);
     EXPECT_EQ(changes, 3);
 
     const gr32::TBitmap32 before = dest;
-    EXPECT_THROW(LoadBitmap32FromFile(dest, Root + u"bad.bmp"), EInvalidGraphic);
-    EXPECT_THROW(LoadBitmap32FromFile(dest, Root + u"missing.png"), EFOpenError);
+    EXPECT_THROW(dest.LoadFromFile(Root + u"bad.bmp"), EInvalidGraphic);
+    EXPECT_THROW(dest.LoadFromFile(Root + u"missing.png"), EFOpenError);
     EXPECT_EQ(changes, 3);
     EXPECT_TRUE(std::equal(before.Bits(), before.Bits() + 12, dest.Bits()));
 
@@ -134,9 +134,9 @@ TEST_F(Bitmap32Files, LoadFromFileByContentWithAlphaRules)
     bytes.insert(bytes.end(), png.begin(), png.end());
     TBytesStream stream(bytes);
     stream.SetPosition(2);
-    LoadBitmap32FromStream(dest, &stream);
+    dest.LoadFromStream(&stream);
     EXPECT_EQ(dest.Pixel(0, 0), gr32::SetAlpha(pixels.Pixel(0, 0), 255));
     stream.SetPosition(0);
-    EXPECT_THROW(LoadBitmap32FromStream(dest, &stream), EInvalidGraphic);
+    EXPECT_THROW(dest.LoadFromStream(&stream), EInvalidGraphic);
     EXPECT_EQ(stream.Position(), 0);
 }
