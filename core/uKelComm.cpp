@@ -2,6 +2,7 @@
 
 #include "core/uKelPictureDraw.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win/WinSystem.h"
 #include "platform/win/Windows.h"
 
 #include <algorithm>
@@ -54,6 +55,21 @@ void DrawGradient(TBitmap32& Dest, TColor Color1, TColor Color2, bool Horizontal
         }
     }
     Dest.Changed();
+}
+
+void DrawGradient(vcl::TCanvas& Canvas, TColor Color1, TColor Color2, bool Horizontal, const TRect& R)
+{
+    int64_t w = int64_t(R.Right) - R.Left, h = int64_t(R.Bottom) - R.Top;
+    if (w < 0 || h < 0) return;
+    w = std::max<int64_t>(w, 1);
+    h = std::max<int64_t>(h, 1);
+    vcl::CheckPictureSize(int(std::min<int64_t>(w, INT32_MAX)), int(std::min<int64_t>(h, INT32_MAX)), "gradient");
+    TBitmap32 strip;
+    strip.SetSize(int(w), int(h));
+    DrawGradient(strip, Color1, Color2, Horizontal, TRect{0, 0, int(w), int(h)});
+    win::HDC src = win::CreateBitmap32DC(&strip);
+    win::BitBlt(Canvas.Handle(), R.Left, R.Top, int(w), int(h), src, 0, 0, win::SRCCOPY);
+    win::DeleteDC(src);
 }
 
 // ---- Nine-part stretch -----------------------------------------------------------

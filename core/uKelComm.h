@@ -5,9 +5,9 @@
 //
 // Decisions:
 // - DrawGradient draws into a 32-bit picture. The canvas form (a TCanvas and a
-//   rectangle) will wrap it once the toolkit's canvas exists: it fills a picture of the
-//   rectangle's size and copies it onto the canvas at the rectangle's top-left corner.
-//   Pixels are written opaque; the picture is clipped, so a rectangle partly outside
+//   rectangle) wraps it: it fills a picture of the rectangle's size and copies it onto
+//   the canvas's device context at the rectangle's top-left corner (a plain copy, so
+//   the canvas's origin and clip apply). Pixels are written opaque; the picture is clipped, so a rectangle partly outside
 //   costs only its visible pixels. An extent of 0 counts as 1 (Left = Right draws one
 //   column); a negative extent draws nothing. The 8.24 fixed-point channel arithmetic
 //   wraps in unsigned 32 bits, which is what makes descending gradients come out right.
@@ -27,6 +27,7 @@
 
 #include "core/uKelSkinIntf.h"
 #include "platform/gr32/Transforms.h"
+#include "platform/vcl/Canvas.h"
 #include "platform/vcl/Graphics.h"
 
 #include <memory>
@@ -38,6 +39,8 @@ using gr32::TColor;
 // A linear gradient from Color1 to Color2 over rectangle R of Dest (left to right
 // when Horizontal, else top to bottom). System colours (negative values) are resolved.
 void DrawGradient(gr32::TBitmap32& Dest, TColor Color1, TColor Color2, bool Horizontal, const rtl::TRect& R);
+// The same gradient onto a canvas (its device context); nothing for a negative extent.
+void DrawGradient(vcl::TCanvas& Canvas, TColor Color1, TColor Color2, bool Horizontal, const rtl::TRect& R);
 
 // Nine-part stretch of Src over the whole of Dest: corners unscaled, top and bottom
 // edges stretched horizontally, left and right edges vertically, the centre both

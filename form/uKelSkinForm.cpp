@@ -1,0 +1,768 @@
+#include "form/uKelSkinForm.h"
+
+#include "core/uKelComm.h"
+#include "form/uKelSkinHelper.h"
+#include "platform/win/WinSystem.h"
+#include "platform/win/Windows.h"
+
+#include <algorithm>
+
+namespace kelskin {
+
+using gr32::TBitmap32;
+using gr32::TColor32;
+using rtl::TRect;
+using namespace win;
+
+bool SkinFormIsNT = false;
+
+void InitializeKelSkinForm()
+{
+    OSVERSIONINFO info;
+    SkinFormIsNT = GetVersionEx(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+}
+
+void RegisterKelSkinFormUnit()
+{
+    vcl::RegisterUnit(u"uKelSkinForm", InitializeKelSkinForm, nullptr);
+}
+
+void TKelSkinFormOptions::Assign(vcl::TPersistent* Source)
+{
+    if (auto* o = dynamic_cast<TKelSkinFormOptions*>(Source)) {
+        FMinimizeToTaskbar = o->FMinimizeToTaskbar;
+        return;
+    }
+    vcl::TPersistent::Assign(Source);
+}
+
+namespace {
+
+constexpr TColor32 FrameDark = 0x80000000;
+constexpr TColor32 FrameLight = 0xB0FFFFFF;
+constexpr uint32_t FormStateMinimized = 0x100;
+
+bool IsResizeCode(LRESULT code)
+{
+    return code >= HTLEFT && code <= HTBOTTOMRIGHT;
+}
+
+// Copies the whole picture to (X, Y) of the device context.
+void CopyToDC(TBitmap32& B, HDC DC, int X, int Y)
+{
+    if (B.Empty()) return;
+    HDC src = CreateBitmap32DC(&B);
+    BitBlt(DC, X, Y, B.Width(), B.Height(), src, 0, 0, SRCCOPY);
+    DeleteDC(src);
+}
+
+} // namespace
+
+// ---- Construction ------------------------------------------------------------------
+
+TKelSkinForm::TKelSkinForm(vcl::TComponent* AOwner)
+    : TKelHookWindowProc(AOwner),
+      FColorBgBitmap(std::make_unique<TBitmap32>()),
+      FColorBkGraphic(std::make_unique<TBitmap32>()),
+      FPictureBgBitmap(std::make_unique<TBitmap32>()),
+      FPictureBkGraphic(std::make_unique<TBitmap32>()),
+      FNCCtrlList(std::make_unique<vcl::TList>()),
+      FOptions(std::make_unique<TKelSkinFormOptions>())
+{
+    KelFormSkinHelper()->Add(FDestForm, this);
+    if (Designing() || !FDestForm) return;
+    FOldBorderIcons = FDestForm->BorderIcons();
+    FOldWS = FDestForm->WindowState();
+    FActive = true;
+    // A window made before the skin came must ask for its client area again.
+    if (const HWND h = FormHandle())
+        SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (SkinFormIsNT && vcl::Application) {
+        vcl::Application->HookMainWindow(vcl::TWindowHook(this, &TKelSkinForm::AppHookProc));
+        FAppHooked = true;
+    }
+}
+
+TKelSkinForm::~TKelSkinForm()
+{
+    *FAlive = false;
+    if (FAppHooked && vcl::Application)
+        vcl::Application->UnhookMainWindow(vcl::TWindowHook(this, &TKelSkinForm::AppHookProc));
+    KelFormSkinHelper()->Remove(FDestForm);
+}
+
+void TKelSkinForm::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation)
+{
+    TKelHookWindowProc::Notification(AComponent, Operation);
+    if (Operation != vcl::opRemove) return;
+    // The settings, border and menu classes derive from TComponent alone, so identity
+    // of the addresses is identity of the objects.
+    const void* p = AComponent;
+    if (p == static_cast<const void*>(FSkinRes)) FSkinRes = nullptr;
+    if (p == static_cast<const void*>(FImageBorder)) FImageBorder = nullptr;
+}
+
+HWND TKelSkinForm::FormHandle() const
+{
+    return FDestForm && FDestForm->HandleAllocated() ? FDestForm->Handle() : nullptr;
+}
+
+// ---- Settings ----------------------------------------------------------------------
+
+void TKelSkinForm::SetFramWidth(int Value)
+{
+    if (Value < 0 || Value == FFramWidth) return;
+    FFramWidth = Value;
+    if (Value == 0) FFlatFrame = true;
+}
+
+void TKelSkinForm::SetCustomPicture(const TKelResID& Value)
+{
+    if (Value == FCustomPicture) return;
+    FCustomPicture = Value;
+    UpdateDefaultPicture();
+}
+
+void TKelSkinForm::SetSkinRes(TKelSkinRes* Value)
+{
+    FSkinRes = Value;
+    ApplySkinRes();
+}
+
+void TKelSkinForm::SetImageBorder(TKelFormLayerBorder* Value)
+{
+    FImageBorder = Value;
+}
+
+const TBitmap32* TKelSkinForm::BackgroundPicture() const
+{
+    return FStyle == ssColor ? FColorBkGraphic.get() : FPictureBkGraphic.get();
+}
+
+// ---- The window procedure ------------------------------------------------------------
+
+void TKelSkinForm::WndProc(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_SIZE: WMSize(Message); break;
+    case WM_PAINT:
+        Previous(Message);
+        if (FDestForm && FDestForm->Showing()) PaintClientBackground();
+        break;
+    case WM_ERASEBKGND:
+        Message.Result = 1;
+        if (FEraseBackGround) EraseClientBackground(reinterpret_cast<HDC>(Message.WParam));
+        break;
+    case WM_SHOWWINDOW: WMShowWindow(Message); break;
+    case WM_SETCURSOR: WMSetCursor(Message); break;
+    case WM_GETMINMAXINFO: WMGetMinMaxInfo(Message); break;
+    case WM_WINDOWPOSCHANGING: WMWindowPosChanging(Message); break;
+    case WM_WINDOWPOSCHANGED: WMWindowPosChanged(Message); break;
+    case WM_NCCALCSIZE: WMNCCalcSize(Message); break;
+    case WM_NCHITTEST: WMNCHitTest(Message); break;
+    case WM_NCPAINT: WMNCPaint(Message); break;
+    case WM_NCACTIVATE: WMNCActivate(Message); break;
+    case WM_NCLBUTTONDOWN: WMNCLButton(Message, true); break;
+    case WM_NCLBUTTONUP: WMNCLButton(Message, false); break;
+    case WM_NCLBUTTONDBLCLK: WMNCLButtonDblClk(Message); break;
+    case WM_SYSCOMMAND: WMSysCommand(Message); break;
+    case WM_TIMER: WMTimer(Message); break;
+    case KM_NCINVALIDATE: KMNCInvalidate(Message); break;
+    case KM_REFRESHSKIN:
+        if (FStyle == ssColor) BuildColorBackground();
+        else BuildPictureBackground();
+        DoSkinChange();
+        break;
+    case KM_SKINCHANGED:
+        FMM_SKINRESCHANGED = true;
+        try {
+            ApplySkinRes();
+        } catch (...) {
+            FMM_SKINRESCHANGED = false;
+            throw;
+        }
+        FMM_SKINRESCHANGED = false;
+        break;
+    case KM_NCCONTROLADD: KMNCControlAdd(Message); break;
+    case KM_NCCONTROLREMOVE: RemoveNCCtrl(Message); break;
+    case vcl::CM_DIALOGKEY:
+    case vcl::CM_DIALOGCHAR: CMDialogKey(Message); break;
+    case vcl::CM_VISIBLECHANGED: CMVisibleChanged(Message); break;
+    case vcl::CM_SHOWINGCHANGED: CMShowingChanged(Message); break;
+    case KM_MENUCLOSED: KMMenuClosed(Message); break;
+    default: Previous(Message); break;
+    }
+}
+
+// ---- Non-client size and hit-testing ----------------------------------------------------
+
+void TKelSkinForm::WMNCCalcSize(TMessage& Message)
+{
+    if (!FActive || FDestForm->BorderStyle() == vcl::bsNone) {
+        Previous(Message);
+        return;
+    }
+    if (Message.WParam == 0) return;
+    auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam);
+    const int F = std::max(FFramWidth, 0), T = std::max(FTitleHeight, 0);
+    RECT& r = params->rgrc[0];
+    r.Left += F;
+    r.Top += T;
+    r.Right -= F;
+    r.Bottom -= F;
+    if (r.Right < r.Left) r.Right = r.Left;
+    if (r.Bottom < r.Top) r.Bottom = r.Top;
+    Message.Result = 0;
+}
+
+void TKelSkinForm::WMNCHitTest(TMessage& Message)
+{
+    if (!FActive || FDestForm->BorderStyle() == vcl::bsNone) {
+        Previous(Message);
+        return;
+    }
+    rtl::TPoint P{GET_X_LPARAM(Message.LParam) - FDestForm->Left(), GET_Y_LPARAM(Message.LParam) - FDestForm->Top()};
+    if (FDestForm->Parent()) P = FDestForm->Parent()->ScreenToClient(P);
+    const auto bs = FDestForm->BorderStyle();
+    const bool sizeable = (bs == vcl::bsSizeable || bs == vcl::bsSizeToolWin) &&
+                          FDestForm->WindowState() != vcl::wsMaximized;
+    const int h = FHitTestWidth, W = FDestForm->Width(), H = FDestForm->Height();
+    struct TBand {
+        TRect R;
+        LRESULT Code;
+    };
+    const TBand bands[] = {
+        {{0, 0, h, h}, HTTOPLEFT},           {{h, 0, W - h, h}, HTTOP},
+        {{W - h, 0, W, h}, HTTOPRIGHT},      {{W - h, h, W, H - h}, HTRIGHT},
+        {{W - h, H - h, W, H}, HTBOTTOMRIGHT}, {{h, H - h, W - h, H}, HTBOTTOM},
+        {{0, H - h, h, H}, HTBOTTOMLEFT},    {{0, h, h, H - h}, HTLEFT},
+    };
+    auto inside = [&](const TRect& r) { return P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom; };
+    LRESULT result = HTNOWHERE;
+    bool found = false;
+    if (sizeable)
+        for (const auto& b : bands)
+            if (inside(b.R)) {
+                result = b.Code;
+                found = true;
+                break;
+            }
+    if (!found) result = inside(TRect{0, 0, W, FTitleHeight}) ? HTCAPTION : HTNOWHERE;
+    FIgnoreNCHit = IsResizeCode(result);
+    Message.Result = result;
+}
+
+// ---- Region and non-client painting -----------------------------------------------------
+
+void TKelSkinForm::UpdateWindowRgn()
+{
+    if (Designing() || FRgnChanging) return;
+    const HWND h = FormHandle();
+    if (!h) return;
+    FRgnChanging = true;
+    try {
+        const int W = FDestForm->Width(), H = FDestForm->Height();
+        const bool borderOk = !FImageBorder || vcl::Edition() == vcl::TEdition::KelSkinDemo;
+        const HRGN rgn = FRoundWindow && borderOk && !IsZoomed(h) ? CreateRoundRectRgn(0, 0, W + 1, H + 1, 4, 4)
+                                                                   : CreateRectRgn(0, 0, W + 1, H + 1);
+        SetWindowRgn(h, rgn, TRUE);
+    } catch (...) {
+        FRgnChanging = false;
+        throw;
+    }
+    FRgnChanging = false;
+}
+
+void TKelSkinForm::RepaintNC()
+{
+    if (!FActive) return;
+    const HWND h = FormHandle();
+    if (!h) return;
+    UpdateWindowRgn();
+    PaintFrame();
+    const LONG_PTR style = GetWindowLong(h, GWL_STYLE);
+    LONG_PTR drop = WS_BORDER;
+    if (vcl::Edition() == vcl::TEdition::KelSkinDemo) drop |= WS_DLGFRAME;
+    if (style & WS_BORDER) SetWindowLong(h, GWL_STYLE, style & ~drop);
+}
+
+void TKelSkinForm::WMNCPaint(TMessage& Message)
+{
+    if (!FActive) {
+        Previous(Message);
+        return;
+    }
+    RepaintNC();
+    Message.Result = 0;
+}
+
+void TKelSkinForm::KMNCInvalidate(TMessage& Message)
+{
+    if (FDestForm && FDestForm->Showing()) RepaintNC();
+    // An opaque image border shows the caption itself; it is told once it exists.
+    (void)Message;
+}
+
+void TKelSkinForm::PaintFrame()
+{
+    if (!FDestForm || FDestForm->BorderStyle() == vcl::bsNone) return;
+    const HWND h = FormHandle();
+    if (!h) return;
+    TBitmap32 B;
+    B.Lock();
+    B.BeginUpdate();
+    const HDC dc = GetWindowDC(h);
+    SaveDC(dc);
+    auto finish = [&] {
+        RestoreDC(dc, -1);
+        ReleaseDC(h, dc);
+        B.EndUpdate();
+        B.Unlock();
+    };
+    try {
+        BuildMainMenuItems();
+        const int W = std::max(FDestForm->Width(), 0), H = std::max(FDestForm->Height(), 0);
+        const int T = std::max(FTitleHeight, 0);
+        if (FStyle == ssColor) {
+            const int F = std::max(FFramWidth, 0);
+            B.SetSize(W, T);
+            if (FActiveGradient) {
+                B.Clear(vcl::ColorToColor32(FClientBkColor));
+                DrawGradient(B, FNCBkColor, FClientBkColor, false, TRect{0, 0, W, std::max(FGradientHeight, 0)});
+            } else {
+                B.Clear(vcl::ColorToColor32(FNCBkColor));
+            }
+            PaintNCControls(B);
+            if (!FKeepTitlerColor) DrawFrameLines(B, fpTop);
+            CopyToDC(B, dc, 0, 0);
+            if (F > 0 && H - F > 0) {
+                // The side strips continue the client background, which needs to reach
+                // the window's bottom.
+                if (FColorBkGraphic->Width() < W || FColorBkGraphic->Height() < H) FillColorBkGraphic(0);
+                const TBitmap32& bk = *FColorBkGraphic;
+                B.SetSize(F, H - F);
+                B.Draw(0, 0, bk);
+                DrawFrameLines(B, fpLeft);
+                CopyToDC(B, dc, 0, T);
+                B.SetSize(F, H - F);
+                B.Clear(0);
+                B.Draw(F - bk.Width(), 0, bk);
+                DrawFrameLines(B, fpRight);
+                CopyToDC(B, dc, W - F, T);
+                B.SetSize(W, F);
+                B.Draw(0, -(H - T - F), bk);
+                DrawFrameLines(B, fpBottom);
+                CopyToDC(B, dc, 0, H - F);
+            }
+        } else if (!FPictureBkGraphic->Empty()) {
+            B.SetSize(W, T);
+            if (HasOpaqueImageBorder()) {
+                FFlatFrame = true;
+                FHitTestWidth = 0;
+                FFramWidth = 0;
+                FTitleHeight = 0;
+                FRoundWindow = false;
+            }
+            const TBitmap32& bk = *FPictureBkGraphic;
+            if (FKeepTitlerColor) B.Clear(vcl::ColorToColor32(FTitlerColor));
+            else B.Draw(0, 0, bk);
+            if (!HasOpaqueImageBorder()) PaintNCControls(B);
+            DrawFrameLines(B, fpTop);
+            CopyToDC(B, dc, 0, 0);
+            const int F = std::max(FFramWidth, 0);
+            if (F > 0 && H - F > 0) {
+                B.SetSize(F, H - F);
+                B.Draw(0, -T, bk);
+                DrawFrameLines(B, fpLeft);
+                CopyToDC(B, dc, 0, T);
+                B.SetSize(F, H - F);
+                B.Draw(-(W - F), -T, bk);
+                DrawFrameLines(B, fpRight);
+                CopyToDC(B, dc, W - F, T);
+                B.SetSize(W, F);
+                B.Draw(0, -(H - F), bk);
+                DrawFrameLines(B, fpBottom);
+                CopyToDC(B, dc, 0, H - F);
+            }
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TKelSkinForm::DrawFrameLines(TBitmap32& B, TKelFramePart Part)
+{
+    const HWND h = FormHandle();
+    if (FFlatFrame || (h && IsZoomed(h)) || FFramWidth <= 0 || B.Empty()) return;
+    const int w = B.Width(), hh = B.Height(), r = w - 1, b = hh - 1;
+    switch (Part) {
+    case fpTop:
+        B.HorzLineTS(0, 0, r, FrameDark);
+        B.VertLineTS(0, 0, hh, FrameDark);
+        B.VertLineTS(r, 0, hh, FrameDark);
+        if (FDoubleFrame) {
+            B.HorzLineTS(1, 1, r - 1, FrameLight);
+            B.VertLineTS(1, 1, hh, FrameLight);
+            B.VertLineTS(r - 1, 1, hh, FrameLight);
+        }
+        if (FRoundWindow) {
+            B.SetPixelTS(1, 1, FrameDark);
+            B.SetPixelTS(r - 1, 1, FrameDark);
+            if (FFramWidth > 1 && FDoubleFrame) {
+                B.SetPixelTS(2, 2, FrameLight);
+                B.SetPixelTS(r - 2, 2, FrameLight);
+            }
+        }
+        break;
+    case fpLeft:
+        B.VertLineTS(0, 0, b, FrameDark);
+        if (FDoubleFrame) B.VertLineTS(1, 0, b, FrameLight);
+        break;
+    case fpRight:
+        B.VertLineTS(r, 0, b, FrameDark);
+        if (FDoubleFrame) B.VertLineTS(r - 1, 0, b, FrameLight);
+        break;
+    case fpBottom:
+        B.HorzLineTS(0, b, r, FrameDark);
+        B.VertLineTS(0, b - 1, 2, FrameDark);
+        B.VertLineTS(r, b - 1, 2, FrameDark);
+        if (FDoubleFrame) B.HorzLineTS(1, b - 1, r - 1, FrameLight);
+        if (FRoundWindow) {
+            B.SetPixelTS(1, b - 1, FrameDark);
+            B.SetPixelTS(r - 1, b - 1, FrameDark);
+        }
+        break;
+    }
+}
+
+// ---- Activation, mouse, cursor, system commands -----------------------------------------
+
+void TKelSkinForm::WMNCActivate(TMessage& Message)
+{
+    // The border's windows are shown again here once the image border exists.
+    Message.Result = 1;
+}
+
+void TKelSkinForm::WMNCLButton(TMessage& Message, bool Down)
+{
+    if (!FActive || FIgnoreNCHit) {
+        Previous(Message);
+        return;
+    }
+    const auto alive = FAlive;
+    const int count = FNCCtrlList->Count();
+    bool taken = false;
+    for (int i = 0; i < count && !taken; ++i) {
+        if (vcl::Application) vcl::Application->ProcessMessages();
+        if (!*alive) return;
+        if (i >= FNCCtrlList->Count()) continue;
+        taken = NCCtrlMouse(i, Down);
+        if (!*alive) return;
+    }
+    if (taken) {
+        FDestForm->SetActiveControl(nullptr);
+        return;
+    }
+    Previous(Message);
+}
+
+void TKelSkinForm::WMNCLButtonDblClk(TMessage& Message)
+{
+    if (NCButtonUnderCursor()) return;
+    const auto bs = FDestForm->BorderStyle();
+    if (!FOldBorderIcons.Contains(vcl::biMaximize) || (bs != vcl::bsSingle && bs != vcl::bsSizeable)) return;
+    const HWND h = FormHandle();
+    if (!h) return;
+    const int x = GET_X_LPARAM(Message.LParam) - FDestForm->Left(), y = GET_Y_LPARAM(Message.LParam) - FDestForm->Top();
+    if (x < 0 || y < 0 || x >= FDestForm->Width() || y >= FTitleHeight) return;
+    const bool maximized = (GetWindowLong(h, GWL_STYLE) & WS_MAXIMIZE) != 0;
+    SendMessage(h, WM_SYSCOMMAND, maximized ? SC_RESTORE : SC_MAXIMIZE, 0);
+}
+
+void TKelSkinForm::WMSetCursor(TMessage& Message)
+{
+    const HWND h = FormHandle();
+    if (h && reinterpret_cast<HWND>(Message.WParam) == h && NCCtrlCursorSet) return;
+    Previous(Message);
+}
+
+void TKelSkinForm::WMSysCommand(TMessage& Message)
+{
+    const HWND h = FormHandle();
+    const auto alive = FAlive;
+    // After the frame width changed, the window manager must ask for the client
+    // area again, or the frame would paint over client pixels.
+    auto frameChanged = [&] {
+        if (h && IsWindow(h))
+            SetWindowPos(h, nullptr, 0, 0, 0, 0,
+                         SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    switch (Message.WParam) {
+    case 0xF011:
+    case 0xF012:
+        if (h && IsZoomed(h)) return;
+        Previous(Message);
+        return;
+    case SC_MINIMIZE:
+        Previous(Message);
+        if (*alive) DoMinimizing();
+        return;
+    case SC_MAXIMIZE: {
+        const bool wasZoomed = h && IsZoomed(h);
+        const int before = FFramWidth;
+        if (!wasZoomed) {
+            FOldFramWidth = FFramWidth;
+            FFramWidth = 0;
+        }
+        Previous(Message);
+        if (*alive && FFramWidth != before) frameChanged();
+        return;
+    }
+    case SC_RESTORE:
+        Previous(Message);
+        if (!*alive) return;
+        if (FOldFramWidth != 0 && !(h && IsIconic(h))) {
+            FFramWidth = FOldFramWidth;
+            FOldFramWidth = 0;
+            frameChanged();
+            if (!*alive) return;
+        }
+        if (FFormState & FormStateMinimized) Restoring();
+        return;
+    default:
+        Previous(Message);
+        return;
+    }
+}
+
+// ---- Showing, sizing, minimising --------------------------------------------------------
+
+void TKelSkinForm::WMSize(TMessage& Message)
+{
+    Previous(Message);
+    if (Designing()) return;
+    if (const HWND h = FormHandle()) {
+        KillTimer(h, KEL_TIMER_FORM_NCREPAINT);
+        SetTimer(h, KEL_TIMER_FORM_NCREPAINT, 50, nullptr);
+    }
+}
+
+void TKelSkinForm::WMShowWindow(TMessage& Message)
+{
+    Previous(Message);
+    FFixedMaxmizeSize = true;
+}
+
+void TKelSkinForm::WMGetMinMaxInfo(TMessage& Message)
+{
+    Previous(Message);
+}
+
+void TKelSkinForm::WMWindowPosChanging(TMessage& Message)
+{
+    Previous(Message);
+}
+
+void TKelSkinForm::WMWindowPosChanged(TMessage& Message)
+{
+    Previous(Message);
+}
+
+void TKelSkinForm::WMTimer(TMessage& Message)
+{
+    const HWND h = FormHandle();
+    switch (Message.WParam) {
+    case KEL_TIMER_FORM_NCREPAINT:
+        KillTimer(h, KEL_TIMER_FORM_NCREPAINT);
+        SendMessage(h, WM_NCPAINT, 0, 0);
+        return;
+    case KEL_TIMER_FORM_REVEAL:
+    case KEL_TIMER_FORM_NEXTMENU:
+        KillTimer(h, Message.WParam);
+        return;
+    default:
+        Previous(Message);
+        return;
+    }
+}
+
+void TKelSkinForm::CMShowingChanged(TMessage& Message)
+{
+    if (FDestForm->Visible() && !FSkinRes) {
+        if (FStyle == ssColor) BuildColorBackground();
+        else BuildPictureBackground();
+    }
+    // Window creation asks for the client area without the frame (WM_NCCALCSIZE with
+    // wParam 0, which keeps the rectangle); ask again before the window appears.
+    if (FActive && FDestForm->Visible())
+        if (const HWND h = FormHandle())
+            SetWindowPos(h, nullptr, 0, 0, 0, 0,
+                         SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Previous(Message);
+}
+
+void TKelSkinForm::CMVisibleChanged(TMessage& Message)
+{
+    Previous(Message);
+}
+
+void TKelSkinForm::CMDialogKey(TMessage& Message)
+{
+    if (LOWORD(Message.WParam) == VK_MENU) Message.Result = 1;
+    Previous(Message);
+}
+
+void TKelSkinForm::KMNCControlAdd(TMessage&) {}
+
+void TKelSkinForm::RemoveNCCtrl(TMessage&) {}
+
+void TKelSkinForm::KMMenuClosed(TMessage&) {}
+
+void TKelSkinForm::DoMinimizing() {}
+
+void TKelSkinForm::DoRestoring() {}
+
+void TKelSkinForm::Restoring()
+{
+    DoRestoring();
+}
+
+bool TKelSkinForm::AppHookProc(TMessage&)
+{
+    return false;
+}
+
+void TKelSkinForm::BuildMainMenuItems() {}
+
+bool TKelSkinForm::NCCtrlMouse(int, bool)
+{
+    return false;
+}
+
+bool TKelSkinForm::NCButtonUnderCursor() const
+{
+    return false;
+}
+
+void TKelSkinForm::PaintNCControls(TBitmap32&) {}
+
+bool TKelSkinForm::HasOpaqueImageBorder() const
+{
+    return false;
+}
+
+// ---- Background ---------------------------------------------------------------------------
+
+void TKelSkinForm::BuildColorBackground()
+{
+    if (Designing()) return;
+    FNCBkColor = FTitlerColor;
+    FClientBkColor = FColor;
+    if (FActiveGradient) {
+        const int gh = std::max(FGradientHeight, 0);
+        const int sw = vcl::Screen ? vcl::Screen->Width() : 0;
+        FColorBgBitmap->SetSize(sw + 10, gh);
+        if (gh > 0) DrawGradient(*FColorBgBitmap, FNCBkColor, FClientBkColor, false, TRect{0, 0, sw + 10, gh});
+    }
+    FillColorBkGraphic(0);
+}
+
+void TKelSkinForm::FillColorBkGraphic(int GradientX)
+{
+    if (!FDestForm) return;
+    TBitmap32& g = *FColorBkGraphic;
+    g.BeginUpdate();
+    g.SetSize(std::max(FDestForm->Width(), 0) + 10, std::max(FDestForm->Height(), 0) + 10);
+    g.Clear(vcl::ColorToColor32(FClientBkColor));
+    if (FActiveGradient && !FColorBgBitmap->Empty()) g.Draw(GradientX, -std::max(FTitleHeight, 0), *FColorBgBitmap);
+    g.EndUpdate();
+}
+
+void TKelSkinForm::BuildPictureBackground() {}
+
+void TKelSkinForm::PaintClientBackground()
+{
+    const HWND h = FormHandle();
+    if (!h) return;
+    const int W = FDestForm->Width(), H = FDestForm->Height();
+    if (FStyle != ssColor) return;
+    if (FColorBkGraphic->Width() < W || FColorBkGraphic->Height() < H) FillColorBkGraphic(-std::max(FFramWidth, 0));
+    TBitmap32* source = FColorBkGraphic.get();
+    TBitmap32 corners;
+    if (FRoundWindow && FFramWidth == 1 && !FFlatFrame && !IsZoomed(h)) {
+        corners.Assign(*source);
+        const int T = std::max(FTitleHeight, 0);
+        corners.SetPixelTS(0, H - 2 - T, 0x40000000);
+        corners.SetPixelTS(W - 3, H - 2 - T, 0x40000000);
+        source = &corners;
+    }
+    const HDC dc = GetDC(h);
+    CopyToDC(*source, dc, 0, 0);
+    ReleaseDC(h, dc);
+}
+
+void TKelSkinForm::EraseClientBackground(HDC DC)
+{
+    if (FStyle == ssColor) CopyToDC(*FColorBkGraphic, DC, 0, 0);
+    else CopyToDC(*FPictureBkGraphic, DC, -FFramWidth, -FTitleHeight);
+}
+
+void TKelSkinForm::ApplySkinRes() {}
+
+void TKelSkinForm::DoSkinChange()
+{
+    if (Designing() || FChangeCount > 0 || FDoChanging) return;
+    FDoChanging = true;
+    try {
+        PaintFrame();
+        if (FDestForm) FDestForm->Invalidate();
+        if (Tag != 99999) UpdateDefaultSkin();
+        auto& items = KelWinControlHelper()->Items();
+        for (int i = 0; i < items.Count(); ++i) static_cast<vcl::TWinControl*>(items.Items(i))->Invalidate();
+    } catch (...) {
+        FDoChanging = false;
+        if (Changed) Changed(this);
+        throw;
+    }
+    FDoChanging = false;
+    if (Changed) Changed(this);
+}
+
+void TKelSkinForm::BeginChange()
+{
+    ++FChangeCount;
+}
+
+void TKelSkinForm::EndChange()
+{
+    if (FChangeCount <= 0) return;
+    if (--FChangeCount == 0) DoSkinChange();
+}
+
+void TKelSkinForm::Repaint()
+{
+    DoSkinChange();
+}
+
+void TKelSkinForm::Invalidate()
+{
+    Repaint();
+}
+
+void TKelSkinForm::RefreshSkin()
+{
+    if (FDestForm) FDestForm->Perform(KM_REFRESHSKIN, 0, 0);
+}
+
+void TKelSkinForm::InvalidateNC()
+{
+    if (FDestForm) FDestForm->Perform(KM_NCINVALIDATE, 0, 0);
+}
+
+void TKelSkinForm::UpdateDefaultPicture() {}
+
+void TKelSkinForm::UpdateDefaultSkin() {}
+
+} // namespace kelskin

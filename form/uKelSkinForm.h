@@ -1,0 +1,269 @@
+// TKelSkinForm: the component that gives the form it is dropped on its skin. It takes
+// over the form's window procedure (TKelHookWindowProc), paints the frame and the
+// caption itself, answers the window manager's non-client questions (size of the
+// non-client area, hit-testing, region), carries the caption controls and paints the
+// client background.
+//
+// Geometry: the client area is inset by FramWidth on the left, right and bottom and by
+// TitleHeight at the top; the caption band has no frame above it. Resize bands of
+// HitTestWidth lie along every edge of a sizeable form that is not maximised. A
+// maximised form has no side or bottom frame (FramWidth is 0 while maximised, the
+// value waits in RealFrameWidth) and a rectangular region; otherwise the region is
+// rounded by one pixel in each corner.
+//
+// Decisions:
+// - A TKelSkinForm whose owner is not a form stays inactive and touches no window:
+//   Active is False, nothing is hooked, nothing is painted.
+// - TitleHeight, FramWidth, HitTestWidth and GradientHeight count as at least 0
+//   wherever they size a rectangle or a picture, so the client area never grows past
+//   the window and no picture gets a negative size.
+// - Maximise and restore keep the frame consistent: SC_MAXIMIZE on a form that is
+//   already maximised keeps the saved frame width, the frame width is switched by its
+//   field (so a maximise never turns FlatFrame on the way the FramWidth setter does for
+//   a 0 set by code), and after it changed the non-client area is recalculated
+//   (SWP_FRAMECHANGED), so the frame never paints over client pixels.
+// - Handlers that let other messages run (the caption-control loop, system commands
+//   that enter the move and size loops) check after each pump that the component still
+//   lives before they touch it again.
+// - The frame lines are blended with the picture library's one blend formula; each
+//   line leaves out its end point, so the corner where two lines start is blended twice.
+// - Until the settings, the caption controls, the caption menu and the image border
+//   exist, their members here do the least that keeps the form correct: the caption
+//   control list stays empty, the colour background ignores the colour shift and the
+//   shared settings, and the messages that belong to them are passed on or consumed as
+//   the dispatch table says.
+#pragma once
+
+#include "core/uKelSkinIntf.h"
+#include "form/uKelStdCtrl.h"
+#include "platform/gr32/GR32.h"
+#include "platform/vcl/Forms.h"
+
+#include <memory>
+
+namespace kelskin {
+
+class TKelSkinRes;
+class TKelFormLayerBorder;
+class TKelSkinMainMenu;
+class TKelSkinNCCtrlBase;
+
+// Set by the unit's initialization: whether the system reports the NT platform.
+extern bool SkinFormIsNT;
+void InitializeKelSkinForm();
+// Registers the unit "uKelSkinForm" (its initialization sets SkinFormIsNT).
+void RegisterKelSkinFormUnit();
+
+class TKelSkinFormOptions : public vcl::TPersistent {
+public:
+    bool MinimizeToTaskbar() const { return FMinimizeToTaskbar; }
+    void SetMinimizeToTaskbar(bool Value) { FMinimizeToTaskbar = Value; }
+    void Assign(vcl::TPersistent* Source) override;
+
+private:
+    bool FMinimizeToTaskbar = false;
+};
+
+// The form's alpha settings, saved while the library hides the form.
+struct TKelAlphaBlend {
+    bool Enabled = false;
+    uint8_t Value = 255;
+};
+
+// The frame lines of one strip of the non-client area.
+enum TKelFramePart { fpTop, fpLeft, fpRight, fpBottom };
+
+class TKelSkinForm : public TKelHookWindowProc {
+public:
+    explicit TKelSkinForm(vcl::TComponent* AOwner);
+    ~TKelSkinForm() override;
+
+    void WndProc(win::TMessage& Message) override;
+    void Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) override;
+
+    // ---- Published settings -------------------------------------------------------
+    TKelAboutInfo About() const { return FAboutInfo; }
+    void SetAbout(TKelAboutInfo Value) { FAboutInfo = Value; }
+    bool FlatFrame() const { return FFlatFrame; }
+    void SetFlatFrame(bool Value) { FFlatFrame = Value; }
+    int TitleHeight() const { return FTitleHeight; }
+    void SetTitleHeight(int Value) { FTitleHeight = Value; }
+    vcl::TColor TitlerColor() const { return FTitlerColor; }
+    void SetTitlerColor(vcl::TColor Value) { FTitlerColor = Value; }
+    vcl::TColor Color() const { return FColor; }
+    void SetColor(vcl::TColor Value) { FColor = Value; }
+    TKelSkinFormOptions* Options() const { return FOptions.get(); }
+    void SetOptions(TKelSkinFormOptions* Value) { FOptions->Assign(Value); }
+    bool RoundWindow() const { return FRoundWindow; }
+    void SetRoundWindow(bool Value) { FRoundWindow = Value; }
+    // Negative and unchanged values are ignored; 0 also turns FlatFrame on.
+    int FramWidth() const { return FFramWidth; }
+    void SetFramWidth(int Value);
+    TKelFillStyle FillStyle() const { return FFillStyle; }
+    void SetFillStyle(TKelFillStyle Value) { FFillStyle = Value; }
+    int HitTestWidth() const { return FHitTestWidth; }
+    void SetHitTestWidth(int Value) { FHitTestWidth = Value; }
+    bool EraseBackGround() const { return FEraseBackGround; }
+    void SetEraseBackGround(bool Value) { FEraseBackGround = Value; }
+    int GradientHeight() const { return FGradientHeight; }
+    void SetGradientHeight(int Value) { FGradientHeight = Value; }
+    const TKelResID& CustomPicture() const { return FCustomPicture; }
+    void SetCustomPicture(const TKelResID& Value);
+    TKelSkinStyle Style() const { return FStyle; }
+    void SetStyle(TKelSkinStyle Value) { FStyle = Value; }
+    bool ActiveGradient() const { return FActiveGradient; }
+    void SetActiveGradient(bool Value) { FActiveGradient = Value; }
+    TKelSkinRes* SkinRes() const { return FSkinRes; }
+    void SetSkinRes(TKelSkinRes* Value);
+    TKelFormLayerBorder* ImageBorder() const { return FImageBorder; }
+    void SetImageBorder(TKelFormLayerBorder* Value);
+    // The caption main menu (null until the caption menu exists).
+    TKelSkinMainMenu* MainMenu() const { return FMainMenu; }
+    bool DoubleFrame() const { return FDoubleFrame; }
+    void SetDoubleFrame(bool Value) { FDoubleFrame = Value; }
+    bool KeepTitlerColor() const { return FKeepTitlerColor; }
+    void SetKeepTitlerColor(bool Value) { FKeepTitlerColor = Value; }
+    // Fired after every run of the change routine, with this component as sender.
+    vcl::TNotifyEvent Changed;
+
+    // ---- Public state ---------------------------------------------------------------
+    // False: the non-client messages behave as on an unskinned form.
+    bool Active() const { return FActive; }
+    void SetActive(bool Value) { FActive = Value; }
+    uint32_t FormState() const { return FFormState; }
+    vcl::TColor ClientBkColor() const { return FClientBkColor; }
+    vcl::TColor NCBkColor() const { return FNCBkColor; }
+    uint32_t PictureBgColor() const { return FPictureBgColor; }
+    // The current background: the colour background in colour style (row 0 is the
+    // first client row), the window background in picture style (row 0 is the window's top).
+    const gr32::TBitmap32* BackgroundPicture() const;
+    // The caption controls (TKelSkinNCCtrlBase), in registration order; not owned.
+    vcl::TList* NCCtrlList() const { return FNCCtrlList.get(); }
+    // The frame width saved while the frame is suppressed (0 otherwise).
+    int RealFrameWidth() const { return FOldFramWidth; }
+
+    // ---- Operations -----------------------------------------------------------------
+    void BeginChange();
+    void EndChange();
+    void Repaint();
+    void Invalidate();
+    void RefreshSkin();
+    void InvalidateNC();
+    void Restoring();
+
+    virtual void UpdateDefaultPicture();
+    virtual void UpdateDefaultSkin();
+
+protected:
+    // The saved procedure of the form (the inherited WndProc).
+    void Previous(win::TMessage& Message) { TKelHookWindowProc::WndProc(Message); }
+    bool Designing() const { return ComponentState().Contains(vcl::csDesigning); }
+    // The form's window when it has one (never creates it).
+    win::HWND FormHandle() const;
+
+    // Non-client behaviour.
+    void WMNCCalcSize(win::TMessage& Message);
+    void WMNCHitTest(win::TMessage& Message);
+    void WMNCPaint(win::TMessage& Message);
+    void WMNCActivate(win::TMessage& Message);
+    void WMNCLButton(win::TMessage& Message, bool Down);
+    void WMNCLButtonDblClk(win::TMessage& Message);
+    void WMSetCursor(win::TMessage& Message);
+    void WMSysCommand(win::TMessage& Message);
+    void KMNCInvalidate(win::TMessage& Message);
+    // Region, then frame and caption, then WS_BORDER off (only while Active).
+    void RepaintNC();
+    void UpdateWindowRgn();
+    void PaintFrame();
+    void DrawFrameLines(gr32::TBitmap32& B, TKelFramePart Part);
+
+    // Showing, sizing, minimising and the caption controls.
+    void WMSize(win::TMessage& Message);
+    void WMShowWindow(win::TMessage& Message);
+    void WMGetMinMaxInfo(win::TMessage& Message);
+    void WMWindowPosChanging(win::TMessage& Message);
+    void WMWindowPosChanged(win::TMessage& Message);
+    void WMTimer(win::TMessage& Message);
+    void CMShowingChanged(win::TMessage& Message);
+    void CMVisibleChanged(win::TMessage& Message);
+    void CMDialogKey(win::TMessage& Message);
+    void KMNCControlAdd(win::TMessage& Message);
+    void RemoveNCCtrl(win::TMessage& Message);
+    void KMMenuClosed(win::TMessage& Message);
+    void DoMinimizing();
+    void DoRestoring();
+    bool AppHookProc(win::TMessage& Message);
+    void BuildMainMenuItems();
+    // The caption control at Index gets the button message when it is visible and
+    // under the cursor; true when it took it.
+    bool NCCtrlMouse(int Index, bool Down);
+    // A visible caption button is under the cursor.
+    bool NCButtonUnderCursor() const;
+    void PaintNCControls(gr32::TBitmap32& B);
+    // An image border is set and draws the caption itself (not transparent).
+    bool HasOpaqueImageBorder() const;
+
+    // Background and recolouring.
+    void BuildColorBackground();
+    void BuildPictureBackground();
+    // Sizes FColorBkGraphic to the form plus 10 and fills it, the gradient strip drawn at GradientX.
+    void FillColorBkGraphic(int GradientX);
+    void PaintClientBackground();
+    void EraseClientBackground(win::HDC DC);
+    void ApplySkinRes();
+    void DoSkinChange();
+
+private:
+    vcl::TBorderIcons FOldBorderIcons;
+    int FHitTestWidth = 5;
+    int FTitleHeight = 27;
+    int FOldFramWidth = 0;
+    int FFramWidth = 2;
+    bool FActive = false;
+    vcl::TColor FColor = 15920353;
+    vcl::TColor FTitlerColor = 16761926;
+    TKelResID FCustomPicture;
+    vcl::TColor FClientBkColor = 15920353;
+    vcl::TColor FNCBkColor = 16761926;
+    TKelSkinStyle FStyle = ssColor;
+    TKelSkinRes* FSkinRes = nullptr;
+    std::unique_ptr<gr32::TBitmap32> FColorBgBitmap;
+    std::unique_ptr<gr32::TBitmap32> FColorBkGraphic;
+    std::unique_ptr<gr32::TBitmap32> FPictureBgBitmap;
+    std::unique_ptr<gr32::TBitmap32> FPictureBkGraphic;
+    uint32_t FPictureBgColor = 0;
+    int FFormIndex = 0;
+    bool FActiveGradient = true;
+    int FFormWidth = 0;
+    int FFormHeight = 0;
+    bool FRgnChanging = false;
+    int FGradientHeight = 168;
+    bool FFlatFrame = false;
+    bool FHSBChanged = false;
+    int FChangeCount = 0;
+    bool FRoundWindow = true;
+    bool FStopDraw = false;
+    uint32_t FFormState = 0;
+    TKelAboutInfo FAboutInfo = aiKelSkinComponent;
+    std::unique_ptr<vcl::TList> FNCCtrlList;
+    TKelAlphaBlend FOldAlphaBlend;
+    TKelFillStyle FFillStyle = mfsBlur;
+    bool FMM_SKINRESCHANGED = false;
+    bool FDoChanging = false;
+    bool FFixedMaxmizeSize = false;
+    TKelFormLayerBorder* FImageBorder = nullptr;
+    std::unique_ptr<TKelSkinFormOptions> FOptions;
+    TKelSkinMainMenu* FMainMenu = nullptr;
+    bool FDoubleFrame = true;
+    bool FIgnoreNCHit = false;
+    bool FKeepTitlerColor = false;
+    bool FAllowEraseBackground = false;
+    bool FEraseBackGround = false;
+    bool FFixedStartFlash = false;
+    vcl::TWindowState FOldWS = vcl::wsNormal;
+    bool FAppHooked = false;
+    // Cleared by the destructor; handlers that pump messages hold a copy.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+};
+
+} // namespace kelskin
