@@ -1,5 +1,6 @@
 // TControl, TWinControl, TGraphicControl, TCustomControl; see Controls.h.
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Menus.h"
 
 #include "platform/vcl/Forms.h"
@@ -382,6 +383,7 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation)
 {
     TComponent::Notification(AComponent, Operation);
     ClearReference(FPopupMenu, AComponent, Operation);
+    if (Operation == opRemove && FActionLink && AComponent == FActionLink->Action()) FActionLink.reset();
 }
 
 void TControl::SetPopupMenuComponent(TComponent* Value) { SetComponentReference(this, FPopupMenu, Value); }
@@ -631,6 +633,38 @@ void TControl::SetMouseCapture(bool Value)
 void TControl::Click()
 {
     if (OnClick) OnClick(this);
+    else if (FActionLink) FActionLink->Execute(this);
+}
+
+TBasicAction* TControl::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+
+void TControl::SetAction(TBasicAction* Value)
+{
+    if (Value == Action()) return;
+    if (TBasicAction* old = Action()) old->RemoveFreeNotification(this);
+    if (!Value) {
+        FActionLink.reset();
+        return;
+    }
+    if (!FActionLink) {
+        FActionLink = std::make_unique<TControlActionLink>(this);
+        FActionLink->OnChange = [this](TObject* Sender) { ActionChange(Sender, false); };
+    }
+    FActionLink->SetAction(Value);
+    Value->FreeNotification(this);
+    const bool loading =
+        ComponentState().Contains(csLoading) || Value->ComponentState().Contains(csLoading);
+    ActionChange(Value, loading);
+}
+
+void TControl::ActionChange(TObject* Sender, bool CheckDefaults)
+{
+    auto* action = dynamic_cast<TCustomAction*>(Sender);
+    if (!action) return;
+    if (!CheckDefaults || Caption().empty()) SetCaption(action->Caption());
+    if (!CheckDefaults || FEnabled) SetEnabled(action->Enabled());
+    if (!CheckDefaults || Hint.empty()) Hint = action->Hint();
+    if (!CheckDefaults || FVisible) SetVisible(action->Visible());
 }
 
 void TControl::DblClick()

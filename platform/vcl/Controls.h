@@ -215,6 +215,8 @@ bool IsAccel(WPARAM VK, const String& Str);
 class TWinControl;
 class TControlCanvas;
 class TPopupMenu;
+class TBasicAction;
+class TControlActionLink;
 
 // ---------------------------------------------------------------------------
 // TSizeConstraints: 0 means no limit.
@@ -334,6 +336,12 @@ public:
     // The menu WM_CONTEXTMENU opens (Menus.cpp); the default is PopupMenu().
     virtual TPopupMenu* GetPopupMenu();
 
+    // -- action (ActnList.h): the control takes the action's caption, enabled state,
+    // hint and visibility (see ActionChange) and executes it on click unless it has an
+    // OnClick of its own. Held weakly.
+    TBasicAction* Action() const;
+    void SetAction(TBasicAction* Value);
+
     // -- painting
     virtual void Invalidate();
     virtual void Update();
@@ -375,6 +383,9 @@ protected:
     // Records the current bounds as the ones anchors keep distances from.
     void UpdateAnchorRules();
     virtual void VisibleChanging() {}
+    // Copies the action's properties; with CheckDefaults only those the control has
+    // not set (empty caption and hint, Enabled and Visible still true).
+    virtual void ActionChange(TObject* Sender, bool CheckDefaults);
 
     // Handlers.
     void WMPaint(TMessage& Message);
@@ -422,6 +433,7 @@ private:
     rtl::TSize FAnchorParentSize;
     bool FAnchorRulesSet = false;
     TComponent* FPopupMenu = nullptr;
+    std::unique_ptr<TControlActionLink> FActionLink;
     bool FTeardownStarted = false;
     int FFontChanging = 0;
 };
