@@ -254,6 +254,44 @@ TEST_F(MenusTest, ItemsUnlinkWhenFreedAndClearFrees)
     EXPECT_EQ(Application->FindComponent(u""), nullptr);
 }
 
+TEST_F(MenusTest, TheWindowSystemMenuFollowsTheItems)
+{
+    auto* main = new TMainMenu(Application);
+    TMenuItem* file = Item(Application, u"&File");
+    TMenuItem* hidden = Item(Application, u"Hidden");
+    hidden->SetVisible(false);
+    main->Items()->Add(file);
+    main->Items()->Add(hidden);
+    file->Add(Item(Application, u"Open"));
+    TMenuItem* exit = Item(Application, u"Exit");
+    exit->SetShortCut(ShortCut(VK_F1 + 3, TShiftState{ssAlt}));
+    file->Add(exit);
+    HMENU bar = main->Handle();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(GetMenuItemCount(bar), 1); // the hidden item is left out
+    HMENU sub = GetSubMenu(bar, 0);
+    ASSERT_EQ(sub, file->Handle());
+    EXPECT_EQ(GetMenuItemCount(sub), 2);
+    EXPECT_EQ(GetMenuItemID(sub, 1), exit->Command());
+    char16_t text[32] = {};
+    MENUITEMINFO mii;
+    mii.fMask = MIIM_STRING | MIIM_DATA;
+    mii.dwTypeData = text;
+    mii.cch = 32;
+    ASSERT_TRUE(GetMenuItemInfo(sub, 1, TRUE, &mii));
+    EXPECT_EQ(String(text), u"Exit\tAlt+F4");
+    EXPECT_EQ(mii.dwItemData, reinterpret_cast<ULONG_PTR>(exit));
+    EXPECT_EQ(main->FindItem(exit->Command(), fkCommand), exit);
+    EXPECT_EQ(main->FindItem(exit->ShortCut(), fkShortCut), exit);
+
+    // A change gives a new menu with the new state.
+    exit->SetEnabled(false);
+    hidden->SetVisible(true);
+    bar = main->Handle();
+    EXPECT_EQ(GetMenuItemCount(bar), 2);
+    EXPECT_TRUE(GetMenuState(GetSubMenu(bar, 0), exit->Command(), MF_BYCOMMAND) & MF_GRAYED);
+}
+
 TEST(ShortCuts, TextRoundTrips)
 {
     const std::pair<TShortCut, const char16_t*> cases[] = {
