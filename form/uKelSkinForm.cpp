@@ -102,6 +102,13 @@ void TKelSkinForm::Notification(vcl::TComponent* AComponent, vcl::TOperation Ope
     if (p == static_cast<const void*>(FImageBorder)) FImageBorder = nullptr;
 }
 
+bool TKelSkinForm::PreviousAlive(TMessage& Message)
+{
+    const auto alive = FAlive;
+    Previous(Message);
+    return *alive;
+}
+
 HWND TKelSkinForm::FormHandle() const
 {
     return FDestForm && FDestForm->HandleAllocated() ? FDestForm->Handle() : nullptr;
@@ -146,7 +153,7 @@ void TKelSkinForm::WndProc(TMessage& Message)
     switch (Message.Msg) {
     case WM_SIZE: WMSize(Message); break;
     case WM_PAINT:
-        Previous(Message);
+        if (!PreviousAlive(Message)) break;
         if (FDestForm && FDestForm->Showing()) PaintClientBackground();
         break;
     case WM_ERASEBKGND:
@@ -278,7 +285,10 @@ void TKelSkinForm::RepaintNC()
     if (!FActive) return;
     const HWND h = FormHandle();
     if (!h) return;
+    // Setting the region repaints at once, which may run anything.
+    const auto alive = FAlive;
     UpdateWindowRgn();
+    if (!*alive) return;
     PaintFrame();
     const LONG_PTR style = GetWindowLong(h, GWL_STYLE);
     LONG_PTR drop = WS_BORDER;
@@ -288,7 +298,7 @@ void TKelSkinForm::RepaintNC()
 
 void TKelSkinForm::WMNCPaint(TMessage& Message)
 {
-    if (!FActive) {
+    if (!FActive || FDestForm->BorderStyle() == vcl::bsNone) {
         Previous(Message);
         return;
     }
@@ -506,8 +516,7 @@ void TKelSkinForm::WMSysCommand(TMessage& Message)
         Previous(Message);
         return;
     case SC_MINIMIZE:
-        Previous(Message);
-        if (*alive) DoMinimizing();
+        if (PreviousAlive(Message)) DoMinimizing();
         return;
     case SC_MAXIMIZE: {
         const bool wasZoomed = h && IsZoomed(h);
@@ -541,8 +550,7 @@ void TKelSkinForm::WMSysCommand(TMessage& Message)
 
 void TKelSkinForm::WMSize(TMessage& Message)
 {
-    Previous(Message);
-    if (Designing()) return;
+    if (!PreviousAlive(Message) || Designing()) return;
     if (const HWND h = FormHandle()) {
         KillTimer(h, KEL_TIMER_FORM_NCREPAINT);
         SetTimer(h, KEL_TIMER_FORM_NCREPAINT, 50, nullptr);
@@ -551,8 +559,7 @@ void TKelSkinForm::WMSize(TMessage& Message)
 
 void TKelSkinForm::WMShowWindow(TMessage& Message)
 {
-    Previous(Message);
-    FFixedMaxmizeSize = true;
+    if (PreviousAlive(Message)) FFixedMaxmizeSize = true;
 }
 
 void TKelSkinForm::WMGetMinMaxInfo(TMessage& Message)
@@ -596,11 +603,12 @@ void TKelSkinForm::CMShowingChanged(TMessage& Message)
     }
     // Window creation asks for the client area without the frame (WM_NCCALCSIZE with
     // wParam 0, which keeps the rectangle); ask again before the window appears.
+    const auto alive = FAlive;
     if (FActive && FDestForm->Visible())
         if (const HWND h = FormHandle())
             SetWindowPos(h, nullptr, 0, 0, 0, 0,
                          SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    Previous(Message);
+    if (*alive) Previous(Message);
 }
 
 void TKelSkinForm::CMVisibleChanged(TMessage& Message)

@@ -12,6 +12,11 @@
 // rounded by one pixel in each corner.
 //
 // Decisions:
+// - A borderless form (bsNone) is left to the previous procedure for WM_NCCALCSIZE,
+//   WM_NCHITTEST and WM_NCPAINT: it gets no frame, no caption and no region.
+// - Window creation asks for the client area with WM_NCCALCSIZE wParam 0, which keeps
+//   the rectangle; so the frame is recalculated when the form is shown (and at once
+//   when the skin comes to a form whose window exists already).
 // - A TKelSkinForm whose owner is not a form stays inactive and touches no window:
 //   Active is False, nothing is hooked, nothing is painted.
 // - TitleHeight, FramWidth, HitTestWidth and GradientHeight count as at least 0
@@ -23,8 +28,8 @@
 //   a 0 set by code), and after it changed the non-client area is recalculated
 //   (SWP_FRAMECHANGED), so the frame never paints over client pixels.
 // - Handlers that let other messages run (the caption-control loop, system commands
-//   that enter the move and size loops) check after each pump that the component still
-//   lives before they touch it again.
+//   that enter the move and size loops, every "previous first, then ..." handler) check
+//   after each pump that the component still lives before they touch it again.
 // - The frame lines are blended with the picture library's one blend formula; each
 //   line leaves out its end point, so the corner where two lines start is blended twice.
 // - Until the settings, the caption controls, the caption menu and the image border
@@ -157,6 +162,9 @@ public:
 protected:
     // The saved procedure of the form (the inherited WndProc).
     void Previous(win::TMessage& Message) { TKelHookWindowProc::WndProc(Message); }
+    // Previous, then whether this component still lives (the form's own handling may
+    // run anything, freeing the skin included).
+    bool PreviousAlive(win::TMessage& Message);
     bool Designing() const { return ComponentState().Contains(vcl::csDesigning); }
     // The form's window when it has one (never creates it).
     win::HWND FormHandle() const;

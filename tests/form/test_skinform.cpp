@@ -62,6 +62,27 @@ public:
     }
 };
 
+// Sits under the skin and frees it from inside the form's WM_SIZE.
+class TFreeOnSize : public TObject {
+public:
+    TFreeOnSize(TForm* f, TKelSkinForm** skin) : Old(f->WindowProc), Skin(skin)
+    {
+        f->WindowProc = vcl::TWndMethod(this, &TFreeOnSize::Proc);
+    }
+    void Proc(TMessage& m)
+    {
+        Old(m);
+        if (Armed && m.Msg == WM_SIZE && *Skin) {
+            TKelSkinForm* s = *Skin;
+            *Skin = nullptr;
+            s->Free();
+        }
+    }
+    vcl::TWndMethod Old;
+    TKelSkinForm** Skin;
+    bool Armed = false;
+};
+
 } // namespace
 
 // ---- Registries and the hook -----------------------------------------------------------
@@ -373,6 +394,52 @@ TEST_F(SkinFormTest, DoubleClickOnTheCaptionMaximisesAndRestores)
     RunFor(100);
     SendMessage(g->Handle(), WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(200, 60));
     EXPECT_FALSE(IsZoomed(g->Handle()));
+}
+
+TEST_F(SkinFormTest, FramWidthSetterIgnoresNegativesAndZeroMeansFlat)
+{
+    auto* f = CreateForm<TForm>(Application);
+    auto* skin = new TKelSkinForm(f);
+    EXPECT_EQ(skin->TitleHeight(), 27);
+    EXPECT_EQ(skin->HitTestWidth(), 5);
+    EXPECT_EQ(skin->GradientHeight(), 168);
+    EXPECT_EQ(skin->TitlerColor(), 0xFFC446);
+    EXPECT_EQ(skin->Color(), 0xF2ECE1);
+    EXPECT_TRUE(skin->RoundWindow() && skin->DoubleFrame() && skin->ActiveGradient());
+    skin->SetFramWidth(-1);
+    EXPECT_EQ(skin->FramWidth(), 2);
+    EXPECT_FALSE(skin->FlatFrame());
+    skin->SetFramWidth(0);
+    EXPECT_EQ(skin->FramWidth(), 0);
+    EXPECT_TRUE(skin->FlatFrame());
+}
+
+TEST_F(SkinFormTest, SkinFreedWhileTheMaximiseRunsIsNotTouchedAfterwards)
+{
+    auto* f = CreateForm<TForm>(Application);
+    f->SetBounds(50, 50, 400, 300);
+    TKelSkinForm* skin = nullptr;
+    TFreeOnSize killer(f, &skin);
+    skin = new TKelSkinForm(f);
+    f->Show();
+    RunFor(100);
+    killer.Armed = true;
+    SendMessage(f->Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_EQ(skin, nullptr);
+    EXPECT_TRUE(IsZoomed(f->Handle()));
+    EXPECT_EQ(KelFormSkinHelper()->Get(f), nullptr);
+    f->Free(); // before the procedure beneath goes
+}
+
+TEST_F(SkinFormTest, BorderlessFormGetsNoFrameNorRegion)
+{
+    TForm* f = ShownSkinnedForm(bsNone);
+    const HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(f->Handle(), rgn), RGN_ERROR);
+    DeleteObject(rgn);
+    RECT c;
+    GetClientRect(f->Handle(), &c);
+    EXPECT_EQ(c, (RECT{0, 0, 400, 300}));
 }
 
 // ---- Moving and sizing with the mouse ----------------------------------------------------
