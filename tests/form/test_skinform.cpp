@@ -442,7 +442,16 @@ TEST_F(SkinFormTest, BorderlessFormGetsNoFrameNorRegion)
     EXPECT_EQ(c, (RECT{0, 0, 400, 300}));
 }
 
-// ---- Moving and sizing with the mouse ----------------------------------------------------
+// ---- Moving, sizing and the double click with scripted input --------------------------
+
+TEST_F(SkinFormTest, ScriptedDoubleClickOnTheCaptionMaximises)
+{
+    TForm* f = ShownSkinnedForm();
+    Input().Click(200, 60).Wait(40).Click(200, 60);
+    RunFor(300);
+    EXPECT_TRUE(IsZoomed(f->Handle()));
+    EXPECT_EQ(Skin->FramWidth(), 0);
+}
 
 TEST_F(SkinFormTest, DraggingTheCaptionMovesTheForm)
 {
