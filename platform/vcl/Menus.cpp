@@ -638,6 +638,8 @@ void TPopupMenu::Popup(int X, int Y)
 
 TPopupList::~TPopupList()
 {
+    // A replacement freed while current hands its menus back to the built-in list.
+    if (CurrentList() == this && BuiltInList().get() != this) SetPopupList(nullptr);
     if (FWindow) DeallocateHWnd(FWindow);
 }
 

@@ -18,8 +18,8 @@
 //   built-in list back, again with every live menu. So every menu is always in the
 //   current list and its commands reach their items whichever list is current. A menu
 //   registers with the current list at construction and leaves it at destruction.
-//   The caller keeps ownership of a list it installs and must restore the built-in
-//   one before freeing it. The built-in list lives until ShutDown.
+//   The caller keeps ownership of a list it installs; freeing it while it is current
+//   puts the built-in list back first. The built-in list lives until ShutDown.
 // - Measuring: WM_MEASUREITEM pre-fills Width and Height with the toolkit's measure
 //   of the item before OnMeasureItem sees them: a separator is SM_CYMENU / 2 high; a
 //   text item is max(SM_CYMENU, text height + 4) high and as wide as its caption

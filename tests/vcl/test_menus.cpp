@@ -195,6 +195,19 @@ TEST_F(MenusTest, ReplacingAndRestoringThePopupListKeepsEveryMenuWorking)
     EXPECT_EQ(log, (TLog{"click Before", "click During", "click During", "click Before"}));
     delete during;
     EXPECT_FALSE(old->Contains(during));
+
+    // A replacement freed while current gives the menus back to the built-in list.
+    {
+        TCountingList brief;
+        SetPopupList(&brief);
+        EXPECT_TRUE(brief.Contains(before));
+    }
+    EXPECT_EQ(PopupList(), old);
+    EXPECT_TRUE(old->Contains(before));
+    Input().Key(VK_DOWN).Key(VK_RETURN);
+    before->Popup(10, 10);
+    EXPECT_EQ(log.back(), "click Before");
+    EXPECT_EQ(log.size(), 5u);
 }
 
 TEST_F(MenusTest, ARightClickAndShiftF10OpenTheControlsMenu)
