@@ -314,6 +314,7 @@ public:
     // Laid out by the text engine's DrawText with the DT_ flags (alignment, prefix,
     // single line, word break, ellipsis; DT_CALCRECT only measures into rect).
     void Textout(TRect& rect, unsigned flags, const std::u16string& text);
+    void Textout(const TRect& rect, unsigned flags, const std::u16string& text);
     // Measure in the font; they need no pixels, so they work on a 0 x 0 picture.
     int TextWidth(const std::u16string& text);
     int TextHeight(const std::u16string& text);

@@ -48,6 +48,12 @@ void TBitmap32::Textout(TRect& rect, unsigned flags, const std::u16string& text)
     Changed();
 }
 
+void TBitmap32::Textout(const TRect& rect, unsigned flags, const std::u16string& text)
+{
+    TRect r = rect;
+    Textout(r, flags, text);
+}
+
 int TBitmap32::TextWidth(const std::u16string& text) { return text::TextWidth(Font()->TextFont(), text); }
 
 int TBitmap32::TextHeight(const std::u16string& text) { return text::TextExtent(Font()->TextFont(), text).cy; }

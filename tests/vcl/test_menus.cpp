@@ -3,6 +3,8 @@
 // and a control's context menu.
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
+#include "platform/text/Font.h"
+#include "platform/win/WinSystem.h"
 #include "tests/vcl/VclTestKit.h"
 
 #include <string>
@@ -303,6 +305,55 @@ TEST_F(MenusTest, TheWindowSystemMenuFollowsTheItems)
     bar = main->Handle();
     EXPECT_EQ(GetMenuItemCount(bar), 2);
     EXPECT_TRUE(GetMenuState(GetSubMenu(bar, 0), exit->Command(), MF_BYCOMMAND) & MF_GRAYED);
+}
+
+TEST_F(MenusTest, ThePopupListDrawsPlainlyAndAnswersMnemonics)
+{
+    auto* menu = new TPopupMenu(Application);
+    menu->SetOwnerDraw(true);
+    auto* images = new TImageList(Application);
+    images->SetSize(8, 8);
+    gr32::TBitmap32 blue(8, 8);
+    blue.FillRectS(blue.BoundsRect(), 0xFF0000FF);
+    images->Add(blue);
+    menu->SetImages(images);
+    TMenuItem* a = Item(Application, u"&Alpha");
+    a->SetImageIndex(0);
+    TMenuItem* b = Item(Application, u"&Beta");
+    menu->Items()->Add(a);
+    menu->Items()->Add(b);
+    HWND list = PopupList()->Window();
+
+    // Measuring counts the image list.
+    MEASUREITEMSTRUCT mis;
+    mis.CtlType = ODT_MENU;
+    mis.itemData = reinterpret_cast<ULONG_PTR>(a);
+    EXPECT_EQ(SendMessage(list, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis)), TRUE);
+    EXPECT_EQ(static_cast<int>(mis.itemWidth), text::TextWidth(vcl::Screen->MenuFont()->TextFont(), u"Alpha") + 8 + 4);
+    // An item of no live menu is not ours.
+    TMenuItem stray(nullptr);
+    mis.itemData = reinterpret_cast<ULONG_PTR>(&stray);
+    EXPECT_EQ(SendMessage(list, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis)), FALSE);
+
+    // The plain drawing: highlight when selected, the image at the left, centred.
+    gr32::TBitmap32 pixels(100, 20);
+    HDC dc = CreateBitmap32DC(&pixels);
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_MENU;
+    dis.itemState = ODS_SELECTED;
+    dis.hDC = dc;
+    dis.rcItem = {0, 0, 100, 20};
+    dis.itemData = reinterpret_cast<ULONG_PTR>(a);
+    EXPECT_EQ(SendMessage(list, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis)), TRUE);
+    DeleteDC(dc);
+    EXPECT_EQ(pixels.Pixel(99, 0) & 0xFFFFFF, ColorToColor32(clHighlight) & 0xFFFFFF);
+    EXPECT_EQ(pixels.Pixel(2, 6) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(pixels.Pixel(9, 13) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(pixels.Pixel(1, 6) & 0xFFFFFF, ColorToColor32(clHighlight) & 0xFFFFFF);
+
+    // WM_MENUCHAR: the position of the item whose '&' letter was typed, to execute.
+    const LRESULT r = SendMessage(list, WM_MENUCHAR, MAKEWPARAM('b', MF_POPUP), reinterpret_cast<LPARAM>(menu->Handle()));
+    EXPECT_EQ(r, static_cast<LRESULT>(MAKELPARAM(1, 2)));
 }
 
 TEST(ShortCuts, TextRoundTrips)
