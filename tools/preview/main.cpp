@@ -1,0 +1,111 @@
+// kelskin-preview: shows what the library can do today on the display a program would
+// use (X11 when a server answers, the headless desktop otherwise), until the programs
+// themselves exist. `./run` starts it.
+//
+//   kelskin-preview [--screenshot FILE] [--quit-after MS]
+//
+// --screenshot writes the screen once start-up has settled; --quit-after ends the
+// program after MS milliseconds. On the headless desktop nobody can look at a window,
+// so without options it writes the screenshot to kelskin-preview.png in the current
+// folder, prints the path and quits.
+#include "form/KelSkinStartup.h"
+#include "form/uKelSkinForm.h"
+#include "platform/display/x11/SelectDisplay.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win/WinSystem.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+namespace {
+
+using namespace vcl;
+
+constexpr unsigned SettleMs = 300;
+
+struct TOptions {
+    std::string Screenshot;
+    long QuitAfter = -1;
+};
+
+bool ParseOptions(int argc, char** argv, TOptions& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+            options.Screenshot = argv[++i];
+        } else if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            options.QuitAfter = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || options.QuitAfter < 0) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A one-shot timer owned by the form, so it dies with it.
+void After(TComponent* owner, unsigned ms, std::function<void()> action)
+{
+    auto* timer = new TTimer(owner);
+    timer->SetInterval(ms == 0 ? 1 : ms);
+    timer->OnTimer = [timer, action](TObject*) {
+        timer->SetEnabled(false);
+        action();
+    };
+    timer->SetEnabled(true);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TOptions options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: kelskin-preview [--screenshot FILE] [--quit-after MS]\n");
+        return 2;
+    }
+    try {
+        const std::string displayName = display::SelectDisplay();
+        win::ResetWindowSystem();
+        if (displayName == "headless") {
+            if (options.Screenshot.empty()) options.Screenshot = "kelskin-preview.png";
+            if (options.QuitAfter < 0) options.QuitAfter = SettleMs;
+        }
+        kelskin::RegisterLibraryUnits();
+        vcl::StartUp();
+        Application->Initialize();
+        Application->SetTitle(u"KelSkin preview");
+
+        TForm* form = nullptr;
+        Application->CreateForm(form);
+        form->SetBorderStyle(bsSizeable);
+        form->SetPosition(poScreenCenter);
+        form->SetBounds(0, 0, 480, 340);
+        form->SetCaption(u"KelSkin preview");
+        new kelskin::TKelSkinForm(form);
+
+        if (!options.Screenshot.empty()) {
+            const std::string file = options.Screenshot;
+            After(form, SettleMs, [file] {
+                display::SaveScreenshot(file);
+                std::printf("screenshot: %s\n", rtl::StringToUtf8(ExpandFileName(rtl::Utf8ToString(file))).c_str());
+                std::fflush(stdout);
+            });
+        }
+        if (options.QuitAfter >= 0)
+            After(form, unsigned(std::max<long>(options.QuitAfter, SettleMs + 1)), [] { Application->Terminate(); });
+
+        Application->Run();
+        vcl::ShutDown();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kelskin-preview: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
