@@ -2,6 +2,7 @@
 
 #include "core/uKelSkinResDM.h"
 #include "core/uKelSkinResManager.h"
+#include "core/uKelSkinRes.h"
 #include "form/uKelSkinForm.h"
 #include "form/uKelSkinHelper.h"
 
@@ -11,6 +12,7 @@ void RegisterLibraryUnits()
 {
     RegisterKelSkinResManagerUnit();
     RegisterKelSkinResDMUnit();
+    RegisterKelSkinResUnit();
     RegisterKelSkinHelperUnit();
     RegisterKelSkinFormUnit();
 }

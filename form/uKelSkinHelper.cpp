@@ -1,5 +1,7 @@
 #include "form/uKelSkinHelper.h"
 
+#include "core/uKelSkinRes.h"
+
 namespace kelskin {
 
 bool NCCtrlCursorSet = false;
@@ -7,6 +9,20 @@ bool NCCtrlCursorSet = false;
 namespace {
 std::unique_ptr<TKelFormSkinHelper> GFormSkinHelper;
 std::unique_ptr<TKelWinControlHelper> GWinControlHelper;
+
+// How the shared settings reach the skinned forms: through this registry's entries.
+class TFormRegistryLink : public TKelFormRegistry {
+public:
+    int Count() const override { return KelFormSkinHelper()->Count(); }
+    void SendSkinChanged(int Index) override
+    {
+        TKelFormSkinHelper* helper = KelFormSkinHelper();
+        if (Index < 0 || Index >= helper->Count()) return;
+        vcl::TForm* form = helper->Item(Index)->Form;
+        if (form && form->HandleAllocated()) win::SendMessage(form->Handle(), KM_SKINCHANGED, 0, 0);
+    }
+};
+TFormRegistryLink GFormRegistryLink;
 } // namespace
 
 PFormSkinHelperData TKelFormSkinHelper::Item(int Index) const
@@ -54,15 +70,21 @@ TKelWinControlHelper* KelWinControlHelper()
     return GWinControlHelper.get();
 }
 
+void InitializeKelSkinHelper()
+{
+    SetKelFormRegistry(&GFormRegistryLink);
+}
+
 void FinalizeKelSkinHelper()
 {
+    if (KelFormRegistry() == &GFormRegistryLink) SetKelFormRegistry(nullptr);
     GFormSkinHelper.reset();
     GWinControlHelper.reset();
 }
 
 void RegisterKelSkinHelperUnit()
 {
-    vcl::RegisterUnit(u"uKelSkinHelper", nullptr, FinalizeKelSkinHelper);
+    vcl::RegisterUnit(u"uKelSkinHelper", InitializeKelSkinHelper, FinalizeKelSkinHelper);
 }
 
 } // namespace kelskin

@@ -18,6 +18,9 @@
 // - Both registries are made on first use by their accessor and freed by the unit's
 //   finalization (form registry first); an accessor called afterwards makes a new,
 //   empty one. Nothing is done in a static initializer.
+// - The settings component lives in core, which cannot see this layer; the unit's
+//   initialization registers the form registry with it (SetKelFormRegistry), so its
+//   broadcast reaches every form here.
 #pragma once
 
 #include "platform/vcl/Forms.h"
@@ -99,9 +102,11 @@ private:
 TKelFormSkinHelper* KelFormSkinHelper();
 TKelWinControlHelper* KelWinControlHelper();
 
-// Frees the form registry, then the control registry.
+// Hands the settings (core/uKelSkinRes) the form registry as their way to the forms.
+void InitializeKelSkinHelper();
+// Takes that link back, frees the form registry, then the control registry.
 void FinalizeKelSkinHelper();
-// Registers the unit "uKelSkinHelper" (no initialization, the finalization above).
+// Registers the unit "uKelSkinHelper" (the initialization and finalization above).
 void RegisterKelSkinHelperUnit();
 
 } // namespace kelskin

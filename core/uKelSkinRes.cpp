@@ -1,0 +1,353 @@
+#include "core/uKelSkinRes.h"
+
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/vcl/System.h"
+#include "platform/xml/Xml.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace kelskin {
+
+int HSB_H = 0;
+int HSB_S = 0;
+int HSB_B = 0;
+
+TKelFormSkinRes* DefaultFormSkinRes = nullptr;
+
+namespace {
+
+TKelFormRegistry* GFormRegistry = nullptr;
+rtl::String GBaseFolder;
+std::unique_ptr<TKelFormSkinRes> GDefaultHolder;
+
+const rtl::String LeafPicture = u"skin_bk_leaf.jpg";
+
+// The part after the last slash of either kind.
+rtl::String FileNameOnly(const rtl::String& S)
+{
+    const auto p = S.find_last_of(u"/\\");
+    return p == rtl::String::npos ? S : S.substr(p + 1);
+}
+
+xml::TXmlNode Find(const xml::TXmlNode& Parent, const char16_t* Name)
+{
+    return Parent ? Parent.FindFirst(Name) : xml::TXmlNode();
+}
+
+bool ReadInt(const xml::TXmlNode& Parent, const char16_t* Name, int& Value)
+{
+    const xml::TXmlNode n = Find(Parent, Name);
+    return n && TryParseSettingInt(n.Text(), Value);
+}
+
+void AppendValue(xml::TXmlNode& Parent, const char16_t* Name, const rtl::String& Text)
+{
+    Parent.AppendChild(Name).SetText(Text);
+}
+
+void AppendValue(xml::TXmlNode& Parent, const char16_t* Name, int Value)
+{
+    const std::string s = std::to_string(Value);
+    AppendValue(Parent, Name, rtl::String(s.begin(), s.end()));
+}
+
+} // namespace
+
+bool TryParseSettingInt(const rtl::String& Text, int& Value)
+{
+    size_t i = 0, n = Text.size();
+    auto space = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    while (i < n && space(Text[i])) ++i;
+    while (n > i && space(Text[n - 1])) --n;
+    bool negative = false;
+    if (i < n && Text[i] == u'-') {
+        negative = true;
+        ++i;
+    }
+    if (i == n) return false;
+    int64_t v = 0;
+    for (; i < n; ++i) {
+        if (Text[i] < u'0' || Text[i] > u'9') return false;
+        v = v * 10 + (Text[i] - u'0');
+        if (v > int64_t(INT_MAX) + 1) return false;
+    }
+    if (negative) v = -v;
+    if (v < INT_MIN || v > INT_MAX) return false;
+    Value = static_cast<int>(v);
+    return true;
+}
+
+void SetKelFormRegistry(TKelFormRegistry* Registry)
+{
+    GFormRegistry = Registry;
+}
+
+TKelFormRegistry* KelFormRegistry()
+{
+    return GFormRegistry;
+}
+
+void SetKelSkinBaseFolder(const rtl::String& Folder)
+{
+    GBaseFolder = Folder.empty() ? Folder : vcl::IncludeTrailingPathDelimiter(Folder);
+}
+
+rtl::String KelSkinBaseFolder()
+{
+    return GBaseFolder.empty() ? vcl::ExtractFilePath(vcl::ParamStr(0)) : GBaseFolder;
+}
+
+// ---- TKelFormSkinRes -------------------------------------------------------------------
+
+TKelFormSkinRes::TKelFormSkinRes(TKelSkinRes* Owner) : FOwner(Owner) {}
+
+void TKelFormSkinRes::Assign(vcl::TPersistent* Source)
+{
+    auto* s = dynamic_cast<TKelFormSkinRes*>(Source);
+    if (!s) {
+        vcl::TPersistent::Assign(Source);
+        return;
+    }
+    if (s == this) return;
+    BeginUpdate();
+    try {
+        FActiveGradient = s->FActiveGradient;
+        FDoubleFrame = s->FDoubleFrame;
+        FFillStyle = s->FFillStyle;
+        FFlatFrame = s->FFlatFrame;
+        FRoundWindow = s->FRoundWindow;
+        FImageBorder = s->FImageBorder;
+        FCustomPictureName = s->FCustomPictureName;
+        SetTitleHeight(s->FTitleHeight);
+        SetTitlerColor(s->FTitlerColor);
+        SetColor(s->FColor);
+        SetFramWidth(s->FFramWidth);
+        SetHitTestWidth(s->FHitTestWidth);
+        SetGradientHeight(s->FGradientHeight);
+        SetCustomPicture(s->FCustomPicture);
+        SetStyle(s->FStyle);
+        SetDefaultSkinOrder(s->FDefaultSkinOrder);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TKelFormSkinRes::BeginUpdate()
+{
+    ++FUpdateCount;
+}
+
+void TKelFormSkinRes::EndUpdate()
+{
+    if (FUpdateCount <= 0) return;
+    if (--FUpdateCount == 0) Changed();
+}
+
+void TKelFormSkinRes::Changed()
+{
+    if (FUpdateCount != 0 || FLocked) return;
+    if (FOwner) FOwner->Apply();
+    if (OnChanged) OnChanged(this);
+}
+
+#define KEL_NOTIFYING_SETTER(Name, Field, Type)                                                  \
+    void TKelFormSkinRes::Set##Name(Type Value)                                                  \
+    {                                                                                            \
+        if (Field == Value) return;                                                              \
+        Field = Value;                                                                           \
+        Changed();                                                                               \
+    }
+
+KEL_NOTIFYING_SETTER(TitleHeight, FTitleHeight, int)
+KEL_NOTIFYING_SETTER(TitlerColor, FTitlerColor, vcl::TColor)
+KEL_NOTIFYING_SETTER(Color, FColor, vcl::TColor)
+KEL_NOTIFYING_SETTER(HitTestWidth, FHitTestWidth, int)
+KEL_NOTIFYING_SETTER(GradientHeight, FGradientHeight, int)
+KEL_NOTIFYING_SETTER(CustomPicture, FCustomPicture, const TKelResID&)
+KEL_NOTIFYING_SETTER(Style, FStyle, TKelSkinStyle)
+KEL_NOTIFYING_SETTER(DefaultSkinOrder, FDefaultSkinOrder, int)
+#undef KEL_NOTIFYING_SETTER
+
+void TKelFormSkinRes::SetFramWidth(int Value)
+{
+    if (Value < 0 || Value == FFramWidth) return;
+    FFramWidth = Value;
+    Changed();
+}
+
+// ---- TKelSkinRes -------------------------------------------------------------------------
+
+TKelSkinRes::TKelSkinRes(vcl::TComponent* AOwner) : vcl::TComponent(AOwner)
+{
+    FForm = std::make_unique<TKelFormSkinRes>(this);
+    FXmlFileName = KelSkinBaseFolder() + u"Skin/Config.xml";
+    Load();
+}
+
+TKelSkinRes::~TKelSkinRes()
+{
+    *FAlive = false;
+}
+
+void TKelSkinRes::Loaded()
+{
+    vcl::TComponent::Loaded();
+    if (FUseSkinFile) Load();
+    else Save();
+}
+
+bool TKelSkinRes::TakePicture(const rtl::String& Path)
+{
+    if (!vcl::FileExists(Path)) return false;
+    FForm->SetCustomPictureName(FileNameOnly(Path));
+    FForm->SetCustomPicture(Path);
+    return true;
+}
+
+void TKelSkinRes::Load()
+{
+    const rtl::String base = KelSkinBaseFolder();
+    const rtl::String leaf = base + u"Skin/Default/" + LeafPicture;
+    if (!vcl::FileExists(FXmlFileName)) {
+        FForm->BeginUpdate();
+        try {
+            TakePicture(leaf);
+        } catch (...) {
+            FForm->EndUpdate();
+            throw;
+        }
+        FForm->EndUpdate();
+        return;
+    }
+    xml::TXmlDocument doc;
+    try {
+        doc.LoadFromFile(FXmlFileName);
+    } catch (const rtl::Exception&) {
+        // Not readable or not well-formed: every value stays as it was.
+        return;
+    }
+    const xml::TXmlNode config = Find(doc.Root(), u"Config");
+    const xml::TXmlNode custom = Find(config, u"Custom");
+    const xml::TXmlNode node = Find(custom, u"Form");
+
+    FForm->Lock();
+    try {
+        int v = 0;
+        if (ReadInt(node, u"Style", v) && (v == ssColor || v == ssPicture)) FForm->SetStyle(TKelSkinStyle(v));
+        if (ReadInt(node, u"DefaultSkinOrder", v)) FForm->SetDefaultSkinOrder(v);
+        if (const xml::TXmlNode bg = Find(node, u"FormBg")) {
+            const rtl::String name = FileNameOnly(bg.Text());
+            const bool usable = !name.empty() && name != u"." && name != u"..";
+            if (!(usable && TakePicture(base + u"Skin/Custom/" + name))) TakePicture(leaf);
+        } else {
+            TakePicture(leaf);
+        }
+        if (ReadInt(node, u"GradientHeight", v)) FForm->SetGradientHeight(v);
+        if (ReadInt(node, u"HitTestWidth", v)) FForm->SetHitTestWidth(v);
+        if (ReadInt(node, u"TitleHeight", v)) FForm->SetTitleHeight(v);
+        if (ReadInt(node, u"TitlerColor", v)) FForm->SetTitlerColor(v);
+        if (ReadInt(node, u"Color", v)) FForm->SetColor(v);
+        if (ReadInt(node, u"FramWidth", v)) FForm->SetFramWidth(v);
+        if (ReadInt(node, u"HSB_H", v)) HSB_H = std::clamp(v, -180, 180);
+        if (ReadInt(node, u"HSB_S", v)) HSB_S = std::clamp(v, -100, 100);
+        if (ReadInt(node, u"HSB_B", v)) HSB_B = std::clamp(v, -100, 100);
+    } catch (...) {
+        FForm->UnLock();
+        throw;
+    }
+    FForm->UnLock();
+}
+
+void TKelSkinRes::Save()
+{
+    xml::TXmlDocument doc = xml::TXmlDocument::Create(u"KelSkinRes");
+    xml::TXmlNode form = doc.Root().AppendChild(u"Config").AppendChild(u"Custom").AppendChild(u"Form");
+    const TKelFormSkinRes& f = *FForm;
+    AppendValue(form, u"Style", int(f.Style()));
+    AppendValue(form, u"FormBg", f.CustomPictureName());
+    AppendValue(form, u"DefaultSkinOrder", f.DefaultSkinOrder());
+    AppendValue(form, u"HitTestWidth", f.HitTestWidth());
+    AppendValue(form, u"GradientHeight", f.GradientHeight());
+    AppendValue(form, u"TitleHeight", f.TitleHeight());
+    AppendValue(form, u"TitlerColor", f.TitlerColor());
+    AppendValue(form, u"Color", f.Color());
+    AppendValue(form, u"FramWidth", f.FramWidth());
+    AppendValue(form, u"HSB_H", HSB_H);
+    AppendValue(form, u"HSB_S", HSB_S);
+    AppendValue(form, u"HSB_B", HSB_B);
+    const rtl::String dir = vcl::ExtractFilePath(FXmlFileName);
+    if (!dir.empty() && !vcl::DirectoryExists(dir) && !vcl::ForceDirectories(dir))
+        throw rtl::EFCreateError(u"Cannot create folder " + dir);
+    doc.SaveToFile(FXmlFileName);
+}
+
+void TKelSkinRes::Apply()
+{
+    if (Designing()) {
+        Save();
+        return;
+    }
+    TKelFormRegistry* registry = GFormRegistry;
+    if (!registry) return;
+    const auto alive = FAlive;
+    const int count = registry->Count();
+    for (int i = count - 1; i >= 0; --i) {
+        if (vcl::Application) vcl::Application->ProcessMessages();
+        if (!*alive || GFormRegistry != registry) return;
+        registry->SendSkinChanged(i);
+        if (!*alive || GFormRegistry != registry) return;
+    }
+}
+
+void TKelSkinRes::ApplyDefault()
+{
+    if (Designing()) return;
+    TKelFormSkinRes& f = *FForm;
+    f.BeginUpdate();
+    try {
+        f.SetStyle(ssColor);
+        f.SetDefaultSkinOrder(0);
+        f.SetCustomPicture(u"");
+        f.SetHitTestWidth(5);
+        f.SetTitleHeight(27);
+        f.SetGradientHeight(168);
+        f.SetTitlerColor(16761926);
+        f.SetColor(15920353);
+        f.SetFramWidth(2);
+        HSB_H = 0;
+        HSB_S = 0;
+        HSB_B = 0;
+    } catch (...) {
+        f.EndUpdate();
+        throw;
+    }
+    f.EndUpdate();
+}
+
+// ---- Unit ----------------------------------------------------------------------------------
+
+void InitializeKelSkinRes()
+{
+    if (!GDefaultHolder) {
+        GDefaultHolder = std::make_unique<TKelFormSkinRes>(nullptr);
+        DefaultFormSkinRes = GDefaultHolder.get();
+    }
+}
+
+void FinalizeKelSkinRes()
+{
+    DefaultFormSkinRes = nullptr;
+    GDefaultHolder.reset();
+}
+
+void RegisterKelSkinResUnit()
+{
+    vcl::RegisterUnit(u"uKelSkinRes", InitializeKelSkinRes, FinalizeKelSkinRes);
+}
+
+} // namespace kelskin

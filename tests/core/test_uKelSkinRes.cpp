@@ -1,0 +1,376 @@
+// The shared skin settings and their file: what Save writes and Load reads back, the
+// defaults without a file, files that are broken in various ways, and who is told of
+// a change and how often.
+#include "core/uKelSkinRes.h"
+
+#include "platform/base/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace kelskin;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Records which entries were told of a change, in order.
+class TFakeRegistry : public TKelFormRegistry {
+public:
+    int N = 0;
+    std::vector<int> Sent;
+    std::function<void(int)> OnSend;
+    int Count() const override { return N; }
+    void SendSkinChanged(int Index) override
+    {
+        Sent.push_back(Index);
+        if (OnSend) OnSend(Index);
+    }
+};
+
+class SkinResTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        HSB_H = HSB_S = HSB_B = 0;
+        Dir = fs::path(testing::TempDir()) /
+              ("kelskin_res_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+        SetKelSkinBaseFolder(rtl::Utf8ToString(Dir.string() + "/"));
+        SetKelFormRegistry(&Registry);
+    }
+    void TearDown() override
+    {
+        SetKelFormRegistry(nullptr);
+        SetKelSkinBaseFolder(u"");
+        HSB_H = HSB_S = HSB_B = 0;
+        fs::remove_all(Dir);
+    }
+    fs::path Config() const { return Dir / "Skin" / "Config.xml"; }
+    void Write(const fs::path& p, const std::string& bytes)
+    {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << bytes;
+    }
+    static std::string Read(const fs::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    rtl::String Str(const fs::path& p) const { return rtl::Utf8ToString(p.string()); }
+
+    fs::path Dir;
+    TFakeRegistry Registry;
+};
+
+const std::string FullFile = R"(<?xml version="1.0" encoding="utf-8"?>
+<KelSkinRes><Config><Custom><Form>
+<Style>1</Style><FormBg>bg.jpg</FormBg><DefaultSkinOrder>-1</DefaultSkinOrder><HitTestWidth>7</HitTestWidth>
+<GradientHeight>90</GradientHeight><TitleHeight>31</TitleHeight><TitlerColor>255</TitlerColor><Color>65280</Color>
+<FramWidth>4</FramWidth><HSB_H>-45</HSB_H><HSB_S>20</HSB_S><HSB_B>-30</HSB_B>
+</Form></Custom></Config></KelSkinRes>)";
+
+TEST_F(SkinResTest, SaveWritesEveryElementInOrderAndLoadReadsThemBack)
+{
+    Write(Dir / "Skin" / "Custom" / "FormBg.jpg", "x");
+    {
+        TKelSkinRes res(nullptr);
+        TKelFormSkinRes& f = *res.Form();
+        f.Lock();
+        f.SetStyle(ssPicture);
+        f.SetCustomPictureName(u"FormBg.jpg");
+        f.SetDefaultSkinOrder(-1);
+        f.SetHitTestWidth(8);
+        f.SetGradientHeight(120);
+        f.SetTitleHeight(33);
+        f.SetTitlerColor(0x123456);
+        f.SetColor(-5);
+        f.SetFramWidth(3);
+        f.UnLock();
+        HSB_H = -170;
+        HSB_S = 55;
+        HSB_B = -100;
+        res.Save(); // creates the missing Skin folder
+    }
+    const std::string text = Read(Config());
+    EXPECT_EQ(text.rfind(R"(<?xml version="1.0" encoding="utf-8"?>)", 0), 0u);
+    size_t at = 0;
+    for (const char* e : {"<KelSkinRes>", "<Config>", "<Custom>", "<Form>", "<Style>1<", "<FormBg>FormBg.jpg<",
+                          "<DefaultSkinOrder>-1<", "<HitTestWidth>8<", "<GradientHeight>120<", "<TitleHeight>33<",
+                          "<TitlerColor>1193046<", "<Color>-5<", "<FramWidth>3<", "<HSB_H>-170<", "<HSB_S>55<",
+                          "<HSB_B>-100<"}) {
+        const size_t p = text.find(e, at);
+        ASSERT_NE(p, std::string::npos) << e << " missing or out of order in\n" << text;
+        at = p;
+    }
+
+    HSB_H = HSB_S = HSB_B = 0;
+    TKelSkinRes back(nullptr);
+    const TKelFormSkinRes& f = *back.Form();
+    EXPECT_EQ(f.Style(), ssPicture);
+    EXPECT_EQ(f.CustomPictureName(), u"FormBg.jpg");
+    EXPECT_EQ(f.CustomPicture(), Str(Dir / "Skin" / "Custom" / "FormBg.jpg"));
+    EXPECT_EQ(f.DefaultSkinOrder(), -1);
+    EXPECT_EQ(f.HitTestWidth(), 8);
+    EXPECT_EQ(f.GradientHeight(), 120);
+    EXPECT_EQ(f.TitleHeight(), 33);
+    EXPECT_EQ(f.TitlerColor(), 0x123456);
+    EXPECT_EQ(f.Color(), -5);
+    EXPECT_EQ(f.FramWidth(), 3);
+    EXPECT_EQ(HSB_H, -170);
+    EXPECT_EQ(HSB_S, 55);
+    EXPECT_EQ(HSB_B, -100);
+    EXPECT_TRUE(Registry.Sent.empty()) << "loading tells no form";
+}
+
+TEST_F(SkinResTest, WithoutFileDefaultsAndTheLeafPicture)
+{
+    {
+        TKelSkinRes res(nullptr);
+        const TKelFormSkinRes& f = *res.Form();
+        EXPECT_EQ(f.Style(), ssColor);
+        EXPECT_EQ(f.TitlerColor(), 16761926);
+        EXPECT_EQ(f.Color(), 15920353);
+        EXPECT_EQ(f.TitleHeight(), 27);
+        EXPECT_EQ(f.FramWidth(), 2);
+        EXPECT_EQ(f.HitTestWidth(), 5);
+        EXPECT_EQ(f.GradientHeight(), 168);
+        EXPECT_TRUE(f.CustomPicture().empty());
+        EXPECT_EQ(res.XmlFileName(), Str(Config()));
+        EXPECT_FALSE(fs::exists(Config())) << "a missing file is not written by loading";
+    }
+    Write(Dir / "Skin" / "Default" / "skin_bk_leaf.jpg", "x");
+    Registry.N = 1;
+    TKelSkinRes res(nullptr);
+    EXPECT_EQ(res.Form()->CustomPictureName(), u"skin_bk_leaf.jpg");
+    EXPECT_EQ(res.Form()->CustomPicture(), Str(Dir / "Skin" / "Default" / "skin_bk_leaf.jpg"));
+    EXPECT_EQ(Registry.Sent.size(), 1u) << "taking the default picture is one change";
+}
+
+TEST_F(SkinResTest, PictureFallsBackToTheLeafAndFolderPartsAreIgnored)
+{
+    const fs::path leaf = Dir / "Skin" / "Default" / "skin_bk_leaf.jpg";
+    Write(leaf, "x");
+    Write(Dir / "secret.jpg", "x"); // outside Skin/Custom
+    struct Case {
+        const char* formBg;
+        bool custom; // the file exists in Skin/Custom
+    } cases[] = {{"bg.jpg", true}, {"bg.jpg", false}, {"", false}, {"../../secret.jpg", false},
+                 {"..\\..\\secret.jpg", false}, {"/abs/path/bg.jpg", true}, {"..", false}};
+    for (const Case& c : cases) {
+        fs::remove_all(Dir / "Skin" / "Custom");
+        if (c.custom) Write(Dir / "Skin" / "Custom" / "bg.jpg", "x");
+        Write(Config(), "<KelSkinRes><Config><Custom><Form><FormBg>" + std::string(c.formBg) +
+                            "</FormBg></Form></Custom></Config></KelSkinRes>");
+        TKelSkinRes res(nullptr);
+        const fs::path want = c.custom ? Dir / "Skin" / "Custom" / "bg.jpg" : leaf;
+        EXPECT_EQ(res.Form()->CustomPicture(), Str(want)) << c.formBg;
+    }
+}
+
+TEST_F(SkinResTest, BrokenFilesStartSaneAndStayUntouched)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TKelSkinStyle style;
+        int titleHeight, framWidth, hue, sat;
+    } cases[] = {
+        {"not xml", "this is not xml at all", ssColor, 27, 2, 0, 0},
+        {"truncated", FullFile.substr(0, FullFile.size() / 2), ssColor, 27, 2, 0, 0},
+        {"empty", "", ssColor, 27, 2, 0, 0},
+        {"text in a number",
+         "<KelSkinRes><Config><Custom><Form><Style>1</Style><TitleHeight>tall</TitleHeight>"
+         "<FramWidth>3x</FramWidth><HSB_H>12</HSB_H></Form></Custom></Config></KelSkinRes>",
+         ssPicture, 27, 2, 12, 0},
+        {"style 7 and an overflowing number",
+         "<a><Config><Custom><Form><Style>7</Style><TitleHeight>99999999999</TitleHeight>"
+         "<FramWidth>-3</FramWidth></Form></Custom></Config></a>",
+         ssColor, 27, 2, 0, 0},
+        {"hue 720", "<KelSkinRes><Config><Custom><Form><HSB_H>720</HSB_H><HSB_S>-250</HSB_S></Form></Custom></Config></KelSkinRes>",
+         ssColor, 27, 2, 180, -100},
+        {"missing elements", "<KelSkinRes><Config><Custom><Form><TitleHeight>30</TitleHeight></Form></Custom></Config></KelSkinRes>",
+         ssColor, 30, 2, 0, 0},
+        {"missing Form", "<KelSkinRes><Config><Custom/></Config></KelSkinRes>", ssColor, 27, 2, 0, 0},
+        {"other root, nested deeper", "<X><Y>" + FullFile.substr(FullFile.find("<Config>")) + "</Y></X>",
+         ssPicture, 31, 4, -45, 20},
+    };
+    for (Case& c : cases) {
+        // The last case carries the full file's tail: cut its own root's end tag.
+        if (c.bytes.find("</KelSkinRes></Y>") != std::string::npos)
+            c.bytes.replace(c.bytes.find("</KelSkinRes></Y>"), 17, "</Y>");
+        HSB_H = HSB_S = HSB_B = 0;
+        Write(Config(), c.bytes);
+        std::unique_ptr<TKelSkinRes> res;
+        ASSERT_NO_THROW(res = std::make_unique<TKelSkinRes>(nullptr)) << c.name;
+        const TKelFormSkinRes& f = *res->Form();
+        EXPECT_EQ(f.Style(), c.style) << c.name;
+        EXPECT_EQ(f.TitleHeight(), c.titleHeight) << c.name;
+        EXPECT_EQ(f.FramWidth(), c.framWidth) << c.name;
+        EXPECT_EQ(HSB_H, c.hue) << c.name;
+        EXPECT_EQ(HSB_S, c.sat) << c.name;
+        EXPECT_EQ(f.Color(), std::string(c.name).starts_with("other root") ? 65280 : 15920353) << c.name;
+        EXPECT_FALSE(f.Locked()) << c.name;
+        EXPECT_EQ(Read(Config()), c.bytes) << c.name << ": the file is left as it was";
+    }
+}
+
+TEST_F(SkinResTest, SaveFailureRaisesAndKeepsTheOldFile)
+{
+    // The settings file's place is a folder: the rename over it fails.
+    fs::create_directories(Config() / "inner");
+    TKelSkinRes res(nullptr);
+    EXPECT_THROW(res.Save(), rtl::Exception);
+    EXPECT_TRUE(fs::is_directory(Config() / "inner"));
+    fs::remove_all(Dir / "Skin");
+
+    // "Skin" is a file: its folder cannot be made.
+    Write(Dir / "Skin", "keep");
+    EXPECT_THROW(res.Save(), rtl::EFCreateError);
+    EXPECT_EQ(Read(Dir / "Skin"), "keep");
+    fs::remove(Dir / "Skin");
+
+    // An existing file is replaced whole.
+    Write(Config(), std::string(5000, ' ') + FullFile);
+    res.Save();
+    HSB_H = 99;
+    TKelSkinRes back(nullptr);
+    EXPECT_EQ(HSB_H, 0);
+    EXPECT_EQ(back.Form()->TitleHeight(), 27);
+}
+
+TEST_F(SkinResTest, ApplyTellsTheFormsLastRegisteredFirst)
+{
+    TKelSkinRes res(nullptr);
+    Registry.N = 4;
+    res.Apply();
+    EXPECT_EQ(Registry.Sent, (std::vector<int>{3, 2, 1, 0}));
+
+    // Entries that go away while the broadcast runs are skipped by the registry; the
+    // count is read once.
+    Registry.Sent.clear();
+    Registry.OnSend = [&](int) { Registry.N = 1; };
+    res.Apply();
+    EXPECT_EQ(Registry.Sent, (std::vector<int>{3, 2, 1, 0}));
+    Registry.OnSend = nullptr;
+
+    // Freed by a form's handling: the loop stops.
+    Registry.Sent.clear();
+    Registry.N = 3;
+    auto* doomed = new TKelSkinRes(nullptr);
+    Registry.Sent.clear(); // construction without a file broadcasts once
+    Registry.OnSend = [&](int) {
+        delete doomed;
+        doomed = nullptr;
+    };
+    doomed->Apply();
+    EXPECT_EQ(Registry.Sent, (std::vector<int>{2}));
+}
+
+TEST_F(SkinResTest, ChangesBroadcastOncePerChangeOrBatch)
+{
+    TKelSkinRes res(nullptr);
+    TKelFormSkinRes& f = *res.Form();
+    Registry.N = 1;
+    int changed = 0;
+    f.OnChanged = [&](vcl::TObject*) { ++changed; };
+
+    f.SetColor(f.Color()); // no change: nobody is told
+    f.SetFramWidth(-3);
+    EXPECT_TRUE(Registry.Sent.empty());
+    f.SetColor(1);
+    EXPECT_EQ(Registry.Sent.size(), 1u);
+
+    Registry.Sent.clear();
+    f.BeginUpdate();
+    f.SetColor(2);
+    f.SetTitleHeight(30);
+    f.SetStyle(ssPicture);
+    f.EndUpdate();
+    EXPECT_EQ(Registry.Sent.size(), 1u);
+
+    Registry.Sent.clear();
+    f.BeginUpdate();
+    f.EndUpdate();
+    EXPECT_EQ(Registry.Sent.size(), 1u) << "an empty batch still broadcasts once";
+
+    Registry.Sent.clear();
+    f.Lock();
+    f.SetColor(3);
+    f.UnLock();
+    EXPECT_TRUE(Registry.Sent.empty()) << "locked changes and UnLock tell nobody";
+    EXPECT_EQ(changed, 3);
+
+    Registry.Sent.clear();
+    HSB_H = 50;
+    f.SetCustomPicture(u"x.jpg");
+    f.SetTitleHeight(40);
+    Registry.Sent.clear();
+    res.ApplyDefault();
+    EXPECT_EQ(Registry.Sent.size(), 1u);
+    EXPECT_EQ(HSB_H, 0);
+    EXPECT_EQ(f.Color(), 15920353);
+    EXPECT_EQ(f.TitleHeight(), 27);
+    EXPECT_TRUE(f.CustomPicture().empty());
+    EXPECT_EQ(f.Style(), ssColor);
+}
+
+TEST_F(SkinResTest, LoadedReadsOrWritesTheFileByUseSkinFile)
+{
+    Write(Config(), FullFile);
+    TKelSkinRes res(nullptr);
+    res.Form()->Lock();
+    res.Form()->SetTitleHeight(50);
+    res.Form()->UnLock();
+    res.Loaded();
+    EXPECT_EQ(res.Form()->TitleHeight(), 31) << "the file wins";
+    res.Form()->Lock();
+    res.Form()->SetTitleHeight(50);
+    res.Form()->UnLock();
+    res.SetUseSkinFile(false);
+    res.Loaded();
+    EXPECT_NE(Read(Config()).find("<TitleHeight>50<"), std::string::npos) << "the stored values are written";
+}
+
+TEST(SkinResSettingInt, ParsesOnlyDecimalIntegers)
+{
+    struct Case {
+        const char16_t* text;
+        bool ok;
+        int value;
+    } cases[] = {{u"0", true, 0},        {u"-12", true, -12},         {u" 42\n", true, 42},
+                 {u"2147483647", true, 2147483647}, {u"-2147483648", true, -2147483647 - 1},
+                 {u"2147483648", false, 0}, {u"", false, 0},          {u"-", false, 0},
+                 {u"+5", false, 0},      {u"1e3", false, 0},          {u"0x10", false, 0},
+                 {u"1 2", false, 0},     {u"99999999999999999999", false, 0}};
+    for (const Case& c : cases) {
+        int v = 0;
+        EXPECT_EQ(TryParseSettingInt(c.text, v), c.ok) << rtl::StringToUtf8(c.text);
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << rtl::StringToUtf8(c.text);
+        }
+    }
+}
+
+TEST(SkinResUnit, DefaultSettingsLiveBetweenInitializationAndFinalization)
+{
+    EXPECT_EQ(DefaultFormSkinRes, nullptr);
+    InitializeKelSkinRes();
+    ASSERT_NE(DefaultFormSkinRes, nullptr);
+    TKelFormSkinRes* first = DefaultFormSkinRes;
+    InitializeKelSkinRes();
+    EXPECT_EQ(DefaultFormSkinRes, first);
+    int changed = 0;
+    DefaultFormSkinRes->OnChanged = [&](vcl::TObject*) { ++changed; };
+    DefaultFormSkinRes->SetColor(7);
+    EXPECT_EQ(changed, 1);
+    FinalizeKelSkinRes();
+    EXPECT_EQ(DefaultFormSkinRes, nullptr);
+}
+
+} // namespace
