@@ -1,6 +1,10 @@
 #include "core/uBitmapHelper.h"
 
+#include "platform/win/WinGdi.h"
+#include "platform/win/WinSystem.h"
+
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace kelskin {
@@ -105,6 +109,102 @@ gr32::TColor ShiftColorHSB(gr32::TColor Color, int Hue, int Saturation, int Brig
     ChangeHueSaturation(r, g, bl, Hue, s);
     if (s <= 0 && b != 0) ChangeLightness(r, g, bl, b);
     return gr32::TColor(r | (g << 8) | (bl << 16));
+}
+
+} // namespace kelskin
+
+// ---- Background-picture helpers over device contexts ------------------------------------
+
+namespace kelskin {
+
+namespace {
+
+uint8_t ClampAlpha(int64_t v) { return uint8_t(std::clamp<int64_t>(v, 0, 255)); }
+
+void BlendConst(win::HDC Dest, win::HDC Src, int X, int Y, int W, int H, uint8_t Alpha)
+{
+    if (W <= 0 || H <= 0) return;
+    win::BLENDFUNCTION bf;
+    bf.BlendOp = win::AC_SRC_OVER;
+    bf.SourceConstantAlpha = Alpha;
+    win::AlphaBlend(Dest, X, Y, W, H, Src, X, Y, W, H, bf);
+}
+
+} // namespace
+
+void FillSolidRect(win::HDC DC, int X, int Y, int W, int H, gr32::TColor Color)
+{
+    if (W <= 0 || H <= 0) return;
+    win::SetBkColor(DC, win::COLORREF(uint32_t(Color) & 0xFFFFFF));
+    const win::RECT r{X, Y, X + W, Y + H};
+    win::ExtTextOut(DC, 0, 0, win::ETO_OPAQUE, &r, u"", 0, nullptr);
+}
+
+void FadeCorner(win::HDC DestDC, win::HDC SrcDC, int X, int Y, gr32::TColor Color, int EdgeWidth)
+{
+    const int E = EdgeWidth;
+    if (E <= 0) return;
+    FillSolidRect(DestDC, X - E, Y - E, E, E, Color);
+    for (int i = 0; i < E; ++i)
+        for (int j = 0; j < E; ++j) {
+            const double d = std::min(std::sqrt(double(i) * i + double(j) * j), double(E - 1));
+            BlendConst(DestDC, SrcDC, X - E + i, Y - E + j, 1, 1, ClampAlpha(255 - rtl::Round(d / E * 255.0)));
+        }
+}
+
+uint8_t FadeRowsVertical(win::HDC DestDC, win::HDC SrcDC, const rtl::TRect& R, int TopPercent, int BottomPercent)
+{
+    const int W = R.Right - R.Left, H = R.Bottom - R.Top;
+    const bool down = TopPercent < BottomPercent;
+    const int64_t lo = std::min(TopPercent, BottomPercent), hi = std::max(TopPercent, BottomPercent);
+    const int64_t a1 = 255 - (lo * 255) / 100;
+    const int64_t a0 = ((100 - hi) * 255) / 100;
+    uint8_t a = 255;
+    if (H <= 0) return a;
+    const double step = double(a1 - a0) / H;
+    for (int k = 0; k < H; ++k) {
+        const int64_t shift = rtl::Round(k * step);
+        a = ClampAlpha(down ? a1 - shift : shift + a0);
+        BlendConst(DestDC, SrcDC, R.Left, R.Top + k, W, 1, a);
+    }
+    return a;
+}
+
+gr32::TColor BlurPictureEdges(vcl::TBitmap& Bitmap)
+{
+    Bitmap.SetPixelFormat(vcl::pf24bit);
+    const int W = Bitmap.Width(), H = Bitmap.Height();
+    if (W <= 0 || H <= 0) return 0;
+    uint64_t sr = 0, sg = 0, sb = 0;
+    for (int y = 0; y < H; ++y) {
+        const uint8_t* p = Bitmap.ScanLine(y);
+        for (int x = 0; x < W; ++x, p += 3) {
+            sb += p[0];
+            sg += p[1];
+            sr += p[2];
+        }
+    }
+    const uint64_t n = uint64_t(W) * uint64_t(H);
+    const gr32::TColor average =
+        gr32::TColor((sr / n) & 0xFF) | gr32::TColor((sg / n) & 0xFF) << 8 | gr32::TColor((sb / n) & 0xFF) << 16;
+
+    const int E = std::clamp(FadeEdgeWidth, 0, std::min(W, H));
+    gr32::TBitmap32 source, target;
+    Bitmap.AssignToBitmap32(source);
+    target.SetSize(W, H);
+    const win::HDC s = win::CreateBitmap32DC(&source);
+    const win::HDC t = win::CreateBitmap32DC(&target);
+    win::BitBlt(t, 0, 0, W - E, H - E, s, 0, 0, win::SRCCOPY);
+    FillSolidRect(t, W - E, 0, E, H - E, average);
+    FillSolidRect(t, 0, H - E, W - E, E, average);
+    FadeCorner(t, s, W, H, average, E);
+    for (int k = 0; k < E; ++k)
+        BlendConst(t, s, W - E + k, 0, 1, H - E, ClampAlpha(255 - rtl::Round(k * 255.0 / E)));
+    FadeRowsVertical(t, s, rtl::TRect{0, H - E, W - E, H}, 100, 0);
+    win::DeleteDC(t);
+    win::DeleteDC(s);
+    Bitmap.Assign(target, vcl::pf24bit);
+    return average;
 }
 
 } // namespace kelskin
