@@ -1,6 +1,10 @@
 #include "form/uKelSkinForm.h"
 
+#include "core/uBitmapHelper.h"
 #include "core/uKelComm.h"
+#include "core/uKelPictureDraw.h"
+#include "core/uKelSkinRes.h"
+#include "core/uKelSkinResManager.h"
 #include "form/uKelSkinHelper.h"
 #include "platform/win/WinSystem.h"
 #include "platform/win/Windows.h"
@@ -132,7 +136,9 @@ void TKelSkinForm::SetCustomPicture(const TKelResID& Value)
 
 void TKelSkinForm::SetSkinRes(TKelSkinRes* Value)
 {
+    if (FSkinRes && FSkinRes != Value) FSkinRes->RemoveFreeNotification(this);
     FSkinRes = Value;
+    if (Value) Value->FreeNotification(this);
     ApplySkinRes();
 }
 
@@ -176,8 +182,7 @@ void TKelSkinForm::WndProc(TMessage& Message)
     case WM_TIMER: WMTimer(Message); break;
     case KM_NCINVALIDATE: KMNCInvalidate(Message); break;
     case KM_REFRESHSKIN:
-        if (FStyle == ssColor) BuildColorBackground();
-        else BuildPictureBackground();
+        RebuildBackground();
         DoSkinChange();
         break;
     case KM_SKINCHANGED:
@@ -597,10 +602,7 @@ void TKelSkinForm::WMTimer(TMessage& Message)
 
 void TKelSkinForm::CMShowingChanged(TMessage& Message)
 {
-    if (FDestForm->Visible() && !FSkinRes) {
-        if (FStyle == ssColor) BuildColorBackground();
-        else BuildPictureBackground();
-    }
+    if (FDestForm->Visible() && !FSkinRes) RebuildBackground();
     // Window creation asks for the client area without the frame (WM_NCCALCSIZE with
     // wParam 0, which keeps the rectangle); ask again before the window appears.
     const auto alive = FAlive;
@@ -663,16 +665,50 @@ bool TKelSkinForm::HasOpaqueImageBorder() const
 
 // ---- Background ---------------------------------------------------------------------------
 
+namespace {
+
+bool ShiftActive()
+{
+    return HSB_H != 0 || HSB_S != 0 || HSB_B != 0;
+}
+
+// Puts a picture in update mode for a scope, ending it also on failure.
+class TUpdateScope {
+public:
+    explicit TUpdateScope(TBitmap32& B) : FB(B) { FB.BeginUpdate(); }
+    ~TUpdateScope() { FB.EndUpdate(); }
+    TUpdateScope(const TUpdateScope&) = delete;
+    TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+private:
+    TBitmap32& FB;
+};
+
+} // namespace
+
 void TKelSkinForm::BuildColorBackground()
 {
     if (Designing()) return;
-    FNCBkColor = FTitlerColor;
-    FClientBkColor = FColor;
+    TUpdateScope scope(*FColorBkGraphic);
+    if (ShiftActive()) {
+        FNCBkColor = ShiftColorHSB(FTitlerColor, HSB_H, HSB_S, HSB_B);
+        FClientBkColor = ShiftColorHSB(FColor, HSB_H, HSB_S, HSB_B);
+    } else {
+        FNCBkColor = FTitlerColor;
+        FClientBkColor = FColor;
+    }
     if (FActiveGradient) {
+        TUpdateScope strip(*FColorBgBitmap);
         const int gh = std::max(FGradientHeight, 0);
         const int sw = vcl::Screen ? vcl::Screen->Width() : 0;
         FColorBgBitmap->SetSize(sw + 10, gh);
-        if (gh > 0) DrawGradient(*FColorBgBitmap, FNCBkColor, FClientBkColor, false, TRect{0, 0, sw + 10, gh});
+        if (gh > 0) {
+            // One column of the gradient, stretched over the strip.
+            TBitmap32 column;
+            column.SetSize(1, gh);
+            DrawGradient(column, FNCBkColor, FClientBkColor, false, TRect{0, 0, 1, gh});
+            FColorBgBitmap->Draw(TRect{0, 0, sw + 10, gh}, TRect{0, 0, 1, gh}, column);
+        }
     }
     FillColorBkGraphic(0);
 }
@@ -681,33 +717,93 @@ void TKelSkinForm::FillColorBkGraphic(int GradientX)
 {
     if (!FDestForm) return;
     TBitmap32& g = *FColorBkGraphic;
-    g.BeginUpdate();
+    TUpdateScope scope(g);
     g.SetSize(std::max(FDestForm->Width(), 0) + 10, std::max(FDestForm->Height(), 0) + 10);
     g.Clear(vcl::ColorToColor32(FClientBkColor));
     if (FActiveGradient && !FColorBgBitmap->Empty()) g.Draw(GradientX, -std::max(FTitleHeight, 0), *FColorBgBitmap);
-    g.EndUpdate();
 }
 
-void TKelSkinForm::BuildPictureBackground() {}
+void TKelSkinForm::BuildPictureBackground()
+{
+    if (Designing() || FCustomPicture.empty()) return;
+    TKelSkinImageRef P;
+    try {
+        P = KelSkinResManager()->GetImageByName(FCustomPicture);
+    } catch (const rtl::Exception&) {
+        // A picture that cannot be decoded counts as none: the previous one stays.
+    }
+    TUpdateScope bg(*FPictureBgBitmap), bk(*FPictureBkGraphic);
+    if (P) {
+        FPictureBgBitmap->Assign(*P);
+        FPictureBgBitmap->SetDrawMode(gr32::dmOpaque);
+    }
+    if (ShiftActive() && !FPictureBgBitmap->Empty()) AdjustBitmapHSL(*FPictureBgBitmap, HSB_H, HSB_S, HSB_B);
+    // The image border's tiled look would offset the picture by its frame; until the
+    // border exists the picture starts at the window's corner.
+    const int DX = 0, DY = 0;
+    if (FFillStyle == mfsBlur && !FPictureBgBitmap->Empty()) {
+        vcl::TBitmap blurred;
+        blurred.Assign(*FPictureBgBitmap, vcl::pf24bit);
+        FPictureBgColor = static_cast<uint32_t>(BlurPictureEdges(blurred));
+        blurred.AssignToBitmap32(*FPictureBgBitmap);
+        FPictureBgBitmap->SetDrawMode(gr32::dmOpaque);
+    }
+    FillPictureBkGraphic(DX, DY);
+}
+
+void TKelSkinForm::FillPictureBkGraphic(int DX, int DY)
+{
+    if (!FDestForm) return;
+    TBitmap32& g = *FPictureBkGraphic;
+    TUpdateScope scope(g);
+    g.SetSize(std::max(FDestForm->Width(), 0) + 10, std::max(FDestForm->Height(), 0) + 10);
+    switch (FFillStyle) {
+    case mfsBlur:
+        g.Clear(vcl::ColorToColor32(vcl::TColor(FPictureBgColor)));
+        if (!FPictureBgBitmap->Empty()) g.Draw(DX, DY, *FPictureBgBitmap);
+        break;
+    case mfsTile:
+        if (!FPictureBgBitmap->Empty()) DrawTiledAt(*FPictureBgBitmap, g, DX, DY);
+        break;
+    case mfsStretch:
+        if (!FPictureBgBitmap->Empty()) DrawScaledCover(*FPictureBgBitmap, g, 0);
+        break;
+    }
+}
 
 void TKelSkinForm::PaintClientBackground()
 {
     const HWND h = FormHandle();
     if (!h) return;
     const int W = FDestForm->Width(), H = FDestForm->Height();
-    if (FStyle != ssColor) return;
-    if (FColorBkGraphic->Width() < W || FColorBkGraphic->Height() < H) FillColorBkGraphic(-std::max(FFramWidth, 0));
-    TBitmap32* source = FColorBkGraphic.get();
+    const int T = std::max(FTitleHeight, 0);
+    const bool colour = FStyle == ssColor;
+    TBitmap32* source;
+    int X = 0, Y = 0;
+    if (colour) {
+        if (FColorBkGraphic->Width() < W || FColorBkGraphic->Height() < H) FillColorBkGraphic(-std::max(FFramWidth, 0));
+        source = FColorBkGraphic.get();
+    } else {
+        if (FPictureBkGraphic->Width() < W || FPictureBkGraphic->Height() < H || FFillStyle == mfsStretch)
+            FillPictureBkGraphic(0, 0);
+        source = FPictureBkGraphic.get();
+        X = -FFramWidth;
+        Y = -FTitleHeight;
+    }
     TBitmap32 corners;
     if (FRoundWindow && FFramWidth == 1 && !FFlatFrame && !IsZoomed(h)) {
         corners.Assign(*source);
-        const int T = std::max(FTitleHeight, 0);
-        corners.SetPixelTS(0, H - 2 - T, 0x40000000);
-        corners.SetPixelTS(W - 3, H - 2 - T, 0x40000000);
+        if (colour) {
+            corners.SetPixelTS(0, H - 2 - T, 0x40000000);
+            corners.SetPixelTS(W - 3, H - 2 - T, 0x40000000);
+        } else {
+            corners.SetPixelTS(1, H - 2, 0x40000000);
+            corners.SetPixelTS(W - 2, H - 2, 0x40000000);
+        }
         source = &corners;
     }
     const HDC dc = GetDC(h);
-    CopyToDC(*source, dc, 0, 0);
+    CopyToDC(*source, dc, X, Y);
     ReleaseDC(h, dc);
 }
 
@@ -717,7 +813,25 @@ void TKelSkinForm::EraseClientBackground(HDC DC)
     else CopyToDC(*FPictureBkGraphic, DC, -FFramWidth, -FTitleHeight);
 }
 
-void TKelSkinForm::ApplySkinRes() {}
+void TKelSkinForm::RebuildBackground()
+{
+    if (FStyle == ssColor) BuildColorBackground();
+    else BuildPictureBackground();
+}
+
+void TKelSkinForm::ApplySkinRes()
+{
+    if (!FSkinRes || Designing()) return;
+    const TKelFormSkinRes& f = *FSkinRes->Form();
+    FColor = f.Color();
+    FCustomPicture = f.CustomPicture();
+    FGradientHeight = f.GradientHeight();
+    FStyle = f.Style();
+    FTitlerColor = f.TitlerColor();
+    RebuildBackground();
+    UpdateDefaultSkin();
+    DoSkinChange();
+}
 
 void TKelSkinForm::DoSkinChange()
 {
@@ -769,8 +883,28 @@ void TKelSkinForm::InvalidateNC()
     if (FDestForm) FDestForm->Perform(KM_NCINVALIDATE, 0, 0);
 }
 
-void TKelSkinForm::UpdateDefaultPicture() {}
+void TKelSkinForm::UpdateDefaultPicture()
+{
+    if (DefaultFormSkinRes) DefaultFormSkinRes->SetCustomPicture(FCustomPicture);
+}
 
-void TKelSkinForm::UpdateDefaultSkin() {}
+void TKelSkinForm::UpdateDefaultSkin()
+{
+    TKelFormSkinRes* d = DefaultFormSkinRes;
+    if (!d) return;
+    d->BeginUpdate();
+    try {
+        d->SetColor(FColor);
+        d->SetCustomPicture(FCustomPicture);
+        d->SetFramWidth(FFramWidth);
+        d->SetHitTestWidth(FHitTestWidth);
+        d->SetStyle(FStyle);
+        d->SetTitlerColor(FTitlerColor);
+    } catch (...) {
+        d->EndUpdate();
+        throw;
+    }
+    d->EndUpdate();
+}
 
 } // namespace kelskin

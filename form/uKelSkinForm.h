@@ -32,11 +32,19 @@
 //   after each pump that the component still lives before they touch it again.
 // - The frame lines are blended with the picture library's one blend formula; each
 //   line leaves out its end point, so the corner where two lines start is blended twice.
-// - Until the settings, the caption controls, the caption menu and the image border
-//   exist, their members here do the least that keeps the form correct: the caption
-//   control list stays empty, the colour background ignores the colour shift and the
-//   shared settings, and the messages that belong to them are passed on or consumed as
-//   the dispatch table says.
+// - Until the caption controls, the caption menu and the image border exist, their
+//   members here do the least that keeps the form correct: the caption control list
+//   stays empty, the picture background is not offset for a tiled image border, and
+//   the messages that belong to them are passed on or consumed as the dispatch table
+//   says. The change routine invalidates every registered skinned control; their
+//   non-client repaint joins it with the control base.
+// - Background: the colour style is a gradient strip from NCBkColor to ClientBkColor
+//   (TitlerColor and Color after the colour shift) continued into the client area; the
+//   picture style is CustomPicture after the shift, by FillStyle (blurred edges on the
+//   average colour, tiled, or scaled to cover). Both are kept at the form's size plus
+//   10 pixels and re-made by the client paint only once the form outgrows them
+//   (mfsStretch: on every paint). A CustomPicture that cannot be found or decoded keeps
+//   the previous picture.
 #pragma once
 
 #include "core/uKelSkinIntf.h"
@@ -216,6 +224,11 @@ protected:
     void BuildPictureBackground();
     // Sizes FColorBkGraphic to the form plus 10 and fills it, the gradient strip drawn at GradientX.
     void FillColorBkGraphic(int GradientX);
+    // Sizes FPictureBkGraphic to the form plus 10 and fills it from FPictureBgBitmap by
+    // FillStyle, the picture placed at (DX, DY).
+    void FillPictureBkGraphic(int DX, int DY);
+    // BuildColorBackground or BuildPictureBackground, by Style.
+    void RebuildBackground();
     void PaintClientBackground();
     void EraseClientBackground(win::HDC DC);
     void ApplySkinRes();

@@ -1,0 +1,305 @@
+// The skinned form's client background in both styles, the colour shift, the shared
+// settings reaching the forms, and when the background bitmaps are re-made.
+#include "core/uBitmapHelper.h"
+#include "core/uKelComm.h"
+#include "core/uKelPictureDraw.h"
+#include "core/uKelSkinRes.h"
+#include "form/KelSkinStartup.h"
+#include "form/uKelSkinForm.h"
+#include "form/uKelSkinHelper.h"
+#include "platform/codecs/Codecs.h"
+#include "platform/gr32/Blend.h"
+#include "platform/vcl/Forms.h"
+#include "tests/support/TestKit.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace kelskin;
+using namespace vcl;
+using namespace win;
+namespace fs = std::filesystem;
+
+namespace {
+
+// $BBGGRR -> the $RRGGBB the pixel assertions take.
+uint32_t Rgb(vcl::TColor c)
+{
+    return ((uint32_t(c) & 0xFF) << 16) | (uint32_t(c) & 0xFF00) | ((uint32_t(c) >> 16) & 0xFF);
+}
+
+class SkinBackgroundTest : public testkit::TDesktopTest {
+protected:
+    void SetUp() override
+    {
+        TDesktopTest::SetUp();
+        HSB_H = HSB_S = HSB_B = 0;
+        Dir = fs::path(testing::TempDir()) /
+              ("kelskin_bg_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+        SetKelSkinBaseFolder(rtl::Utf8ToString(Dir.string() + "/"));
+        RegisterLibraryUnits();
+        vcl::StartUp();
+    }
+    void TearDown() override
+    {
+        vcl::ShutDown();
+        SetKelSkinBaseFolder(u"");
+        HSB_H = HSB_S = HSB_B = 0;
+        fs::remove_all(Dir);
+        TDesktopTest::TearDown();
+    }
+    // A skinned form 400 x 300 at (X, 50), not shown yet.
+    TKelSkinForm* NewSkinnedForm(TForm** form, int X = 50)
+    {
+        auto* f = CreateForm<TForm>(Application);
+        f->SetBounds(X, 50, 400, 300);
+        *form = f;
+        return new TKelSkinForm(f);
+    }
+    void Show(TForm* f)
+    {
+        f->Show();
+        RunFor(200);
+    }
+    // A picture file: a left half of A and a right half of B, W x H.
+    rtl::String Picture(const char* name, int W, int H, gr32::TColor32 A, gr32::TColor32 B)
+    {
+        gr32::TBitmap32 p;
+        p.SetSize(W, H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) p.SetPixel(x, y, x < W / 2 ? A : B);
+        const auto bytes = codecs::EncodePng(p);
+        const fs::path file = Dir / name;
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return rtl::Utf8ToString(file.string());
+    }
+    // Screen pixel of client point (x, y) of f.
+    uint32_t ClientPixel(TForm* f, TKelSkinForm* s, int x, int y)
+    {
+        return Screen().Pixel(f->Left() + s->FramWidth() + x, f->Top() + s->TitleHeight() + y) & 0xFFFFFF;
+    }
+    fs::path Dir;
+};
+
+TEST_F(SkinBackgroundTest, ColourStyleContinuesTheGradientIntoTheClientColour)
+{
+    TForm* f;
+    TKelSkinForm* s = NewSkinnedForm(&f);
+    s->SetTitlerColor(0x0000FF); // red
+    s->SetColor(0xFF0000);       // blue
+    s->SetGradientHeight(100);
+    Show(f);
+    EXPECT_EQ(s->NCBkColor(), 0x0000FF);
+    EXPECT_EQ(s->ClientBkColor(), 0xFF0000);
+    gr32::TBitmap32 grad;
+    grad.SetSize(1, 100);
+    DrawGradient(grad, 0x0000FF, 0xFF0000, false, rtl::TRect{0, 0, 1, 100});
+    const auto screen = Screen();
+    const int L = f->Left() + 2, T = f->Top() + 27; // client origin
+    for (int y : {0, 30, 72})
+        EXPECT_PIXEL(screen, L + 100, T + y, grad.Pixel(0, y + 27) & 0xFFFFFF, 0) << y;
+    EXPECT_PIXEL(screen, L + 100, T + 73, Rgb(0xFF0000), 0) << "below the strip: the client colour";
+    EXPECT_PIXEL(screen, L + 300, T + 200, Rgb(0xFF0000), 0);
+    ASSERT_NE(s->BackgroundPicture(), nullptr);
+    EXPECT_EQ(s->BackgroundPicture()->Width(), 410);
+
+    // No gradient rows: the flat client colour.
+    s->SetGradientHeight(0);
+    s->RefreshSkin();
+    RunFor(50);
+    EXPECT_EQ(ClientPixel(f, s, 100, 0), Rgb(0xFF0000));
+}
+
+TEST_F(SkinBackgroundTest, PictureStyleByFillStyle)
+{
+    const rtl::String pic = Picture("bg.png", 200, 150, 0xFFFF0000, 0xFF0000FF); // red | blue
+    struct Case {
+        TKelFillStyle fill;
+        // client points and their colours
+        int x, y;
+        uint32_t rgb;
+        int tol;
+    } cases[] = {
+        {mfsBlur, 10, 10, 0xFF0000, 0},   // window (12, 37): the picture itself
+        {mfsBlur, 300, 200, 0x7F007F, 0}, // beyond the picture: its average colour
+        {mfsTile, 10, 10, 0xFF0000, 0},
+        {mfsTile, 210, 10, 0xFF0000, 0},  // window x 212: the second tile's red half
+        {mfsTile, 110, 10, 0x0000FF, 0},  // window x 112: the first tile's blue half
+        {mfsStretch, 10, 10, 0xFF0000, 0}, // scaled to cover 410 x 310: left red ...
+        {mfsStretch, 380, 250, 0x0000FF, 0}, // ... right blue
+    };
+    for (const Case& c : cases) {
+        TForm* f;
+        TKelSkinForm* s = NewSkinnedForm(&f);
+        s->SetStyle(ssPicture);
+        s->SetFillStyle(c.fill);
+        s->SetCustomPicture(pic);
+        Show(f);
+        EXPECT_EQ(ClientPixel(f, s, c.x, c.y), c.rgb) << int(c.fill) << " at " << c.x << "," << c.y;
+        if (c.fill == mfsBlur) {
+            EXPECT_EQ(s->PictureBgColor(), 0x7F007Fu);
+        }
+        EXPECT_EQ(s->BackgroundPicture()->Height(), 310);
+        f->Free();
+        RunFor(20);
+    }
+}
+
+TEST_F(SkinBackgroundTest, MissingOrBrokenPictureKeepsThePreviousOne)
+{
+    TForm* f;
+    TKelSkinForm* s = NewSkinnedForm(&f);
+    s->SetStyle(ssPicture);
+    s->SetFillStyle(mfsTile);
+    s->SetCustomPicture(Picture("green.png", 50, 50, 0xFF00FF00, 0xFF00FF00));
+    Show(f);
+    EXPECT_EQ(ClientPixel(f, s, 60, 60), 0x00FF00u);
+    std::ofstream(Dir / "broken.png", std::ios::binary) << "\x89PNG broken";
+    for (const char* name : {"broken.png", "nothere.png"}) {
+        s->SetCustomPicture(rtl::Utf8ToString((Dir / name).string()));
+        EXPECT_NO_THROW(s->RefreshSkin()) << name;
+        RunFor(50);
+        EXPECT_EQ(ClientPixel(f, s, 60, 60), 0x00FF00u) << name;
+    }
+}
+
+TEST_F(SkinBackgroundTest, RefreshWithAHueShiftRecoloursEveryRegisteredForm)
+{
+    TForm *f1, *f2;
+    TKelSkinForm* s1 = NewSkinnedForm(&f1, 20);
+    TKelSkinForm* s2 = NewSkinnedForm(&f2, 500);
+    s1->SetColor(0x0000FF); // red
+    s1->SetActiveGradient(false);
+    s2->SetStyle(ssPicture);
+    s2->SetFillStyle(mfsTile);
+    s2->SetCustomPicture(Picture("red.png", 40, 40, 0xFFFF0000, 0xFFFF0000));
+    Show(f1);
+    Show(f2);
+    EXPECT_EQ(ClientPixel(f1, s1, 100, 100), 0xFF0000u);
+    EXPECT_EQ(ClientPixel(f2, s2, 100, 100), 0xFF0000u);
+
+    HSB_H = 120;
+    for (const auto& e : KelFormSkinHelper()->Items()) e->KelSkinObj->RefreshSkin();
+    RunFor(50);
+    EXPECT_EQ(s1->ClientBkColor(), 0x00FF00) << "red turned by 120 degrees is green";
+    EXPECT_EQ(ClientPixel(f1, s1, 100, 100), 0x00FF00u);
+    const uint32_t p2 = ClientPixel(f2, s2, 100, 100);
+    EXPECT_NE(p2, 0xFF0000u);
+    EXPECT_GT((p2 >> 8) & 0xFF, p2 >> 16) << "the picture turned towards green";
+}
+
+TEST_F(SkinBackgroundTest, SharedSettingsReachTheFormsThatNameThem)
+{
+    TKelSkinRes* res = new TKelSkinRes(Application);
+    TForm *f1, *f2;
+    TKelSkinForm* s1 = NewSkinnedForm(&f1, 20);
+    TKelSkinForm* s2 = NewSkinnedForm(&f2, 500); // without SkinRes
+    Show(f1);
+    Show(f2);
+    s1->SetSkinRes(res);
+    int changes1 = 0, changes2 = 0;
+    s1->Changed = [&](TObject*) { ++changes1; };
+    s2->Changed = [&](TObject*) { ++changes2; };
+
+    res->Form()->BeginUpdate();
+    res->Form()->SetColor(0x00FF00);
+    res->Form()->SetTitleHeight(40); // not taken by the form
+    res->Form()->SetGradientHeight(0);
+    res->Form()->EndUpdate();
+    RunFor(50);
+    EXPECT_EQ(s1->Color(), 0x00FF00);
+    EXPECT_EQ(s1->TitleHeight(), 27);
+    EXPECT_EQ(ClientPixel(f1, s1, 100, 10), 0x00FF00u);
+    EXPECT_EQ(changes1, 1);
+    EXPECT_EQ(changes2, 0) << "a form without SkinRes takes nothing";
+    EXPECT_EQ(s2->Color(), 15920353);
+    ASSERT_NE(DefaultFormSkinRes, nullptr);
+    EXPECT_EQ(DefaultFormSkinRes->Color(), 0x00FF00) << "the form's settings became the default ones";
+
+    // The order of the broadcast: the last registered form first.
+    s2->SetSkinRes(res);
+    std::vector<TForm*> order;
+    s1->Changed = [&](TObject*) { order.push_back(f1); };
+    s2->Changed = [&](TObject*) { order.push_back(f2); };
+    res->Apply();
+    EXPECT_EQ(order, (std::vector<TForm*>{f2, f1}));
+
+    // Freed settings are forgotten by the form.
+    res->Free();
+    EXPECT_EQ(s1->SkinRes(), nullptr);
+}
+
+TEST_F(SkinBackgroundTest, BackgroundIsRemadeOnlyWhenTheFormOutgrowsIt)
+{
+    for (TKelSkinStyle style : {ssColor, ssPicture}) {
+        TForm* f;
+        TKelSkinForm* s = NewSkinnedForm(&f);
+        s->SetStyle(style);
+        s->SetCustomPicture(Picture("p.png", 60, 60, 0xFF808080, 0xFF808080));
+        Show(f);
+        ASSERT_EQ(s->BackgroundPicture()->Width(), 410);
+        f->SetBounds(f->Left(), f->Top(), 405, 305);
+        RunFor(100);
+        EXPECT_EQ(s->BackgroundPicture()->Width(), 410) << "grown by 5: kept";
+        EXPECT_EQ(s->BackgroundPicture()->Height(), 310);
+        f->SetBounds(f->Left(), f->Top(), 416, 316);
+        RunFor(100);
+        EXPECT_EQ(s->BackgroundPicture()->Width(), 426) << "grown past the margin: re-made";
+        EXPECT_EQ(s->BackgroundPicture()->Height(), 326);
+        f->Free();
+        RunFor(20);
+    }
+}
+
+TEST_F(SkinBackgroundTest, ChangesNestAndRunTheChangeRoutineOnce)
+{
+    TForm* f;
+    TKelSkinForm* s = NewSkinnedForm(&f);
+    Show(f);
+    int changes = 0;
+    s->Changed = [&](TObject*) { ++changes; };
+    s->BeginChange();
+    s->BeginChange();
+    s->Repaint();
+    s->EndChange();
+    EXPECT_EQ(changes, 0);
+    s->EndChange();
+    EXPECT_EQ(changes, 1);
+    s->EndChange(); // unbalanced: nothing
+    EXPECT_EQ(changes, 1);
+
+    // Tag 99999 leaves the default settings alone.
+    DefaultFormSkinRes->SetColor(1);
+    s->Tag = 99999;
+    s->Repaint();
+    EXPECT_EQ(DefaultFormSkinRes->Color(), 1);
+    s->Tag = 0;
+    s->Repaint();
+    EXPECT_EQ(DefaultFormSkinRes->Color(), s->Color());
+}
+
+TEST_F(SkinBackgroundTest, OnePixelFrameDarkensTheInnerBottomCorners)
+{
+    for (TKelSkinStyle style : {ssColor, ssPicture}) {
+        TForm* f;
+        TKelSkinForm* s = NewSkinnedForm(&f);
+        s->SetStyle(style);
+        s->SetFillStyle(mfsTile);
+        s->SetCustomPicture(Picture("w.png", 30, 30, 0xFFFFFFFF, 0xFFFFFFFF));
+        s->SetColor(0xFFFFFF);
+        s->SetActiveGradient(false);
+        s->SetFramWidth(1);
+        Show(f);
+        const auto screen = Screen();
+        const uint32_t dark = gr32::BlendPixel(0x40000000, 0xFFFFFFFF) & 0xFFFFFF;
+        EXPECT_PIXEL(screen, f->Left() + 1, f->Top() + 298, dark, 0) << int(style);
+        EXPECT_PIXEL(screen, f->Left() + 398, f->Top() + 298, dark, 0) << int(style);
+        EXPECT_PIXEL(screen, f->Left() + 200, f->Top() + 298, 0xFFFFFF, 0) << int(style);
+        f->Free();
+        RunFor(20);
+    }
+}
+
+} // namespace
