@@ -1,18 +1,25 @@
 // kelskin-shot SCENE FILE.png: renders a named scene on the headless desktop (one
 // 800 x 600 monitor, desktop colour $FF3A6EA5), lets it settle on the virtual clock
 // and writes the screen as a PNG. A scene is one function and one row of the table.
+#include "core/uKelSkinRes.h"
 #include "form/KelSkinStartup.h"
 #include "form/uKelSkinForm.h"
+#include "platform/codecs/Codecs.h"
 #include "platform/display/Headless.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinSystem.h"
 #include "platform/win/Windows.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +77,69 @@ void SceneSkinFormFlat(display::THeadlessDesktop& desktop)
     Settle(desktop, 200);
 }
 
+// A soft landscape: a sky fading to haze above rolling green hills, as a JPEG file in
+// a temporary Skin/Default folder (removed again when the scene object dies).
+class TGeneratedBackground {
+public:
+    TGeneratedBackground()
+    {
+        FDir = std::filesystem::temp_directory_path() / ("kelskin-shot-" + std::to_string(::getpid()));
+        const auto folder = FDir / "Skin" / "Default";
+        std::filesystem::create_directories(folder);
+        const int W = 320, H = 220;
+        gr32::TBitmap32 p;
+        p.SetSize(W, H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const double hill = 140 + 18 * std::sin(x / 40.0) + 10 * std::sin(x / 17.0 + 1.3);
+                int r, g, b;
+                if (y < hill) { // sky: deep blue at the top to pale haze at the horizon
+                    const double t = y / hill;
+                    r = int(70 + 150 * t);
+                    g = int(130 + 100 * t);
+                    b = int(200 + 40 * t);
+                } else { // hills: green, darker towards the bottom
+                    const double t = (y - hill) / (H - hill);
+                    r = int(90 - 50 * t);
+                    g = int(170 - 70 * t);
+                    b = int(80 - 40 * t);
+                }
+                p.SetPixel(x, y, 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b));
+            }
+        const auto bytes = codecs::EncodeJpeg(p, 90);
+        FFile = folder / "skin_bk_leaf.jpg";
+        std::ofstream(FFile, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    ~TGeneratedBackground()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(FDir, ec);
+    }
+    rtl::String File() const { return rtl::Utf8ToString(FFile.string()); }
+
+private:
+    std::filesystem::path FDir, FFile;
+};
+
+void SceneSkinFormPicture(display::THeadlessDesktop& desktop)
+{
+    TGeneratedBackground background;
+    kelskin::TKelSkinForm* skin = nullptr;
+    TForm* form = SkinnedForm(&skin);
+    skin->SetStyle(kelskin::ssPicture);
+    skin->SetFillStyle(kelskin::mfsBlur);
+    skin->SetCustomPicture(background.File());
+    form->Show();
+    Settle(desktop, 200);
+}
+
+void SceneSkinFormHue(display::THeadlessDesktop& desktop)
+{
+    kelskin::HSB_H = 120;
+    SkinnedForm()->Show();
+    Settle(desktop, 200);
+}
+
 struct TScene {
     const char* Name;
     void (*Render)(display::THeadlessDesktop&);
@@ -79,6 +149,8 @@ const TScene Scenes[] = {
     {"skinform", SceneSkinForm},
     {"skinform-maximized", SceneSkinFormMaximized},
     {"skinform-flat", SceneSkinFormFlat},
+    {"skinform-picture", SceneSkinFormPicture},
+    {"skinform-hue", SceneSkinFormHue},
 };
 
 int Usage()
