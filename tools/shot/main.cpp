@@ -21,6 +21,9 @@
 
 #include <unistd.h>
 
+// Every built-in picture with its identifier (SceneBuiltins.cpp).
+void SceneBuiltins(display::THeadlessDesktop& desktop);
+
 namespace {
 
 using namespace vcl;
@@ -143,12 +146,16 @@ void SceneSkinFormHue(display::THeadlessDesktop& desktop)
 struct TScene {
     const char* Name;
     void (*Render)(display::THeadlessDesktop&);
+    // The screen; every scene of a form uses 800 x 600, a sheet may need more.
+    int Width = 800;
+    int Height = 600;
 };
 
 const TScene Scenes[] = {
     {"skinform", SceneSkinForm},
     {"skinform-maximized", SceneSkinFormMaximized},
     {"skinform-flat", SceneSkinFormFlat},
+    {"builtins", [](display::THeadlessDesktop& d) { SceneBuiltins(d); Settle(d, 200); }, 1280, 800},
     {"skinform-picture", SceneSkinFormPicture},
     {"skinform-hue", SceneSkinFormHue},
 };
@@ -173,10 +180,13 @@ int main(int argc, char** argv)
     try {
         auto owned = std::make_unique<display::THeadlessDesktop>();
         display::THeadlessDesktop& desktop = *owned;
-        desktop.SetMonitors({{{0, 0, 800, 600}, {0, 0, 800, 600}}});
+        const rtl::TRect screen{0, 0, scene->Width, scene->Height};
+        desktop.SetMonitors({{screen, screen}});
         desktop.SetDesktopColor(0xFF3A6EA5);
         display::SetCurrent(std::move(owned));
         win::ResetWindowSystem();
+        // The friend list is the main program: its edition carries every built-in picture.
+        vcl::SelectEdition(vcl::TEdition::ZumList);
         kelskin::RegisterLibraryUnits();
         vcl::StartUp();
         scene->Render(desktop);
