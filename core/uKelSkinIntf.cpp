@@ -1,5 +1,9 @@
 #include "core/uKelSkinIntf.h"
 
+#include "core/uKelComm.h"
+#include "core/uKelSkinResManager.h"
+#include "platform/gr32/Transforms.h"
+
 #include <string>
 
 namespace kelskin {
@@ -28,6 +32,107 @@ void FreePngPieces(TPngPieces& pieces)
             auto piece = std::move(slot);
             piece.reset();
         }
+}
+
+// ---- TKelLightClass ---------------------------------------------------------------
+
+void TKelLightClass::Assign(vcl::TPersistent* Source)
+{
+    if (auto* src = dynamic_cast<TKelLightClass*>(Source)) {
+        SetActive(src->Active());
+        SetColor(src->Color());
+        return;
+    }
+    vcl::TPersistent::Assign(Source);
+}
+
+// ---- TPngPictures ------------------------------------------------------------------
+
+void TPngPictures::DoPicturesChanged()
+{
+    if (!FLocked && FPicturesChanged) FPicturesChanged(this);
+}
+
+void TPngPictures::SetActive(bool Value)
+{
+    FActive = Value;
+    DoPicturesChanged();
+}
+
+void TPngPictures::SetNormal(int Value)
+{
+    FNormal = Value;
+    DoPicturesChanged();
+}
+
+void TPngPictures::SetHot(int Value)
+{
+    FHot = Value;
+    DoPicturesChanged();
+}
+
+void TPngPictures::SetDisable(int Value)
+{
+    FDisable = Value;
+    DoPicturesChanged();
+}
+
+void TPngPictures::SetCount(int Value)
+{
+    FCount = Value;
+    DoPicturesChanged();
+}
+
+void TPngPictures::SetImage(const TKelResID& Value)
+{
+    if (Value == FImage) return;
+    FImage = Value;
+    FSourceImage = KelSkinResManager()->GetImageByName(Value);
+    DoPicturesChanged();
+}
+
+void TPngPictures::SetPicturesChanged(vcl::TNotifyEvent Value)
+{
+    FPicturesChanged = std::move(Value);
+    DoPicturesChanged();
+}
+
+rtl::TSize TPngPictures::SourceSize() const
+{
+    if (!FSourceImage || FSourceImage->Empty()) return {0, 0};
+    return {FSourceImage->Width(), FSourceImage->Height()};
+}
+
+int TPngPictures::GetSingleWidth() const
+{
+    if (!FSourceImage || FSourceImage->Empty() || FCount <= 0) return 0;
+    return FMultiLineMode ? FSourceImage->Width() : FSourceImage->Width() / FCount;
+}
+
+int TPngPictures::GetSingleHeight() const
+{
+    if (!FSourceImage || FSourceImage->Empty() || FCount <= 0) return 0;
+    return FMultiLineMode ? FSourceImage->Height() / FCount : FSourceImage->Height();
+}
+
+std::unique_ptr<TKelSkinImage> TPngPictures::GetImage(int Index) const
+{
+    if (Index < 0 || !FSourceImage || Index >= FCount) return nullptr;
+    const TKelSkinImage& strip = *FSourceImage;
+    rtl::TRect src;
+    if (FMultiLineMode) {
+        const int h = strip.Height() / FCount;
+        src = {0, Index * h, strip.Width(), Index * h + h};
+    } else {
+        const int w = strip.Width() / FCount;
+        src = {Index * w, 0, Index * w + w, strip.Height()};
+    }
+    auto frame = std::make_unique<TKelSkinImage>();
+    strip.CopyPropertiesTo(*frame);
+    frame->SetSize(src.Right - src.Left, src.Bottom - src.Top);
+    gr32::TAffineTransformation T;
+    CutImagePart(strip, src, *frame, T);
+    return frame;
 }
 
 } // namespace kelskin

@@ -17,11 +17,18 @@
 //   SidesFromMask refuses bits outside the four sides.
 // - TPngPieces is the 3 x 3 array of a nine-part PNG resize, rows top to bottom; it
 //   owns its non-nil pieces the same way.
+// - TPngPictures keeps the resolved strip as the picture store's shared reference, so
+//   a strip whose picture the store deletes or reloads keeps cutting what it had.
+//   GetSingleWidth/GetSingleHeight give 0 for a Count of 0 or less (no division by
+//   zero); GetImage gives nil then as well, since no index is below such a Count.
+// - TPngPictures::Assign copies nothing of its own (the inherited conversion error),
+//   so assigning a strip to a button's strip raises rather than sharing the strip.
 #pragma once
 
 #include "platform/base/SysUtils.h"
 #include "platform/gr32/GR32.h"
 #include "platform/vcl/PngImage.h"
+#include "platform/vcl/Classes.h"
 #include "platform/vcl/System.h"
 
 #include <array>
@@ -75,5 +82,92 @@ using TPngPieces = std::array<std::array<std::unique_ptr<vcl::TPngImage>, 3>, 3>
 
 // Frees the filled pieces row by row; all nine are nil afterwards.
 void FreePngPieces(TPngPieces& pieces);
+
+// ---- Glow settings ---------------------------------------------------------------
+// Whether a soft halo is drawn behind a text and in which colour ($BBGGRR). The
+// setters only store: a change shows at the owner's next repaint.
+class TKelLightClass : public vcl::TPersistent {
+public:
+    TKelLightClass() = default;
+    bool Active() const { return FActive; }
+    void SetActive(bool Value) { FActive = Value; }
+    int32_t Color() const { return FColor; }
+    void SetColor(int32_t Value) { FColor = Value; }
+    // From another TKelLightClass: Active, then Color; else the conversion error.
+    void Assign(vcl::TPersistent* Source) override;
+
+private:
+    int32_t FColor = 16777214; // $FFFFFE, one step below white
+    bool FActive = true;
+};
+
+// ---- Picture strips ----------------------------------------------------------------
+// One picture holding a control's state frames side by side (or stacked, with
+// MultiLineMode), and the frame index of each state. Active, Count, Normal, Hot and
+// Disable fire PicturesChanged on every set (also an equal value); Pressed and
+// MultiLineMode fire nothing; Image fires (and resolves the strip through the picture
+// store) only when the name changes; assigning PicturesChanged fires the new handler
+// at once. While Lock is on nothing is fired, and UnLock fires nothing missed.
+class TPngPictures : public vcl::TPersistent {
+public:
+    TPngPictures() = default;
+
+    void Lock() { FLocked = true; }
+    void UnLock() { FLocked = false; }
+    bool Locked() const { return FLocked; }
+
+    bool Active() const { return FActive; }
+    void SetActive(bool Value);
+    bool MultiLineMode() const { return FMultiLineMode; }
+    void SetMultiLineMode(bool Value) { FMultiLineMode = Value; }
+    const TKelResID& Image() const { return FImage; }
+    // Resolves through the picture store; a name that finds nothing leaves no strip.
+    void SetImage(const TKelResID& Value);
+    int Normal() const { return FNormal; }
+    void SetNormal(int Value);
+    int Hot() const { return FHot; }
+    void SetHot(int Value);
+    int Disable() const { return FDisable; }
+    void SetDisable(int Value);
+    int Count() const { return FCount; }
+    void SetCount(int Value);
+    int Pressed() const { return FPressed; }
+    void SetPressed(int Value) { FPressed = Value; }
+    const vcl::TNotifyEvent& PicturesChanged() const { return FPicturesChanged; }
+    void SetPicturesChanged(vcl::TNotifyEvent Value);
+
+    // The resolved strip (shared with the picture store), nil when none.
+    TKelSkinImage* SourceImage() const { return FSourceImage.get(); }
+    // Width and height of the resolved strip; (0, 0) without one or when it is empty.
+    rtl::TSize SourceSize() const;
+    // Frame size: 0 without strip, when it is empty or when Count <= 0.
+    int GetSingleWidth() const;
+    int GetSingleHeight() const;
+
+    // A new frame picture (the caller owns it), nil for an index outside 0..Count-1 or
+    // without strip. The frame takes the strip's properties and is cut in eight passes,
+    // so a blended strip's half-transparent pixels approach their own alpha.
+    std::unique_ptr<TKelSkinImage> GetImage(int Index) const;
+    std::unique_ptr<TKelSkinImage> GetNormalImage() const { return GetImage(FNormal); }
+    std::unique_ptr<TKelSkinImage> GetHotImage() const { return GetImage(FHot); }
+    std::unique_ptr<TKelSkinImage> GetPressedImage() const { return GetImage(FPressed); }
+    std::unique_ptr<TKelSkinImage> GetDisableImage() const { return GetImage(FDisable); }
+
+protected:
+    void DoPicturesChanged();
+
+private:
+    int FHot = 1;
+    std::shared_ptr<TKelSkinImage> FSourceImage;
+    int FPressed = 2;
+    int FNormal = 0;
+    bool FActive = false;
+    int FCount = 3;
+    vcl::TNotifyEvent FPicturesChanged;
+    int FDisable = 0;
+    bool FMultiLineMode = false;
+    TKelResID FImage;
+    bool FLocked = false;
+};
 
 } // namespace kelskin
