@@ -1,12 +1,14 @@
 #include "core/uKelComm.h"
 
 #include "core/uKelPictureDraw.h"
+#include "platform/gr32/Blend.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/WinSystem.h"
 #include "platform/win/Windows.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace kelskin {
 
@@ -268,6 +270,151 @@ std::unique_ptr<TKelSkinImage> CropImageMiddle(const TKelSkinImage& Image, int H
     auto copy = std::make_unique<TKelSkinImage>();
     copy->Assign(Image);
     return copy;
+}
+
+// ---- Text, blur and rectangle helpers ---------------------------------------------
+
+void ColorToRGBBytes(TColor Color, uint8_t& R, uint8_t& G, uint8_t& B)
+{
+    const uint32_t v = uint32_t(Color);
+    R = uint8_t(v & 0xFF);
+    G = uint8_t((v >> 8) & 0xFF);
+    B = uint8_t((v >> 16) & 0xFF);
+}
+
+void AlphaFillRect(win::HDC DC, const TRect& R, TColor Color, uint8_t Alpha)
+{
+    const int w = R.Right - R.Left, h = R.Bottom - R.Top;
+    if (!DC || w <= 0 || h <= 0) return;
+    // Everything made here is released on every path, also when a call raises.
+    struct TScratch {
+        win::HDC dc = nullptr;
+        win::HBITMAP bmp = nullptr;
+        win::HBRUSH brush = nullptr;
+        win::HGDIOBJ old = nullptr;
+        ~TScratch()
+        {
+            if (dc && old) win::SelectObject(dc, old);
+            if (brush) win::DeleteObject(brush);
+            if (bmp) win::DeleteObject(bmp);
+            if (dc) win::DeleteDC(dc);
+        }
+    } s;
+    s.dc = win::CreateCompatibleDC(DC);
+    s.bmp = win::CreateCompatibleBitmap(DC, w, h);
+    s.old = win::SelectObject(s.dc, s.bmp);
+    s.brush = win::CreateSolidBrush(vcl::ColorToRGB(Color));
+    const TRect all(0, 0, w, h);
+    win::FillRect(s.dc, &all, s.brush);
+    win::BLENDFUNCTION bf;
+    bf.BlendOp = win::AC_SRC_OVER;
+    bf.BlendFlags = 0;
+    bf.SourceConstantAlpha = Alpha;
+    bf.AlphaFormat = 0;
+    win::AlphaBlend(DC, R.Left, R.Top, w, h, s.dc, 0, 0, w, h, bf);
+}
+
+namespace {
+
+// One box-filter pass over Count samples of Stride bytes apart starting at P, for
+// each of the three colour bytes; the window is clamped to the end samples. Sums
+// holds Count + 2 x Radius + 1 running sums.
+void BoxPass(uint8_t* P, ptrdiff_t Stride, int Count, int Radius, std::vector<int32_t>& Sums)
+{
+    const int n = 2 * Radius + 1;
+    const int ext = Count + 2 * Radius;
+    for (int c = 0; c < 3; ++c) {
+        uint8_t* const p = P + c;
+        Sums[0] = 0;
+        for (int i = 0; i < ext; ++i) {
+            const int src = std::clamp(i - Radius, 0, Count - 1);
+            Sums[size_t(i) + 1] = Sums[size_t(i)] + p[src * Stride];
+        }
+        for (int x = 0; x < Count; ++x)
+            p[x * Stride] = uint8_t((Sums[size_t(x) + size_t(n)] - Sums[size_t(x)]) / n);
+    }
+}
+
+} // namespace
+
+void BoxBlur(vcl::TBitmap& Bitmap, int Radius, int Passes)
+{
+    const int w = Bitmap.Width(), h = Bitmap.Height();
+    if (Radius <= 0 || w <= 0 || h <= 0) return;
+    const int bpp = Bitmap.PixelFormat() == vcl::pf32bit ? 4 : 3;
+    // Rows are addressed one by one: their order in memory is the bitmap's business.
+    std::vector<uint8_t*> rows(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) rows[size_t(y)] = Bitmap.ScanLine(y);
+    std::vector<int32_t> sums(size_t(std::max(w, h)) + 2 * size_t(Radius) + 1);
+    for (int pass = 0; pass < Passes; ++pass)
+        for (int y = 0; y < h; ++y) BoxPass(rows[size_t(y)], bpp, w, Radius, sums);
+    // Columns: gather each into a contiguous line, filter it, scatter it back.
+    std::vector<uint8_t> column(static_cast<size_t>(h) * 3);
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y) std::memcpy(&column[size_t(y) * 3], rows[size_t(y)] + x * bpp, 3);
+        for (int pass = 0; pass < std::max(Passes, 0) + 1; ++pass) BoxPass(column.data(), 3, h, Radius, sums);
+        for (int y = 0; y < h; ++y) std::memcpy(rows[size_t(y)] + x * bpp, &column[size_t(y) * 3], 3);
+    }
+    for (int y = 0; y < h; ++y) {
+        uint8_t* p = rows[size_t(y)];
+        for (int x = 0; x < w; ++x, p += bpp) {
+            const uint8_t g = uint8_t((int(p[0]) + p[1] + p[2]) / 3);
+            p[0] = p[1] = p[2] = g;
+        }
+    }
+}
+
+void DrawTextGlow(vcl::TCanvas& Canvas, const TRect& R, const rtl::String& Text, TColor GlowColor, unsigned Format)
+{
+    if (vcl::Trim(Text).empty()) return;
+    const int w = R.Right - R.Left, h = R.Bottom - R.Top;
+    if (w <= 0 || h <= 0) return;
+
+    TBitmap32 background;
+    background.SetSize(w, h);
+    background.FillRectS(0, 0, w, h, gr32::clWhite32);
+    background.Canvas()->CopyRect(TRect(0, 0, w, h), &Canvas, R);
+
+    // The mask: red text on white; after the blur's grey step a stroke's core is 85
+    // and untouched white 255.
+    TBitmap32 text;
+    text.SetSize(w, h);
+    text.FillRectS(0, 0, w, h, gr32::clWhite32);
+    text.Font()->Assign(Canvas.Font());
+    text.Font()->SetColor(0x0000FF);
+    TRect box(0, 0, w, h);
+    text.Textout(box, Format, Text);
+    vcl::TBitmap mask;
+    mask.Assign(text, vcl::pf24bit);
+    BoxBlur(mask, 1, 4);
+
+    const TColor32 glow = gr32::Color32(GlowColor) | 0xFF000000u;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* m = mask.ScanLine(y);
+        TColor32* p = background.ScanLine(y);
+        for (int x = 0; x < w; ++x, m += 3)
+            p[x] = gr32::BlendWeighted(glow, p[x] | 0xFF000000u, 255u - m[2]);
+    }
+    Canvas.StretchDrawBitmap32(R, background);
+}
+
+int DrawTextWide(win::HDC DC, const rtl::String& Text, TRect& R, unsigned Format)
+{
+    return win::DrawTextW(DC, Text.c_str(), int(Text.size()), &R, Format);
+}
+
+int GetTextWidth(win::HDC DC, const rtl::String& Text)
+{
+    TRect r(0, 0, 0, 0);
+    DrawTextWide(DC, Text, r, win::DT_CALCRECT);
+    return GetRectWidth(r);
+}
+
+int GetTextHeight(win::HDC DC, const rtl::String& Text)
+{
+    TRect r(0, 0, 0, 0);
+    DrawTextWide(DC, Text, r, win::DT_CALCRECT);
+    return GetRectHeight(r);
 }
 
 rtl::String GetSkinInstallPath(const rtl::String& ValueName)

@@ -84,6 +84,50 @@ std::unique_ptr<TKelSkinImage> StretchImageWidth(const TKelSkinImage& Image, int
 // when the band does not fit into the picture.
 std::unique_ptr<TKelSkinImage> CropImageMiddle(const TKelSkinImage& Image, int Height, int Width);
 
+// ---- Text, blur and rectangle helpers ----------------------------------------------
+// Decisions:
+// - BoxBlur takes every row through ScanLine(y) (rows may lie in either order in
+//   memory), so a picture of one row or one column blurs like any other. A radius of 0
+//   or less leaves the picture untouched, colour included; so does an empty picture.
+// - DrawTextGlow mixes the glow into the background with the project's one blend
+//   formula, the blurred mask's coverage as weight: where the mask stayed white the
+//   background is left exactly as it was. A rectangle without area draws nothing.
+
+// Red is the lowest byte, green the next, blue the third; system colours unresolved.
+void ColorToRGBBytes(TColor Color, uint8_t& R, uint8_t& G, uint8_t& B);
+inline int RectWidth(const rtl::TRect& R) { return R.Right - R.Left; }
+inline int RectHeight(const rtl::TRect& R) { return R.Bottom - R.Top; }
+inline int GetRectWidth(const rtl::TRect& R) { return R.Right - R.Left; }
+inline int GetRectHeight(const rtl::TRect& R) { return R.Bottom - R.Top; }
+inline void OffsetRectBy(rtl::TRect& R, int DX, int DY)
+{
+    R.Left += DX;
+    R.Right += DX;
+    R.Top += DY;
+    R.Bottom += DY;
+}
+
+// Color (system colours resolved) at constant opacity Alpha over R of DC.
+void AlphaFillRect(win::HDC DC, const rtl::TRect& R, TColor Color, uint8_t Alpha);
+
+// In-place box blur of a 24-bit bitmap (a 32-bit one blurs its colour bytes alike):
+// Passes horizontal passes, then Passes + 1 vertical ones (the window clamped to the
+// edge pixels, each output the integer mean of 2 x Radius + 1 samples), then every
+// pixel turned grey ((R + G + B) div 3).
+void BoxBlur(vcl::TBitmap& Bitmap, int Radius, int Passes);
+
+// The soft glow of Text (laid out in R with Format, in the canvas's font) in GlowColor
+// over what the canvas holds at R. The text itself is not drawn: the caller draws it
+// over the glow. A blank text draws nothing.
+void DrawTextGlow(vcl::TCanvas& Canvas, const rtl::TRect& R, const rtl::String& Text, TColor GlowColor,
+                  unsigned Format);
+
+// DrawTextW on DC; returns its result (the text's height).
+int DrawTextWide(win::HDC DC, const rtl::String& Text, rtl::TRect& R, unsigned Format);
+// The extent DT_CALCRECT gives, line breaks counted: the widest line, all lines' height.
+int GetTextWidth(win::HDC DC, const rtl::String& Text);
+int GetTextHeight(win::HDC DC, const rtl::String& Text);
+
 // The library's install folder: the string value ValueName of the registry key
 // Software\KelSkin (HKEY_CURRENT_USER, opened read-only, never created) with a trailing
 // path delimiter added when missing; the empty string when the key or the value does

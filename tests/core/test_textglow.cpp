@@ -1,0 +1,186 @@
+// The text, blur and rectangle helpers of the common drawing module.
+#include "core/uKelComm.h"
+
+#include "platform/text/Font.h"
+#include "platform/win/WinSystem.h"
+#include "tests/support/TestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+using namespace kelskin;
+using rtl::TRect;
+
+namespace {
+
+std::unique_ptr<vcl::TBitmap> White24(int w, int h)
+{
+    auto b = std::make_unique<vcl::TBitmap>();
+    b->SetPixelFormat(vcl::pf24bit);
+    b->SetSize(w, h);
+    for (int y = 0; y < h; ++y) std::memset(b->ScanLine(y), 0xFF, size_t(w) * 3);
+    return b;
+}
+
+bool IsWhite(const vcl::TBitmap& b, int x, int y)
+{
+    const uint8_t* p = b.ScanLine(y) + x * 3;
+    return p[0] == 255 && p[1] == 255 && p[2] == 255;
+}
+
+} // namespace
+
+TEST(TextHelpers, ColorAndRectangleArithmetic)
+{
+    uint8_t r, g, b;
+    ColorToRGBBytes(0x00332211, r, g, b);
+    EXPECT_EQ(r, 0x11);
+    EXPECT_EQ(g, 0x22);
+    EXPECT_EQ(b, 0x33);
+    // A system colour gives its raw bytes, not the colour it stands for.
+    ColorToRGBBytes(int32_t(0xFF00000F), r, g, b);
+    EXPECT_EQ(r, 0x0F);
+    EXPECT_EQ(g, 0);
+    EXPECT_EQ(b, 0);
+
+    TRect rc(3, 4, 13, 24);
+    EXPECT_EQ(RectWidth(rc), 10);
+    EXPECT_EQ(GetRectWidth(rc), 10);
+    EXPECT_EQ(RectHeight(rc), 20);
+    EXPECT_EQ(GetRectHeight(rc), 20);
+    OffsetRectBy(rc, -3, 6);
+    EXPECT_EQ(rc, TRect(0, 10, 10, 30));
+}
+
+TEST(BoxBlurTest, SinglePixelSpreadsThreeColumnsAndFiveRows)
+{
+    auto bp = White24(11, 11);
+    vcl::TBitmap& b = *bp;
+    std::memset(b.ScanLine(5) + 5 * 3, 0, 3);
+    BoxBlur(b, 1, 1);
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 11; ++x) {
+            const bool inside = x >= 4 && x <= 6 && y >= 3 && y <= 7;
+            EXPECT_EQ(!IsWhite(b, x, y), inside) << x << "," << y;
+        }
+    // Grey everywhere: the three colour bytes agree.
+    const uint8_t* p = b.ScanLine(5) + 5 * 3;
+    EXPECT_EQ(p[0], p[1]);
+    EXPECT_EQ(p[1], p[2]);
+}
+
+TEST(BoxBlurTest, RadiusZeroOrLessChangesNothingNotEvenTheColour)
+{
+    for (int radius : {0, -2}) {
+        auto bp = White24(4, 3);
+    vcl::TBitmap& b = *bp;
+        uint8_t* p = b.ScanLine(1) + 3;
+        p[0] = 10, p[1] = 200, p[2] = 90;
+        BoxBlur(b, radius, 4);
+        p = b.ScanLine(1) + 3;
+        EXPECT_EQ(p[0], 10);
+        EXPECT_EQ(p[1], 200);
+        EXPECT_EQ(p[2], 90);
+    }
+}
+
+TEST(BoxBlurTest, OneRowOneColumnAndEmptyPictures)
+{
+    // One row: only the horizontal pass has room to spread.
+    auto rowp = White24(7, 1);
+    vcl::TBitmap& row = *rowp;
+    std::memset(row.ScanLine(0) + 3 * 3, 0, 3);
+    BoxBlur(row, 1, 1);
+    EXPECT_TRUE(IsWhite(row, 1, 0));
+    EXPECT_FALSE(IsWhite(row, 2, 0));
+    EXPECT_FALSE(IsWhite(row, 4, 0));
+    EXPECT_TRUE(IsWhite(row, 5, 0));
+
+    auto columnp = White24(1, 9);
+    vcl::TBitmap& column = *columnp;
+    std::memset(column.ScanLine(4), 0, 3);
+    BoxBlur(column, 1, 1);
+    EXPECT_TRUE(IsWhite(column, 0, 1));
+    EXPECT_FALSE(IsWhite(column, 0, 2));
+    EXPECT_FALSE(IsWhite(column, 0, 6));
+    EXPECT_TRUE(IsWhite(column, 0, 7));
+
+    vcl::TBitmap empty;
+    EXPECT_NO_THROW(BoxBlur(empty, 1, 4));
+}
+
+class TextGlowTest : public testkit::TDesktopTest {};
+
+TEST_F(TextGlowTest, GlowCoversTheTextAndLeavesTheRestAlone)
+{
+    gr32::TBitmap32 pic;
+    pic.SetSize(120, 40);
+    pic.FillRectS(0, 0, 120, 40, 0xFF203040);
+    vcl::TCanvas& canvas = *pic.Canvas();
+    canvas.Font()->SetName(rtl::String(text::TestFontName));
+    canvas.Font()->SetHeight(-12);
+    // "AB" at (10, 10): boxes over columns 10..15 and 17..22, rows 10..18.
+    DrawTextGlow(canvas, TRect(10, 10, 110, 34), u"AB", 0x00FFFFFF, win::DT_LEFT | win::DT_TOP | win::DT_SINGLELINE);
+    const uint32_t bg = 0x203040;
+    EXPECT_FALSE(testkit::PixelIs(pic, 12, 14, bg, 40)); // under a stroke: towards white
+    EXPECT_FALSE(testkit::PixelIs(pic, 9 + 1, 9 + 1, bg, 2));
+    for (const auto& p : std::vector<std::pair<int, int>>{{60, 20}, {100, 30}, {5, 5}, {12, 30}})
+        EXPECT_PIXEL(pic, p.first, p.second, bg, 0) << p.first << "," << p.second;
+
+    // A blank text and an empty rectangle draw nothing.
+    gr32::TBitmap32 before;
+    before.Assign(pic);
+    DrawTextGlow(canvas, TRect(40, 10, 110, 34), u"   ", 0x00FFFFFF, 0);
+    DrawTextGlow(canvas, TRect(40, 10, 40, 34), u"AB", 0x00FFFFFF, 0);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x) ASSERT_EQ(pic.Pixel(x, y), before.Pixel(x, y));
+}
+
+TEST_F(TextGlowTest, OneRowRectangleAndGlowOfTheBackgroundColour)
+{
+    gr32::TBitmap32 pic;
+    pic.SetSize(60, 20);
+    pic.FillRectS(0, 0, 60, 20, 0xFF808080);
+    vcl::TCanvas& canvas = *pic.Canvas();
+    canvas.Font()->SetName(rtl::String(text::TestFontName));
+    EXPECT_NO_THROW(DrawTextGlow(canvas, TRect(0, 5, 60, 6), u"Hi", 0x00000000, 0));
+    EXPECT_FALSE(testkit::PixelIs(pic, 2, 5, 0x808080, 10));
+    EXPECT_PIXEL(pic, 2, 4, 0x808080, 0);
+    EXPECT_PIXEL(pic, 2, 6, 0x808080, 0);
+
+    pic.FillRectS(0, 0, 60, 20, 0xFF808080);
+    DrawTextGlow(canvas, TRect(0, 0, 60, 20), u"Hi", 0x00808080, 0);
+    EXPECT_PIXEL(pic, 2, 2, 0x808080, 1);
+}
+
+TEST_F(TextGlowTest, MeasuringCountsEveryLine)
+{
+    const win::HDC dc = win::CreateCompatibleDC(nullptr);
+    const win::HFONT font = testkit::CreateTestFont(-12);
+    const auto old = win::SelectObject(dc, font);
+    EXPECT_EQ(GetTextWidth(dc, u""), 0);
+    EXPECT_EQ(GetTextWidth(dc, u"abc"), 3 * 6);
+    EXPECT_EQ(GetTextWidth(dc, u"ab\r\nabcd"), 4 * 6);
+    EXPECT_EQ(GetTextHeight(dc, u"ab\r\nabcd"), 2 * 12);
+    TRect r(0, 0, 100, 100);
+    EXPECT_EQ(DrawTextWide(dc, u"ab", r, win::DT_CALCRECT), 12);
+    win::SelectObject(dc, old);
+    win::DeleteObject(font);
+    win::DeleteDC(dc);
+}
+
+TEST_F(TextGlowTest, AlphaFillRectBlendsAtConstantOpacity)
+{
+    gr32::TBitmap32 pic;
+    pic.SetSize(20, 20);
+    pic.FillRectS(0, 0, 20, 20, 0xFF000000);
+    const win::HDC dc = win::CreateBitmap32DC(&pic);
+    AlphaFillRect(dc, TRect(5, 5, 15, 15), 0x000000FF, 128);
+    AlphaFillRect(dc, TRect(0, 0, 0, 10), 0x00FFFFFF, 255); // no area: nothing
+    win::DeleteDC(dc);
+    EXPECT_PIXEL(pic, 10, 10, 0x800000, 1);
+    EXPECT_PIXEL(pic, 4, 10, 0x000000, 0);
+    EXPECT_PIXEL(pic, 0, 5, 0x000000, 0);
+}
