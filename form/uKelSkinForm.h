@@ -208,6 +208,11 @@ protected:
     void KMMenuClosed(win::TMessage& Message);
     void DoMinimizing();
     void DoRestoring();
+    // Showing: the task-bar button of MinimizeToTaskbar and no system menu.
+    void PrepareShowing();
+    // Alpha 0 by the library (the user's settings saved once) and back.
+    void HideByAlpha();
+    void RestoreAlpha();
     bool AppHookProc(win::TMessage& Message);
     void BuildMainMenuItems();
     // The caption control at Index gets the button message when it is visible and
@@ -281,6 +286,9 @@ private:
     bool FAllowEraseBackground = false;
     bool FEraseBackGround = false;
     bool FFixedStartFlash = false;
+    // The library holds the form at alpha 0 (first show or minimised); FOldAlphaBlend
+    // then holds the user's settings and is not saved over.
+    bool FAlphaHidden = false;
     vcl::TWindowState FOldWS = vcl::wsNormal;
     bool FAppHooked = false;
     // Cleared by the destructor; handlers that pump messages hold a copy.

@@ -1,0 +1,331 @@
+// The skinned form through its window's life: the hidden first show and the reveal,
+// the frame repaint after a burst of resizes, the tracking sizes and the maximised
+// size on the form's monitor, minimising and restoring (by command and through the
+// application window), forms released while minimising, the parent background of a
+// skinned form, and a scripted session that ends where it started.
+#include "core/uKelParentBackground.h"
+#include "form/KelSkinStartup.h"
+#include "form/uKelSkinForm.h"
+#include "form/uKelSkinHelper.h"
+#include "platform/vcl/Forms.h"
+#include "tests/support/TestKit.h"
+
+using namespace kelskin;
+using namespace vcl;
+using namespace win;
+
+namespace {
+
+class ShowingTest : public testkit::TDesktopTest {
+protected:
+    void SetUp() override
+    {
+        TDesktopTest::SetUp();
+        RegisterLibraryUnits();
+        vcl::StartUp();
+    }
+    void TearDown() override
+    {
+        vcl::ShutDown();
+        TDesktopTest::TearDown();
+    }
+    // A skinned form at (50, 50), 400 x 300, not shown yet.
+    TForm* SkinnedForm(TForm* f = nullptr)
+    {
+        if (!f) f = CreateForm<TForm>(Application);
+        f->SetBorderStyle(bsSizeable);
+        f->SetBounds(50, 50, 400, 300);
+        Skin = new TKelSkinForm(f);
+        return f;
+    }
+    MINMAXINFO MinMax(TForm* f)
+    {
+        MINMAXINFO m{};
+        m.ptMaxTrackSize = {5000, 5000};
+        SendMessage(f->Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&m));
+        return m;
+    }
+    uint32_t DesktopRgb() { return Desktop().DesktopColor() & 0xFFFFFF; }
+    TKelSkinForm* Skin = nullptr;
+    // Outlives the windows, which the shut-down destroys.
+    testkit::TMessageLog Log;
+};
+
+TEST_F(ShowingTest, TheFirstShowIsTransparentUntilTheRevealThirtyMillisecondsLater)
+{
+    TForm* f = SkinnedForm();
+    f->SetAlphaBlend(true);
+    f->SetAlphaBlendValue(200);
+    f->Show();
+    EXPECT_TRUE(f->AlphaBlend());
+    EXPECT_EQ(f->AlphaBlendValue(), 0);
+    RunFor(29);
+    EXPECT_EQ(f->AlphaBlendValue(), 0);
+    EXPECT_PIXEL(Screen(), 250, 60, DesktopRgb(), 0);     // nothing of the window yet
+    RunFor(1);
+    EXPECT_TRUE(f->AlphaBlend());
+    EXPECT_EQ(f->AlphaBlendValue(), 200);
+    EXPECT_FALSE(testkit::PixelIs(Screen(), 250, 60, DesktopRgb(), 0));
+
+    // A second show is not hidden again; the user's settings stay.
+    f->Hide();
+    RunFor(50);
+    f->Show();
+    EXPECT_EQ(f->AlphaBlendValue(), 200);
+    RunFor(50);
+    EXPECT_EQ(f->AlphaBlendValue(), 200);
+    EXPECT_TRUE(f->AlphaBlend());
+}
+
+TEST_F(ShowingTest, AFormWithoutAlphaSettingsGetsThemBackAfterTheReveal)
+{
+    TForm* f = SkinnedForm();
+    f->Show();
+    RunFor(30);
+    EXPECT_FALSE(f->AlphaBlend());
+    EXPECT_EQ(f->AlphaBlendValue(), 255);
+    EXPECT_FALSE(GetWindowLong(f->Handle(), GWL_STYLE) & WS_SYSMENU);
+}
+
+TEST_F(ShowingTest, ABurstOfResizesGivesOneFrameRepaintFiftyMillisecondsAfterTheLast)
+{
+    TForm* f = SkinnedForm();
+    f->Show();
+    RunFor(200);
+    testkit::TMessageLog& log = Log;
+    log.Attach(f->Handle());
+    for (int i = 0; i < 3; ++i) {
+        SendMessage(f->Handle(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(392 - i, 265));
+        if (i < 2) RunFor(20);
+    }
+    RunFor(49);
+    EXPECT_EQ(log.Count(WM_NCPAINT), 0u);
+    RunFor(1);
+    EXPECT_EQ(log.Count(WM_NCPAINT), 1u);
+    RunFor(200);
+    EXPECT_EQ(log.Count(WM_NCPAINT), 1u);
+}
+
+TEST_F(ShowingTest, TrackingSizesFollowTheFrameTheConstraintsAndTheWorkArea)
+{
+    TForm* f = SkinnedForm();
+    const RECT work = display::THeadlessDesktop::DefaultMonitor().Work;
+    // Before the first show the maximum height stays one pixel short of the work area.
+    EXPECT_EQ(MinMax(f).ptMaxTrackSize.Y, work.Height() - 1);
+    f->Show();
+    RunFor(50);
+
+    struct Case {
+        bool Flat;
+        int MinH, MaxH, MaxW;
+        int ExpMinH, ExpMinW, ExpMaxW, ExpMaxH;
+    };
+    const Case cases[] = {
+        {true, 0, 0, 0, 57, 120, work.Width(), work.Height()},
+        {false, 0, 0, 0, 33, 120, work.Width(), work.Height()},
+        {false, 100, 400, 0, 100, 120, work.Width(), 400},
+        {false, 0, 0, 600, 33, 120, 600, work.Height()},
+    };
+    for (const auto& c : cases) {
+        Skin->SetFlatFrame(c.Flat);
+        f->Constraints()->SetMinHeight(c.MinH);
+        f->Constraints()->SetMaxHeight(c.MaxH);
+        f->Constraints()->SetMaxWidth(c.MaxW);
+        const MINMAXINFO m = MinMax(f);
+        EXPECT_EQ(m.ptMinTrackSize.Y, c.ExpMinH) << c.Flat << c.MinH;
+        EXPECT_EQ(m.ptMinTrackSize.X, c.ExpMinW);
+        EXPECT_EQ(m.ptMaxTrackSize.X, c.ExpMaxW);
+        EXPECT_EQ(m.ptMaxTrackSize.Y, c.ExpMaxH);
+        EXPECT_EQ(m.ptMaxPosition, POINT(work.Left, work.Top));
+    }
+    f->Constraints()->SetMinHeight(0);
+    f->Constraints()->SetMaxHeight(0);
+    f->Constraints()->SetMaxWidth(0);
+
+    // Sizing by hand cannot go below the minimum.
+    SetWindowPos(f->Handle(), nullptr, 0, 0, 50, 10, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT r;
+    GetWindowRect(f->Handle(), &r);
+    EXPECT_EQ(r.Width(), 120);
+    EXPECT_EQ(r.Height(), 33);
+}
+
+TEST_F(ShowingTest, MaximiseFillsTheWorkAreaOfTheFormsMonitor)
+{
+    const auto primary = display::THeadlessDesktop::DefaultMonitor();
+    const display::TMonitor second{{1280, 100, 2304, 868}, {1280, 100, 2254, 868}};
+    Desktop().SetMonitors({primary, second});
+    TForm* f = SkinnedForm();
+    f->SetBounds(1400, 200, 400, 300);
+    f->Show();
+    RunFor(50);
+    SendMessage(f->Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    RunFor(100);
+    RECT r;
+    GetWindowRect(f->Handle(), &r);
+    EXPECT_EQ(r, second.Work);
+    EXPECT_EQ(Skin->FramWidth(), 0);
+}
+
+TEST_F(ShowingTest, MinimiseAndRestoreKeepTheStateBitsAndTheUsersAlpha)
+{
+    TForm* f = SkinnedForm();
+    f->SetAlphaBlend(true);
+    f->SetAlphaBlendValue(180);
+    f->Show();
+    RunFor(100);
+    SendMessage(f->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    RunFor(50);
+    EXPECT_EQ(Skin->FormState(), 0x100u);
+    EXPECT_EQ(f->AlphaBlendValue(), 0);
+    // A second minimise keeps what the first saved.
+    SendMessage(f->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_EQ(Skin->FormState(), 0x100u);
+    SendMessage(f->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    RunFor(50);
+    EXPECT_EQ(Skin->FormState(), 0x200u);
+    EXPECT_TRUE(f->AlphaBlend());
+    EXPECT_EQ(f->AlphaBlendValue(), 180);
+    EXPECT_FALSE(IsIconic(f->Handle()));
+    EXPECT_EQ(GetFocus(), f->Handle());
+}
+
+TEST_F(ShowingTest, AFormMinimisedDuringItsFirstShowComesBackVisible)
+{
+    TForm* f = SkinnedForm();
+    f->Show();
+    RunFor(10);
+    SendMessage(f->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    RunFor(100);     // the reveal passes while minimised
+    EXPECT_EQ(f->AlphaBlendValue(), 0);
+    SendMessage(f->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    RunFor(50);
+    EXPECT_FALSE(f->AlphaBlend());
+    EXPECT_EQ(f->AlphaBlendValue(), 255);
+    EXPECT_FALSE(testkit::PixelIs(Screen(), 250, 60, DesktopRgb(), 0));
+}
+
+TEST_F(ShowingTest, TheApplicationsMinimiseRoadHidesAndRestoresTheMainForm)
+{
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    ASSERT_EQ(Application->MainForm(), main);
+    SkinnedForm(main);
+    main->SetAlphaBlend(true);
+    main->SetAlphaBlendValue(220);
+    main->Show();
+    RunFor(100);
+    const HWND h = main->Handle();
+
+    // The main form's minimise goes to the application window, which hides its forms
+    // with SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE.
+    SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    RunFor(50);
+    EXPECT_TRUE(main->Visible());
+    EXPECT_FALSE(IsWindowVisible(h));
+    EXPECT_EQ(Skin->FormState(), 0x100u);
+    EXPECT_EQ(main->AlphaBlendValue(), 0);
+
+    SendMessage(Application->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    RunFor(50);
+    EXPECT_TRUE(IsWindowVisible(h));
+    EXPECT_EQ(Skin->FormState(), 0x200u);
+    EXPECT_TRUE(main->AlphaBlend());
+    EXPECT_EQ(main->AlphaBlendValue(), 220);
+}
+
+TEST_F(ShowingTest, AFormReleasedWhileMinimisingOrRestoringTakesItsSkinAlong)
+{
+    for (const bool restore : {false, true}) {
+        TForm* f = SkinnedForm();
+        f->Show();
+        RunFor(100);
+        if (restore) {
+            SendMessage(f->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            RunFor(50);
+        }
+        const HWND h = f->Handle();
+        f->Release();     // posted: it runs inside the skin's message pump
+        SendMessage(h, WM_SYSCOMMAND, restore ? SC_RESTORE : SC_MINIMIZE, 0);
+        RunFor(100);
+        EXPECT_FALSE(IsWindow(h)) << restore;
+        EXPECT_EQ(KelFormSkinHelper()->Count(), 0) << restore;
+    }
+}
+
+TEST_F(ShowingTest, ASkinnedFormGivesItsBackgroundAtTheFrameAndCaptionOffsets)
+{
+    TForm* f = SkinnedForm();
+    f->Show();
+    RunFor(50);
+    auto* ctl = new TCustomControl(f);
+    ctl->SetBounds(10, 20, 40, 30);
+    ctl->SetParent(f);
+    for (const TKelSkinStyle style : {ssColor, ssPicture}) {
+        Skin->SetStyle(style);
+        Skin->RefreshSkin();
+        RunFor(50);     // the client paint makes the background
+        const TKelParentBackground bg = FindParentBackground(f);
+        ASSERT_EQ(bg.Picture, Skin->BackgroundPicture());
+        ASSERT_NE(bg.Picture, nullptr);
+        const rtl::TPoint from = style == ssColor ? rtl::TPoint{12, 20} : rtl::TPoint{12, 47};
+        EXPECT_EQ(bg.Offset.X + 10, from.X);
+        EXPECT_EQ(bg.Offset.Y + 20, from.Y);
+        ASSERT_FALSE(bg.Picture->Empty());
+        gr32::TBitmap32 buf;
+        buf.SetSize(40, 30);
+        DrawParentBackground(ctl, buf, ctl->BoundsRect());
+        EXPECT_EQ(buf.Pixel(0, 0), bg.Picture->Pixel(from.X, from.Y)) << style;
+        EXPECT_EQ(buf.Pixel(39, 29), bg.Picture->Pixel(from.X + 39, from.Y + 29)) << style;
+    }
+}
+
+TEST_F(ShowingTest, AScriptedSessionEndsWhereItStarted)
+{
+    TForm* f = SkinnedForm();
+    f->SetAlphaBlend(true);
+    f->SetAlphaBlendValue(230);
+    f->Show();
+    RunFor(30);
+    const HWND h = f->Handle();
+    const uint32_t captionRgb = Screen().Pixel(250, 60) & 0xFFFFFF;
+    ASSERT_NE(captionRgb, DesktopRgb());
+
+    // Drag by the caption 100 px right, then back.
+    Input().PressAt(250, 60).Wait(20).MoveTo(300, 60).Wait(20).MoveTo(350, 60).Wait(20).ReleaseAt(350, 60);
+    RunFor(200);
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r, RECT(150, 50, 550, 350));
+    EXPECT_PIXEL(Screen(), 350, 60, captionRgb, 0);
+    Input().PressAt(350, 60).Wait(20).MoveTo(300, 60).Wait(20).MoveTo(250, 60).Wait(20).ReleaseAt(250, 60);
+    RunFor(200);
+    // Resize by the bottom-right corner and back.
+    Input().PressAt(448, 348).Wait(20).MoveTo(498, 398).Wait(20).ReleaseAt(498, 398);
+    RunFor(200);
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r, RECT(50, 50, 500, 400));
+    Input().PressAt(498, 398).Wait(20).MoveTo(448, 348).Wait(20).ReleaseAt(448, 348);
+    RunFor(200);
+
+    SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    RunFor(100);
+    EXPECT_EQ(Skin->FramWidth(), 0);
+    SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+    RunFor(100);
+    SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    RunFor(100);
+    SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+    RunFor(100);
+
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r, RECT(50, 50, 450, 350));
+    EXPECT_EQ(Skin->FramWidth(), 2);
+    EXPECT_EQ(f->WindowState(), wsNormal);
+    EXPECT_TRUE(IsWindowVisible(h));
+    EXPECT_TRUE(f->AlphaBlend());
+    EXPECT_EQ(f->AlphaBlendValue(), 230);
+    EXPECT_PIXEL(Screen(), 250, 60, captionRgb, 0);
+}
+
+} // namespace
