@@ -2,6 +2,7 @@
 
 #include "core/uBitmapHelper.h"
 #include "core/uKelComm.h"
+#include "core/uKelParentBackground.h"
 #include "core/uKelPictureDraw.h"
 #include "core/uKelSkinRes.h"
 #include "core/uKelSkinResManager.h"
@@ -23,10 +24,30 @@ using namespace win;
 
 bool SkinFormIsNT = false;
 
+namespace {
+
+// A skinned form gives its see-through controls its background picture: the colour
+// background starts at the window's left edge and the client area's top, the picture
+// background at the window's top-left corner. A form without a skin has no picture.
+bool SkinFormBackground(vcl::TWinControl* Parent, TKelParentBackground& Background)
+{
+    auto* form = dynamic_cast<vcl::TForm*>(Parent);
+    if (!form) return false;
+    const PFormSkinHelperData data = KelFormSkinHelper()->Get(form);
+    if (!data || !data->KelSkinObj) return true;
+    const TKelSkinForm* skin = data->KelSkinObj;
+    Background.Picture = skin->BackgroundPicture();
+    Background.Offset = {skin->FramWidth(), skin->Style() == ssPicture ? skin->TitleHeight() : 0};
+    return true;
+}
+
+} // namespace
+
 void InitializeKelSkinForm()
 {
     OSVERSIONINFO info;
     SkinFormIsNT = GetVersionEx(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+    RegisterBackgroundProvider(SkinFormBackground);
 }
 
 void RegisterKelSkinFormUnit()
@@ -48,6 +69,20 @@ namespace {
 constexpr TColor32 FrameDark = 0x80000000;
 constexpr TColor32 FrameLight = 0xB0FFFFFF;
 constexpr uint32_t FormStateMinimized = 0x100;
+constexpr uint32_t FormStateRestored = 0x200;
+// The window-position flags of a minimise (SWP_NOCOPYBITS | SWP_SHOWWINDOW |
+// SWP_FRAMECHANGED | SWP_NOACTIVATE) and of the application hiding its forms
+// (SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE).
+constexpr UINT MinimizeFlags = 0x170;
+constexpr UINT AppHideFlags = 0x97;
+
+// The work area of the monitor nearest the window.
+TRect WorkAreaOf(HWND h)
+{
+    TRect r;
+    GetMonitorRect(h, true, r);
+    return r;
+}
 
 bool IsResizeCode(LRESULT code)
 {
@@ -567,6 +602,8 @@ void TKelSkinForm::WMSize(TMessage& Message)
         KillTimer(h, KEL_TIMER_FORM_NCREPAINT);
         SetTimer(h, KEL_TIMER_FORM_NCREPAINT, 50, nullptr);
     }
+    // A stretched picture depends on the size.
+    if (FStyle == ssPicture && FFillStyle == mfsStretch && FDestForm) FDestForm->Invalidate();
 }
 
 void TKelSkinForm::WMShowWindow(TMessage& Message)
@@ -576,11 +613,43 @@ void TKelSkinForm::WMShowWindow(TMessage& Message)
 
 void TKelSkinForm::WMGetMinMaxInfo(TMessage& Message)
 {
+    auto* info = reinterpret_cast<MINMAXINFO*>(Message.LParam);
+    if (info && FActive && FDestForm && FDestForm->BorderStyle() != vcl::bsNone) {
+        // A maximised skinned form covers the work area of its monitor, not the monitor.
+        TRect r;
+        vcl::TMonitor* monitor = FDestForm->Monitor();
+        if (monitor && vcl::Screen && monitor->MonitorNum() >= 0 &&
+            monitor->MonitorNum() < vcl::Screen->MonitorCount())
+            r = vcl::Screen->Monitors(monitor->MonitorNum())->WorkareaRect();
+        else if (monitor)
+            r = monitor->WorkareaRect();
+        else
+            r = WorkAreaOf(FormHandle());
+        const TRect work = WorkAreaOf(FormHandle());
+        vcl::TSizeConstraints* c = FDestForm->Constraints();
+        info->ptMaxPosition = {r.Left, r.Top};
+        info->ptMaxSize = {r.Width(), r.Height()};
+        info->ptMinTrackSize.Y = c->MinHeight() != 0 ? c->MinHeight() : FTitleHeight + (FFlatFrame ? 30 : 6);
+        info->ptMinTrackSize.X = c->MinWidth() != 0 ? c->MinWidth() : 120;
+        info->ptMaxTrackSize.X = c->MaxWidth() != 0 ? c->MaxWidth() : work.Width();
+        info->ptMaxTrackSize.Y = c->MaxHeight() != 0 ? c->MaxHeight() : work.Height() - (FFixedMaxmizeSize ? 0 : 1);
+        Message.Result = 0;
+    }
     Previous(Message);
 }
 
 void TKelSkinForm::WMWindowPosChanging(TMessage& Message)
 {
+    const auto* wp = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
+    if (wp && FActive && !Designing() && FDestForm && FDestForm->Visible()) {
+        const UINT flags = wp->flags;
+        const bool mainForm = vcl::Application && vcl::Application->MainForm() == FDestForm;
+        if ((flags & MinimizeFlags) == MinimizeFlags || ((flags & AppHideFlags) == AppHideFlags && mainForm)) {
+            const auto alive = FAlive;
+            DoMinimizing();
+            if (!*alive) return;
+        }
+    }
     Previous(Message);
 }
 
@@ -598,6 +667,10 @@ void TKelSkinForm::WMTimer(TMessage& Message)
         SendMessage(h, WM_NCPAINT, 0, 0);
         return;
     case KEL_TIMER_FORM_REVEAL:
+        KillTimer(h, KEL_TIMER_FORM_REVEAL);
+        // A form minimised meanwhile stays hidden until it is restored.
+        if (FFixedStartFlash && FAlphaHidden && !(FFormState & FormStateMinimized)) RestoreAlpha();
+        return;
     case KEL_TIMER_FORM_NEXTMENU:
         KillTimer(h, Message.WParam);
         return;
@@ -609,6 +682,8 @@ void TKelSkinForm::WMTimer(TMessage& Message)
 
 void TKelSkinForm::CMShowingChanged(TMessage& Message)
 {
+    const bool showing = FActive && !Designing() && FDestForm->Visible();
+    if (showing) PrepareShowing();
     if (FDestForm->Visible() && !FSkinRes) RebuildBackground();
     // Window creation asks for the client area without the frame (WM_NCCALCSIZE with
     // wParam 0, which keeps the rectangle); ask again before the window appears.
@@ -617,7 +692,53 @@ void TKelSkinForm::CMShowingChanged(TMessage& Message)
         if (const HWND h = FormHandle())
             SetWindowPos(h, nullptr, 0, 0, 0, 0,
                          SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (*alive) Previous(Message);
+    if (!*alive) return;
+    // The first show happens fully transparent, so the window never appears before
+    // its frame and background are skinned; timer 3 reveals it.
+    if (showing && !FFixedStartFlash) {
+        FFixedStartFlash = true;
+        HideByAlpha();
+    }
+    if (!PreviousAlive(Message) || !showing || !FDestForm->Visible()) return;
+    const HWND h = FormHandle();
+    if (h) SetTimer(h, KEL_TIMER_FORM_REVEAL, 30, nullptr);
+    // A form that starts maximised loses its frame once, as a maximise by command does.
+    if (FOldWS == vcl::wsMaximized && FDestForm->WindowState() == vcl::wsMaximized) {
+        FOldWS = vcl::wsNormal;
+        FOldFramWidth = FFramWidth;
+        FFramWidth = 0;
+        if (h) SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void TKelSkinForm::PrepareShowing()
+{
+    const HWND h = FormHandle();
+    if (FOptions->MinimizeToTaskbar() && vcl::Application && vcl::Application->MainForm() &&
+        vcl::Application->MainForm() != FDestForm) {
+        if (h) SetWindowLong(h, GWL_EXSTYLE, GetWindowLong(h, GWL_EXSTYLE) | WS_EX_APPWINDOW);
+        FDestForm->SetParentWindow(nullptr);
+    }
+    if (h && (GetWindowLong(h, GWL_STYLE) & WS_SYSMENU))
+        SetWindowLong(h, GWL_STYLE, GetWindowLong(h, GWL_STYLE) & ~static_cast<LONG>(WS_SYSMENU));
+}
+
+void TKelSkinForm::HideByAlpha()
+{
+    // The user's settings are saved once; the library's own 0 never replaces them.
+    if (!FAlphaHidden) {
+        FOldAlphaBlend = {FDestForm->AlphaBlend(), FDestForm->AlphaBlendValue()};
+        FAlphaHidden = true;
+    }
+    FDestForm->SetAlphaBlend(true);
+    FDestForm->SetAlphaBlendValue(0);
+}
+
+void TKelSkinForm::RestoreAlpha()
+{
+    FAlphaHidden = false;
+    FDestForm->SetAlphaBlendValue(FOldAlphaBlend.Value);
+    FDestForm->SetAlphaBlend(FOldAlphaBlend.Enabled);
 }
 
 void TKelSkinForm::CMVisibleChanged(TMessage& Message)
@@ -661,21 +782,63 @@ void TKelSkinForm::RemoveNCCtrl(TMessage& Message)
     }
 }
 
-
 void TKelSkinForm::KMMenuClosed(TMessage&) {}
 
-void TKelSkinForm::DoMinimizing() {}
+void TKelSkinForm::DoMinimizing()
+{
+    // Pending messages (paints, a close or a release) run before the form is hidden.
+    const auto alive = FAlive;
+    if (vcl::Application) vcl::Application->ProcessMessages();
+    if (!*alive || !FDestForm) return;
+    if (FFormState & FormStateMinimized) return;
+    FFormState = (FFormState | FormStateMinimized) & ~FormStateRestored;
+    HideByAlpha();
+}
 
-void TKelSkinForm::DoRestoring() {}
+void TKelSkinForm::DoRestoring()
+{
+    const auto alive = FAlive;
+    if (vcl::Application) vcl::Application->ProcessMessages();
+    if (!*alive || !FDestForm) return;
+    if (FAlphaHidden) RestoreAlpha();
+    if (!*alive || (FFormState & FormStateRestored)) return;
+    FFormState = (FFormState & ~FormStateMinimized) | FormStateRestored;
+    if (const HWND h = FormHandle()) SetFocus(h);
+}
 
 void TKelSkinForm::Restoring()
 {
     DoRestoring();
 }
 
-bool TKelSkinForm::AppHookProc(TMessage&)
+bool TKelSkinForm::AppHookProc(TMessage& Message)
 {
-    return false;
+    vcl::TApplication* app = vcl::Application;
+    if (!app || !FDestForm) return false;
+    vcl::TCustomForm* mainForm = app->MainForm();
+    const auto alive = FAlive;
+    switch (Message.Msg) {
+    case WM_WINDOWPOSCHANGING:
+        if (mainForm && mainForm->WindowState() == vcl::wsMinimized) DoRestoring();
+        return false;
+    case WM_SYSCOMMAND:
+        if (!FActive || app->MainFormOnTaskBar || !mainForm) return false;
+        if (Message.WParam == SC_MINIMIZE) {
+            if (!IsIconic(app->Handle()) && mainForm->Visible()) {
+                app->Minimize();
+                if (*alive) DoMinimizing();
+            }
+            return false;
+        }
+        if (Message.WParam == SC_RESTORE) {
+            app->Restore();
+            if (*alive) DoRestoring();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
 }
 
 void TKelSkinForm::BuildMainMenuItems() {}
@@ -708,7 +871,6 @@ void TKelSkinForm::PaintNCControls(TBitmap32& B)
         if (ctrl->Visible()) ctrl->Paint(B);
     }
 }
-
 
 bool TKelSkinForm::HasOpaqueImageBorder() const
 {
