@@ -4,6 +4,7 @@
 #include "core/uKelSkinRes.h"
 #include "form/KelSkinStartup.h"
 #include "form/uKelSkinForm.h"
+#include "form/uKelSkinNCButton.h"
 #include "platform/codecs/Codecs.h"
 #include "platform/display/Headless.h"
 #include "platform/vcl/Forms.h"
@@ -56,10 +57,31 @@ TForm* SkinnedForm(kelskin::TKelSkinForm** skin = nullptr)
     return form;
 }
 
+// Close, maximise and minimise buttons at their default places, from the built-in strips.
+void AddSystemButtons(TForm* form)
+{
+    new kelskin::TKelSkinSystemButton(form);
+    for (auto kind : {kelskin::bkMaximize, kelskin::bkMinimize})
+        (new kelskin::TKelSkinSystemButton(form))->SetKind(kind);
+}
+
 void SceneSkinForm(display::THeadlessDesktop& desktop)
 {
-    SkinnedForm()->Show();
+    TForm* form = SkinnedForm();
+    AddSystemButtons(form);
+    form->Show();
     Settle(desktop, 200);
+}
+
+// The same with the pointer resting on the close button.
+void SceneSkinFormHot(display::THeadlessDesktop& desktop)
+{
+    TForm* form = SkinnedForm();
+    AddSystemButtons(form);
+    form->Show();
+    Settle(desktop, 200);
+    win::SetCursorPos(form->Left() + form->Width() - 20, form->Top() + 8);
+    Settle(desktop, 100);
 }
 
 void SceneSkinFormMaximized(display::THeadlessDesktop& desktop)
@@ -153,6 +175,7 @@ struct TScene {
 
 const TScene Scenes[] = {
     {"skinform", SceneSkinForm},
+    {"skinform-hot", SceneSkinFormHot},
     {"skinform-maximized", SceneSkinFormMaximized},
     {"skinform-flat", SceneSkinFormFlat},
     {"builtins", [](display::THeadlessDesktop& d) { SceneBuiltins(d); Settle(d, 200); }, 1280, 800},
