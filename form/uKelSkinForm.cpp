@@ -1056,7 +1056,13 @@ void TKelSkinForm::DoSkinChange()
         if (FDestForm) FDestForm->Invalidate();
         if (Tag != 99999) UpdateDefaultSkin();
         auto& items = KelWinControlHelper()->Items();
-        for (int i = 0; i < items.Count(); ++i) static_cast<vcl::TWinControl*>(items.Items(i))->Invalidate();
+        for (int i = 0; i < items.Count(); ++i) {
+            auto* c = static_cast<vcl::TWinControl*>(items.Items(i));
+            // A skinned control's non-client repaint (only a control with a frame has
+            // one), then its buffer is rebuilt from the new background.
+            if (c->ClientWidth() != c->Width() || c->ClientHeight() != c->Height()) c->Perform(win::WM_NCPAINT, 0, 0);
+            c->Invalidate();
+        }
     } catch (...) {
         FDoChanging = false;
         if (Changed) Changed(this);
