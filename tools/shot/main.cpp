@@ -1,6 +1,8 @@
 // kelskin-shot SCENE FILE.png: renders a named scene on the headless desktop (one
 // 800 x 600 monitor, desktop colour $FF3A6EA5), lets it settle on the virtual clock
 // and writes the screen as a PNG. A scene is one function and one row of the table.
+#include "controls/uKelSkinCtrls.h"
+#include "core/uKelComm.h"
 #include "core/uKelSkinRes.h"
 #include "form/KelSkinStartup.h"
 #include "form/uKelSkinForm.h"
@@ -165,6 +167,54 @@ void SceneSkinFormHue(display::THeadlessDesktop& desktop)
     Settle(desktop, 200);
 }
 
+// A plain skinned control: a translucent nine-part frame over the form's background.
+class TNinePartBox : public kelskin::TKelSkinCustomControl {
+public:
+    explicit TNinePartBox(TComponent* AOwner) : kelskin::TKelSkinCustomControl(AOwner)
+    {
+        FFrame.SetSize(12, 12);
+        FFrame.SetDrawMode(gr32::dmBlend);
+        FFrame.FillRectS(0, 0, 12, 12, 0xFF20304A);
+        FFrame.FillRectS(1, 1, 11, 11, 0x60FFFFFF);
+        FFrame.FillRectS(4, 4, 8, 8, 0x30FFFFFF);
+    }
+
+protected:
+    void PaintControl(gr32::TBitmap32& Buffer) override
+    {
+        kelskin::DrawNinePart(FFrame, Buffer, rtl::TRect(4, 4, 8, 8), false);
+    }
+
+private:
+    gr32::TBitmap32 FFrame;
+};
+
+// Skinned controls on a skinned form: their backgrounds continue the form's gradient.
+void SceneSkinFormControls(display::THeadlessDesktop& desktop)
+{
+    kelskin::TKelSkinForm* skin = nullptr;
+    TForm* form = SkinnedForm(&skin);
+    AddSystemButtons(form);
+    form->SetBounds(50, 50, 500, 360);
+    skin->SetGradientHeight(200);
+    const rtl::TRect boxes[] = {{10, 10, 130, 60}, {140, 10, 480, 40}, {10, 70, 240, 300}, {250, 70, 480, 300}};
+    TNinePartBox* panel = nullptr;
+    for (const auto& r : boxes) {
+        auto* box = new TNinePartBox(form);
+        box->SetParent(form);
+        box->SetBoundsRect(r);
+        panel = box;
+    }
+    // Boxes inside a box take that box's picture as their background.
+    for (int i = 0; i < 3; ++i) {
+        auto* inner = new TNinePartBox(form);
+        inner->SetParent(panel);
+        inner->SetBounds(15, 15 + i * 70, 200, 55);
+    }
+    form->Show();
+    Settle(desktop, 200);
+}
+
 struct TScene {
     const char* Name;
     void (*Render)(display::THeadlessDesktop&);
@@ -181,6 +231,7 @@ const TScene Scenes[] = {
     {"builtins", [](display::THeadlessDesktop& d) { SceneBuiltins(d); Settle(d, 200); }, 1280, 800},
     {"skinform-picture", SceneSkinFormPicture},
     {"skinform-hue", SceneSkinFormHue},
+    {"skinform-controls", SceneSkinFormControls},
 };
 
 int Usage()
