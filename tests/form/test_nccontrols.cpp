@@ -7,6 +7,7 @@
 #include "form/uKelSkinNCButton.h"
 #include "form/uKelSkinNCCtrlBase.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/HintWindow.h"
 #include "platform/vcl/Graphics.h"
 #include "tests/support/TestKit.h"
 
@@ -499,4 +500,51 @@ TEST_F(NCControlsTest, ClickingMaximiseMaximisesAndShowsTheRestoreStrip)
     RunFor(100);
     EXPECT_EQ(f->WindowState(), wsNormal);
     EXPECT_PIXEL(CaptureWindow(f->Handle()), FormW - 68 + 10, 8, 0x404040, 0);
+}
+
+TEST_F(NCControlsTest, HintShowsBelowRightOfTheCursorOnEnterAndGoesOnLeave)
+{
+    TForm* f = ShownForm();
+    auto* c = new TKelSkinNCCtrlBase(f);
+    c->Pos()->SetXValue(100);
+    c->Pos()->SetYValue(2);
+    auto* silent = new TKelSkinNCCtrlBase(f);
+    silent->Pos()->SetXValue(200);
+    silent->Pos()->SetYValue(2);
+    c->SetHint(u"Close");
+    MoveTo(205, 10);
+    EXPECT_TRUE(silent->CursorEnter());
+    EXPECT_FALSE(silent->HintWindow()->Active());
+    MoveTo(110, 10);
+    ASSERT_TRUE(c->HintWindow()->Active());
+    const int w = c->HintWindow()->Canvas()->TextWidth(u"Close");
+    const int h = c->HintWindow()->Canvas()->TextHeight(u"Close");
+    EXPECT_EQ(c->HintWindow()->BoundsRect(),
+              (rtl::TRect{FormX + 126, FormY + 26, FormX + 126 + w + 8, FormY + 26 + h + 2}));
+    MoveTo(10, 10);
+    EXPECT_FALSE(c->HintWindow()->Active());
+}
+
+TEST_F(NCControlsTest, AControlRemovingItselfFromAPollingHandlerIsFreedWhenTheTickEnds)
+{
+    struct TSelfRemoving : TKelSkinNCCtrlBase {
+        using TKelSkinNCCtrlBase::TKelSkinNCCtrlBase;
+        void MouseEnter() override
+        {
+            RemoveSelf();
+            AliveAfterRemove = *AliveFlag();
+            TKelSkinNCCtrlBase::MouseEnter(); // still whole here
+        }
+        bool AliveAfterRemove = false;
+    };
+    TForm* f = ShownForm();
+    auto* c = new TSelfRemoving(f);
+    c->Pos()->SetXValue(100);
+    const auto alive = c->AliveFlag();
+    RunFor(20);
+    ASSERT_EQ(Skin->NCCtrlList()->Count(), 1);
+    MoveTo(110, 10);
+    EXPECT_FALSE(*alive);
+    EXPECT_EQ(Skin->NCCtrlList()->Count(), 0);
+    RunFor(50); // its timer is gone with it
 }
