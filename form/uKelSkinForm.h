@@ -32,9 +32,13 @@
 //   after each pump that the component still lives before they touch it again.
 // - The frame lines are blended with the picture library's one blend formula; each
 //   line leaves out its end point, so the corner where two lines start is blended twice.
-// - Until the caption controls, the caption menu and the image border exist, their
-//   members here do the least that keeps the form correct: the caption control list
-//   stays empty, the picture background is not offset for a tiled image border, and
+// - Caption controls: KM_NCCONTROLADD takes only a live caption control of this form
+//   (one of its components) and lists it at most once; KM_NCCONTROLREMOVE of a control
+//   that is not listed does nothing. A control taking a press stays in use until the
+//   routing is over, so one that removes itself from its handler is freed only then.
+// - Until the caption menu and the image border exist, their members here do the
+//   least that keeps the form correct: the picture background is not offset for a
+//   tiled image border, and
 //   the messages that belong to them are passed on or consumed as the dispatch table
 //   says. The change routine invalidates every registered skinned control; their
 //   non-client repaint joins it with the control base.
