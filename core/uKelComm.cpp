@@ -316,22 +316,39 @@ void AlphaFillRect(win::HDC DC, const TRect& R, TColor Color, uint8_t Alpha)
 
 namespace {
 
-// One box-filter pass over Count samples of Stride bytes apart starting at P, for
-// each of the three colour bytes; the window is clamped to the end samples. Sums
-// holds Count + 2 x Radius + 1 running sums.
-void BoxPass(uint8_t* P, ptrdiff_t Stride, int Count, int Radius, std::vector<int32_t>& Sums)
+// x div n as one multiplication: Inv = ceil(2^32 / n) is exact for every x <= 255 x n
+// while n < 4096 (the error x x (Inv x n - 2^32) / 2^32 stays below 1 / n).
+inline uint32_t DivBy(uint32_t x, uint32_t n, uint64_t Inv)
 {
-    const int n = 2 * Radius + 1;
-    const int ext = Count + 2 * Radius;
-    for (int c = 0; c < 3; ++c) {
-        uint8_t* const p = P + c;
-        Sums[0] = 0;
-        for (int i = 0; i < ext; ++i) {
-            const int src = std::clamp(i - Radius, 0, Count - 1);
-            Sums[size_t(i) + 1] = Sums[size_t(i)] + p[src * Stride];
-        }
-        for (int x = 0; x < Count; ++x)
-            p[x * Stride] = uint8_t((Sums[size_t(x) + size_t(n)] - Sums[size_t(x)]) / n);
+    return n < 4096 ? uint32_t((uint64_t(x) * Inv) >> 32) : x / n;
+}
+
+// One box-filter pass over Count pixels of Stride bytes apart starting at P, the three
+// colour bytes at once; the window is clamped to the end pixels. Line receives a copy
+// of the pixels first, so the pass can write in place.
+void BoxPass(uint8_t* P, ptrdiff_t Stride, int Count, int Radius, std::vector<uint8_t>& Line)
+{
+    const uint32_t n = uint32_t(2 * Radius + 1);
+    const uint64_t inv = ((uint64_t(1) << 32) + n - 1) / n;
+    uint8_t* line = Line.data();
+    for (int i = 0; i < Count; ++i) std::memcpy(line + i * 3, P + i * Stride, 3);
+    const int last = Count - 1;
+    uint32_t s0 = uint32_t(Radius + 1) * line[0], s1 = uint32_t(Radius + 1) * line[1],
+             s2 = uint32_t(Radius + 1) * line[2];
+    for (int i = 1; i <= Radius; ++i) {
+        const uint8_t* q = line + std::min(i, last) * 3;
+        s0 += q[0], s1 += q[1], s2 += q[2];
+    }
+    uint8_t* out = P;
+    for (int x = 0; x < Count; ++x, out += Stride) {
+        out[0] = uint8_t(DivBy(s0, n, inv));
+        out[1] = uint8_t(DivBy(s1, n, inv));
+        out[2] = uint8_t(DivBy(s2, n, inv));
+        const uint8_t* add = line + std::min(x + Radius + 1, last) * 3;
+        const uint8_t* sub = line + std::max(x - Radius, 0) * 3;
+        s0 += uint32_t(add[0]) - sub[0];
+        s1 += uint32_t(add[1]) - sub[1];
+        s2 += uint32_t(add[2]) - sub[2];
     }
 }
 
@@ -345,14 +362,14 @@ void BoxBlur(vcl::TBitmap& Bitmap, int Radius, int Passes)
     // Rows are addressed one by one: their order in memory is the bitmap's business.
     std::vector<uint8_t*> rows(static_cast<size_t>(h));
     for (int y = 0; y < h; ++y) rows[size_t(y)] = Bitmap.ScanLine(y);
-    std::vector<int32_t> sums(size_t(std::max(w, h)) + 2 * size_t(Radius) + 1);
+    std::vector<uint8_t> line(size_t(std::max(w, h)) * 3);
     for (int pass = 0; pass < Passes; ++pass)
-        for (int y = 0; y < h; ++y) BoxPass(rows[size_t(y)], bpp, w, Radius, sums);
+        for (int y = 0; y < h; ++y) BoxPass(rows[size_t(y)], bpp, w, Radius, line);
     // Columns: gather each into a contiguous line, filter it, scatter it back.
     std::vector<uint8_t> column(static_cast<size_t>(h) * 3);
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) std::memcpy(&column[size_t(y) * 3], rows[size_t(y)] + x * bpp, 3);
-        for (int pass = 0; pass < std::max(Passes, 0) + 1; ++pass) BoxPass(column.data(), 3, h, Radius, sums);
+        for (int pass = 0; pass < std::max(Passes, 0) + 1; ++pass) BoxPass(column.data(), 3, h, Radius, line);
         for (int y = 0; y < h; ++y) std::memcpy(rows[size_t(y)] + x * bpp, &column[size_t(y) * 3], 3);
     }
     for (int y = 0; y < h; ++y) {

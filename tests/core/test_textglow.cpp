@@ -86,6 +86,18 @@ TEST(BoxBlurTest, RadiusZeroOrLessChangesNothingNotEvenTheColour)
     }
 }
 
+TEST(BoxBlurTest, FlatGreyStaysExactlyTheSameForAnyRadius)
+{
+    for (int radius : {1, 3, 40}) {
+        auto bp = White24(9, 5);
+        vcl::TBitmap& b = *bp;
+        for (int y = 0; y < 5; ++y) std::memset(b.ScanLine(y), 200, 9 * 3);
+        BoxBlur(b, radius, 4);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 9 * 3; ++x) ASSERT_EQ(b.ScanLine(y)[x], 200) << radius << ": " << x << "," << y;
+    }
+}
+
 TEST(BoxBlurTest, OneRowOneColumnAndEmptyPictures)
 {
     // One row: only the horizontal pass has room to spread.

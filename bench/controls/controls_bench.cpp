@@ -1,0 +1,173 @@
+// Glow text, the box blur and a full repaint of a skinned form carrying skinned
+// controls, each measured against the blended-draw reference in the same run: one
+// full-size dmBlend Draw of the area the operation produces. Glow text is drawn on
+// every paint of every label and tab; a skin change repaints every control.
+//
+// Every benchmark reports megapixels per second of destination (counter "MPix/s");
+// the form repaint also reports "repaints/s". After the run a table gives each figure
+// as a ratio to its reference (above 1 = faster than one blended draw of the area).
+//
+//   controls_bench                                  all of them, then the ratio table
+//   controls_bench --benchmark_filter=FormRepaint   one group
+#include "controls/uKelSkinCtrls.h"
+#include "core/uKelComm.h"
+#include "form/KelSkinStartup.h"
+#include "form/uKelSkinForm.h"
+#include "platform/display/Headless.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/WinSystem.h"
+#include "platform/win/Windows.h"
+
+#include "bench/support/RatioReport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+using namespace gr32;
+
+namespace {
+
+void SetPixels(benchmark::State& state, double pixels)
+{
+    state.counters["MPix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+TBitmap32 Backdrop(int w, int h)
+{
+    TBitmap32 b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) b.SetPixel(x, y, 0xFF000000u | uint32_t(x * 3 & 0xFF) << 16 | uint32_t(y * 2 & 0xFF));
+    return b;
+}
+
+// One dmBlend draw of a translucent picture of w x h onto a backdrop of its size.
+void BlendRef(benchmark::State& state, int w, int h)
+{
+    TBitmap32 dst = Backdrop(w, h);
+    TBitmap32 src(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) src.SetPixel(x, y, uint32_t((x + y) & 0xFF) << 24 | 0x00C08040u);
+    src.SetDrawMode(dmBlend);
+    for (auto _ : state) {
+        dst.Draw(0, 0, src);
+        benchmark::DoNotOptimize(dst.Bits());
+    }
+    SetPixels(state, double(w) * h);
+}
+
+// ---- Glow text and the blur ------------------------------------------------------------
+
+constexpr int kCaptionW = 160, kCaptionH = 20;
+
+void BM_BlendRef_Caption(benchmark::State& state) { BlendRef(state, kCaptionW, kCaptionH); }
+
+void BM_DrawTextGlow_Caption(benchmark::State& state)
+{
+    TBitmap32 pic = Backdrop(kCaptionW + 20, kCaptionH + 20);
+    vcl::TCanvas& canvas = *pic.Canvas();
+    canvas.Font()->SetName(u"Tahoma");
+    canvas.Font()->SetSize(9);
+    const rtl::String caption = u"Skinned caption text"; // 20 characters
+    const rtl::TRect r(10, 10, 10 + kCaptionW, 10 + kCaptionH);
+    for (auto _ : state) {
+        kelskin::DrawTextGlow(canvas, r, caption, 0x00FFFFFF, win::DT_LEFT | win::DT_VCENTER | win::DT_SINGLELINE);
+        benchmark::DoNotOptimize(pic.Bits());
+    }
+    SetPixels(state, double(kCaptionW) * kCaptionH);
+}
+
+void BM_BlendRef_Blur(benchmark::State& state) { BlendRef(state, 256, 64); }
+
+void BM_BoxBlur_256x64(benchmark::State& state)
+{
+    vcl::TBitmap bmp;
+    bmp.SetPixelFormat(vcl::pf24bit);
+    bmp.SetSize(256, 64);
+    for (int y = 0; y < 64; ++y) {
+        uint8_t* p = bmp.ScanLine(y);
+        for (int x = 0; x < 256 * 3; ++x) p[x] = uint8_t((x * 7 + y * 13) & 0xFF);
+    }
+    for (auto _ : state) {
+        kelskin::BoxBlur(bmp, 1, 4);
+        benchmark::DoNotOptimize(bmp.ScanLine(0));
+    }
+    SetPixels(state, 256.0 * 64);
+}
+
+// ---- A full repaint of a skinned form with 20 skinned controls -------------------------
+
+// A plain skinned control painting a translucent nine-part frame.
+class TFramedBox : public kelskin::TKelSkinCustomControl {
+public:
+    explicit TFramedBox(vcl::TComponent* AOwner) : kelskin::TKelSkinCustomControl(AOwner)
+    {
+        FFrame.SetSize(20, 26);
+        FFrame.SetDrawMode(dmBlend);
+        FFrame.FillRectS(0, 0, 20, 26, 0xC0203040);
+        FFrame.FillRectS(2, 2, 18, 24, 0x40FFFFFF);
+    }
+
+protected:
+    void PaintControl(TBitmap32& Buffer) override { kelskin::DrawNinePart(FFrame, Buffer, rtl::TRect(6, 6, 14, 20), false); }
+
+private:
+    TBitmap32 FFrame;
+};
+
+constexpr int kFormW = 800, kFormH = 600;
+
+void BM_BlendRef_Form(benchmark::State& state) { BlendRef(state, kFormW, kFormH); }
+
+void BM_FormRepaint_20Controls(benchmark::State& state)
+{
+    auto owned = std::make_unique<display::THeadlessDesktop>();
+    const rtl::TRect screen{0, 0, 1280, 800};
+    owned->SetMonitors({{screen, screen}});
+    display::SetCurrent(std::move(owned));
+    win::ResetWindowSystem();
+    kelskin::RegisterLibraryUnits();
+    vcl::StartUp();
+    {
+        auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
+        form->SetBounds(10, 10, kFormW, kFormH);
+        auto* skin = new kelskin::TKelSkinForm(form);
+        skin->SetGradientHeight(300);
+        for (int i = 0; i < 20; ++i) {
+            auto* box = new TFramedBox(form);
+            box->SetParent(form);
+            box->SetBounds(10 + (i % 4) * 190, 10 + (i / 4) * 110, 180, 100);
+        }
+        form->Show();
+        for (int i = 0; i < 50; ++i) win::ProcessPendingMessages();
+        for (auto _ : state) {
+            skin->Repaint(); // the form, its frame and every registered control
+            win::ProcessPendingMessages();
+        }
+    }
+    vcl::ShutDown();
+    SetPixels(state, double(kFormW) * kFormH);
+    state.counters["repaints/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_BlendRef_Caption);
+BENCHMARK(BM_DrawTextGlow_Caption);
+BENCHMARK(BM_BlendRef_Blur);
+BENCHMARK(BM_BoxBlur_256x64);
+BENCHMARK(BM_BlendRef_Form)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormRepaint_20Controls)->Unit(benchmark::kMillisecond);
+
+const std::vector<benchsupport::TRatioRow> kRatioRows = {
+    {"DrawTextGlow 20 chars 9 pt, 160x20", "BM_DrawTextGlow_Caption", "Draw dmBlend 160x20", "BM_BlendRef_Caption"},
+    {"BoxBlur 256x64, radius 1, 4 passes", "BM_BoxBlur_256x64", "Draw dmBlend 256x64", "BM_BlendRef_Blur"},
+    {"Skinned form 800x600 + 20 controls, repaint", "BM_FormRepaint_20Controls", "Draw dmBlend 800x600",
+     "BM_BlendRef_Form"},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return benchsupport::RunWithRatios(argc, argv, "controls", kRatioRows);
+}
