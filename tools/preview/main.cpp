@@ -10,6 +10,7 @@
 // folder, prints the path and quits.
 #include "form/KelSkinStartup.h"
 #include "form/uKelSkinForm.h"
+#include "form/uKelSkinNCButton.h"
 #include "platform/display/x11/SelectDisplay.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -89,6 +90,9 @@ int main(int argc, char** argv)
         form->SetBounds(0, 0, 480, 340);
         form->SetCaption(u"KelSkin preview");
         new kelskin::TKelSkinForm(form);
+        new kelskin::TKelSkinSystemButton(form); // close
+        for (auto kind : {kelskin::bkMaximize, kelskin::bkMinimize})
+            (new kelskin::TKelSkinSystemButton(form))->SetKind(kind);
 
         if (!options.Screenshot.empty()) {
             const std::string file = options.Screenshot;
