@@ -36,6 +36,15 @@
 //   (one of its components) and lists it at most once; KM_NCCONTROLREMOVE of a control
 //   that is not listed does nothing. A control taking a press stays in use until the
 //   routing is over, so one that removes itself from its handler is freed only then.
+// - Showing and minimising: the user's AlphaBlend settings are saved only while the
+//   library does not hold the form at alpha 0 (FAlphaHidden), so the library's own 0
+//   never replaces them; a form minimised before its reveal stays hidden until it is
+//   restored and then comes back with the user's settings. A restore that finds the
+//   form not hidden leaves its alpha settings alone. DoMinimizing and DoRestoring
+//   check after their message pump that the component still lives (a pending close
+//   or release may have freed the form and its skin), and so do their callers.
+// - The frame recalculation on a hidden window reports a normal size; a form that is
+//   to show maximised keeps its WindowState through it (at construction and when shown).
 // - Until the caption menu and the image border exist, their members here do the
 //   least that keeps the form correct: the picture background is not offset for a
 //   tiled image border, and

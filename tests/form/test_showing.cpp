@@ -280,6 +280,52 @@ TEST_F(ShowingTest, ASkinnedFormGivesItsBackgroundAtTheFrameAndCaptionOffsets)
     }
 }
 
+TEST_F(ShowingTest, MinimizeToTaskbarGivesASecondFormItsOwnButton)
+{
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    main->Show();
+    TForm* f = SkinnedForm();
+    Skin->Options()->SetMinimizeToTaskbar(true);
+    f->Show();
+    RunFor(50);
+    EXPECT_TRUE(GetWindowLong(f->Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    EXPECT_EQ(f->ParentWindow(), nullptr);
+
+    // The main form itself is left as it is.
+    auto* mainSkin = new TKelSkinForm(main);
+    mainSkin->Options()->SetMinimizeToTaskbar(true);
+    main->Hide();
+    main->Show();
+    RunFor(50);
+    EXPECT_FALSE(GetWindowLong(main->Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
+}
+
+TEST_F(ShowingTest, AFormCreatedMaximisedShowsWithoutFrameUntilRestored)
+{
+    auto* f = CreateForm<TForm>(Application);
+    f->SetBounds(50, 50, 400, 300);
+    // With the window made first: the toolkit's window creation reports a normal size,
+    // which would reset the state set before it.
+    f->HandleNeeded();
+    f->SetWindowState(wsMaximized);
+    Skin = new TKelSkinForm(f);
+    f->Show();
+    RunFor(50);
+    RECT r;
+    GetWindowRect(f->Handle(), &r);
+    EXPECT_EQ(r, display::THeadlessDesktop::DefaultMonitor().Work);
+    EXPECT_EQ(Skin->FramWidth(), 0);
+    SendMessage(f->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    RunFor(50);
+    EXPECT_EQ(Skin->FramWidth(), 2);
+    // Showing again does not take the frame a second time.
+    f->Hide();
+    f->Show();
+    RunFor(50);
+    EXPECT_EQ(Skin->FramWidth(), 2);
+}
+
 TEST_F(ShowingTest, AScriptedSessionEndsWhereItStarted)
 {
     TForm* f = SkinnedForm();
