@@ -1,0 +1,282 @@
+// A skinned form with its caption buttons on the tests' X server: the undecorated
+// window it becomes, its pixels against the headless desktop's rendering of the same
+// scene, and what a person's pointer does to it (drag the caption, press close).
+// The real clock runs here, so every wait pumps with a deadline.
+// The library's headers first: Xlib's macros (None, Bool, ...) would spoil their names.
+#include "form/KelSkinStartup.h"
+#include "form/uKelSkinForm.h"
+#include "form/uKelSkinNCButton.h"
+#include "platform/display/Headless.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/WinSystem.h"
+#include "platform/win/Windows.h"
+
+#include "X11Fixture.h"
+#include "XvfbServer.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+using namespace win;
+using x11test::X11Test;
+
+namespace {
+
+constexpr int FormX = 50, FormY = 50, FormW = 400, FormH = 300;
+
+class X11SkinFormTest : public X11Test {
+protected:
+    void SetUp() override
+    {
+        X11Test::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The pointer starts far from the form, so no caption button is hot in the first frame.
+        PointerTo(1200, 780);
+        StartLibrary();
+    }
+    void TearDown() override
+    {
+        if (FStarted) vcl::ShutDown();
+        FStarted = false;
+        const bool headless = FDisplay == nullptr;
+        X11Test::TearDown();
+        if (headless) testkit::ResetDesktop();
+    }
+    void StartLibrary()
+    {
+        kelskin::RegisterLibraryUnits();
+        vcl::StartUp();
+        FStarted = true;
+    }
+
+    // A sizeable 400 x 300 form at (50, 50) with a default skin and the close, maximise
+    // and minimise buttons, shown.
+    vcl::TForm* ShowSkinnedForm()
+    {
+        auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
+        form->SetBorderStyle(vcl::bsSizeable);
+        form->SetBounds(FormX, FormY, FormW, FormH);
+        new kelskin::TKelSkinForm(form);
+        new kelskin::TKelSkinSystemButton(form);
+        for (auto kind : {kelskin::bkMaximize, kelskin::bkMinimize})
+            (new kelskin::TKelSkinSystemButton(form))->SetKind(kind);
+        form->Show();
+        return form;
+    }
+
+    void PointerTo(int x, int y)
+    {
+        XTestFakeMotionEvent(Check(), 0, x, y, CurrentTime);
+        XFlush(Check());
+    }
+    void Button(bool down)
+    {
+        XTestFakeButtonEvent(Check(), 1, down ? True : False, CurrentTime);
+        XFlush(Check());
+    }
+    // Whether the second connection still knows the X window.
+    bool XWindowExists(Window w)
+    {
+        XSync(Check(), False);
+        auto old = XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+        XWindowAttributes a{};
+        const bool exists = XGetWindowAttributes(Check(), w, &a) != 0;
+        XSync(Check(), False);
+        XSetErrorHandler(old);
+        return exists;
+    }
+
+    bool FStarted = false;
+};
+
+// Pixels whose RGB channels differ by more than `tolerance`, outside the corner squares
+// of `corner` pixels (where the rounded region meets different backgrounds).
+::testing::AssertionResult CloseOutsideCorners(const gr32::TBitmap32& expected, const gr32::TBitmap32& actual,
+                                               int corner, int tolerance)
+{
+    if (expected.Width() != actual.Width() || expected.Height() != actual.Height())
+        return ::testing::AssertionFailure() << "sizes differ";
+    const int W = expected.Width(), H = expected.Height();
+    int count = 0, fx = -1, fy = -1, compared = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if ((x < corner || x >= W - corner) && (y < corner || y >= H - corner)) continue;
+            ++compared;
+            const auto e = expected.Pixel(x, y), a = actual.Pixel(x, y);
+            for (int shift : {0, 8, 16})
+                if (std::abs(int((e >> shift) & 0xFF) - int((a >> shift) & 0xFF)) > tolerance) {
+                    if (count++ == 0) {
+                        fx = x;
+                        fy = y;
+                    }
+                    break;
+                }
+        }
+    if (count == 0) return ::testing::AssertionSuccess() << compared << " pixels compared";
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%d pixels differ; the first at (%d, %d): expected %06X, read %06X", count, fx,
+                  fy, expected.Pixel(fx, fy) & 0xFFFFFF, actual.Pixel(fx, fy) & 0xFFFFFF);
+    return ::testing::AssertionFailure() << buf;
+}
+
+// Pumps the headless desktop's virtual clock `ms` forward, stopping at every due timer.
+void SettleHeadless(display::THeadlessDesktop& desktop, uint64_t ms)
+{
+    const uint64_t target = desktop.Now() + ms;
+    for (;;) {
+        ProcessPendingMessages();
+        auto next = NextTimerDue();
+        if (next && *next <= target) {
+            if (*next > desktop.Now()) desktop.SetNow(*next);
+            continue;
+        }
+        if (target > desktop.Now()) desktop.SetNow(target);
+        ProcessPendingMessages();
+        return;
+    }
+}
+
+} // namespace
+
+TEST_F(X11SkinFormTest, AppearsUndecoratedInPlaceWithTheHeadlessDesktopsPixels)
+{
+    vcl::TForm* form = ShowSkinnedForm();
+    const HWND h = form->Handle();
+    ASSERT_TRUE(PumpUntil([&] { return XWin(h) != 0; }, 2000));
+    // Let the caption buttons register and paint (they arrive by posted message and timer).
+    PumpFor(150);
+    const Window xw = XWin(h);
+    const rtl::TRect bounds = rtl::Bounds(FormX, FormY, FormW, FormH);
+    EXPECT_EQ(XGeometry(xw), bounds);
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(Check(), xw, &a));
+    EXPECT_EQ(a.map_state, IsViewable);
+    EXPECT_EQ(a.border_width, 0);
+    EXPECT_FALSE(a.override_redirect);
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        ASSERT_EQ(XGetWindowProperty(Check(), xw, XInternAtom(Check(), "_MOTIF_WM_HINTS", False), 0, 5, False,
+                                     AnyPropertyType, &type, &format, &count, &after, &data),
+                  Success);
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(count, 5u);
+        const long* hints = reinterpret_cast<const long*>(data);
+        EXPECT_TRUE(hints[0] & 2) << "decorations are given";
+        EXPECT_EQ(hints[2], 0) << "and there are none";
+        XFree(data);
+    }
+
+    // The server shows exactly what the window system composed (shape included).
+    const gr32::TBitmap32 onX = ReadScreen(bounds);
+    EXPECT_TRUE(x11test::SameRgb(display::ComposeLayers(bounds, 0xFF000000), onX));
+    // Not a blank window: the skin painted a frame, a caption and buttons.
+    int distinct = 0;
+    for (int x = 1; x < FormW; ++x) distinct += onX.Pixel(x, 10) != onX.Pixel(x - 1, 10);
+    EXPECT_GT(distinct, 10) << "the caption row is nearly uniform";
+
+    // The same scene on the headless desktop, in this process.
+    vcl::ShutDown();
+    FStarted = false;
+    FDisplay = nullptr;
+    testkit::ResetDesktop();
+    auto* desktop = display::CurrentHeadless();
+    ASSERT_NE(desktop, nullptr);
+    desktop->SetCursorPos({1200, 780});
+    StartLibrary();
+    ShowSkinnedForm();
+    SettleHeadless(*desktop, 200);
+    const gr32::TBitmap32 headless = desktop->Capture(bounds);
+    EXPECT_TRUE(CloseOutsideCorners(headless, onX, 8, 2));
+}
+
+TEST_F(X11SkinFormTest, DraggingTheCaptionMovesTheWindowByTheDragDistance)
+{
+    vcl::TForm* form = ShowSkinnedForm();
+    const HWND h = form->Handle();
+    ASSERT_TRUE(PumpUntil([&] { return XWin(h) != 0; }, 2000));
+    PumpFor(50);
+    const Window xw = XWin(h);
+    ASSERT_EQ(XGeometry(xw), rtl::Bounds(FormX, FormY, FormW, FormH));
+
+    // Mid-caption, away from the buttons and the sizing edge.
+    const int x0 = FormX + 150, y0 = FormY + 14, dx = 120, dy = 70;
+    PointerTo(x0, y0);
+    PumpFor(30);
+    // A person's hand: the drag comes from its own connection and thread at a person's
+    // pace, since the press starts the window system's move loop, which keeps this
+    // thread inside until the release (and a skinned form drains the queue before that
+    // loop starts, so input queued ahead would be spent before it).
+    std::atomic<bool> released{false};
+    std::thread hand([&] {
+        ::Display* d = XOpenDisplay(x11test::SharedXvfb().Name().c_str());
+        if (!d) {
+            released = true;
+            return;
+        }
+        auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XFlush(d);
+        pause(80);
+        for (int i = 1; i <= 6; ++i) {
+            XTestFakeMotionEvent(d, 0, x0 + dx * i / 6, y0 + dy * i / 6, CurrentTime);
+            XFlush(d);
+            pause(15);
+        }
+        pause(30);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XCloseDisplay(d);
+        released = true;
+    });
+    const rtl::TRect moved = rtl::Bounds(FormX + dx, FormY + dy, FormW, FormH);
+    RECT r{};
+    const bool done = PumpUntil([&] { return released && GetWindowRect(h, &r) && r == moved; }, 3000);
+    hand.join();
+    EXPECT_TRUE(done) << "window system " << r.Left << "," << r.Top;
+    EXPECT_TRUE(PumpUntil([&] { return XGeometry(xw) == moved; }, 1000))
+        << "X " << XGeometry(xw).Left << "," << XGeometry(xw).Top;
+    // The release ended the move: further motion leaves the window where it is.
+    PointerTo(x0 + dx + 40, y0 + dy + 40);
+    PumpFor(60);
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r, moved);
+    EXPECT_EQ(XGeometry(xw), moved);
+    EXPECT_EQ(form->Left(), FormX + dx);
+    EXPECT_EQ(form->Top(), FormY + dy);
+}
+
+TEST_F(X11SkinFormTest, PressingTheCloseButtonClosesTheForm)
+{
+    // A main form of its own, never shown: closing the main form would only end the application.
+    vcl::CreateForm<vcl::TForm>(vcl::Application);
+    vcl::TForm* form = ShowSkinnedForm();
+    ASSERT_NE(vcl::Application->MainForm(), form);
+    int closes = 0;
+    form->OnClose = [&](vcl::TObject*, vcl::TCloseAction& action) {
+        ++closes;
+        action = vcl::caFree;
+    };
+    const HWND h = form->Handle();
+    ASSERT_TRUE(PumpUntil([&] { return XWin(h) != 0; }, 2000));
+    PumpFor(50);
+    const Window xw = XWin(h);
+
+    // The buttons learn the cursor by polling: let them see it before pressing.
+    PointerTo(FormX + FormW - 40 + 19, FormY + 9);
+    PumpFor(50);
+    ASSERT_TRUE(IsWindow(h)) << "hovering closes nothing";
+    Button(true);
+    PumpFor(50);
+    EXPECT_TRUE(IsWindow(h)) << "the press alone closes nothing";
+    Button(false);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(h); }, 2000)) << "the form's window is still there";
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(XWindowExists(xw)) << "the X window is still on the server";
+}
