@@ -1,8 +1,10 @@
 #include "form/KelSkinStartup.h"
 
+#include "core/uKelParentBackground.h"
 #include "core/uKelSkinResDM.h"
 #include "core/uKelSkinResManager.h"
 #include "core/uKelSkinRes.h"
+#include "core/uSimpleTimer.h"
 #include "form/uKelSkinForm.h"
 #include "form/uKelSkinHelper.h"
 
@@ -13,6 +15,8 @@ void RegisterLibraryUnits()
     RegisterKelSkinResManagerUnit();
     RegisterKelSkinResDMUnit();
     RegisterKelSkinResUnit();
+    RegisterKelParentBackgroundUnit();
+    RegisterSimpleTimerUnit();
     RegisterKelSkinHelperUnit();
     RegisterKelSkinFormUnit();
 }
