@@ -374,4 +374,66 @@ TEST_F(ShowingTest, AScriptedSessionEndsWhereItStarted)
     EXPECT_PIXEL(Screen(), 250, 60, captionRgb, 0);
 }
 
+// Every frame the desktop shows through a session: before the reveal the form is not
+// seen at all, and afterwards its caption band and frame ring never show the system's
+// own frame colours, which would be a flash of the unskinned frame.
+TEST_F(ShowingTest, NoCapturedFrameShowsTheUnskinnedFrame)
+{
+    TForm* f = SkinnedForm();
+    const uint32_t systemFrame[] = {
+        GetSysColor(COLOR_ACTIVECAPTION), GetSysColor(COLOR_INACTIVECAPTION),
+        GetSysColor(COLOR_ACTIVEBORDER), GetSysColor(COLOR_INACTIVEBORDER)};
+    int frames = 0;
+    auto expectSkinned = [&](const char* step) {
+        const HWND h = f->Handle();
+        if (!IsWindowVisible(h) || IsIconic(h)) return;
+        RECT r;
+        GetWindowRect(h, &r);
+        const gr32::TBitmap32 screen = Screen();
+        auto isSystemColour = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= screen.Width() || y >= screen.Height()) return false;
+            const uint32_t rgb = screen.Pixel(x, y) & 0xFFFFFF;
+            for (uint32_t c : systemFrame)
+                if (rgb == (gr32::Color32(c) & 0xFFFFFF)) return true;
+            return false;
+        };
+        int found = 0;
+        for (int y = r.Top; y < r.Top + Skin->TitleHeight(); ++y)
+            for (int x = r.Left; x < r.Right - 100; ++x) found += isSystemColour(x, y);
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x : {r.Left, r.Left + 1, r.Right - 2, r.Right - 1}) found += isSystemColour(x, y);
+        for (int x = r.Left; x < r.Right; ++x)
+            for (int y : {r.Bottom - 2, r.Bottom - 1}) found += isSystemColour(x, y);
+        EXPECT_EQ(found, 0) << step << ", frame " << frames;
+        ++frames;
+    };
+    auto runWatching = [&](uint64_t ms, const char* step) {
+        for (uint64_t t = 0; t < ms; t += 5) {
+            RunFor(5);
+            expectSkinned(step);
+        }
+    };
+
+    f->Show();
+    for (int t = 0; t < 25; t += 5) {
+        EXPECT_PIXEL(Screen(), 250, 60, DesktopRgb(), 0) << "before the reveal, at " << t << " ms";
+        RunFor(5);
+    }
+    runWatching(50, "reveal");
+    const HWND h = f->Handle();
+    Input().PressAt(250, 60).Wait(20).MoveTo(300, 60).Wait(20).MoveTo(350, 60).Wait(20).ReleaseAt(350, 60);
+    runWatching(150, "drag");
+    Input().PressAt(498, 348).Wait(20).MoveTo(548, 398).Wait(20).ReleaseAt(548, 398);
+    runWatching(150, "resize");
+    SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    runWatching(100, "maximise");
+    SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+    runWatching(100, "restore");
+    SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    runWatching(100, "minimise");
+    SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+    runWatching(100, "restore from minimised");
+    EXPECT_GT(frames, 100);
+}
+
 } // namespace
