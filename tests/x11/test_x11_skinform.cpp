@@ -215,6 +215,7 @@ TEST_F(X11SkinFormTest, DraggingTheCaptionMovesTheWindowByTheDragDistance)
     // thread inside until the release (and a skinned form drains the queue before that
     // loop starts, so input queued ahead would be spent before it).
     std::atomic<bool> released{false};
+    std::atomic<bool> arrived{false}; // the window has reached the end of the drag
     std::thread hand([&] {
         ::Display* d = XOpenDisplay(x11test::SharedXvfb().Name().c_str());
         if (!d) {
@@ -230,6 +231,9 @@ TEST_F(X11SkinFormTest, DraggingTheCaptionMovesTheWindowByTheDragDistance)
             XFlush(d);
             pause(15);
         }
+        // Like a person, let go once the window has caught up with the hand (a loaded
+        // machine may take a while to process the motion).
+        for (int waited = 0; !arrived && waited < 2000; waited += 5) pause(5);
         pause(30);
         XTestFakeButtonEvent(d, 1, False, CurrentTime);
         XCloseDisplay(d);
@@ -237,7 +241,10 @@ TEST_F(X11SkinFormTest, DraggingTheCaptionMovesTheWindowByTheDragDistance)
     });
     const rtl::TRect moved = rtl::Bounds(FormX + dx, FormY + dy, FormW, FormH);
     RECT r{};
-    const bool done = PumpUntil([&] { return released && GetWindowRect(h, &r) && r == moved; }, 3000);
+    const bool done = PumpUntil([&] {
+        if (GetWindowRect(h, &r) && r == moved) arrived = true;
+        return released && r == moved;
+    }, 5000);
     hand.join();
     EXPECT_TRUE(done) << "window system " << r.Left << "," << r.Top;
     EXPECT_TRUE(PumpUntil([&] { return XGeometry(xw) == moved; }, 1000))
