@@ -8,6 +8,7 @@
 #include "form/uKelSkinHelper.h"
 #include "platform/codecs/Codecs.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/SkinFolder.h"
 #include "tests/support/TestKit.h"
 
 #include <filesystem>
@@ -45,21 +46,14 @@ protected:
     void SetUp() override
     {
         TDesktopTest::SetUp();
-        HSB_H = HSB_S = HSB_B = 0;
-        Dir = fs::path(testing::TempDir()) /
-              ("kelskin_ctl_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
-        SetKelSkinBaseFolder(rtl::Utf8ToString(Dir.string() + "/"));
+        SkinFolder.Enter("kelskin_ctl_");
         RegisterLibraryUnits();
         vcl::StartUp();
     }
     void TearDown() override
     {
         vcl::ShutDown();
-        SetKelSkinBaseFolder(u"");
-        HSB_H = HSB_S = HSB_B = 0;
-        fs::remove_all(Dir);
+        SkinFolder.Leave();
         TDesktopTest::TearDown();
     }
     TForm* NewForm(int W = 400, int H = 300)
@@ -103,7 +97,8 @@ protected:
                            << Picture.Pixel(X + x, Y + y);
         return ::testing::AssertionSuccess();
     }
-    fs::path Dir;
+    testkit::TTestSkinFolder SkinFolder;
+    const fs::path& Dir = SkinFolder.Dir;
     // Outlives the windows it watches (they die in TearDown).
     testkit::TMessageLog log;
 };

@@ -5,6 +5,8 @@
 
 #include "platform/base/SysUtils.h"
 
+#include "tests/support/SkinFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,20 +36,13 @@ class SkinResTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        HSB_H = HSB_S = HSB_B = 0;
-        Dir = fs::path(testing::TempDir()) /
-              ("kelskin_res_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
-        SetKelSkinBaseFolder(rtl::Utf8ToString(Dir.string() + "/"));
+        SkinFolder.Enter("kelskin_res_");
         SetKelFormRegistry(&Registry);
     }
     void TearDown() override
     {
         SetKelFormRegistry(nullptr);
-        SetKelSkinBaseFolder(u"");
-        HSB_H = HSB_S = HSB_B = 0;
-        fs::remove_all(Dir);
+        SkinFolder.Leave();
     }
     fs::path Config() const { return Dir / "Skin" / "Config.xml"; }
     void Write(const fs::path& p, const std::string& bytes)
@@ -64,7 +59,8 @@ protected:
     }
     rtl::String Str(const fs::path& p) const { return rtl::Utf8ToString(p.string()); }
 
-    fs::path Dir;
+    testkit::TTestSkinFolder SkinFolder;
+    const fs::path& Dir = SkinFolder.Dir;
     TFakeRegistry Registry;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/codecs/Codecs.h"
 #include "platform/gr32/Blend.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/SkinFolder.h"
 #include "tests/support/TestKit.h"
 
 #include <filesystem>
@@ -33,21 +34,14 @@ protected:
     void SetUp() override
     {
         TDesktopTest::SetUp();
-        HSB_H = HSB_S = HSB_B = 0;
-        Dir = fs::path(testing::TempDir()) /
-              ("kelskin_bg_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
-        SetKelSkinBaseFolder(rtl::Utf8ToString(Dir.string() + "/"));
+        SkinFolder.Enter("kelskin_bg_");
         RegisterLibraryUnits();
         vcl::StartUp();
     }
     void TearDown() override
     {
         vcl::ShutDown();
-        SetKelSkinBaseFolder(u"");
-        HSB_H = HSB_S = HSB_B = 0;
-        fs::remove_all(Dir);
+        SkinFolder.Leave();
         TDesktopTest::TearDown();
     }
     // A skinned form 400 x 300 at (X, 50), not shown yet.
@@ -80,7 +74,8 @@ protected:
     {
         return Screen().Pixel(f->Left() + s->FramWidth() + x, f->Top() + s->TitleHeight() + y) & 0xFFFFFF;
     }
-    fs::path Dir;
+    testkit::TTestSkinFolder SkinFolder;
+    const fs::path& Dir = SkinFolder.Dir;
 };
 
 TEST_F(SkinBackgroundTest, ColourStyleContinuesTheGradientIntoTheClientColour)
