@@ -10,17 +10,14 @@ namespace vcl {
 
 using namespace win;
 
+// Both go through the picture engine's one conversion, whose system colours are the
+// window system's (it installs its GetSysColor there).
 COLORREF ColorToRGB(TColor Color)
 {
-    if (Color < 0) return GetSysColor(Color & 0xFF);
-    return static_cast<COLORREF>(Color) & 0x00FFFFFF;
+    return static_cast<COLORREF>(gr32::ColorToRGB(Color)) & 0x00FFFFFF;
 }
 
-gr32::TColor32 ColorToColor32(TColor Color)
-{
-    const COLORREF c = ColorToRGB(Color);
-    return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-}
+gr32::TColor32 ColorToColor32(TColor Color) { return gr32::Color32(Color); }
 
 // ---------------------------------------------------------------------------
 // TFont

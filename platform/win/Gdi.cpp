@@ -165,8 +165,7 @@ void FreeDC(HDC h)
 
 gr32::TColor32 ToColor32(COLORREF c)
 {
-    return 0xFF000000u | (static_cast<gr32::TColor32>(GetRValue(c)) << 16) |
-           (static_cast<gr32::TColor32>(GetGValue(c)) << 8) | GetBValue(c);
+    return gr32::Color32(static_cast<gr32::TColor>(c & 0x00FFFFFF));
 }
 
 COLORREF BrushColor(TDC& dc, HBRUSH brush, bool& null)

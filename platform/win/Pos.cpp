@@ -22,6 +22,7 @@
 // the work area of the window's monitor (screen coordinates), ptMaxSize = its size and
 // the tracking limits from the system metrics; the window goes to ptMaxPosition with
 // ptMaxSize clamped by the tracking limits.
+#include "platform/gr32/Blend.h"
 #include "platform/win/Internal.h"
 #include "platform/win/WinGdi.h"
 
@@ -561,7 +562,7 @@ bool LetsMouseThrough(const TWnd* w, POINT pt)
         const gr32::TColor32 c = pic.Pixel(x, y);
         if (w->LayerUseKey && (c & 0xFFFFFF) == (ToColor32(w->LayerKey) & 0xFFFFFF)) return true;
         if (w->LayerOpaque) return false;
-        const uint32_t a = w->LayerPerPixel ? gr32::AlphaComponent(c) * w->LayerAlpha / 255 : w->LayerAlpha;
+        const uint32_t a = w->LayerPerPixel ? gr32::ScaleAlpha(gr32::AlphaComponent(c), w->LayerAlpha) : w->LayerAlpha;
         return a == 0;
     }
     if (w->LayerMode == TLayerMode::Attributes) {

@@ -3,12 +3,11 @@
 // redraw after resizing.
 #include "controls/uKelSkinCtrls.h"
 #include "core/uKelSkinRes.h"
-#include "form/KelSkinStartup.h"
 #include "form/uKelSkinForm.h"
 #include "form/uKelSkinHelper.h"
 #include "platform/codecs/Codecs.h"
 #include "platform/vcl/Forms.h"
-#include "tests/support/SkinFolder.h"
+#include "tests/support/LibraryTest.h"
 #include "tests/support/TestKit.h"
 
 #include <filesystem>
@@ -41,21 +40,9 @@ protected:
     }
 };
 
-class SkinControlTest : public testkit::TDesktopTest {
+class SkinControlTest : public testkit::TLibraryTest {
 protected:
-    void SetUp() override
-    {
-        TDesktopTest::SetUp();
-        SkinFolder.Enter("kelskin_ctl_");
-        RegisterLibraryUnits();
-        vcl::StartUp();
-    }
-    void TearDown() override
-    {
-        vcl::ShutDown();
-        SkinFolder.Leave();
-        TDesktopTest::TearDown();
-    }
+    SkinControlTest() : TLibraryTest("kelskin_ctl_") {}
     TForm* NewForm(int W = 400, int H = 300)
     {
         auto* f = CreateForm<TForm>(Application);
@@ -97,7 +84,6 @@ protected:
                            << Picture.Pixel(X + x, Y + y);
         return ::testing::AssertionSuccess();
     }
-    testkit::TTestSkinFolder SkinFolder;
     const fs::path& Dir = SkinFolder.Dir;
     // Outlives the windows it watches (they die in TearDown).
     testkit::TMessageLog log;

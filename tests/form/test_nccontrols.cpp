@@ -1,7 +1,6 @@
 // Caption controls on a skinned form: position and hover rectangle, registration with
 // the form, polling, removal and destruction, caption buttons with groups and cursors,
 // and the system buttons drawn from their strips and sending their commands.
-#include "form/KelSkinStartup.h"
 #include "form/uKelSkinForm.h"
 #include "form/uKelSkinHelper.h"
 #include "form/uKelSkinNCButton.h"
@@ -9,6 +8,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/HintWindow.h"
 #include "platform/vcl/Graphics.h"
+#include "tests/support/LibraryTest.h"
 #include "tests/support/TestKit.h"
 
 #include <filesystem>
@@ -22,13 +22,11 @@ namespace {
 
 constexpr int FormX = 50, FormY = 50, FormW = 400;
 
-class NCControlsTest : public testkit::TDesktopTest {
+class NCControlsTest : public testkit::TLibraryTest {
 protected:
     void SetUp() override
     {
-        TDesktopTest::SetUp();
-        RegisterLibraryUnits();
-        vcl::StartUp();
+        TLibraryTest::SetUp();
         Dir = fs::path(testing::TempDir()) /
               ("kelskin_ncctrl_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(Dir);
@@ -36,8 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        vcl::ShutDown();
-        TDesktopTest::TearDown();
+        TLibraryTest::TearDown();
         NCCtrlCursorSet = false;
         std::error_code ec;
         fs::remove_all(Dir, ec);

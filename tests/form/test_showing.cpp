@@ -4,10 +4,10 @@
 // application window), forms released while minimising, the parent background of a
 // skinned form, and a scripted session that ends where it started.
 #include "core/uKelParentBackground.h"
-#include "form/KelSkinStartup.h"
 #include "form/uKelSkinForm.h"
 #include "form/uKelSkinHelper.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/LibraryTest.h"
 #include "tests/support/TestKit.h"
 
 using namespace kelskin;
@@ -16,19 +16,8 @@ using namespace win;
 
 namespace {
 
-class ShowingTest : public testkit::TDesktopTest {
+class ShowingTest : public testkit::TLibraryTest {
 protected:
-    void SetUp() override
-    {
-        TDesktopTest::SetUp();
-        RegisterLibraryUnits();
-        vcl::StartUp();
-    }
-    void TearDown() override
-    {
-        vcl::ShutDown();
-        TDesktopTest::TearDown();
-    }
     // A skinned form at (50, 50), 400 x 300, not shown yet.
     TForm* SkinnedForm(TForm* f = nullptr)
     {

@@ -2,11 +2,11 @@
 // hit-testing, region, frame pixels, maximise and restore, the caption, the cursor,
 // and moving and sizing with scripted input.
 #include "core/uKelComm.h"
-#include "form/KelSkinStartup.h"
 #include "form/uKelSkinForm.h"
 #include "form/uKelSkinHelper.h"
 #include "platform/gr32/Blend.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/LibraryTest.h"
 #include "tests/support/TestKit.h"
 
 using namespace kelskin;
@@ -15,19 +15,8 @@ using namespace win;
 
 namespace {
 
-class SkinFormTest : public testkit::TDesktopTest {
+class SkinFormTest : public testkit::TLibraryTest {
 protected:
-    void SetUp() override
-    {
-        TDesktopTest::SetUp();
-        RegisterLibraryUnits();
-        vcl::StartUp();
-    }
-    void TearDown() override
-    {
-        vcl::ShutDown();
-        TDesktopTest::TearDown();
-    }
     // A skinned form at (50, 50), 400 x 300, shown and settled.
     TForm* ShownSkinnedForm(TFormBorderStyle bs = bsSizeable, int h = 300)
     {

@@ -4,13 +4,12 @@
 #include "core/uKelComm.h"
 #include "core/uKelPictureDraw.h"
 #include "core/uKelSkinRes.h"
-#include "form/KelSkinStartup.h"
 #include "form/uKelSkinForm.h"
 #include "form/uKelSkinHelper.h"
 #include "platform/codecs/Codecs.h"
 #include "platform/gr32/Blend.h"
 #include "platform/vcl/Forms.h"
-#include "tests/support/SkinFolder.h"
+#include "tests/support/LibraryTest.h"
 #include "tests/support/TestKit.h"
 
 #include <filesystem>
@@ -29,21 +28,9 @@ uint32_t Rgb(vcl::TColor c)
     return ((uint32_t(c) & 0xFF) << 16) | (uint32_t(c) & 0xFF00) | ((uint32_t(c) >> 16) & 0xFF);
 }
 
-class SkinBackgroundTest : public testkit::TDesktopTest {
+class SkinBackgroundTest : public testkit::TLibraryTest {
 protected:
-    void SetUp() override
-    {
-        TDesktopTest::SetUp();
-        SkinFolder.Enter("kelskin_bg_");
-        RegisterLibraryUnits();
-        vcl::StartUp();
-    }
-    void TearDown() override
-    {
-        vcl::ShutDown();
-        SkinFolder.Leave();
-        TDesktopTest::TearDown();
-    }
+    SkinBackgroundTest() : TLibraryTest("kelskin_bg_") {}
     // A skinned form 400 x 300 at (X, 50), not shown yet.
     TKelSkinForm* NewSkinnedForm(TForm** form, int X = 50)
     {
@@ -74,7 +61,6 @@ protected:
     {
         return Screen().Pixel(f->Left() + s->FramWidth() + x, f->Top() + s->TitleHeight() + y) & 0xFFFFFF;
     }
-    testkit::TTestSkinFolder SkinFolder;
     const fs::path& Dir = SkinFolder.Dir;
 };
 
