@@ -9,6 +9,7 @@
 //
 //   controls_bench                                  all of them, then the ratio table
 //   controls_bench --benchmark_filter=FormRepaint   one group
+#include "controls/KelControlsStartup.h"
 #include "controls/uKelSkinCtrls.h"
 #include "core/uKelComm.h"
 #include "form/KelSkinStartup.h"
@@ -128,6 +129,7 @@ void BM_FormRepaint_20Controls(benchmark::State& state)
     display::SetCurrent(std::move(owned));
     win::ResetWindowSystem();
     kelskin::RegisterLibraryUnits();
+    kelskin::RegisterControlUnits();
     vcl::StartUp();
     {
         auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);

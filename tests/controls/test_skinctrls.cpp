@@ -7,7 +7,7 @@
 #include "form/uKelSkinHelper.h"
 #include "platform/codecs/Codecs.h"
 #include "platform/vcl/Forms.h"
-#include "tests/support/LibraryTest.h"
+#include "tests/support/ControlsTest.h"
 #include "tests/support/TestKit.h"
 
 #include <filesystem>
@@ -40,9 +40,9 @@ protected:
     }
 };
 
-class SkinControlTest : public testkit::TLibraryTest {
+class SkinControlTest : public testkit::TControlsTest {
 protected:
-    SkinControlTest() : TLibraryTest("kelskin_ctl_") {}
+    SkinControlTest() : TControlsTest(vcl::TEdition::ZumList, "kelskin_ctl_") {}
     TForm* NewForm(int W = 400, int H = 300)
     {
         auto* f = CreateForm<TForm>(Application);

@@ -24,6 +24,8 @@ constexpr int FormX = 50, FormY = 50, FormW = 400;
 
 class NCControlsTest : public testkit::TLibraryTest {
 protected:
+    NCControlsTest() : TLibraryTest(vcl::TEdition::ZumList) {}
+
     void SetUp() override
     {
         TLibraryTest::SetUp();

@@ -18,6 +18,8 @@ namespace {
 
 class ShowingTest : public testkit::TLibraryTest {
 protected:
+    ShowingTest() : TLibraryTest(vcl::TEdition::ZumList) {}
+
     // A skinned form at (50, 50), 400 x 300, not shown yet.
     TForm* SkinnedForm(TForm* f = nullptr)
     {

@@ -17,6 +17,8 @@ namespace {
 
 class SkinFormTest : public testkit::TLibraryTest {
 protected:
+    SkinFormTest() : TLibraryTest(vcl::TEdition::ZumList) {}
+
     // A skinned form at (50, 50), 400 x 300, shown and settled.
     TForm* ShownSkinnedForm(TFormBorderStyle bs = bsSizeable, int h = 300)
     {

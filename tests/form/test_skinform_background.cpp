@@ -30,7 +30,7 @@ uint32_t Rgb(vcl::TColor c)
 
 class SkinBackgroundTest : public testkit::TLibraryTest {
 protected:
-    SkinBackgroundTest() : TLibraryTest("kelskin_bg_") {}
+    SkinBackgroundTest() : TLibraryTest(vcl::TEdition::ZumList, "kelskin_bg_") {}
     // A skinned form 400 x 300 at (X, 50), not shown yet.
     TKelSkinForm* NewSkinnedForm(TForm** form, int X = 50)
     {

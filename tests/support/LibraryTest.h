@@ -1,8 +1,11 @@
 // The desktop fixture with the library started, for tests that link the skinned form.
 //
-// SetUp starts the headless desktop, registers the library's units and runs their
-// initializations; TearDown shuts them down again. A fixture constructed with a
-// prefix also gets a skin folder of its own (see SkinFolder.h) for the time between.
+// SetUp starts the headless desktop, selects the edition the fixture names (every
+// fixture says which program's library it tests), registers the library's units and
+// runs their initializations; TearDown shuts them down again. A fixture constructed
+// with a prefix also gets a skin folder of its own (see SkinFolder.h) for the time
+// between. RegisterUnits() is the step a fixture of a higher layer extends (the
+// controls register their own units after the library's).
 // Header only, so the platform test kit does not depend on the library.
 #pragma once
 
@@ -15,13 +18,19 @@ namespace testkit {
 
 class TLibraryTest : public TDesktopTest {
 protected:
-    explicit TLibraryTest(const char* skinFolderPrefix = nullptr) : FSkinFolderPrefix(skinFolderPrefix) {}
+    explicit TLibraryTest(vcl::TEdition edition, const char* skinFolderPrefix = nullptr)
+        : FEdition(edition), FSkinFolderPrefix(skinFolderPrefix)
+    {
+    }
+
+    virtual void RegisterUnits() { kelskin::RegisterLibraryUnits(); }
 
     void SetUp() override
     {
         TDesktopTest::SetUp();
         if (FSkinFolderPrefix) SkinFolder.Enter(FSkinFolderPrefix);
-        kelskin::RegisterLibraryUnits();
+        vcl::SelectEdition(FEdition);
+        RegisterUnits();
         vcl::StartUp();
     }
     void TearDown() override
@@ -34,6 +43,7 @@ protected:
     TTestSkinFolder SkinFolder;
 
 private:
+    vcl::TEdition FEdition;
     const char* FSkinFolderPrefix;
 };
 

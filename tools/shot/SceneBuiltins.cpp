@@ -1,5 +1,7 @@
 // The `builtins` scene: every built-in picture of the running edition on one sheet,
 // each with its identifier, in list order, so a person can look the skin over.
+#include "tools/shot/ShotKit.h"
+
 #include "core/uKelSkinResDM.h"
 #include "platform/display/Headless.h"
 #include "platform/vcl/Canvas.h"
@@ -59,7 +61,7 @@ void PaintSheet(gr32::TBitmap32& sheet, int width, int height)
 
 } // namespace
 
-void SceneBuiltins(display::THeadlessDesktop& desktop)
+void shot::SceneBuiltins(display::THeadlessDesktop& desktop)
 {
     const rtl::TRect screen = desktop.Monitors().front().Monitor;
     auto* form = CreateForm<TSheetForm>(Application);

@@ -1,6 +1,7 @@
 // kelskin-shot SCENE FILE.png: renders a named scene on the headless desktop (one
 // 800 x 600 monitor, desktop colour $FF3A6EA5), lets it settle on the virtual clock
 // and writes the screen as a PNG. A scene is one function and one row of the table.
+#include "controls/KelControlsStartup.h"
 #include "controls/uKelSkinCtrls.h"
 #include "core/uKelComm.h"
 #include "core/uKelSkinRes.h"
@@ -24,48 +25,14 @@
 
 #include <unistd.h>
 
-// Every built-in picture with its identifier (SceneBuiltins.cpp).
-void SceneBuiltins(display::THeadlessDesktop& desktop);
+#include "tools/shot/ShotKit.h"
+
+using namespace shot;
 
 namespace {
 
 using namespace vcl;
 
-// Pumps messages while the virtual clock moves `ms` forward, stopping at every due timer.
-void Settle(display::THeadlessDesktop& desktop, uint64_t ms)
-{
-    const uint64_t target = desktop.Now() + ms;
-    for (;;) {
-        win::ProcessPendingMessages();
-        auto next = win::NextTimerDue();
-        if (next && *next <= target) {
-            if (*next > desktop.Now()) desktop.SetNow(*next);
-            continue;
-        }
-        if (target > desktop.Now()) desktop.SetNow(target);
-        win::ProcessPendingMessages();
-        return;
-    }
-}
-
-// A sizeable 400 x 300 form at (50, 50) with a default skin component, not yet shown.
-TForm* SkinnedForm(kelskin::TKelSkinForm** skin = nullptr)
-{
-    auto* form = CreateForm<TForm>(Application);
-    form->SetBorderStyle(bsSizeable);
-    form->SetBounds(50, 50, 400, 300);
-    auto* s = new kelskin::TKelSkinForm(form);
-    if (skin) *skin = s;
-    return form;
-}
-
-// Close, maximise and minimise buttons at their default places, from the built-in strips.
-void AddSystemButtons(TForm* form)
-{
-    new kelskin::TKelSkinSystemButton(form);
-    for (auto kind : {kelskin::bkMaximize, kelskin::bkMinimize})
-        (new kelskin::TKelSkinSystemButton(form))->SetKind(kind);
-}
 
 void SceneSkinForm(display::THeadlessDesktop& desktop)
 {
@@ -262,6 +229,7 @@ int main(int argc, char** argv)
         // The friend list is the main program: its edition carries every built-in picture.
         vcl::SelectEdition(vcl::TEdition::ZumList);
         kelskin::RegisterLibraryUnits();
+        kelskin::RegisterControlUnits();
         vcl::StartUp();
         scene->Render(desktop);
         desktop.SavePng(argv[2]);

@@ -1,0 +1,11 @@
+#include "controls/KelControlsStartup.h"
+
+namespace kelskin {
+
+void RegisterControlUnits()
+{
+    // Each control module with unit start-up or shut-down work adds its
+    // Register...Unit() call here, in link order.
+}
+
+} // namespace kelskin
