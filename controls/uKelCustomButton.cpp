@@ -465,7 +465,7 @@ std::unique_ptr<TKelSkinImage> TKelSkinCustomButton::StateImage(const TPngPictur
 unsigned TKelSkinCustomButton::CaptionFormat(gr32::TBitmap32& Buffer, rtl::TRect& R)
 {
     if (!FWordWrap) return DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_SINGLELINE;
-    const int h = GetTextHeight(Buffer.Canvas()->Handle(), Caption());
+    const int h = BufferTextExtent(Buffer, Caption()).cy;
     R.Top = (R.Bottom - R.Top - h) / 2;
     return DT_CENTER | DT_VCENTER | DT_WORDBREAK;
 }

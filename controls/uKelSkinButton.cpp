@@ -101,9 +101,8 @@ void TKelSkinToolButton::PaintControl(gr32::TBitmap32& Buffer)
     if (CaptionVisible()) {
         Buffer.Font()->Assign(state == kbsHot ? HotFont() : Font());
         const rtl::String caption = Caption();
-        const win::HDC dc = Buffer.Canvas()->Handle();
-        const int w = GetTextWidth(dc, caption), h = GetTextHeight(dc, caption);
-        const rtl::TRect tr(captionAt.X, captionAt.Y, captionAt.X + w, captionAt.Y + h);
+        const rtl::TSize extent = BufferTextExtent(Buffer, caption);
+        const rtl::TRect tr(captionAt.X, captionAt.Y, captionAt.X + extent.cx, captionAt.Y + extent.cy);
         if (FLight->Active()) DrawTextGlow(*Buffer.Canvas(), tr, caption, FLight->Color(), DT_VCENTER);
         Buffer.Textout(captionAt.X, captionAt.Y, caption);
     }

@@ -1,5 +1,6 @@
 #include "controls/uKelSkinCtrls.h"
 
+#include "core/uKelComm.h"
 #include "core/uKelParentBackground.h"
 #include "form/uKelSkinHelper.h"
 #include "platform/win/WinSystem.h"
@@ -23,6 +24,15 @@ bool SkinnedControlBackground(vcl::TWinControl* Parent, TKelParentBackground& Ba
 }
 
 } // namespace
+
+rtl::TSize BufferTextExtent(gr32::TBitmap32& Buffer, const rtl::String& Text)
+{
+    const HDC dc = Buffer.Canvas()->Handle();
+    const HGDIOBJ old = SelectObject(dc, Buffer.Font()->Handle());
+    const rtl::TSize extent(GetTextWidth(dc, Text), GetTextHeight(dc, Text));
+    SelectObject(dc, old);
+    return extent;
+}
 
 TKelSkinCustomControl::TKelSkinCustomControl(vcl::TComponent* AOwner) : vcl::TCustomPaintBox32(AOwner)
 {

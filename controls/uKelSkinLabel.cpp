@@ -62,10 +62,8 @@ void TKelSkinLabel::AdjustSizeToCaption()
     if (ComponentState().Contains(vcl::csReading) || !FAutoSize) return;
     gr32::TBitmap32& buffer = Buffer();
     buffer.Font()->Assign(Font());
-    const rtl::String caption = Caption();
-    const HDC dc = buffer.Canvas()->Handle();
-    const int w = GetTextWidth(dc, caption), h = GetTextHeight(dc, caption);
-    SetBounds(Left(), Top(), w, h);
+    const rtl::TSize extent = BufferTextExtent(buffer, Caption());
+    SetBounds(Left(), Top(), extent.cx, extent.cy);
 }
 
 void TKelSkinLabel::Dispatch(vcl::TMessage& Message)
@@ -109,7 +107,7 @@ void TKelSkinLabel::PaintControl(gr32::TBitmap32& Buffer)
     Buffer.Font()->Assign(Font());
     const rtl::String caption = Caption();
     if (FWordWap) {
-        const int h = GetTextHeight(Buffer.Canvas()->Handle(), caption);
+        const int h = BufferTextExtent(Buffer, caption).cy;
         if (FAlignmentVertical == vcl::taVerticalCenter) {
             r.Top = (Height() - h) / 2;
             r.Bottom = r.Top + h;
