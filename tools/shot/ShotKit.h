@@ -22,5 +22,8 @@ void AddSystemButtons(vcl::TForm* form);
 
 // Scenes in files of their own.
 void SceneBuiltins(display::THeadlessDesktop& desktop);   // SceneBuiltins.cpp
+void ScenePanels(display::THeadlessDesktop& desktop);     // SceneControls.cpp
+void SceneLabels(display::THeadlessDesktop& desktop);     // SceneControls.cpp
+void SceneButtons(display::THeadlessDesktop& desktop);    // SceneControls.cpp
 
 } // namespace shot
