@@ -267,7 +267,7 @@ void TKelSkinCustomButton::WMMouseMove(TMessage& Message)
 {
     TKelSkinCustomControl::Dispatch(Message);
     if (FIgnoreMouse || !FDropdownMenu) return;
-    const bool in = rtl::PtInRect(FDropdownMenuRect, rtl::TPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)));
+    const bool in = rtl::PtInRect(FDropdownMenuRect, rtl::TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
     if (in == FMouseInDropdownMenuRect) return;
     FMouseInDropdownMenuRect = in;
     // The window only: the arrow's new frame shows with the next full repaint.
@@ -278,7 +278,7 @@ void TKelSkinCustomButton::WMLButtonDown(TMessage& Message)
 {
     TKelSkinCustomControl::Dispatch(Message);
     if (FIgnoreMouse) return;
-    const rtl::TPoint p(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+    const rtl::TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
     bool showMenu = false;
     if (FMouseInDropdownMenuRect) {
         showMenu = true;
@@ -298,7 +298,7 @@ void TKelSkinCustomButton::WMLButtonDown(TMessage& Message)
     FPressedInDropdownMenuRect = true;
     Invalidate();
     vcl::TWinControl* parent = Parent();
-    rtl::TPoint at(Left() + FDropdownMenuOffset->X(), Top() + Height() + FDropdownMenuOffset->Y());
+    rtl::TPoint at{Left() + FDropdownMenuOffset->X(), Top() + Height() + FDropdownMenuOffset->Y()};
     if (parent) at = parent->ClientToScreen(at);
     const auto alive = FAlive;
     FDropdownMenu->Popup(at.X, at.Y);

@@ -83,8 +83,8 @@ void TKelSkinToolButton::SetLight(TKelLightClass* Value)
 void TKelSkinToolButton::PaintControl(gr32::TBitmap32& Buffer)
 {
     const rtl::TRect cr = ClientRect();
-    rtl::TPoint captionAt(cr.Left + CaptionOffset()->X(), cr.Top + CaptionOffset()->Y());
-    rtl::TPoint imageAt(cr.Left + ImageOffset()->X(), cr.Top + ImageOffset()->Y());
+    rtl::TPoint captionAt{cr.Left + CaptionOffset()->X(), cr.Top + CaptionOffset()->Y()};
+    rtl::TPoint imageAt{cr.Left + ImageOffset()->X(), cr.Top + ImageOffset()->Y()};
     // A tool button has no disabled look.
     TKelButtonDrawState state = DrawState();
     if (state == kbsDisabled) state = FMouseDown || FDown ? kbsPressed : kbsNormal;
@@ -102,7 +102,7 @@ void TKelSkinToolButton::PaintControl(gr32::TBitmap32& Buffer)
         Buffer.Font()->Assign(state == kbsHot ? HotFont() : Font());
         const rtl::String caption = Caption();
         const rtl::TSize extent = BufferTextExtent(Buffer, caption);
-        const rtl::TRect tr(captionAt.X, captionAt.Y, captionAt.X + extent.cx, captionAt.Y + extent.cy);
+        const rtl::TRect tr{captionAt.X, captionAt.Y, captionAt.X + extent.cx, captionAt.Y + extent.cy};
         if (FLight->Active()) DrawTextGlow(*Buffer.Canvas(), tr, caption, FLight->Color(), DT_VCENTER);
         Buffer.Textout(captionAt.X, captionAt.Y, caption);
     }

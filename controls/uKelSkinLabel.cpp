@@ -102,7 +102,7 @@ unsigned TKelSkinLabel::TextFormat() const
 void TKelSkinLabel::PaintControl(gr32::TBitmap32& Buffer)
 {
     TKelSkinCustomPanel::PaintControl(Buffer);
-    rtl::TRect r(0, 0, Width(), Height());
+    rtl::TRect r{0, 0, Width(), Height()};
     unsigned flags = TextFormat();
     Buffer.Font()->Assign(Font());
     const rtl::String caption = Caption();

@@ -239,7 +239,7 @@ void TKelSkinBorderPanel::PaintControl(gr32::TBitmap32& Buffer)
     }
     const int w = Width(), h = Height();
     if (!Transparent()) {
-        PaintParentBackground(this, Buffer, rtl::TRect(Left(), Top(), Left() + w, Top() + h));
+        PaintParentBackground(this, Buffer, rtl::TRect{Left(), Top(), Left() + w, Top() + h});
         Buffer.FillRectTS(kRing, kRing, w - kRing, h - kRing, RawColor32(Color(), Alpha()));
     }
     const bool hot = (FInControl || FOverControl || Focused()) && FActiveHotFrame;
@@ -251,10 +251,10 @@ void TKelSkinBorderPanel::PaintControl(gr32::TBitmap32& Buffer)
     work.SetDrawMode(gr32::dmOpaque);
     DrawAutoStretch(*picture, work, false);
     // Only the ring goes back; the inside keeps the background.
-    Buffer.Draw(0, 0, rtl::TRect(0, 0, w, kRing), work);
-    Buffer.Draw(0, h - kRing, rtl::TRect(0, h - kRing, w, h), work);
-    Buffer.Draw(0, 0, rtl::TRect(0, 0, kRing, h), work);
-    Buffer.Draw(w - kRing, 0, rtl::TRect(w - kRing, 0, w, h), work);
+    Buffer.Draw(0, 0, rtl::TRect{0, 0, w, kRing}, work);
+    Buffer.Draw(0, h - kRing, rtl::TRect{0, h - kRing, w, h}, work);
+    Buffer.Draw(0, 0, rtl::TRect{0, 0, kRing, h}, work);
+    Buffer.Draw(w - kRing, 0, rtl::TRect{w - kRing, 0, w, h}, work);
 }
 
 } // namespace kelskin

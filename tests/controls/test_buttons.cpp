@@ -42,7 +42,7 @@ class TRecordingMenu : public TPopupMenu {
 public:
     using TPopupMenu::TPopupMenu;
     std::vector<rtl::TPoint> Points;
-    void Popup(int X, int Y) override { Points.emplace_back(X, Y); }
+    void Popup(int X, int Y) override { Points.push_back({X, Y}); }
 };
 
 TMenuItem* NewItem(TComponent* owner, const rtl::String& caption)
@@ -100,7 +100,7 @@ protected:
         return rtl::Utf8ToString(file.string());
     }
     // Screen point of a client point of a control.
-    static rtl::TPoint At(TControl* c, int x, int y) { return c->ClientToScreen(rtl::TPoint(x, y)); }
+    static rtl::TPoint At(TControl* c, int x, int y) { return c->ClientToScreen(rtl::TPoint{x, y}); }
     static void UseTestFont(TFont* f, TColor colour)
     {
         f->SetName(rtl::String(text::TestFontName));
@@ -226,7 +226,7 @@ TEST_F(ButtonTest, DropdownMenuPopsUpBelowTheButtonAndTheNextPressIsSwallowed)
     Input().MoveTo(p.X, p.Y).Wait(5).Press().Wait(20).Release().Wait(20).Key(VK_ESCAPE);
     RunFor(100);
     ASSERT_EQ(popups, 1);
-    EXPECT_EQ(menu->PopupPoint(), rtl::TPoint(origin.X + 6, origin.Y + 41));
+    EXPECT_EQ(menu->PopupPoint(), (rtl::TPoint{origin.X + 6, origin.Y + 41}));
     EXPECT_TRUE(heldDuringMenu);
     // The press is over all the same: not held, not down, no auto-repeat.
     EXPECT_FALSE(b->Down());
@@ -431,7 +431,7 @@ protected:
         std::vector<rtl::TPoint> pts;
         for (int y = 0; y < b.Height(); ++y)
             for (int x = 0; x < b.Width(); ++x)
-                if ((b.Pixel(x, y) & 0xFFFFFF) == rgb) pts.emplace_back(x, y);
+                if ((b.Pixel(x, y) & 0xFFFFFF) == rgb) pts.push_back({x, y});
         return pts;
     }
 };
@@ -459,7 +459,7 @@ TEST_F(ButtonPaintTest, PressedPushButtonMovesItsCaptionNotItsFrame)
     ASSERT_FALSE(before.empty());
     ASSERT_EQ(before.size(), after.size());
     for (size_t i = 0; i < before.size(); ++i)
-        EXPECT_EQ(after[i], rtl::TPoint(before[i].X + 1, before[i].Y + 1));
+        EXPECT_EQ(after[i], (rtl::TPoint{before[i].X + 1, before[i].Y + 1}));
     // Every pixel that is no glyph in either picture is the same frame pixel.
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 90; ++x) {
@@ -492,8 +492,8 @@ TEST_F(ButtonPaintTest, DisabledPushButtonShowsItsDisabledFrameAndGreyCaption)
     };
     const gr32::TBitmap32 disabled = stretched(3), normal = stretched(0);
     int differ = 0;
-    for (const rtl::TPoint& p : {rtl::TPoint(0, 0), rtl::TPoint(3, 13), rtl::TPoint(60, 1), rtl::TPoint(119, 26),
-                                 rtl::TPoint(10, 20)}) {
+    for (const rtl::TPoint& p : {rtl::TPoint{0, 0}, rtl::TPoint{3, 13}, rtl::TPoint{60, 1}, rtl::TPoint{119, 26},
+                                 rtl::TPoint{10, 20}}) {
         EXPECT_PIXEL(b->Buffer(), p.X, p.Y, disabled.Pixel(p.X, p.Y) & 0xFFFFFF, 0) << p.X << "," << p.Y;
         differ += disabled.Pixel(p.X, p.Y) != normal.Pixel(p.X, p.Y);
     }
@@ -563,7 +563,7 @@ TEST_F(ButtonPaintTest, ToolButtonDrawsPictureAndGlowingCaptionAtTheirOffsets)
     RunFor(20);
     auto glyph = Glyphs(b->Buffer(), 0xFF0000);
     ASSERT_FALSE(glyph.empty());
-    EXPECT_EQ(glyph.front(), rtl::TPoint(20, 8));
+    EXPECT_EQ(glyph.front(), (rtl::TPoint{20, 8}));
     // The glyph fills columns 20..24 of its 6-pixel cell; the glow lights column 25.
     EXPECT_NE(b->Buffer().Pixel(25, 10) & 0xFFFFFF, 0u) << "the glow lights the background beside the text";
     b->Light()->SetActive(false);
@@ -578,7 +578,7 @@ TEST_F(ButtonPaintTest, ToolButtonDrawsPictureAndGlowingCaptionAtTheirOffsets)
     RunFor(20);
     EXPECT_PIXEL(b->Buffer(), 6, 4, 0xFF00FF, 0);
     EXPECT_PIXEL(b->Buffer(), 5, 4, 0x000000, 0);
-    EXPECT_EQ(Glyphs(b->Buffer(), 0xFF0000).front(), rtl::TPoint(21, 8));
+    EXPECT_EQ(Glyphs(b->Buffer(), 0xFF0000).front(), (rtl::TPoint{21, 8}));
     b->SetDown(false);
     b->Pictures()->SetActive(true);
     RunFor(20);

@@ -65,7 +65,7 @@ protected:
     // Bounding box of the pixels of one colour.
     static rtl::TRect Ink(const gr32::TBitmap32& b, uint32_t rgb)
     {
-        rtl::TRect r(b.Width(), b.Height(), 0, 0);
+        rtl::TRect r{b.Width(), b.Height(), 0, 0};
         for (int y = 0; y < b.Height(); ++y)
             for (int x = 0; x < b.Width(); ++x)
                 if ((b.Pixel(x, y) & 0xFFFFFF) == rgb) {
@@ -220,7 +220,7 @@ protected:
     {
         gr32::TBitmap32 e;
         e.SetSize(120, 80);
-        e.Draw(0, 0, rtl::TRect(30, 40, 150, 120), Host->Buffer());
+        e.Draw(0, 0, rtl::TRect{30, 40, 150, 120}, Host->Buffer());
         const TKelSkinImageRef pic = KelSkinResManager()->GetImageByName(frame);
         EXPECT_TRUE(pic);
         if (pic) DrawAutoStretch(*pic, e, false);
@@ -251,7 +251,7 @@ TEST_F(BorderPanelTest, RingFromThePictureInsideFromTheParentAndHotOnHoverOrFocu
     EXPECT_FALSE(Expected(u"KelSkinBorderNormal").Pixel(0, 40) == Expected(u"KelSkinBorderHot").Pixel(0, 40) &&
                  Expected(u"KelSkinBorderNormal").Pixel(60, 0) == Expected(u"KelSkinBorderHot").Pixel(60, 0));
     EXPECT_TRUE(ShowsRing(u"KelSkinBorderNormal"));
-    const rtl::TPoint in = Border->ClientToScreen(rtl::TPoint(60, 40));
+    const rtl::TPoint in = Border->ClientToScreen(rtl::TPoint{60, 40});
     Input().MoveTo(in.X, in.Y);
     RunFor(20);
     EXPECT_TRUE(Border->OverControl());
@@ -274,7 +274,7 @@ TEST_F(BorderPanelTest, RingFromThePictureInsideFromTheParentAndHotOnHoverOrFocu
 TEST_F(BorderPanelTest, WithoutCMMouseOnlyUpdateFrameEndsTheHover)
 {
     Border->SetCMMouse(false);
-    const rtl::TPoint in = Border->ClientToScreen(rtl::TPoint(60, 40));
+    const rtl::TPoint in = Border->ClientToScreen(rtl::TPoint{60, 40});
     Input().MoveTo(in.X, in.Y).Wait(10).MoveTo(in.X + 300, in.Y);
     RunFor(30);
     EXPECT_TRUE(Border->OverControl());

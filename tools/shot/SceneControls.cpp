@@ -179,7 +179,7 @@ void SceneButtons(display::THeadlessDesktop& desktop)
     display::TInputEvent move;
     move.Time = desktop.Now();
     move.Kind = display::TInputKind::MouseMove;
-    move.Pos = states[1]->ClientToScreen(rtl::TPoint(30, 12));
+    move.Pos = states[1]->ClientToScreen(rtl::TPoint{30, 12});
     move.HasPos = true;
     desktop.QueueInput(move);
     Settle(desktop, 100);
