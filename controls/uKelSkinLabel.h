@@ -49,10 +49,11 @@ protected:
     void PaintControl(gr32::TBitmap32& Buffer) override;
     // The DrawText flags of the alignments.
     unsigned TextFormat() const;
-
-private:
+    // With AutoSize (and not while reading from a form resource): the caption's extent
+    // in Font becomes the label's size.
     void AdjustSizeToCaption();
 
+private:
     std::unique_ptr<TKelLightClass> FLight;
     bool FAutoSize = true;
     vcl::TVerticalAlignment FAlignmentVertical = vcl::taAlignTop;

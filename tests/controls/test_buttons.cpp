@@ -220,6 +220,7 @@ TEST_F(ButtonTest, DropdownMenuPopsUpBelowTheButtonAndTheNextPressIsSwallowed)
         heldDuringMenu = b->Down();
     };
     Show(f);
+    const gr32::TBitmap32 idle(b->Buffer());
     const rtl::TPoint origin = f->ClientOrigin();
     // A press anywhere (no OnClick) opens the menu; its loop eats the release.
     const rtl::TPoint p = At(b, 10, 10);
@@ -233,6 +234,9 @@ TEST_F(ButtonTest, DropdownMenuPopsUpBelowTheButtonAndTheNextPressIsSwallowed)
     EXPECT_FALSE(b->MouseDownFlag());
     RunFor(600);
     EXPECT_EQ(repeats, 0);
+    for (int y = 0; y < 25; ++y)
+        for (int x = 58; x < 75; ++x)
+            ASSERT_EQ(b->Buffer().Pixel(x, y), idle.Pixel(x, y)) << "the arrow is no longer drawn pressed";
 
     // The next press only ends the menu's round; the one after opens it again.
     Input().Click(p.X, p.Y);
@@ -538,6 +542,38 @@ TEST_F(ButtonPaintTest, ArrowSitsInTheRightmost17PixelsAndNeedsRoom)
     flat->SetDropdownMenu(menu);
     EXPECT_NO_THROW(RunFor(20));
     for (int x = 0; x < 60; ++x) EXPECT_PIXEL(flat->Buffer(), x, 1, 0x000000, 0);
+}
+
+TEST_F(ButtonPaintTest, HotFontWhileHotAndWordWrapPlacesTheLinesByTheUnwrappedHeight)
+{
+    TForm* f = NewForm();
+    auto* b = NewButton<TButtonProbe>(f, 10, 10, 40, 40);
+    b->Pictures()->SetActive(false);
+    UseTestFont(b->Font(), 0x00FFFF);
+    UseTestFont(b->HotFont(), 0xFF0000);
+    b->SetCaption(u"AAAA BBBB"); // 54 pixels: wider than the button
+    Show(f);
+    // One line, vertically centred: rows 14 to 22 hold ink.
+    auto rows = [&](uint32_t rgb) {
+        const auto pts = Glyphs(b->Buffer(), rgb);
+        int top = 99, bottom = -1;
+        for (const auto& p : pts) {
+            top = std::min(top, p.Y);
+            bottom = std::max(bottom, p.Y);
+        }
+        return std::make_pair(top, bottom);
+    };
+    EXPECT_EQ(rows(0xFFFF00), std::make_pair(14, 22));
+    b->SetWordWrap(true);
+    b->Invalidate();
+    RunFor(20);
+    // Two lines from the top the unwrapped height gives: (40 - 12) / 2 = 14.
+    EXPECT_EQ(rows(0xFFFF00), std::make_pair(14, 26 + 8));
+    const rtl::TPoint p = At(b, 5, 5);
+    Input().MoveTo(p.X, p.Y);
+    RunFor(20);
+    EXPECT_TRUE(Glyphs(b->Buffer(), 0xFFFF00).empty());
+    EXPECT_EQ(rows(0x0000FF), std::make_pair(14, 26 + 8)) << "the hot caption in HotFont";
 }
 
 TEST_F(ButtonPaintTest, ToolButtonDrawsPictureAndGlowingCaptionAtTheirOffsets)
