@@ -195,6 +195,25 @@ TEST_F(PanelTest, OpaqueAtAlpha255WithoutCustomDrawBlendedBelow)
     EXPECT_PIXEL(p->Buffer(), 40, 30, 0x00FF00, 0);
 }
 
+TEST_F(PanelTest, InTheDesignerAPanelPaintsOpaqueWithAnOutlineAndNoEvent)
+{
+    TForm* f = NewForm(0x000000);
+    auto* p = New<TKelSkinPanel>(f, 10, 10);
+    p->SetDesigning(true);
+    int draws = 0;
+    p->OnCustomDraw = [&](TObject*, gr32::TBitmap32*) { ++draws; };
+    Show(f);
+    p->Invalidate();
+    RunFor(20);
+    EXPECT_EQ(draws, 0);
+    EXPECT_PIXEL(p->Buffer(), 60, 60, 0xFFFFFF, 0) << "the wash is opaque";
+    // $B017B4BB over white on every side, no inner line.
+    for (const rtl::TPoint& q : {rtl::TPoint{0, 50}, rtl::TPoint{50, 0}, rtl::TPoint{184, 50}, rtl::TPoint{50, 113}})
+        EXPECT_PIXEL(p->Buffer(), q.X, q.Y, 0x5FCBD0, 2) << q.X << "," << q.Y;
+    EXPECT_PIXEL(p->Buffer(), 1, 50, 0xFFFFFF, 0);
+    EXPECT_PIXEL(p->Buffer(), 50, 1, 0xFFFFFF, 0);
+}
+
 // A border panel inside a panel that shows a picture.
 class BorderPanelTest : public PanelTest {
 protected:
