@@ -422,7 +422,19 @@ TEST_F(ButtonTest, SpaceClicksOnReleaseAndAcceleratorsAreDebounced)
     Keys();
     EXPECT_EQ(clicks, 3);
     b->Click();
+    EXPECT_EQ(clicks, 4);
     EXPECT_EQ(f->ModalResult(), mrNone);
+    // ... but a default button still answers Enter through the form.
+    b->SetDefault(true);
+    EXPECT_EQ(f->Perform(CM_DIALOGKEY, VK_RETURN, 0), 1);
+    EXPECT_EQ(clicks, 5);
+
+    // Ignoring the mouse leaves the keys working.
+    b->SetCanFocused(true);
+    b->SetIgnoreMouse(true);
+    Input().KeyDown(VK_SPACE).KeyUp(VK_SPACE);
+    Keys();
+    EXPECT_EQ(clicks, 6);
 }
 
 // ---- Painting --------------------------------------------------------------------------
