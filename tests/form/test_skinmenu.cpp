@@ -482,7 +482,9 @@ TEST_F(SkinMenuTest, HandOverKeepsPartialAlphaAndTheEditionsBackground)
         {vcl::TEdition::ZumList, gr32::BlendPixel(0x80336699, 0)},
         {vcl::TEdition::KelSkinDemo, 0x80336699},
     };
-    for (const auto& [edition, expected] : cases) {
+    for (const auto& c : cases) {
+        const vcl::TEdition edition = c.first;
+        const gr32::TColor32 expected = c.second;
         SCOPED_TRACE(rtl::StringToUtf8(vcl::EditionName(edition)));
         Restart(edition);
         TForm* f = ShownForm();
@@ -494,6 +496,39 @@ TEST_F(SkinMenuTest, HandOverKeepsPartialAlphaAndTheEditionsBackground)
             const gr32::TBitmap32* surface = LayeredSurface(skin->MenuWindowHandle());
             ASSERT_TRUE(surface);
             EXPECT_EQ(surface->Pixel(surface->Width() - 5, 10), expected);
+            probed = true;
+        });
+        Input().At(20).Click(700, 500);
+        m->Popup(100, 100);
+        EXPECT_TRUE(probed);
+        f->Free();
+    }
+}
+
+TEST_F(SkinMenuTest, ABackgroundThatCannotBeMadeLeavesTheWindowTransparentBehindItsItems)
+{
+    struct TCase {
+        const char* Name;
+        int BorderWidth;
+        const char16_t* Bk;
+    };
+    const TCase cases[] = {
+        {"inset larger than the window", 500, u"KelSkinMenu_bk"},
+        {"no background picture", 0, u"NoSuchPicture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm* f = ShownForm();
+        TPopupMenu* m = Menu(f, {u"Open", u"Save"});
+        auto* skin = new TKelSkinMenu(f);
+        skin->SetBorderWidth(c.BorderWidth);
+        skin->SetMenu_bk(c.Bk);
+        bool probed = false;
+        ProbeAt(5, [&] {
+            const gr32::TBitmap32* surface = LayeredSurface(skin->MenuWindowHandle());
+            ASSERT_TRUE(surface);
+            EXPECT_EQ(surface->Pixel(surface->Width() - 5, 10), 0u);
+            EXPECT_EQ(surface->Pixel(surface->Width() - 5, 40), 0u);
             probed = true;
         });
         Input().At(20).Click(700, 500);
