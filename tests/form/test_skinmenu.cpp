@@ -82,6 +82,19 @@ protected:
         const UINT_PTR id = SetTimer(nullptr, 0, ms, ProbeProc);
         Probes()[id] = std::move(fn);
     }
+    // Opens m at (100, 100), runs probe once it is open, then closes it with a press
+    // outside.
+    void WhileOpen(TPopupMenu* m, const std::function<void()>& probe)
+    {
+        bool probed = false;
+        ProbeAt(5, [&] {
+            probe();
+            probed = true;
+        });
+        Input().At(20).Click(700, 500);
+        m->Popup(100, 100);
+        EXPECT_TRUE(probed);
+    }
     TForm* ShownForm()
     {
         auto* f = CreateForm<TForm>(Application);
@@ -426,14 +439,10 @@ TEST_F(SkinMenuTest, OpensAsALayeredWindowThatGetsThePictureUnchanged)
 
     // The closed window's record goes at the next drawing of any skinned item.
     EXPECT_EQ(skin->MenuWnds().Count(), 1);
-    ProbeAt(5, [&] {
+    WhileOpen(m, [&] {
         EXPECT_NE(skin->MenuWindowHandle(), wnd);
         EXPECT_EQ(skin->MenuWnds().Count(), 1);
-        ++checks;
     });
-    Input().At(20).Click(700, 500);
-    m->Popup(100, 100);
-    EXPECT_EQ(checks, 4);
 }
 
 TEST_F(SkinMenuTest, ASubmenuOpensLayeredBesideItsItemAndRunsItsCommand)
@@ -491,16 +500,11 @@ TEST_F(SkinMenuTest, HandOverKeepsPartialAlphaAndTheEditionsBackground)
         TPopupMenu* m = Menu(f, {u"Open"});
         auto* skin = new TKelSkinMenu(f);
         skin->SetMenu_bk(file);
-        bool probed = false;
-        ProbeAt(5, [&] {
+        WhileOpen(m, [&] {
             const gr32::TBitmap32* surface = LayeredSurface(skin->MenuWindowHandle());
             ASSERT_TRUE(surface);
             EXPECT_EQ(surface->Pixel(surface->Width() - 5, 10), expected);
-            probed = true;
         });
-        Input().At(20).Click(700, 500);
-        m->Popup(100, 100);
-        EXPECT_TRUE(probed);
         f->Free();
     }
 }
@@ -523,17 +527,12 @@ TEST_F(SkinMenuTest, ABackgroundThatCannotBeMadeLeavesTheWindowTransparentBehind
         auto* skin = new TKelSkinMenu(f);
         skin->SetBorderWidth(c.BorderWidth);
         skin->SetMenu_bk(c.Bk);
-        bool probed = false;
-        ProbeAt(5, [&] {
+        WhileOpen(m, [&] {
             const gr32::TBitmap32* surface = LayeredSurface(skin->MenuWindowHandle());
             ASSERT_TRUE(surface);
             EXPECT_EQ(surface->Pixel(surface->Width() - 5, 10), 0u);
             EXPECT_EQ(surface->Pixel(surface->Width() - 5, 40), 0u);
-            probed = true;
         });
-        Input().At(20).Click(700, 500);
-        m->Popup(100, 100);
-        EXPECT_TRUE(probed);
         f->Free();
     }
 }
@@ -544,8 +543,7 @@ TEST_F(SkinMenuTest, TheHookPreparesEveryMenuWindowAndHidesItsFrameUntilALayerIs
     auto* m = new TPopupMenu(f); // not skinned, not owner-drawn
     m->Items()->Add(NewItem(u"Plain", 0, false, true, nullptr));
     MenuLayerDrawn = false;
-    bool probed = false;
-    ProbeAt(5, [&] {
+    WhileOpen(m, [&] {
         HWND wnd = FindWindow(u"#32768", nullptr);
         ASSERT_TRUE(wnd);
         EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLong(wnd, GWL_WNDPROC)), MenuWindowProc);
@@ -557,11 +555,7 @@ TEST_F(SkinMenuTest, TheHookPreparesEveryMenuWindowAndHidesItsFrameUntilALayerIs
         const gr32::TBitmap32* surface = WindowSurface(wnd);
         ASSERT_TRUE(surface);
         EXPECT_FALSE(testkit::PixelIs(*surface, 0, 0, gr32::Color32(clBtnShadow) & 0xFFFFFF, 0));
-        probed = true;
     });
-    Input().At(20).Click(700, 500);
-    m->Popup(100, 100);
-    EXPECT_TRUE(probed);
 }
 
 // ---- The unit ----------------------------------------------------------------------------
