@@ -24,6 +24,9 @@
 // - Items created at run time are hooked when they are announced fully constructed
 //   (TComponent::ComponentConstructed), and items inserted whole into the owner when
 //   opInsert arrives; a component still under construction is not asked what it is.
+// - A hooked item that is being freed leaves the list by identity alone: after a plain
+//   delete its TMenuItem part is already gone, so neither its class nor its events are
+//   touched then.
 // - Nothing sets OwnerDraw at run time (the form file carries it): programs and tests
 //   that build menus in code set OwnerDraw themselves.
 // - Menu-bar items (the toolkit has no window menu bars) keep the sizes they are given
@@ -32,7 +35,8 @@
 //   missing Menu_bk gives a fully transparent background. A background larger than
 //   the window by 2 x BorderWidth is empty and not drawn.
 // - The hand-over gives the window the picture's pixels unchanged (its own device
-//   context is the source): straight alpha, nothing blended twice.
+//   context is the source): straight alpha, nothing blended twice, and no PNG encoded
+//   and decoded per item (the same pixels, many times faster).
 // - The background of a new window picture: ZumList and KelSearchDemo blend Menu_bk
 //   onto the empty picture (its alpha squared), KelSkinDemo copies it (alpha kept).
 // - The right-to-left flags are kept as they are (38 for the caption, 40 for the

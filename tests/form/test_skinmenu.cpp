@@ -9,6 +9,7 @@
 #include "platform/gr32/Blend.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/WinSystem.h"
 #include "tests/support/LibraryTest.h"
@@ -294,6 +295,43 @@ TEST_F(SkinMenuTest, ItemContentTakesFramesByStateAndPlacesThemByTheRules)
         EXPECT_EQ(dst.Pixel(146, 12), 0u);
     }
     if (!sub->Parent()) sub->Free();
+}
+
+TEST_F(SkinMenuTest, AGlyphIsCentredInItsColumnAndTakesThePlaceOfTheCheckMark)
+{
+    auto* f = CreateForm<TForm>(Application);
+    auto* skin = new TKelSkinMenu(f);
+    SolidSkin(skin);
+    TPopupMenu* m = Menu(f, {u"Item"});
+    auto* images = new TImageList(f, 16, 16);
+    gr32::TBitmap32 glyph(16, 16);
+    glyph.Clear(0xFF00C000);
+    images->Add(glyph);
+    m->SetImages(images);
+    TMenuItem* item = m->Items()->Items(0);
+    item->SetChecked(true);
+    struct TCase {
+        int ImageIndex;
+        bool Glyph, Mark;
+    };
+    // The glyph at ((31 - 16) / 2, (25 - 16) / 2) = (7, 4); the check mark at (8, 3).
+    const TCase cases[] = {{0, true, false}, {-1, false, true}, {1, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ImageIndex);
+        item->SetImageIndex(c.ImageIndex);
+        gr32::TBitmap32 dst(150, 25);
+        skin->DrawItemContent(item, dst, {}, {0, 0, 150, 25});
+        if (c.Glyph) {
+            EXPECT_PIXEL(dst, 7, 4, 0x00C000, 0);
+            EXPECT_PIXEL(dst, 22, 19, 0x00C000, 0);
+            EXPECT_EQ(dst.Pixel(6, 4), 0u);
+            EXPECT_EQ(dst.Pixel(23, 19), 0u);
+        } else {
+            EXPECT_FALSE(testkit::PixelIs(dst, 22, 19, 0x00C000, 0));
+        }
+        if (c.Mark) EXPECT_PIXEL(dst, 18, 13, CheckRgb[0], 0);
+        else EXPECT_FALSE(testkit::PixelIs(dst, 27, 13, CheckRgb[0], 0));
+    }
 }
 
 TEST_F(SkinMenuTest, TextSeparatorAndShortcutTakeTheirColoursAndPlaces)
