@@ -62,6 +62,7 @@ TCustomForm::~TCustomForm()
 
 void TCustomForm::AfterConstruction()
 {
+    TComponent::AfterConstruction();
     if (FCreated) return;
     FCreated = true;
     DoCreate();
@@ -602,6 +603,7 @@ TDataModule::~TDataModule()
 
 void TDataModule::AfterConstruction()
 {
+    TComponent::AfterConstruction();
     if (FCreated) return;
     FCreated = true;
     if (OnCreate) OnCreate(this);

@@ -65,8 +65,8 @@ public:
     // CreateNew: an empty, hidden form.
     explicit TCustomForm(TComponent* AOwner);
     ~TCustomForm() override;
-    // Fires OnCreate (once).
-    virtual void AfterConstruction();
+    // Announces the form (TComponent::AfterConstruction), then fires OnCreate (once).
+    void AfterConstruction() override;
 
     void Dispatch(TMessage& Message) override;
 
@@ -175,14 +175,7 @@ public:
 template <class T>
 T* CreateForm(TComponent* AOwner)
 {
-    T* f = new T(AOwner);
-    try {
-        f->AfterConstruction();
-    } catch (...) {
-        f->Free();
-        throw;
-    }
-    return f;
+    return CreateComponent<T>(AOwner);
 }
 
 // ---------------------------------------------------------------------------
@@ -193,8 +186,8 @@ public:
     explicit TDataModule(TComponent* AOwner);
     ~TDataModule() override;
     void BeforeDestruction() override;
-    // Fires OnCreate (once).
-    virtual void AfterConstruction();
+    // Announces the module (TComponent::AfterConstruction), then fires OnCreate (once).
+    void AfterConstruction() override;
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
 

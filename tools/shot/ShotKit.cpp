@@ -5,6 +5,17 @@
 
 namespace shot {
 
+namespace {
+std::unique_ptr<gr32::TBitmap32> GKept;
+}
+
+void KeepScreen(display::THeadlessDesktop& desktop)
+{
+    GKept = std::make_unique<gr32::TBitmap32>(desktop.Capture());
+}
+
+const gr32::TBitmap32* KeptScreen() { return GKept.get(); }
+
 void Settle(display::THeadlessDesktop& desktop, uint64_t ms)
 {
     const uint64_t target = desktop.Now() + ms;

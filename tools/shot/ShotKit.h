@@ -10,6 +10,7 @@
 #include "platform/vcl/Forms.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace shot {
 
@@ -20,10 +21,17 @@ vcl::TForm* SkinnedForm(kelskin::TKelSkinForm** skin = nullptr);
 // Close, maximise and minimise buttons at their default places, from the built-in strips.
 void AddSystemButtons(vcl::TForm* form);
 
+// A scene whose moment passes before it returns (an open menu closes with its loop)
+// keeps the screen of that moment; main writes the kept screen instead of the last one.
+void KeepScreen(display::THeadlessDesktop& desktop);
+const gr32::TBitmap32* KeptScreen();
+
 // Scenes in files of their own.
 void SceneBuiltins(display::THeadlessDesktop& desktop);   // SceneBuiltins.cpp
 void ScenePanels(display::THeadlessDesktop& desktop);     // SceneControls.cpp
 void SceneLabels(display::THeadlessDesktop& desktop);     // SceneControls.cpp
 void SceneButtons(display::THeadlessDesktop& desktop);    // SceneControls.cpp
+void SceneSkinMenu(display::THeadlessDesktop& desktop);   // SceneMenus.cpp
+void SceneSkinMenuSub(display::THeadlessDesktop& desktop); // SceneMenus.cpp
 
 } // namespace shot

@@ -202,6 +202,8 @@ const TScene Scenes[] = {
     {"panels", ScenePanels},
     {"labels", SceneLabels},
     {"buttons", SceneButtons},
+    {"skinmenu", SceneSkinMenu},
+    {"skinmenu-sub", SceneSkinMenuSub},
 };
 
 int Usage()
@@ -235,7 +237,10 @@ int main(int argc, char** argv)
         kelskin::RegisterControlUnits();
         vcl::StartUp();
         scene->Render(desktop);
-        desktop.SavePng(argv[2]);
+        if (const gr32::TBitmap32* kept = KeptScreen())
+            codecs::WriteFileBytes(argv[2], codecs::EncodePng(*kept, 6, false));
+        else
+            desktop.SavePng(argv[2]);
         vcl::ShutDown();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kelskin-shot: %s\n", e.what());
