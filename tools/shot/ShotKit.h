@@ -22,5 +22,6 @@ void AddSystemButtons(vcl::TForm* form);
 
 // Scenes in files of their own.
 void SceneBuiltins(display::THeadlessDesktop& desktop);   // SceneBuiltins.cpp
+void SceneBubble(display::THeadlessDesktop& desktop);     // SceneBubble.cpp
 
 } // namespace shot

@@ -199,6 +199,7 @@ const TScene Scenes[] = {
     {"skinform-picture", SceneSkinFormPicture},
     {"skinform-hue", SceneSkinFormHue},
     {"skinform-controls", SceneSkinFormControls},
+    {"bubble", [](display::THeadlessDesktop& d) { SceneBubble(d); Settle(d, 200); }},
 };
 
 int Usage()
