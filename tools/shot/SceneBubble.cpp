@@ -83,16 +83,6 @@ gr32::TBitmap32 AsBitmap(const TPngImage& png)
     return b;
 }
 
-// A borderless form covering the screen that paints a prepared sheet.
-class TSheetForm : public TForm {
-public:
-    using TForm::TForm;
-    gr32::TBitmap32 Sheet;
-
-protected:
-    void Paint() override { Canvas()->StretchDrawBitmap32(Sheet.BoundsRect(), Sheet); }
-};
-
 void Label(gr32::TBitmap32& sheet, int x, int y, const std::string& text)
 {
     sheet.Textout(x, y, rtl::Utf8ToString(text));
@@ -151,10 +141,5 @@ void PaintSheet(gr32::TBitmap32& sheet, int width, int height)
 
 void shot::SceneBubble(display::THeadlessDesktop& desktop)
 {
-    const rtl::TRect screen = desktop.Monitors().front().Monitor;
-    auto* form = CreateForm<TSheetForm>(Application);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(screen.Left, screen.Top, screen.Width(), screen.Height());
-    PaintSheet(form->Sheet, screen.Width(), screen.Height());
-    form->Show();
+    ShowSheet(desktop, PaintSheet);
 }

@@ -10,6 +10,7 @@
 #include "platform/vcl/Forms.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace shot {
 
@@ -19,6 +20,11 @@ void Settle(display::THeadlessDesktop& desktop, uint64_t ms);
 vcl::TForm* SkinnedForm(kelskin::TKelSkinForm** skin = nullptr);
 // Close, maximise and minimise buttons at their default places, from the built-in strips.
 void AddSystemButtons(vcl::TForm* form);
+
+// A borderless form covering the screen that shows a picture of the screen's size,
+// which Paint(sheet, width, height) prepares first; shown, not yet settled.
+void ShowSheet(display::THeadlessDesktop& desktop,
+               const std::function<void(gr32::TBitmap32& sheet, int width, int height)>& Paint);
 
 // Scenes in files of their own.
 void SceneBuiltins(display::THeadlessDesktop& desktop);   // SceneBuiltins.cpp
