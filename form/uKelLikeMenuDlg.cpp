@@ -20,6 +20,8 @@ TKelLikeMenuDlg::TKelLikeMenuDlg(vcl::TComponent* AOwner) : vcl::TComponent(AOwn
 
 TKelLikeMenuDlg::~TKelLikeMenuDlg()
 {
+    // A capture left behind would send every mouse message of the program to the window.
+    if (FCaptured) ReleaseOwnCapture();
     if (FDestWin) {
         RestoreWindowProc();
         FDestWin->RemoveFreeNotification(this);
@@ -63,7 +65,7 @@ void TKelLikeMenuDlg::Capture(vcl::TWinControl* DestWin)
     if (!DestWin) return;
     if (FCaptured) ReleaseOwnCapture();
     if (FDestWin) RestoreWindowProc();
-    if (FDestWin != DestWin) vcl::SetComponentReference(this, FDestWin, DestWin);
+    vcl::SetComponentReference(this, FDestWin, DestWin);
     FOldWindowProc = DestWin->WindowProc;
     DestWin->WindowProc = vcl::TWndMethod(this, &TKelLikeMenuDlg::WndProc);
     FOutsideCapture->SetEnabled(true);

@@ -23,7 +23,8 @@
 //   passes the message on through the procedure it saved before calling Stop,
 //   touching nothing of the dialog after it.
 // - A new Capture while this dialog holds the capture for the old window releases it
-//   first, so the re-armed watch starts from a free mouse.
+//   first, so the re-armed watch starts from a free mouse; so does the destructor, so
+//   a freed dialog never leaves the program's mouse captured by the window.
 #pragma once
 
 #include "core/uKelSkinIntf.h"

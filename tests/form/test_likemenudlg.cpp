@@ -223,6 +223,26 @@ TEST_F(LikeMenuDlgTest, TheCaptureOfAnotherWindowIsNeitherTakenNorReleased)
     ReleaseCapture();
 }
 
+// A dialog freed, or armed again, while it holds the capture for the window gives the
+// capture up: the program's mouse is never left with the pop-up.
+TEST_F(LikeMenuDlgTest, TheCaptureIsGivenUpWhenTheDialogGoesOrIsArmedAgain)
+{
+    auto* d = Armed(A);
+    MoveTo(OverA_X, OverA_Y);
+    RunFor(25);
+    ASSERT_EQ(GetCapture(), B->Handle());
+    d->Capture(B);
+    EXPECT_EQ(GetCapture(), nullptr);
+    RunFor(20);
+    ASSERT_EQ(GetCapture(), B->Handle());
+    d->Free();
+    EXPECT_EQ(GetCapture(), nullptr);
+    Input().Click(OverA_X, OverA_Y);
+    RunFor(30);
+    EXPECT_EQ(ADown, 1);
+    EXPECT_EQ(Events, 0);
+}
+
 // Capture twice leaves one subclass; the destructor puts back what the window had
 // before the first Capture; arming on another window gives the first its procedure back.
 TEST_F(LikeMenuDlgTest, CaptureSubclassesOnceAndTheProcedureComesBack)
