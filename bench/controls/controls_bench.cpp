@@ -10,7 +10,10 @@
 //   controls_bench                                  all of them, then the ratio table
 //   controls_bench --benchmark_filter=FormRepaint   one group
 #include "controls/KelControlsStartup.h"
+#include "controls/uKelSkinButton.h"
 #include "controls/uKelSkinCtrls.h"
+#include "controls/uKelSkinLabel.h"
+#include "controls/uKelSkinPanel.h"
 #include "core/uKelComm.h"
 #include "form/KelSkinStartup.h"
 #include "form/uKelSkinForm.h"
@@ -153,18 +156,82 @@ void BM_FormRepaint_20Controls(benchmark::State& state)
     state.counters["repaints/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// A skinned form with the controls Populate makes, repainted as a skin change does.
+template <class Populate>
+void FormRepaint(benchmark::State& state, Populate populate)
+{
+    auto owned = std::make_unique<display::THeadlessDesktop>();
+    const rtl::TRect screen{0, 0, 1280, 800};
+    owned->SetMonitors({{screen, screen}});
+    display::SetCurrent(std::move(owned));
+    win::ResetWindowSystem();
+    kelskin::RegisterLibraryUnits();
+    kelskin::RegisterControlUnits();
+    vcl::StartUp();
+    {
+        auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
+        form->SetBounds(10, 10, kFormW, kFormH);
+        auto* skin = new kelskin::TKelSkinForm(form);
+        skin->SetGradientHeight(300);
+        populate(form);
+        form->Show();
+        for (int i = 0; i < 50; ++i) win::ProcessPendingMessages();
+        for (auto _ : state) {
+            skin->Repaint(); // the form, its frame and every registered control
+            win::ProcessPendingMessages();
+        }
+    }
+    vcl::ShutDown();
+    SetPixels(state, double(kFormW) * kFormH);
+    state.counters["repaints/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The library's own controls: four translucent panels, each holding a glowing label,
+// two push buttons and a tool button with a caption (20 controls).
+void BM_FormRepaint_RealControls(benchmark::State& state)
+{
+    FormRepaint(state, [](vcl::TForm* form) {
+        for (int i = 0; i < 4; ++i) {
+            auto* panel = new kelskin::TKelSkinPanel(form);
+            panel->SetParent(form);
+            panel->SetBounds(10 + (i % 2) * 390, 10 + (i / 2) * 280, 380, 270);
+            auto* label = new kelskin::TKelSkinLabel(form);
+            label->SetParent(panel);
+            label->SetLeft(12);
+            label->SetTop(12);
+            label->SetCaption(u"Skinned caption text");
+            for (int b = 0; b < 2; ++b) {
+                auto* button = new kelskin::TKelSkinButton(form);
+                button->SetParent(panel);
+                button->SetBounds(12 + b * 90, 50, 80, 27);
+                button->SetCaption(u"OK");
+            }
+            auto* tool = new kelskin::TKelSkinToolButton(form);
+            tool->SetParent(panel);
+            tool->SetBounds(200, 50, 90, 26);
+            tool->SetCaption(u"Tool");
+            tool->SetCaptionVisible(true);
+            tool->CaptionOffset()->SetX(8);
+            tool->CaptionOffset()->SetY(6);
+        }
+    });
+}
+
 BENCHMARK(BM_BlendRef_Caption);
 BENCHMARK(BM_DrawTextGlow_Caption);
 BENCHMARK(BM_BlendRef_Blur);
 BENCHMARK(BM_BoxBlur_256x64);
 BENCHMARK(BM_BlendRef_Form)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormRepaint_20Controls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormRepaint_RealControls)->Unit(benchmark::kMillisecond);
 
 const std::vector<benchsupport::TRatioRow> kRatioRows = {
     {"DrawTextGlow 20 chars 9 pt, 160x20", "BM_DrawTextGlow_Caption", "Draw dmBlend 160x20", "BM_BlendRef_Caption"},
     {"BoxBlur 256x64, radius 1, 4 passes", "BM_BoxBlur_256x64", "Draw dmBlend 256x64", "BM_BlendRef_Blur"},
     {"Skinned form 800x600 + 20 controls, repaint", "BM_FormRepaint_20Controls", "Draw dmBlend 800x600",
      "BM_BlendRef_Form"},
+    {"Skinned form 800x600 + panels, labels, buttons, repaint", "BM_FormRepaint_RealControls",
+     "Draw dmBlend 800x600", "BM_BlendRef_Form"},
 };
 
 } // namespace

@@ -28,6 +28,9 @@ void ShowSheet(display::THeadlessDesktop& desktop,
 
 // Scenes in files of their own.
 void SceneBuiltins(display::THeadlessDesktop& desktop);   // SceneBuiltins.cpp
+void ScenePanels(display::THeadlessDesktop& desktop);     // SceneControls.cpp
+void SceneLabels(display::THeadlessDesktop& desktop);     // SceneControls.cpp
+void SceneButtons(display::THeadlessDesktop& desktop);    // SceneControls.cpp
 void SceneBubble(display::THeadlessDesktop& desktop);     // SceneBubble.cpp
 
 } // namespace shot
