@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 
 namespace shot {
 
@@ -25,6 +26,10 @@ void AddSystemButtons(vcl::TForm* form);
 // keeps the screen of that moment; main writes the kept screen instead of the last one.
 void KeepScreen(display::THeadlessDesktop& desktop);
 const gr32::TBitmap32* KeptScreen();
+// A borderless form covering the screen that shows a picture of the screen's size,
+// which Paint(sheet, width, height) prepares first; shown, not yet settled.
+void ShowSheet(display::THeadlessDesktop& desktop,
+               const std::function<void(gr32::TBitmap32& sheet, int width, int height)>& Paint);
 
 // Scenes in files of their own.
 void SceneBuiltins(display::THeadlessDesktop& desktop);   // SceneBuiltins.cpp
@@ -33,5 +38,6 @@ void SceneLabels(display::THeadlessDesktop& desktop);     // SceneControls.cpp
 void SceneButtons(display::THeadlessDesktop& desktop);    // SceneControls.cpp
 void SceneSkinMenu(display::THeadlessDesktop& desktop);   // SceneMenus.cpp
 void SceneSkinMenuSub(display::THeadlessDesktop& desktop); // SceneMenus.cpp
+void SceneBubble(display::THeadlessDesktop& desktop);     // SceneBubble.cpp
 
 } // namespace shot

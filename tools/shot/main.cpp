@@ -149,7 +149,7 @@ public:
 protected:
     void PaintControl(gr32::TBitmap32& Buffer) override
     {
-        kelskin::DrawNinePart(FFrame, Buffer, rtl::TRect(4, 4, 8, 8), false);
+        kelskin::DrawNinePart(FFrame, Buffer, rtl::TRect{4, 4, 8, 8}, false);
     }
 
 private:
@@ -204,6 +204,7 @@ const TScene Scenes[] = {
     {"buttons", SceneButtons},
     {"skinmenu", SceneSkinMenu},
     {"skinmenu-sub", SceneSkinMenuSub},
+    {"bubble", [](display::THeadlessDesktop& d) { SceneBubble(d); Settle(d, 200); }},
 };
 
 int Usage()
