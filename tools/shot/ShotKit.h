@@ -22,5 +22,7 @@ void AddSystemButtons(vcl::TForm* form);
 
 // Scenes in files of their own.
 void SceneBuiltins(display::THeadlessDesktop& desktop);   // SceneBuiltins.cpp
+void SceneScrollBars(display::THeadlessDesktop& desktop); // SceneBars.cpp
+void SceneTrackBars(display::THeadlessDesktop& desktop);  // SceneBars.cpp
 
 } // namespace shot

@@ -199,6 +199,8 @@ const TScene Scenes[] = {
     {"skinform-picture", SceneSkinFormPicture},
     {"skinform-hue", SceneSkinFormHue},
     {"skinform-controls", SceneSkinFormControls},
+    {"scrollbars", SceneScrollBars},
+    {"trackbars", SceneTrackBars},
 };
 
 int Usage()
