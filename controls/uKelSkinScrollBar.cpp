@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <typeinfo>
 
 namespace kelskin {
 
@@ -32,6 +33,22 @@ constexpr const char16_t* PictureNames[TKelSkinScrollBar::PictureCount] = {
 // every coordinate derived from it stays well inside an int.
 constexpr int64_t MaxThumbLength = int64_t(1) << 28;
 constexpr int64_t MaxCoordinate = int64_t(1) << 29;
+
+// Pixels, size and drawing properties of a picture: what its stretched copy depends on.
+uint64_t Fingerprint(const TKelSkinImage& Image)
+{
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    mix(uint64_t(uint32_t(Image.Width())) << 32 | uint32_t(Image.Height()));
+    mix(uint64_t(Image.DrawMode()) << 40 | uint64_t(Image.CombineMode()) << 32 | Image.MasterAlpha());
+    mix(uint64_t(uintptr_t(&typeid(Image.Resampler()))));
+    const gr32::TColor32* p = Image.Bits();
+    for (size_t i = 0, n = size_t(Image.Width()) * size_t(Image.Height()); i < n; ++i) mix(p[i]);
+    return h;
+}
 
 int ClampToInt(int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 int ClampCoordinate(int64_t v) { return int(std::clamp<int64_t>(v, -MaxCoordinate, MaxCoordinate)); }
@@ -221,11 +238,12 @@ void TKelSkinScrollBar::DrawScrollBar(gr32::TBitmap32& Buffer)
     CalcLayout();
     if (Vertical()) {
         const int n = Height() - 2 * upHot->Height();
-        if (n > 0) StretchImageHeight(*vertTrack, std::max(n, vertTrack->Height()))->DrawTo(Buffer, 0, upHot->Height());
+        const int length = std::max(n, vertTrack->Height());
+        if (n > 0) Stretch(0, *vertTrack, length, 0, length).DrawTo(Buffer, 0, upHot->Height());
     } else {
         const int n = Width() - 2 * leftHot->Width();
-        if (n > 0)
-            StretchImageWidth(*horzTrack, std::max(n, horzTrack->Width()), 0)->DrawTo(Buffer, leftHot->Width(), 0);
+        const int length = std::max(n, horzTrack->Width());
+        if (n > 0) Stretch(0, *horzTrack, length, 0, length).DrawTo(Buffer, leftHot->Width(), 0);
     }
     if (Enabled()) DrawPart(Buffer, ThumbPart);
     DrawPart(Buffer, EndArrowPart);
@@ -266,12 +284,31 @@ void TKelSkinScrollBar::DrawPart(gr32::TBitmap32& Buffer, int Part)
     if (v) {
         const int from = std::max(0, -r.Top), to = std::min(r.Height(), Height() - r.Top);
         if (to <= from) return;
-        StretchImageHeightPart(*image, r.Height(), from, to)->DrawTo(Buffer, r.Left, r.Top + from);
+        Stretch(1 + Part, *image, r.Height(), from, to).DrawTo(Buffer, r.Left, r.Top + from);
     } else {
         const int from = std::max(0, -r.Left), to = std::min(r.Width(), Width() - r.Left);
         if (to <= from) return;
-        StretchImageWidthPart(*image, r.Width(), 0, from, to)->DrawTo(Buffer, r.Left + from, r.Top);
+        Stretch(1 + Part, *image, r.Width(), from, to).DrawTo(Buffer, r.Left + from, r.Top);
     }
+}
+
+const TKelSkinImage& TKelSkinScrollBar::Stretch(int Slot, const TKelSkinImage& Source, int Length, int From, int To)
+{
+    TStretched& s = FStretched[size_t(Slot)];
+    const uint64_t fingerprint = Fingerprint(Source);
+    const bool v = Vertical();
+    if (!s.Picture || s.Fingerprint != fingerprint || s.Vertical != v || s.Length != Length || s.From != From ||
+        s.To != To) {
+        // Horizontal pieces keep thirds at their ends (side width 0); vertical ones likewise.
+        s.Picture = v ? StretchImageHeightPart(Source, Length, From, To)
+                      : StretchImageWidthPart(Source, Length, 0, From, To);
+        s.Fingerprint = fingerprint;
+        s.Vertical = v;
+        s.Length = Length;
+        s.From = From;
+        s.To = To;
+    }
+    return *s.Picture;
 }
 
 // ---- Input --------------------------------------------------------------------------

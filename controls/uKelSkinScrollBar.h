@@ -32,8 +32,11 @@
 //   SmallChange per message whatever the delta.
 // - Releasing another button during a left drag ends the drag (and any repeat)
 //   without OnLastChange; the later left release fires nothing.
-// - Pictures are looked up at every paint; nothing is cached, so a change of a skin
-//   picture shows at the next paint.
+// - Pictures are looked up at every paint, so a change of a skin picture shows at the
+//   next paint. What is kept is the stretched copy of each drawn piece (track, thumb,
+//   two arrows), reused while the picture's pixels and properties, the length and the
+//   visible window are the same: cutting a picture into thirds is the costly part of a
+//   paint, and a drag or a step changes only where the thumb goes.
 #pragma once
 
 #include "controls/uKelSkinCtrls.h"
@@ -41,6 +44,8 @@
 #include "platform/vcl/Forms.h"
 
 #include <array>
+#include <cstdint>
+#include <memory>
 
 namespace kelskin {
 
@@ -188,6 +193,18 @@ protected:
     int FMin = 0, FMax = 100, FSmallChange = 1, FLargeChange = 1, FPosition = 0;
     vcl::TScrollBarKind FKind = vcl::sbHorizontal;
     int FPageSize = 0;
+
+private:
+    // The window From..To of Source stretched along the bar to Length.
+    struct TStretched {
+        uint64_t Fingerprint = 0;
+        bool Vertical = false;
+        int Length = 0, From = 0, To = 0;
+        std::unique_ptr<TKelSkinImage> Picture;
+    };
+    const TKelSkinImage& Stretch(int Slot, const TKelSkinImage& Source, int Length, int From, int To);
+    // Track, thumb, end arrow, start arrow.
+    std::array<TStretched, 4> FStretched;
 };
 
 } // namespace kelskin

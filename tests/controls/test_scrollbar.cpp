@@ -275,6 +275,31 @@ TEST_F(ScrollBarTest, ArrowsShowOnlyUnderThePointerAndADisabledBarHasNoThumb)
     EXPECT_EQ(b->Buffer().Pixel(5, 100), track) << "the thumb's place shows the track";
 }
 
+TEST_F(ScrollBarTest, PicturesAreReadAgainAtEveryPaint)
+{
+    TForm* f = NewForm();
+    TProbeBar* b = WorkedExample(f);
+    Show(f);
+    ASSERT_NE(b->Buffer().Pixel(5, 100) & 0xFFFFFF, 0xFF0000u);
+    // The store's picture changes in place (as replacing a built-in picture does).
+    const TKelSkinImageRef thumb = KelSkinResManager()->GetImageByName(u"KelSkinScrollbar_bar_normal");
+    ASSERT_TRUE(thumb);
+    thumb->SetDrawMode(gr32::dmOpaque);
+    thumb->FillRectS(0, 0, thumb->Width(), thumb->Height(), 0xFFFF0000);
+    b->Invalidate();
+    RunFor(20);
+    EXPECT_PIXEL(b->Buffer(), 5, 100, 0xFF0000, 0);
+    // Another id for the same part shows at once too.
+    b->SetScrollbar_bar_normal(u"KelSkinScrollbar_bar_down");
+    RunFor(20);
+    EXPECT_NE(b->Buffer().Pixel(5, 100) & 0xFFFFFF, 0xFF0000u);
+    // An id that names nothing leaves the part undrawn: the track shows through.
+    const uint32_t track = b->Buffer().Pixel(5, 30);
+    b->SetScrollbar_bar_normal(u"NoSuchPicture");
+    RunFor(20);
+    EXPECT_EQ(b->Buffer().Pixel(5, 100), track);
+}
+
 TEST_F(ScrollBarTest, HugePageDrawsOnlyWhatLiesInsideTheBar)
 {
     TForm* f = NewForm();
