@@ -293,6 +293,10 @@ TEST_F(ScrollBarTest, PicturesAreReadAgainAtEveryPaint)
     b->SetScrollbar_bar_normal(u"KelSkinScrollbar_bar_down");
     RunFor(20);
     EXPECT_NE(b->Buffer().Pixel(5, 100) & 0xFFFFFF, 0xFF0000u);
+    // Every picture id repaints when it changes, the pressed start arrow's too.
+    b->SetScrollbar_arrowup_down(u"KelSkinScrollbar_arrowup_highlight");
+    EXPECT_FALSE(b->BufferValid());
+    RunFor(20);
     // An id that names nothing leaves the part undrawn: the track shows through.
     const uint32_t track = b->Buffer().Pixel(5, 30);
     b->SetScrollbar_bar_normal(u"NoSuchPicture");
