@@ -323,7 +323,7 @@ void AlphaFillRect(win::HDC DC, const TRect& R, TColor Color, uint8_t Alpha)
     s.bmp = win::CreateCompatibleBitmap(DC, w, h);
     s.old = win::SelectObject(s.dc, s.bmp);
     s.brush = win::CreateSolidBrush(vcl::ColorToRGB(Color));
-    const TRect all(0, 0, w, h);
+    const TRect all{0, 0, w, h};
     win::FillRect(s.dc, &all, s.brush);
     win::BLENDFUNCTION bf;
     bf.BlendOp = win::AC_SRC_OVER;
@@ -409,7 +409,7 @@ void DrawTextGlow(vcl::TCanvas& Canvas, const TRect& R, const rtl::String& Text,
     TBitmap32 background;
     background.SetSize(w, h);
     background.FillRectS(0, 0, w, h, gr32::clWhite32);
-    background.Canvas()->CopyRect(TRect(0, 0, w, h), &Canvas, R);
+    background.Canvas()->CopyRect(TRect{0, 0, w, h}, &Canvas, R);
 
     // The mask: red text on white; after the blur's grey step a stroke's core is 85
     // and untouched white 255.
@@ -418,7 +418,7 @@ void DrawTextGlow(vcl::TCanvas& Canvas, const TRect& R, const rtl::String& Text,
     text.FillRectS(0, 0, w, h, gr32::clWhite32);
     text.Font()->Assign(Canvas.Font());
     text.Font()->SetColor(0x0000FF);
-    TRect box(0, 0, w, h);
+    TRect box{0, 0, w, h};
     text.Textout(box, Format, Text);
     vcl::TBitmap mask;
     mask.Assign(text, vcl::pf24bit);
@@ -441,14 +441,14 @@ int DrawTextWide(win::HDC DC, const rtl::String& Text, TRect& R, unsigned Format
 
 int GetTextWidth(win::HDC DC, const rtl::String& Text)
 {
-    TRect r(0, 0, 0, 0);
+    TRect r{0, 0, 0, 0};
     DrawTextWide(DC, Text, r, win::DT_CALCRECT);
     return GetRectWidth(r);
 }
 
 int GetTextHeight(win::HDC DC, const rtl::String& Text)
 {
-    TRect r(0, 0, 0, 0);
+    TRect r{0, 0, 0, 0};
     DrawTextWide(DC, Text, r, win::DT_CALCRECT);
     return GetRectHeight(r);
 }

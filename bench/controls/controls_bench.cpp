@@ -11,7 +11,10 @@
 //   controls_bench --benchmark_filter=FormRepaint   one group
 #include "controls/KelControlsStartup.h"
 #include "controls/uKelHLSTrackBar.h"
+#include "controls/uKelSkinButton.h"
 #include "controls/uKelSkinCtrls.h"
+#include "controls/uKelSkinLabel.h"
+#include "controls/uKelSkinPanel.h"
 #include "controls/uKelSkinScrollBar.h"
 #include "core/uKelComm.h"
 #include "form/KelSkinStartup.h"
@@ -73,7 +76,7 @@ void BM_DrawTextGlow_Caption(benchmark::State& state)
     canvas.Font()->SetName(u"Tahoma");
     canvas.Font()->SetSize(9);
     const rtl::String caption = u"Skinned caption text"; // 20 characters
-    const rtl::TRect r(10, 10, 10 + kCaptionW, 10 + kCaptionH);
+    const rtl::TRect r{10, 10, 10 + kCaptionW, 10 + kCaptionH};
     for (auto _ : state) {
         kelskin::DrawTextGlow(canvas, r, caption, 0x00FFFFFF, win::DT_LEFT | win::DT_VCENTER | win::DT_SINGLELINE);
         benchmark::DoNotOptimize(pic.Bits());
@@ -130,7 +133,7 @@ public:
     }
 
 protected:
-    void PaintControl(TBitmap32& Buffer) override { kelskin::DrawNinePart(FFrame, Buffer, rtl::TRect(6, 6, 14, 20), false); }
+    void PaintControl(TBitmap32& Buffer) override { kelskin::DrawNinePart(FFrame, Buffer, rtl::TRect{6, 6, 14, 20}, false); }
 
 private:
     TBitmap32 FFrame;
@@ -140,7 +143,9 @@ constexpr int kFormW = 800, kFormH = 600;
 
 void BM_BlendRef_Form(benchmark::State& state) { BlendRef(state, kFormW, kFormH); }
 
-void BM_FormRepaint_20Controls(benchmark::State& state)
+// A skinned form with the controls Populate makes, repainted as a skin change does.
+template <class Populate>
+void FormRepaint(benchmark::State& state, Populate populate)
 {
     TLibrarySession session;
     {
@@ -148,11 +153,7 @@ void BM_FormRepaint_20Controls(benchmark::State& state)
         form->SetBounds(10, 10, kFormW, kFormH);
         auto* skin = new kelskin::TKelSkinForm(form);
         skin->SetGradientHeight(300);
-        for (int i = 0; i < 20; ++i) {
-            auto* box = new TFramedBox(form);
-            box->SetParent(form);
-            box->SetBounds(10 + (i % 4) * 190, 10 + (i / 4) * 110, 180, 100);
-        }
+        populate(form);
         form->Show();
         for (int i = 0; i < 50; ++i) win::ProcessPendingMessages();
         for (auto _ : state) {
@@ -164,6 +165,47 @@ void BM_FormRepaint_20Controls(benchmark::State& state)
     state.counters["repaints/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+void BM_FormRepaint_20Controls(benchmark::State& state)
+{
+    FormRepaint(state, [](vcl::TForm* form) {
+        for (int i = 0; i < 20; ++i) {
+            auto* box = new TFramedBox(form);
+            box->SetParent(form);
+            box->SetBounds(10 + (i % 4) * 190, 10 + (i / 4) * 110, 180, 100);
+        }
+    });
+}
+
+// The library's own controls: four translucent panels, each holding a glowing label,
+// two push buttons and a tool button with a caption (20 controls).
+void BM_FormRepaint_RealControls(benchmark::State& state)
+{
+    FormRepaint(state, [](vcl::TForm* form) {
+        for (int i = 0; i < 4; ++i) {
+            auto* panel = new kelskin::TKelSkinPanel(form);
+            panel->SetParent(form);
+            panel->SetBounds(10 + (i % 2) * 390, 10 + (i / 2) * 280, 380, 270);
+            auto* label = new kelskin::TKelSkinLabel(form);
+            label->SetParent(panel);
+            label->SetLeft(12);
+            label->SetTop(12);
+            label->SetCaption(u"Skinned caption text");
+            for (int b = 0; b < 2; ++b) {
+                auto* button = new kelskin::TKelSkinButton(form);
+                button->SetParent(panel);
+                button->SetBounds(12 + b * 90, 50, 80, 27);
+                button->SetCaption(u"OK");
+            }
+            auto* tool = new kelskin::TKelSkinToolButton(form);
+            tool->SetParent(panel);
+            tool->SetBounds(200, 50, 90, 26);
+            tool->SetCaption(u"Tool");
+            tool->SetCaptionVisible(true);
+            tool->CaptionOffset()->SetX(8);
+            tool->CaptionOffset()->SetY(6);
+        }
+    });
+}
 
 // ---- Scroll bars and track bars ------------------------------------------------------
 // A full repaint of one bar on a skinned form: its part of the form's background, then
@@ -226,6 +268,7 @@ BENCHMARK(BM_BlendRef_Blur);
 BENCHMARK(BM_BoxBlur_256x64);
 BENCHMARK(BM_BlendRef_Form)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormRepaint_20Controls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormRepaint_RealControls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlendRef_ScrollBar);
 BENCHMARK(BM_ScrollBarRepaint_Page);
 BENCHMARK(BM_ScrollBarRepaint_HugePage);
@@ -237,6 +280,8 @@ const std::vector<benchsupport::TRatioRow> kRatioRows = {
     {"BoxBlur 256x64, radius 1, 4 passes", "BM_BoxBlur_256x64", "Draw dmBlend 256x64", "BM_BlendRef_Blur"},
     {"Skinned form 800x600 + 20 controls, repaint", "BM_FormRepaint_20Controls", "Draw dmBlend 800x600",
      "BM_BlendRef_Form"},
+    {"Skinned form 800x600 + panels, labels, buttons, repaint", "BM_FormRepaint_RealControls",
+     "Draw dmBlend 800x600", "BM_BlendRef_Form"},
     {"Scroll bar 10x400, page, repaint", "BM_ScrollBarRepaint_Page", "Draw dmBlend 10x400", "BM_BlendRef_ScrollBar"},
     {"Scroll bar 10x400, huge page, repaint", "BM_ScrollBarRepaint_HugePage", "Draw dmBlend 10x400",
      "BM_BlendRef_ScrollBar"},

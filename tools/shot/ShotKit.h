@@ -22,6 +22,9 @@ void AddSystemButtons(vcl::TForm* form);
 
 // Scenes in files of their own.
 void SceneBuiltins(display::THeadlessDesktop& desktop);   // SceneBuiltins.cpp
+void ScenePanels(display::THeadlessDesktop& desktop);     // SceneControls.cpp
+void SceneLabels(display::THeadlessDesktop& desktop);     // SceneControls.cpp
+void SceneButtons(display::THeadlessDesktop& desktop);    // SceneControls.cpp
 void SceneScrollBars(display::THeadlessDesktop& desktop); // SceneBars.cpp
 void SceneTrackBars(display::THeadlessDesktop& desktop);  // SceneBars.cpp
 

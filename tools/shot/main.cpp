@@ -199,6 +199,9 @@ const TScene Scenes[] = {
     {"skinform-picture", SceneSkinFormPicture},
     {"skinform-hue", SceneSkinFormHue},
     {"skinform-controls", SceneSkinFormControls},
+    {"panels", ScenePanels},
+    {"labels", SceneLabels},
+    {"buttons", SceneButtons},
     {"scrollbars", SceneScrollBars},
     {"trackbars", SceneTrackBars},
 };
