@@ -203,6 +203,42 @@ TEST_F(HLSTrackBarTest, HeldTrackPressPagesByOneUntilTheThumbPassesThePoint)
     ASSERT_EQ(Changes.size(), 1u);
 }
 
+TEST_F(HLSTrackBarTest, PagingThatReachesTheThumbRowsTurnsIntoADrag)
+{
+    TForm* f = NewForm();
+    TProbeTrackBar* h = NewBar(f, hlsH);
+    Show(f);
+    // Row 5 lies in the thumb's rows: once the thumb's left edge reaches x 30 the next
+    // tick presses on the thumb, which ends paging (reported) and grabs the thumb.
+    const rtl::TPoint p = At(h, 30, 5);
+    Input().MoveTo(p.X, p.Y).Press();
+    RunFor(14000);
+    EXPECT_EQ(h->Value(), -129);
+    ASSERT_EQ(Changes.size(), 1u);
+    Input().MoveTo(At(h, 100, 5).X, p.Y);
+    RunFor(10);
+    EXPECT_EQ(h->Value(), -15) << "the thumb follows the pointer, grabbed 6 px left of its centre";
+    Input().Release();
+    RunFor(10);
+    ASSERT_EQ(Changes.size(), 2u);
+    EXPECT_EQ(Changes[1].Value, -15);
+}
+
+TEST_F(HLSTrackBarTest, WithoutAThumbPictureNothingIsDrawnOrGrabbed)
+{
+    TForm* f = NewForm();
+    TProbeTrackBar* h = NewBar(f, hlsB);
+    h->SetThumb(u"NoSuchPicture");
+    Show(f);
+    EXPECT_EQ(h->ThumbRect(), (rtl::TRect{})) << "never placed";
+    EXPECT_PIXEL(h->Buffer(), 115, 15, 0x996633, 0);
+    // A press on the track still pages; the thumb's width counts as 0.
+    const rtl::TPoint p = At(h, 200, 3);
+    Input().MoveTo(p.X, p.Y).Press().Release();
+    RunFor(10);
+    EXPECT_EQ(h->Value(), 1);
+}
+
 TEST_F(HLSTrackBarTest, EveryKeyFiresOnChange)
 {
     TForm* f = NewForm();
