@@ -213,29 +213,48 @@ void SplitImageSides(const TKelSkinImage* Image, int SideWidth, TDynKelSkinImage
 
 std::unique_ptr<TKelSkinImage> StretchImageHeight(const TKelSkinImage& Image, int NewHeight)
 {
+    return StretchImageHeightPart(Image, NewHeight, 0, NewHeight);
+}
+
+std::unique_ptr<TKelSkinImage> StretchImageHeightPart(const TKelSkinImage& Image, int NewHeight, int From, int To)
+{
     const int w = Image.Width();
-    auto result = NewImageLike(Image, w, NewHeight);
-    if (NewHeight <= 0) return result;
+    From = std::clamp(From, 0, std::max(NewHeight, 0));
+    To = std::clamp(To, From, std::max(NewHeight, 0));
+    auto result = NewImageLike(Image, w, NewHeight <= 0 ? NewHeight : To - From);
+    if (NewHeight <= 0 || To == From) return result;
+    // Every piece goes where it lies in the whole stretch, moved up by From: the
+    // copies clip to the window and sample exactly as they would unclipped.
+    auto at = [From](int l, int t, int r, int b) { return TRect{l, t - From, r, b - From}; };
     TDynKelSkinImage rows;
     SplitImageRows(&Image, 3, rows);
     const int h = Image.Height() / 3;
     if (NewHeight > h) {
         // The ends are copied last and win where they overlap the middle.
-        DeviceCopy(*result, {0, h, w, NewHeight - h}, *rows[1]);
-        DeviceCopy(*result, {0, 0, w, h}, *rows[0]);
-        DeviceCopy(*result, {0, NewHeight - h, w, NewHeight}, *rows[2]);
+        DeviceCopy(*result, at(0, h, w, NewHeight - h), *rows[1]);
+        DeviceCopy(*result, at(0, 0, w, h), *rows[0]);
+        DeviceCopy(*result, at(0, NewHeight - h, w, NewHeight), *rows[2]);
     } else {
         const TKelSkinImage& piece = NewHeight > 3 ? *rows[1] : *rows[0];
-        result->Draw(result->BoundsRect(), piece.BoundsRect(), piece);
+        result->Draw(at(0, 0, w, NewHeight), piece.BoundsRect(), piece);
     }
     return result;
 }
 
 std::unique_ptr<TKelSkinImage> StretchImageWidth(const TKelSkinImage& Image, int NewWidth, int SideWidth)
 {
+    return StretchImageWidthPart(Image, NewWidth, SideWidth, 0, NewWidth);
+}
+
+std::unique_ptr<TKelSkinImage> StretchImageWidthPart(const TKelSkinImage& Image, int NewWidth, int SideWidth,
+                                                     int From, int To)
+{
     const int h = Image.Height();
-    auto result = NewImageLike(Image, NewWidth, h);
-    if (NewWidth <= 0) return result;
+    From = std::clamp(From, 0, std::max(NewWidth, 0));
+    To = std::clamp(To, From, std::max(NewWidth, 0));
+    auto result = NewImageLike(Image, NewWidth <= 0 ? NewWidth : To - From, h);
+    if (NewWidth <= 0 || To == From) return result;
+    auto at = [From](int l, int t, int r, int b) { return TRect{l - From, t, r - From, b}; };
     TDynKelSkinImage parts;
     if (SideWidth != 0) SplitImageSides(&Image, SideWidth, parts);
     else SplitImageColumns(&Image, 3, parts);
@@ -244,16 +263,16 @@ std::unique_ptr<TKelSkinImage> StretchImageWidth(const TKelSkinImage& Image, int
     if (lw < NewWidth) {
         if (SideWidth != 0) {
             const bool room = int64_t(SideWidth) + 3 < NewWidth;
-            if (room) DeviceCopy(*result, {lw, 0, NewWidth - rw, h}, middle);
-            DeviceCopy(*result, {0, 0, lw, h}, left);
-            if (room) DeviceCopy(*result, {NewWidth - rw, 0, NewWidth, h}, right);
+            if (room) DeviceCopy(*result, at(lw, 0, NewWidth - rw, h), middle);
+            DeviceCopy(*result, at(0, 0, lw, h), left);
+            if (room) DeviceCopy(*result, at(NewWidth - rw, 0, NewWidth, h), right);
         } else {
-            DeviceCopy(*result, {lw, 0, NewWidth - lw, h}, middle);
-            DeviceCopy(*result, {0, 0, lw, h}, left);
-            DeviceCopy(*result, {NewWidth - rw, 0, NewWidth, h}, right);
+            DeviceCopy(*result, at(lw, 0, NewWidth - lw, h), middle);
+            DeviceCopy(*result, at(0, 0, lw, h), left);
+            DeviceCopy(*result, at(NewWidth - rw, 0, NewWidth, h), right);
         }
     } else {
-        result->Draw(TRect{0, 0, lw, h}, left.BoundsRect(), left);
+        result->Draw(at(0, 0, lw, h), left.BoundsRect(), left);
     }
     return result;
 }

@@ -75,10 +75,16 @@ void SplitImageSides(const TKelSkinImage* Image, int SideWidth, TDynKelSkinImage
 // The picture at height NewHeight, keeping the top and bottom thirds and stretching the
 // middle one; unfilled for NewHeight <= 0.
 std::unique_ptr<TKelSkinImage> StretchImageHeight(const TKelSkinImage& Image, int NewHeight);
+// Rows From..To (clamped to 0..NewHeight) of that picture, pixel for pixel, without
+// building the rest: a part far longer than what shows costs only what shows.
+std::unique_ptr<TKelSkinImage> StretchImageHeightPart(const TKelSkinImage& Image, int NewHeight, int From, int To);
 
 // The picture at width NewWidth, keeping the left and right parts (SideWidth wide, or
 // thirds when SideWidth is 0) and stretching the middle; unfilled for NewWidth <= 0.
 std::unique_ptr<TKelSkinImage> StretchImageWidth(const TKelSkinImage& Image, int NewWidth, int SideWidth);
+// Columns From..To (clamped to 0..NewWidth) of that picture, pixel for pixel.
+std::unique_ptr<TKelSkinImage> StretchImageWidthPart(const TKelSkinImage& Image, int NewWidth, int SideWidth,
+                                                     int From, int To);
 
 // The band of Height rows centred vertically, Width columns from the left; a full copy
 // when the band does not fit into the picture.

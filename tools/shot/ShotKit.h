@@ -39,5 +39,7 @@ void SceneButtons(display::THeadlessDesktop& desktop);    // SceneControls.cpp
 void SceneSkinMenu(display::THeadlessDesktop& desktop);   // SceneMenus.cpp
 void SceneSkinMenuSub(display::THeadlessDesktop& desktop); // SceneMenus.cpp
 void SceneBubble(display::THeadlessDesktop& desktop);     // SceneBubble.cpp
+void SceneScrollBars(display::THeadlessDesktop& desktop); // SceneBars.cpp
+void SceneTrackBars(display::THeadlessDesktop& desktop);  // SceneBars.cpp
 
 } // namespace shot

@@ -205,6 +205,8 @@ const TScene Scenes[] = {
     {"skinmenu", SceneSkinMenu},
     {"skinmenu-sub", SceneSkinMenuSub},
     {"bubble", [](display::THeadlessDesktop& d) { SceneBubble(d); Settle(d, 200); }},
+    {"scrollbars", SceneScrollBars},
+    {"trackbars", SceneTrackBars},
 };
 
 int Usage()
