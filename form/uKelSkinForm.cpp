@@ -117,12 +117,8 @@ TKelSkinForm::TKelSkinForm(vcl::TComponent* AOwner)
     FOldWS = FDestForm->WindowState();
     FActive = true;
     // A window made before the skin came must ask for its client area again.
-    // The recalculation reports the hidden window's size (WM_SIZE), which must not
-    // cost a form that is to show maximised its state.
-    if (const HWND h = FormHandle()) {
+    if (const HWND h = FormHandle())
         SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (FDestForm->WindowState() != FOldWS) FDestForm->SetWindowState(FOldWS);
-    }
     if (SkinFormIsNT && vcl::Application) {
         vcl::Application->HookMainWindow(vcl::TWindowHook(this, &TKelSkinForm::AppHookProc));
         FAppHooked = true;
@@ -692,7 +688,6 @@ void TKelSkinForm::CMShowingChanged(TMessage& Message)
     // Window creation asks for the client area without the frame (WM_NCCALCSIZE with
     // wParam 0, which keeps the rectangle); ask again before the window appears.
     const auto alive = FAlive;
-    const vcl::TWindowState state = FDestForm->WindowState();
     if (FActive && FDestForm->Visible())
         if (const HWND h = FormHandle())
             SetWindowPos(h, nullptr, 0, 0, 0, 0,
@@ -704,10 +699,6 @@ void TKelSkinForm::CMShowingChanged(TMessage& Message)
         FFixedStartFlash = true;
         HideByAlpha();
     }
-    // The frame recalculation reports the window's normal size (WM_SIZE), which the
-    // form takes for its state; a form about to show maximised must stay so.
-    if (FDestForm->WindowState() != state) FDestForm->SetWindowState(state);
-    if (!*alive) return;
     if (!PreviousAlive(Message) || !showing || !FDestForm->Visible()) return;
     const HWND h = FormHandle();
     if (h) SetTimer(h, KEL_TIMER_FORM_REVEAL, 30, nullptr);

@@ -412,6 +412,9 @@ void TCustomForm::Dispatch(TMessage& Message)
     case WM_GETMINMAXINFO: WMGetMinMaxInfo(Message); break;
     case WM_SIZE:
         TCustomControl::Dispatch(Message);
+        // A hidden window's sizes (its creation, a frame recalculation) say nothing of
+        // the state the form is to show in; showing applies that state.
+        if (!HandleAllocated() || !(GetWindowLong(FHandle, GWL_STYLE) & WS_VISIBLE)) break;
         switch (Message.WParam) {
         case SIZE_MINIMIZED: FWindowState = wsMinimized; break;
         case SIZE_MAXIMIZED: FWindowState = wsMaximized; break;

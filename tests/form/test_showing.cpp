@@ -294,27 +294,32 @@ TEST_F(ShowingTest, MinimizeToTaskbarGivesASecondFormItsOwnButton)
 
 TEST_F(ShowingTest, AFormCreatedMaximisedShowsWithoutFrameUntilRestored)
 {
-    auto* f = CreateForm<TForm>(Application);
-    f->SetBounds(50, 50, 400, 300);
-    // With the window made first: the toolkit's window creation reports a normal size,
-    // which would reset the state set before it.
-    f->HandleNeeded();
-    f->SetWindowState(wsMaximized);
-    Skin = new TKelSkinForm(f);
-    f->Show();
-    RunFor(50);
-    RECT r;
-    GetWindowRect(f->Handle(), &r);
-    EXPECT_EQ(r, display::THeadlessDesktop::DefaultMonitor().Work);
-    EXPECT_EQ(Skin->FramWidth(), 0);
-    SendMessage(f->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
-    RunFor(50);
-    EXPECT_EQ(Skin->FramWidth(), 2);
-    // Showing again does not take the frame a second time.
-    f->Hide();
-    f->Show();
-    RunFor(50);
-    EXPECT_EQ(Skin->FramWidth(), 2);
+    for (const bool windowFirst : {false, true}) {
+        SCOPED_TRACE(windowFirst ? "window made first" : "state set before the window");
+        auto* f = CreateForm<TForm>(Application);
+        f->SetBounds(50, 50, 400, 300);
+        if (windowFirst) f->HandleNeeded();
+        f->SetWindowState(wsMaximized);
+        Skin = new TKelSkinForm(f);
+        f->Show();
+        RunFor(50);
+        EXPECT_EQ(f->WindowState(), wsMaximized);
+        RECT r;
+        GetWindowRect(f->Handle(), &r);
+        EXPECT_EQ(r, display::THeadlessDesktop::DefaultMonitor().Work);
+        EXPECT_EQ(Skin->FramWidth(), 0);
+        EXPECT_EQ(Skin->RealFrameWidth(), 2);
+        SendMessage(f->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+        RunFor(50);
+        EXPECT_EQ(f->WindowState(), wsNormal);
+        EXPECT_EQ(Skin->FramWidth(), 2);
+        // Showing again does not take the frame a second time.
+        f->Hide();
+        f->Show();
+        RunFor(50);
+        EXPECT_EQ(Skin->FramWidth(), 2);
+        f->Free();
+    }
 }
 
 TEST_F(ShowingTest, AScriptedSessionEndsWhereItStarted)

@@ -227,6 +227,40 @@ TEST_F(FormsTest, MinimisingTheMainFormGoesThroughTheApplicationWindow)
     EXPECT_EQ(hooked.size(), 1u);
 }
 
+// The state asked for before the form shows is the state it shows in, whether the
+// window is made before or after: the sizes a hidden window reports change nothing.
+TEST_F(FormsTest, AFormAskedToBeMaximisedShowsMaximisedOnTheWorkArea)
+{
+    for (const bool windowFirst : {false, true}) {
+        SCOPED_TRACE(windowFirst ? "window made first" : "state set first");
+        auto* form = CreateForm<TForm>(Application);
+        form->SetBounds(60, 70, 300, 200);
+        if (windowFirst) form->HandleNeeded();
+        form->SetWindowState(wsMaximized);
+        if (!windowFirst) form->HandleNeeded();
+        // A hidden frame recalculation reports the normal size.
+        SetWindowPos(form->Handle(), nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(form->WindowState(), wsMaximized);
+        form->Show();
+        EXPECT_TRUE(IsZoomed(form->Handle()));
+        EXPECT_EQ(form->WindowState(), wsMaximized);
+        RECT r;
+        GetWindowRect(form->Handle(), &r);
+        EXPECT_EQ(r, vcl::Screen->WorkAreaRect());
+
+        // Restoring shows it at the bounds it was given; hiding keeps the state.
+        SendMessage(form->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+        EXPECT_EQ(form->WindowState(), wsNormal);
+        EXPECT_EQ(form->BoundsRect(), rtl::Bounds(60, 70, 300, 200));
+        form->SetWindowState(wsMaximized);
+        form->Hide();
+        form->Show();
+        EXPECT_TRUE(IsZoomed(form->Handle()));
+        form->Free();
+    }
+}
+
 TEST_F(FormsTest, ExceptionsInWindowProceduresReachHandleException)
 {
     TForm* form = vcltest::ShownForm();
