@@ -1126,7 +1126,10 @@ struct TUnitEntry {
 
 struct TStartState {
     std::vector<TUnitEntry> Units;
-    TEdition Edition = TEdition::KelSkinDemo;
+    // The friend list is the first program: its edition is the one a process runs
+    // when nothing was selected.
+    TEdition Edition = TEdition::ZumList;
+    bool EditionSelected = false;
     bool Started = false;
 };
 
@@ -1169,9 +1172,19 @@ TEdition Edition() { return SS().Edition; }
 
 void SelectEdition(TEdition Value)
 {
-    for (const auto& u : SS().Units)
-        if (u.Initialized) throw EInvalidOperation(u"The edition cannot change once the units are initialized");
+    if (SS().Started) throw EInvalidOperation(u"The edition cannot change once the program has started");
+    if (SS().EditionSelected) throw EInvalidOperation(u"The edition has already been selected");
     SS().Edition = Value;
+    SS().EditionSelected = true;
+}
+
+bool EditionSelected() { return SS().EditionSelected; }
+
+void ResetEdition()
+{
+    if (SS().Started) throw EInvalidOperation(u"The edition cannot change once the program has started");
+    SS().Edition = TEdition::ZumList;
+    SS().EditionSelected = false;
 }
 
 String EditionName(TEdition Value)
@@ -1225,6 +1238,7 @@ void ShutDown()
 {
     if (!SS().Started) {
         SS().Units.clear();
+        ResetEdition();
         return;
     }
     std::exception_ptr error;
@@ -1236,6 +1250,7 @@ void ShutDown()
     SS().Units.clear();
     FreeGlobals();
     SS().Started = false;
+    ResetEdition();
     if (error) std::rethrow_exception(error);
 }
 

@@ -400,10 +400,19 @@ TComponent* FindComponentByPath(const String& Path);
 // ---------------------------------------------------------------------------
 // Start-up, shut-down, edition
 
+// The library is built once; each program selects its edition before StartUp and
+// the members that differ branch on Edition(). Without a selection the edition is
+// ZumList.
 enum class TEdition { ZumList, KelSkinDemo, KelSearchDemo };
 TEdition Edition();
-// Raises EInvalidOperation once the units have been initialized.
+// Once per run: raises EInvalidOperation when an edition was already selected or the
+// program has started. ShutDown ends the run, so a process (a test) that starts again
+// selects again.
 void SelectEdition(TEdition Value);
+bool EditionSelected();
+// Back to no selection (ZumList), as ShutDown leaves it; raises EInvalidOperation
+// while the program runs.
+void ResetEdition();
 String EditionName(TEdition Value);
 
 using TUnitProc = std::function<void()>;

@@ -440,11 +440,8 @@ TEST_F(FormsTest, UnitsInitializeInOrderAndFinalizeInReverse)
     };
     unit("A");
     unit("B");
-    SelectEdition(TEdition::ZumList);
     StartUp();
     EXPECT_EQ(order, (std::vector<std::string>{"A+", "B+"}));
-    EXPECT_THROW(SelectEdition(TEdition::KelSearchDemo), EInvalidOperation);
-    EXPECT_EQ(Edition(), TEdition::ZumList);
     ShutDown();
     EXPECT_EQ(order, (std::vector<std::string>{"A+", "B+", "B-", "A-"}));
     EXPECT_EQ(Application, nullptr);
@@ -458,6 +455,30 @@ TEST_F(FormsTest, UnitsInitializeInOrderAndFinalizeInReverse)
     EXPECT_FALSE(Started());
     EXPECT_EQ(Application, nullptr);
     ShutDown();
+    StartUp();
+}
+
+// A program selects its edition once, before it starts; without a selection it runs
+// the first program's. The shut-down ends the run, so the next may select again.
+TEST_F(FormsTest, TheEditionIsSelectedOnceBeforeStartUp)
+{
+    EXPECT_THROW(SelectEdition(TEdition::KelSkinDemo), EInvalidOperation) << "after start-up";
+    EXPECT_EQ(Edition(), TEdition::ZumList) << "nothing selected";
+    EXPECT_FALSE(EditionSelected());
+    ShutDown();
+
+    SelectEdition(TEdition::KelSearchDemo);
+    EXPECT_TRUE(EditionSelected());
+    EXPECT_THROW(SelectEdition(TEdition::KelSearchDemo), EInvalidOperation) << "twice, even the same";
+    EXPECT_EQ(Edition(), TEdition::KelSearchDemo);
+    StartUp();
+    EXPECT_EQ(Edition(), TEdition::KelSearchDemo);
+    EXPECT_THROW(ResetEdition(), EInvalidOperation);
+    ShutDown();
+    EXPECT_EQ(Edition(), TEdition::ZumList);
     SelectEdition(TEdition::KelSkinDemo);
+    EXPECT_EQ(Edition(), TEdition::KelSkinDemo);
+    ResetEdition();
+    EXPECT_FALSE(EditionSelected());
     StartUp();
 }
