@@ -13,6 +13,9 @@ namespace x11test {
 
 class TXvfb {
 public:
+    // resetWhenIdle: the server's default, which resets whenever its last client
+    // leaves (what a program meets on a bare server).
+    explicit TXvfb(bool resetWhenIdle = false) : FResetWhenIdle(resetWhenIdle) {}
     ~TXvfb() { Stop(); }
     // Starts the server unless it runs; false with the reason when none could start.
     bool Ensure(std::string& reason);
@@ -21,6 +24,7 @@ public:
     const std::string& Name() const { return FName; }
 
 private:
+    bool FResetWhenIdle;
     pid_t FPid = -1;
     std::string FName;
     std::string FFailure;
