@@ -131,6 +131,7 @@ void BM_FormRepaint_20Controls(benchmark::State& state)
     owned->SetMonitors({{screen, screen}});
     display::SetCurrent(std::move(owned));
     win::ResetWindowSystem();
+    vcl::SelectEdition(vcl::TEdition::ZumList);
     kelskin::RegisterLibraryUnits();
     kelskin::RegisterControlUnits();
     vcl::StartUp();

@@ -115,7 +115,7 @@ TEST_F(EditionTest, MinMaxInfo)
         EXPECT_EQ(m.ptMaxPosition, c.Position);
         EXPECT_EQ(m.ptMaxSize, c.Size);
         EXPECT_EQ(m.ptMaxTrackSize, c.Track);
-        EXPECT_EQ(m.ptMinTrackSize, POINT(120, 33));
+        EXPECT_EQ(m.ptMinTrackSize, (POINT{120, 33}));
         // A later proposal changes nothing: the first one is kept.
         m = MinMax(f, {-10, -10}, {2000, 2000});
         EXPECT_EQ(m.ptMaxPosition, c.Position);
@@ -132,8 +132,8 @@ TEST_F(EditionTest, MinMaxInfo)
     f->HandleNeeded();
     Skin = new TKelSkinForm(f);
     const MINMAXINFO m = MinMax(f, {-4, -4}, {1296, 816});
-    EXPECT_EQ(m.ptMaxPosition, POINT(w1.Left, w1.Top));
-    EXPECT_EQ(m.ptMaxSize, POINT(w1.Width(), w1.Height() - 1));
+    EXPECT_EQ(m.ptMaxPosition, (POINT{w1.Left, w1.Top}));
+    EXPECT_EQ(m.ptMaxSize, (POINT{w1.Width(), w1.Height() - 1}));
 }
 
 // The gallery brings a form saved at alpha 0 back at 255, restores on every SC_RESTORE

@@ -156,7 +156,7 @@ public:
 protected:
     void PaintControl(gr32::TBitmap32& Buffer) override
     {
-        kelskin::DrawNinePart(FFrame, Buffer, rtl::TRect(4, 4, 8, 8), false);
+        kelskin::DrawNinePart(FFrame, Buffer, rtl::TRect{4, 4, 8, 8}, false);
     }
 
 private:
