@@ -71,6 +71,23 @@ protected:
         return form;
     }
 
+    // A skinned form that is not the main form (a main form of its own is made, never
+    // shown: closing the main form would only end the application), counting its
+    // closes in `closes` and freed by them; shown and on the server.
+    vcl::TForm* ShowClosableForm(int& closes)
+    {
+        vcl::CreateForm<vcl::TForm>(vcl::Application);
+        vcl::TForm* form = ShowSkinnedForm();
+        form->OnClose = [&closes](vcl::TObject*, vcl::TCloseAction& action) {
+            ++closes;
+            action = vcl::caFree;
+        };
+        const HWND h = form->Handle();
+        EXPECT_TRUE(PumpUntil([&] { return XWin(h) != 0; }, 2000));
+        PumpFor(50);
+        return form;
+    }
+
     void PointerTo(int x, int y)
     {
         XTestFakeMotionEvent(Check(), 0, x, y, CurrentTime);
@@ -263,19 +280,12 @@ TEST_F(X11SkinFormTest, DraggingTheCaptionMovesTheWindowByTheDragDistance)
 
 TEST_F(X11SkinFormTest, PressingTheCloseButtonClosesTheForm)
 {
-    // A main form of its own, never shown: closing the main form would only end the application.
-    vcl::CreateForm<vcl::TForm>(vcl::Application);
-    vcl::TForm* form = ShowSkinnedForm();
-    ASSERT_NE(vcl::Application->MainForm(), form);
     int closes = 0;
-    form->OnClose = [&](vcl::TObject*, vcl::TCloseAction& action) {
-        ++closes;
-        action = vcl::caFree;
-    };
+    vcl::TForm* form = ShowClosableForm(closes);
+    ASSERT_NE(vcl::Application->MainForm(), form);
     const HWND h = form->Handle();
-    ASSERT_TRUE(PumpUntil([&] { return XWin(h) != 0; }, 2000));
-    PumpFor(50);
     const Window xw = XWin(h);
+    ASSERT_NE(xw, 0u);
 
     // The buttons learn the cursor by polling: let them see it before pressing.
     PointerTo(FormX + FormW - 40 + 19, FormY + 9);
@@ -358,16 +368,9 @@ TEST_F(X11SkinFormTest, AMinimisedFormWaitsAsAnIconAndComesBackWithItsPixels)
 // window manager would send keys to the window under the pointer): Alt+F4 closes it.
 TEST_F(X11SkinFormTest, TheActiveFormTakesTheKeyboardSoAltF4ClosesIt)
 {
-    vcl::CreateForm<vcl::TForm>(vcl::Application); // the main form, never shown
-    vcl::TForm* form = ShowSkinnedForm();
     int closes = 0;
-    form->OnClose = [&](vcl::TObject*, vcl::TCloseAction& action) {
-        ++closes;
-        action = vcl::caFree;
-    };
-    const HWND h = form->Handle();
-    ASSERT_TRUE(PumpUntil([&] { return XWin(h) != 0; }, 2000));
-    PumpFor(50);
+    const HWND h = ShowClosableForm(closes)->Handle();
+    ASSERT_NE(XWin(h), 0u);
     ASSERT_EQ(GetActiveWindow(), h);
     auto focusIs = [&](Window w) {
         Window focus = 0;
