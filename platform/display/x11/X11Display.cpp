@@ -958,8 +958,11 @@ void TX11Display::TImpl::Handle(XEvent& e)
     case MapNotify:
         // Mapped by someone else while an icon (the window manager restoring it, or
         // another client): the window system restores the window its own way.
-        if (w && w->Iconic && e.xany.serial >= w->IconicSince && e.xmap.window == w->W)
-            QueueWindow(TWindowEventKind::RestoreRequest, w->Id);
+        if (!w || e.xmap.window != w->W) break;
+        if (w->Iconic && e.xany.serial >= w->IconicSince) QueueWindow(TWindowEventKind::RestoreRequest, w->Id);
+        // A window manager maps later than we asked: the active window could not take
+        // the keyboard before it became viewable.
+        else if (!w->Iconic && w->WasActive && !w->Popup) XSetInputFocus(Dpy, w->W, RevertToParent, CurrentTime);
         break;
     case PropertyNotify:
         if (e.xproperty.window == Root && e.xproperty.atom == A_WorkArea) MonitorCache.reset();
