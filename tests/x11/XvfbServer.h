@@ -2,7 +2,8 @@
 // number is free when neither its lock file nor its socket exists and Xvfb accepts it;
 // the lock file must name our server, since test processes run side by side), 1280 x
 // 800 x 24 with a black root, no TCP, and no reset when the last client leaves (a
-// resetting server refuses the connection that comes next). Stopped when the process
+// resetting server refuses the connection that comes next) unless a test asks for the
+// server's default, to meet what a program meets on a bare server. Stopped when the process
 // ends; Xvfb dies with the test process even when that crashes.
 #pragma once
 
