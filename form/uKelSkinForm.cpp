@@ -639,18 +639,21 @@ void TKelSkinForm::WMGetMinMaxInfo(TMessage& Message)
                 FFormOldMonitorIsPrimary = primary;
                 FFixedMinMaxInfo = false;
             }
+            // The window system proposes in screen coordinates; the proposal is kept
+            // relative to the work area it was made for, so the frame's overhang (the
+            // offset) is measured from the monitor and a form maximises on its own one.
             if (!FFixedMinMaxInfo) {
                 FFixedMinMaxInfo = true;
-                FOldPtMaxPosition = info->ptMaxPosition;
+                FOldPtMaxPosition = {info->ptMaxPosition.X - r.Left, info->ptMaxPosition.Y - r.Top};
                 FOldPtMaxSize = info->ptMaxSize;
-                FMinMainInfoOffset = -info->ptMaxPosition.X;
+                FMinMainInfoOffset = -FOldPtMaxPosition.X;
             }
             if (FOldWS == vcl::wsMaximized) {
                 info->ptMaxPosition = {r.Left, r.Top};
                 info->ptMaxSize = {r.Width(), r.Height() - 1};
             } else {
                 const int d = FMinMainInfoOffset;
-                info->ptMaxPosition = {FOldPtMaxPosition.X + d, FOldPtMaxPosition.Y + d};
+                info->ptMaxPosition = {r.Left + FOldPtMaxPosition.X + d, r.Top + FOldPtMaxPosition.Y + d};
                 info->ptMaxSize = {FOldPtMaxSize.X - 2 * d, FOldPtMaxSize.Y - 2 * d};
                 if (primary) info->ptMaxSize.Y = r.Height();
             }

@@ -49,7 +49,10 @@
 //   - the non-client repaint drops WS_DLGFRAME with WS_BORDER (RepaintNC);
 //   - WM_GETMINMAXINFO places a maximised form from the proposal that first reached it
 //     (kept until the form changes between a primary and another monitor) and keeps
-//     the incoming maximum tracking size unless Constraints set it (WMGetMinMaxInfo);
+//     the incoming maximum tracking size unless Constraints set it (WMGetMinMaxInfo).
+//     The proposal is kept relative to the work area of the form's monitor (the window
+//     system proposes in screen coordinates), so a form maximised on a monitor that
+//     does not start at the origin stays on it;
 //   - DoMinimizing and DoRestoring run every time, whatever the library's minimised
 //     and restored bits say; a saved alpha value of 0 comes back as 255; the focus goes
 //     to the form only when it can take it; SC_RESTORE restores every time

@@ -79,49 +79,89 @@ TEST_F(EditionTest, RegionAndFrameStyleOfTheNonClientRepaint)
     }
 }
 
-// The gallery places a maximised form from the first proposal that reached it (moved in
-// by its offset, the height of the work area on the primary monitor) and keeps the
-// incoming maximum tracking size unless the constraints set one; the others use the
-// work area for both.
+// The gallery places a maximised form from the first proposal that reached it (moved
+// in by the frame's overhang, the work area's height on the primary monitor) and keeps
+// the incoming maximum tracking size unless the constraints set one; the others use
+// the work area for both. Proposals overhang the work area by 4 at the top and left,
+// 8 in width and 20 in height, as a window manager's would.
 TEST_F(EditionTest, MinMaxInfo)
 {
     const display::TMonitor primary = display::THeadlessDesktop::DefaultMonitor();
     const display::TMonitor second{{1280, 100, 2304, 868}, {1280, 100, 2254, 868}};
+    auto proposalPos = [](const rtl::TRect& w) { return POINT{w.Left - 4, w.Top - 4}; };
+    auto proposalSize = [](const rtl::TRect& w) { return POINT{w.Width() + 8, w.Height() + 20}; };
     struct TCase {
         TEdition Edition;
         bool OnSecond;
-        POINT Position, Size, Track, TrackWithMaxWidth;
+        bool Kept; // the proposal decides, not the work area
     };
-    const rtl::TRect w1 = primary.Work, w2 = second.Work;
     const TCase cases[] = {
-        {TEdition::ZumList, false, {w1.Left, w1.Top}, {w1.Width(), w1.Height()}, {w1.Width(), w1.Height()},
-         {600, w1.Height()}},
-        {TEdition::KelSearchDemo, false, {w1.Left, w1.Top}, {w1.Width(), w1.Height()},
-         {w1.Width(), w1.Height()}, {600, w1.Height()}},
-        {TEdition::ZumList, true, {w2.Left, w2.Top}, {w2.Width(), w2.Height()}, {w2.Width(), w2.Height()},
-         {600, w2.Height()}},
-        // Proposal (-4, -4), 1296 x 816: moved in by 4, shrunk by 8.
-        {TEdition::KelSkinDemo, false, {0, 0}, {1288, w1.Height()}, {5000, 5000}, {600, 5000}},
-        {TEdition::KelSkinDemo, true, {0, 0}, {1288, 808}, {5000, 5000}, {600, 5000}},
+        {TEdition::ZumList, false, false},      {TEdition::ZumList, true, false},
+        {TEdition::KelSearchDemo, false, false}, {TEdition::KelSearchDemo, true, false},
+        {TEdition::KelSkinDemo, false, true},   {TEdition::KelSkinDemo, true, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(Name(c.Edition) + (c.OnSecond ? " on the second monitor" : " on the primary monitor"));
         RestartAs(c.Edition);
         Desktop().SetMonitors({primary, second});
+        const rtl::TRect w = c.OnSecond ? second.Work : primary.Work;
         TForm* f = c.OnSecond ? SkinnedForm(1400, 200) : SkinnedForm();
         f->Show();
         RunFor(100);
-        MINMAXINFO m = MinMax(f, {-4, -4}, {1296, 816});
-        EXPECT_EQ(m.ptMaxPosition, c.Position);
-        EXPECT_EQ(m.ptMaxSize, c.Size);
-        EXPECT_EQ(m.ptMaxTrackSize, c.Track);
+        // The gallery: moved in by 4, 8 narrower, and 12 taller than the work area
+        // except on the primary monitor, where it takes the work area's height.
+        const POINT size = c.Kept ? POINT{w.Width(), c.OnSecond ? w.Height() + 12 : w.Height()}
+                                  : POINT{w.Width(), w.Height()};
+        const POINT track = c.Kept ? POINT{5000, 5000} : POINT{w.Width(), w.Height()};
+        MINMAXINFO m = MinMax(f, proposalPos(w), proposalSize(w));
+        EXPECT_EQ(m.ptMaxPosition, (POINT{w.Left, w.Top}));
+        EXPECT_EQ(m.ptMaxSize, size);
+        EXPECT_EQ(m.ptMaxTrackSize, track);
         EXPECT_EQ(m.ptMinTrackSize, (POINT{120, 33}));
-        // A later proposal changes nothing: the first one is kept.
-        m = MinMax(f, {-10, -10}, {2000, 2000});
-        EXPECT_EQ(m.ptMaxPosition, c.Position);
-        EXPECT_EQ(m.ptMaxSize, c.Size);
+        // A later proposal changes nothing in the gallery: the first one is kept.
+        m = MinMax(f, {w.Left - 10, w.Top - 10}, {2000, 2000});
+        EXPECT_EQ(m.ptMaxPosition, (POINT{w.Left, w.Top}));
+        EXPECT_EQ(m.ptMaxSize, size);
         f->Constraints()->SetMaxWidth(600);
-        EXPECT_EQ(MinMax(f, {-4, -4}, {1296, 816}).ptMaxTrackSize, c.TrackWithMaxWidth);
+        EXPECT_EQ(MinMax(f, proposalPos(w), proposalSize(w)).ptMaxTrackSize, (POINT{600, track.Y}));
+        f->Constraints()->SetMaxWidth(0);
+
+        // Maximised, the form stays on its monitor, where the answer puts it.
+        SendMessage(f->Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        RunFor(50);
+        RECT r;
+        GetWindowRect(f->Handle(), &r);
+        EXPECT_EQ(r, rtl::Bounds(w.Left, w.Top, size.X, size.Y));
+    }
+
+    // A gallery form maximised by the window system's own proposal covers the work area
+    // of its monitor, wherever that monitor lies.
+    for (const bool onSecond : {false, true}) {
+        RestartAs(TEdition::KelSkinDemo);
+        Desktop().SetMonitors({primary, second});
+        TForm* f = onSecond ? SkinnedForm(1400, 200) : SkinnedForm();
+        f->Show();
+        RunFor(100);
+        SendMessage(f->Handle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        RunFor(50);
+        RECT r;
+        GetWindowRect(f->Handle(), &r);
+        EXPECT_EQ(r, onSecond ? second.Work : primary.Work);
+    }
+
+    // A gallery form that moves to a monitor of the other kind takes the proposal anew.
+    RestartAs(TEdition::KelSkinDemo);
+    Desktop().SetMonitors({primary, second});
+    {
+        TForm* f = SkinnedForm();
+        f->Show();
+        RunFor(100);
+        EXPECT_EQ(MinMax(f, {-4, -4}, {1296, 816}).ptMaxSize, (POINT{1288, primary.Work.Height()}));
+        f->SetBounds(1400, 200, 400, 300);
+        const rtl::TRect w = second.Work;
+        const MINMAXINFO m = MinMax(f, {w.Left - 2, w.Top - 2}, {w.Width() + 4, w.Height() + 4});
+        EXPECT_EQ(m.ptMaxPosition, (POINT{w.Left, w.Top}));
+        EXPECT_EQ(m.ptMaxSize, (POINT{w.Width(), w.Height()}));
     }
 
     // A gallery form created maximised takes the work area less one row until its
@@ -131,6 +171,7 @@ TEST_F(EditionTest, MinMaxInfo)
     f->SetWindowState(wsMaximized);
     f->HandleNeeded();
     Skin = new TKelSkinForm(f);
+    const rtl::TRect w1 = primary.Work;
     const MINMAXINFO m = MinMax(f, {-4, -4}, {1296, 816});
     EXPECT_EQ(m.ptMaxPosition, (POINT{w1.Left, w1.Top}));
     EXPECT_EQ(m.ptMaxSize, (POINT{w1.Width(), w1.Height() - 1}));
