@@ -104,6 +104,11 @@ rtl::String KelSkinBaseFolder()
 
 TKelFormSkinRes::TKelFormSkinRes(TKelSkinRes* Owner) : FOwner(Owner) {}
 
+TKelFormSkinRes::~TKelFormSkinRes()
+{
+    *FAlive = false;
+}
+
 void TKelFormSkinRes::Assign(vcl::TPersistent* Source)
 {
     auto* s = dynamic_cast<TKelFormSkinRes*>(Source);
@@ -151,7 +156,9 @@ void TKelFormSkinRes::EndUpdate()
 void TKelFormSkinRes::Changed()
 {
     if (FUpdateCount != 0 || FLocked) return;
+    const auto alive = FAlive;
     if (FOwner) FOwner->Apply();
+    if (!*alive) return;
     if (OnChanged) OnChanged(this);
 }
 

@@ -27,7 +27,9 @@
 //   (SetKelFormRegistry) through which Apply reaches them. Without one, Apply tells
 //   nobody. Apply reads the count once and goes from the last entry to the first,
 //   letting pending messages run before each; entries that went away meanwhile are
-//   skipped, and a TKelSkinRes freed by such a message stops the loop.
+//   skipped, and a TKelSkinRes freed by such a message stops the loop; whatever
+//   started the broadcast (a setter, EndUpdate, ApplyDefault) then touches nothing of
+//   it, not even its OnChanged.
 // - The folder the Skin folder lies in is the executable's, unless a program or a test
 //   sets another with SetKelSkinBaseFolder before creating the component.
 // - Assigning one TKelFormSkinRes to another copies its published settings and
@@ -71,7 +73,7 @@ rtl::String KelSkinBaseFolder();
 class TKelFormSkinRes : public vcl::TPersistent {
 public:
     explicit TKelFormSkinRes(TKelSkinRes* Owner);
-    ~TKelFormSkinRes() override = default;
+    ~TKelFormSkinRes() override;
 
     void Assign(vcl::TPersistent* Source) override;
 
@@ -122,7 +124,8 @@ public:
     vcl::TNotifyEvent OnChanged;
 
 protected:
-    // Nothing while updating or locked; otherwise the owner's Apply, then OnChanged.
+    // Nothing while updating or locked; otherwise the owner's Apply, then OnChanged
+    // unless the Apply freed these settings.
     void Changed();
 
 private:
@@ -145,6 +148,9 @@ private:
     TKelFillStyle FFillStyle = mfsBlur;
     bool FRoundWindow = true;
     bool FFlatFrame = false;
+    // Cleared by the destructor: the owner's Apply lets the forms run code that may
+    // free the owner, and with it these settings.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 class TKelSkinRes : public vcl::TComponent {

@@ -112,6 +112,7 @@ struct TLibrarySession {
         owned->SetMonitors({{screen, screen}});
         display::SetCurrent(std::move(owned));
         win::ResetWindowSystem();
+        vcl::SelectEdition(vcl::TEdition::ZumList);
         kelskin::RegisterLibraryUnits();
         kelskin::RegisterControlUnits();
         vcl::StartUp();

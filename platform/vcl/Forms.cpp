@@ -415,6 +415,9 @@ void TCustomForm::Dispatch(TMessage& Message)
     case WM_GETMINMAXINFO: WMGetMinMaxInfo(Message); break;
     case WM_SIZE:
         TCustomControl::Dispatch(Message);
+        // A hidden window's sizes (its creation, a frame recalculation) say nothing of
+        // the state the form is to show in; showing applies that state.
+        if (!HandleAllocated() || !(GetWindowLong(FHandle, GWL_STYLE) & WS_VISIBLE)) break;
         switch (Message.WParam) {
         case SIZE_MINIMIZED: FWindowState = wsMinimized; break;
         case SIZE_MAXIMIZED: FWindowState = wsMaximized; break;
@@ -1127,7 +1130,10 @@ struct TUnitEntry {
 
 struct TStartState {
     std::vector<TUnitEntry> Units;
-    TEdition Edition = TEdition::KelSkinDemo;
+    // The friend list is the first program: its edition is the one a process runs
+    // when nothing was selected.
+    TEdition Edition = TEdition::ZumList;
+    bool EditionSelected = false;
     bool Started = false;
 };
 
@@ -1170,9 +1176,19 @@ TEdition Edition() { return SS().Edition; }
 
 void SelectEdition(TEdition Value)
 {
-    for (const auto& u : SS().Units)
-        if (u.Initialized) throw EInvalidOperation(u"The edition cannot change once the units are initialized");
+    if (SS().Started) throw EInvalidOperation(u"The edition cannot change once the program has started");
+    if (SS().EditionSelected) throw EInvalidOperation(u"The edition has already been selected");
     SS().Edition = Value;
+    SS().EditionSelected = true;
+}
+
+bool EditionSelected() { return SS().EditionSelected; }
+
+void ResetEdition()
+{
+    if (SS().Started) throw EInvalidOperation(u"The edition cannot change once the program has started");
+    SS().Edition = TEdition::ZumList;
+    SS().EditionSelected = false;
 }
 
 String EditionName(TEdition Value)
@@ -1226,6 +1242,7 @@ void ShutDown()
 {
     if (!SS().Started) {
         SS().Units.clear();
+        ResetEdition();
         return;
     }
     std::exception_ptr error;
@@ -1237,6 +1254,7 @@ void ShutDown()
     SS().Units.clear();
     FreeGlobals();
     SS().Started = false;
+    ResetEdition();
     if (error) std::rethrow_exception(error);
 }
 

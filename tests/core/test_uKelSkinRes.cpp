@@ -268,6 +268,54 @@ TEST_F(SkinResTest, ApplyTellsTheFormsLastRegisteredFirst)
     EXPECT_EQ(Registry.Sent, (std::vector<int>{2}));
 }
 
+// A form's handling of the broadcast frees the settings component: whichever road
+// started the broadcast (a setter, the end of a batch, the defaults, an Assign) touches
+// nothing of it afterwards and does not call its OnChanged (AddressSanitizer catches
+// a read of the freed object).
+TEST_F(SkinResTest, SettingsFreedByTheBroadcastAreNotTouchedAgain)
+{
+    struct TCase {
+        const char* Road;
+        std::function<void(TKelSkinRes&)> Run;
+    };
+    const TCase cases[] = {
+        {"setter", [](TKelSkinRes& r) { r.Form()->SetColor(12345); }},
+        {"EndUpdate",
+         [](TKelSkinRes& r) {
+             r.Form()->BeginUpdate();
+             r.Form()->SetTitleHeight(40);
+             r.Form()->EndUpdate();
+         }},
+        {"ApplyDefault", [](TKelSkinRes& r) { r.ApplyDefault(); }},
+        {"Assign",
+         [](TKelSkinRes& r) {
+             TKelFormSkinRes other(nullptr);
+             other.SetColor(777);
+             r.Form()->Assign(&other);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Road);
+        Registry.N = 2;
+        Registry.OnSend = nullptr;
+        auto* doomed = new TKelSkinRes(nullptr);
+        doomed->Form()->SetColor(1);
+        int told = 0;
+        doomed->Form()->OnChanged = [&](vcl::TObject*) { ++told; };
+        Registry.Sent.clear();
+        Registry.OnSend = [&](int) {
+            delete doomed;
+            doomed = nullptr;
+        };
+        c.Run(*doomed);
+        EXPECT_EQ(doomed, nullptr);
+        EXPECT_EQ(told, 0);
+        EXPECT_EQ(Registry.Sent, (std::vector<int>{1}));
+        Registry.OnSend = nullptr;
+        delete doomed;
+    }
+}
+
 TEST_F(SkinResTest, ChangesBroadcastOncePerChangeOrBatch)
 {
     TKelSkinRes res(nullptr);

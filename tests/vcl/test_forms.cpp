@@ -227,6 +227,40 @@ TEST_F(FormsTest, MinimisingTheMainFormGoesThroughTheApplicationWindow)
     EXPECT_EQ(hooked.size(), 1u);
 }
 
+// The state asked for before the form shows is the state it shows in, whether the
+// window is made before or after: the sizes a hidden window reports change nothing.
+TEST_F(FormsTest, AFormAskedToBeMaximisedShowsMaximisedOnTheWorkArea)
+{
+    for (const bool windowFirst : {false, true}) {
+        SCOPED_TRACE(windowFirst ? "window made first" : "state set first");
+        auto* form = CreateForm<TForm>(Application);
+        form->SetBounds(60, 70, 300, 200);
+        if (windowFirst) form->HandleNeeded();
+        form->SetWindowState(wsMaximized);
+        if (!windowFirst) form->HandleNeeded();
+        // A hidden frame recalculation reports the normal size.
+        SetWindowPos(form->Handle(), nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(form->WindowState(), wsMaximized);
+        form->Show();
+        EXPECT_TRUE(IsZoomed(form->Handle()));
+        EXPECT_EQ(form->WindowState(), wsMaximized);
+        RECT r;
+        GetWindowRect(form->Handle(), &r);
+        EXPECT_EQ(r, vcl::Screen->WorkAreaRect());
+
+        // Restoring shows it at the bounds it was given; hiding keeps the state.
+        SendMessage(form->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+        EXPECT_EQ(form->WindowState(), wsNormal);
+        EXPECT_EQ(form->BoundsRect(), rtl::Bounds(60, 70, 300, 200));
+        form->SetWindowState(wsMaximized);
+        form->Hide();
+        form->Show();
+        EXPECT_TRUE(IsZoomed(form->Handle()));
+        form->Free();
+    }
+}
+
 TEST_F(FormsTest, ExceptionsInWindowProceduresReachHandleException)
 {
     TForm* form = vcltest::ShownForm();
@@ -435,11 +469,8 @@ TEST_F(FormsTest, UnitsInitializeInOrderAndFinalizeInReverse)
     };
     unit("A");
     unit("B");
-    SelectEdition(TEdition::ZumList);
     StartUp();
     EXPECT_EQ(order, (std::vector<std::string>{"A+", "B+"}));
-    EXPECT_THROW(SelectEdition(TEdition::KelSearchDemo), EInvalidOperation);
-    EXPECT_EQ(Edition(), TEdition::ZumList);
     ShutDown();
     EXPECT_EQ(order, (std::vector<std::string>{"A+", "B+", "B-", "A-"}));
     EXPECT_EQ(Application, nullptr);
@@ -453,6 +484,30 @@ TEST_F(FormsTest, UnitsInitializeInOrderAndFinalizeInReverse)
     EXPECT_FALSE(Started());
     EXPECT_EQ(Application, nullptr);
     ShutDown();
+    StartUp();
+}
+
+// A program selects its edition once, before it starts; without a selection it runs
+// the first program's. The shut-down ends the run, so the next may select again.
+TEST_F(FormsTest, TheEditionIsSelectedOnceBeforeStartUp)
+{
+    EXPECT_THROW(SelectEdition(TEdition::KelSkinDemo), EInvalidOperation) << "after start-up";
+    EXPECT_EQ(Edition(), TEdition::ZumList) << "nothing selected";
+    EXPECT_FALSE(EditionSelected());
+    ShutDown();
+
+    SelectEdition(TEdition::KelSearchDemo);
+    EXPECT_TRUE(EditionSelected());
+    EXPECT_THROW(SelectEdition(TEdition::KelSearchDemo), EInvalidOperation) << "twice, even the same";
+    EXPECT_EQ(Edition(), TEdition::KelSearchDemo);
+    StartUp();
+    EXPECT_EQ(Edition(), TEdition::KelSearchDemo);
+    EXPECT_THROW(ResetEdition(), EInvalidOperation);
+    ShutDown();
+    EXPECT_EQ(Edition(), TEdition::ZumList);
     SelectEdition(TEdition::KelSkinDemo);
+    EXPECT_EQ(Edition(), TEdition::KelSkinDemo);
+    ResetEdition();
+    EXPECT_FALSE(EditionSelected());
     StartUp();
 }
