@@ -43,6 +43,29 @@ bool ReadInt(const xml::TXmlNode& Parent, const char16_t* Name, int& Value)
     return n && TryParseSettingInt(n.Text(), Value);
 }
 
+// The bounds a loaded value must lie within to be taken; outside them the current
+// value stays, as for text that is no number. Wide enough for any real skin (every
+// default and every program's value lies far inside), narrow enough that no value
+// sizes a picture the machine cannot hold: the gradient strip is screen-wide and
+// GradientHeight high, the caption strip form-wide and TitleHeight high.
+struct TSettingRange {
+    const char16_t* Name;
+    int Min, Max;
+};
+constexpr TSettingRange DefaultSkinOrderRange{u"DefaultSkinOrder", -1, 64};
+constexpr TSettingRange GradientHeightRange{u"GradientHeight", 0, 2048};
+constexpr TSettingRange HitTestWidthRange{u"HitTestWidth", 0, 64};
+constexpr TSettingRange TitleHeightRange{u"TitleHeight", 0, 2048};
+constexpr TSettingRange FramWidthRange{u"FramWidth", 0, 64};
+
+bool ReadInt(const xml::TXmlNode& Parent, const TSettingRange& Range, int& Value)
+{
+    int v = 0;
+    if (!ReadInt(Parent, Range.Name, v) || v < Range.Min || v > Range.Max) return false;
+    Value = v;
+    return true;
+}
+
 void AppendValue(xml::TXmlNode& Parent, const char16_t* Name, const rtl::String& Text)
 {
     Parent.AppendChild(Name).SetText(Text);
@@ -239,7 +262,7 @@ void TKelSkinRes::Load()
     try {
         int v = 0;
         if (ReadInt(node, u"Style", v) && (v == ssColor || v == ssPicture)) FForm->SetStyle(TKelSkinStyle(v));
-        if (ReadInt(node, u"DefaultSkinOrder", v)) FForm->SetDefaultSkinOrder(v);
+        if (ReadInt(node, DefaultSkinOrderRange, v)) FForm->SetDefaultSkinOrder(v);
         if (const xml::TXmlNode bg = Find(node, u"FormBg")) {
             const rtl::String name = FileNameOnly(bg.Text());
             const bool usable = !name.empty() && name != u"." && name != u"..";
@@ -247,12 +270,12 @@ void TKelSkinRes::Load()
         } else {
             TakePicture(leaf);
         }
-        if (ReadInt(node, u"GradientHeight", v)) FForm->SetGradientHeight(v);
-        if (ReadInt(node, u"HitTestWidth", v)) FForm->SetHitTestWidth(v);
-        if (ReadInt(node, u"TitleHeight", v)) FForm->SetTitleHeight(v);
+        if (ReadInt(node, GradientHeightRange, v)) FForm->SetGradientHeight(v);
+        if (ReadInt(node, HitTestWidthRange, v)) FForm->SetHitTestWidth(v);
+        if (ReadInt(node, TitleHeightRange, v)) FForm->SetTitleHeight(v);
         if (ReadInt(node, u"TitlerColor", v)) FForm->SetTitlerColor(v);
         if (ReadInt(node, u"Color", v)) FForm->SetColor(v);
-        if (ReadInt(node, u"FramWidth", v)) FForm->SetFramWidth(v);
+        if (ReadInt(node, FramWidthRange, v)) FForm->SetFramWidth(v);
         if (ReadInt(node, u"HSB_H", v)) HSB_H = std::clamp(v, -180, 180);
         if (ReadInt(node, u"HSB_S", v)) HSB_S = std::clamp(v, -100, 100);
         if (ReadInt(node, u"HSB_B", v)) HSB_B = std::clamp(v, -100, 100);

@@ -18,7 +18,11 @@
 //   value as it was and the file untouched; an element that is missing, whose text is
 //   not a decimal integer, or a Style other than 0 or 1, keeps the current value while
 //   the rest still loads. The shift is clamped on load: hue to -180..180, saturation
-//   and brightness to -100..100.
+//   and brightness to -100..100. The metrics are taken only within bounds a real skin
+//   can use, and an out-of-range value keeps the current one like any unusable text:
+//   DefaultSkinOrder -1..64, HitTestWidth and FramWidth 0..64, TitleHeight and
+//   GradientHeight 0..2048 (a larger one would size screen-wide pictures the machine
+//   cannot hold).
 // - FormBg is taken as a file name only: any folder part (either slash) is dropped, so
 //   a file cannot point the program outside Skin/Custom/.
 // - Save creates missing folders, writes a temporary file beside the target and

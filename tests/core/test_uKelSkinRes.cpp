@@ -216,6 +216,47 @@ TEST_F(SkinResTest, BrokenFilesStartSaneAndStayUntouched)
     }
 }
 
+// Metrics outside what a skin can use keep the current value (the file's first
+// GradientHeight of 10000000 used to size a screen-wide strip no machine holds).
+TEST_F(SkinResTest, OutOfRangeMetricsKeepTheCurrentValue)
+{
+    struct Case {
+        const char* element;
+        int value;
+        bool taken;
+        int (TKelFormSkinRes::*get)() const;
+    } cases[] = {
+        {"GradientHeight", 10000000, false, &TKelFormSkinRes::GradientHeight},
+        {"GradientHeight", 2049, false, &TKelFormSkinRes::GradientHeight},
+        {"GradientHeight", 2048, true, &TKelFormSkinRes::GradientHeight},
+        {"GradientHeight", 0, true, &TKelFormSkinRes::GradientHeight},
+        {"GradientHeight", -1, false, &TKelFormSkinRes::GradientHeight},
+        {"TitleHeight", 2048, true, &TKelFormSkinRes::TitleHeight},
+        {"TitleHeight", 2049, false, &TKelFormSkinRes::TitleHeight},
+        {"TitleHeight", -5, false, &TKelFormSkinRes::TitleHeight},
+        {"HitTestWidth", 64, true, &TKelFormSkinRes::HitTestWidth},
+        {"HitTestWidth", 65, false, &TKelFormSkinRes::HitTestWidth},
+        {"FramWidth", 64, true, &TKelFormSkinRes::FramWidth},
+        {"FramWidth", 1000000, false, &TKelFormSkinRes::FramWidth},
+        {"DefaultSkinOrder", -1, true, &TKelFormSkinRes::DefaultSkinOrder},
+        {"DefaultSkinOrder", -2, false, &TKelFormSkinRes::DefaultSkinOrder},
+        {"DefaultSkinOrder", 64, true, &TKelFormSkinRes::DefaultSkinOrder},
+        {"DefaultSkinOrder", 65, false, &TKelFormSkinRes::DefaultSkinOrder},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.element) + " " + std::to_string(c.value);
+        fs::remove(Config());
+        TKelSkinRes res(nullptr);
+        const int before = (res.Form()->*c.get)();
+        Write(Config(), "<KelSkinRes><Config><Custom><Form><" + std::string(c.element) + ">" +
+                            std::to_string(c.value) + "</" + c.element + "><HSB_H>5</HSB_H></Form></Custom></Config></KelSkinRes>");
+        HSB_H = 0;
+        res.Load();
+        EXPECT_EQ((res.Form()->*c.get)(), c.taken ? c.value : before) << name;
+        EXPECT_EQ(HSB_H, 5) << name << ": the rest still loads";
+    }
+}
+
 TEST_F(SkinResTest, SaveFailureRaisesAndKeepsTheOldFile)
 {
     // The settings file's place is a folder: the rename over it fails.

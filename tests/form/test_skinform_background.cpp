@@ -93,6 +93,38 @@ TEST_F(SkinBackgroundTest, ColourStyleContinuesTheGradientIntoTheClientColour)
     EXPECT_EQ(ClientPixel(f, s, 100, 0), Rgb(0xFF0000));
 }
 
+// A gradient height no machine can hold, from the settings file or set by a program:
+// the file's value is refused on load; a program's value fails the rebuild and its
+// paint cleanly (once, through the application), and the form goes on working.
+TEST_F(SkinBackgroundTest, AGradientTooHighFailsCleanlyAndTheFormStaysUsable)
+{
+    fs::create_directories(Dir / "Skin");
+    std::ofstream(Dir / "Skin" / "Config.xml")
+        << "<KelSkinRes><Config><Custom><Form><GradientHeight>10000000</GradientHeight></Form></Custom></Config>"
+           "</KelSkinRes>";
+    TKelSkinRes* res = new TKelSkinRes(Application);
+    EXPECT_EQ(res->Form()->GradientHeight(), 168);
+    TForm* f;
+    TKelSkinForm* s = NewSkinnedForm(&f);
+    s->SetSkinRes(res);
+    s->SetColor(0xFF0000);
+    Show(f);
+    EXPECT_EQ(s->GradientHeight(), 168);
+
+    std::vector<std::string> reports;
+    Application->OnException = [&](TObject*, const std::exception& e) { reports.push_back(e.what()); };
+    s->SetGradientHeight(10000000);
+    EXPECT_THROW(s->RefreshSkin(), rtl::EOutOfMemory);
+    InvalidateRect(f->Handle(), nullptr, TRUE);
+    RunFor(200);
+    EXPECT_LE(reports.size(), 1u);
+    s->SetGradientHeight(0);
+    s->RefreshSkin();
+    RunFor(50);
+    EXPECT_EQ(ClientPixel(f, s, 100, 10), Rgb(0xFF0000));
+    Application->OnException = nullptr;
+}
+
 TEST_F(SkinBackgroundTest, PictureStyleByFillStyle)
 {
     const rtl::String pic = Picture("bg.png", 200, 150, 0xFFFF0000, 0xFF0000FF); // red | blue
