@@ -132,7 +132,7 @@ void ReadTransparency(PngReadContext* ctx)
 
 // Creates the libpng structs, reads the header and sets up the conversion to
 // 8-bit B,G,R,A. On failure ctx->message says why.
-bool ReadPngHeader(PngReadContext* ctx)
+bool ReadPngHeader(PngReadContext* ctx, std::string_view name)
 {
     ctx->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, ctx, PngReadError, PngIgnoreWarning);
     if (!ctx->png) {
@@ -157,6 +157,9 @@ bool ReadPngHeader(PngReadContext* ctx)
     png_read_info(ctx->png, ctx->info);
     png_get_IHDR(ctx->png, ctx->info, &ctx->width, &ctx->height, &ctx->bitDepth, &ctx->colorType, &ctx->interlace,
                  nullptr, nullptr);
+    // Before libpng sizes its row buffers from the header (not from inside libpng, so
+    // raising is safe here).
+    detail::CheckDimensions(kFormat, name, ctx->width, ctx->height);
     ReadTransparency(ctx);
 
     png_set_expand(ctx->png); // palette -> RGB, grey < 8 bits -> 8 bits, tRNS -> alpha
@@ -270,9 +273,8 @@ try {
     ctx.data = data.data();
     ctx.size = data.size();
     PngReadGuard guard{ctx};
-    if (!ReadPngHeader(&ctx))
+    if (!ReadPngHeader(&ctx, name))
         detail::DecodeError(kFormat, name, ctx.message);
-    detail::CheckDimensions(kFormat, name, ctx.width, ctx.height);
     // The file must be able to hold what it claims. Counted at the 32 bits per pixel
     // the picture decodes to (a 1-bit picture is 32 times its packed data), scaled by
     // deflate's best ratio over 8-bit samples; pictures up to 64 MB decoded pass.

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -60,7 +61,9 @@ inline Bytes GifManyFrames(int frames = 255)
 
 // A 1 x 1 screen and a 65535 x 65535 frame of colour 0, as runs that LZW packs
 // thousands of times over: decoding every line costs seconds of CPU for one pixel.
-inline Bytes GifHugeFrame()
+// With MAXDATA the image data is cut after that many bytes (a smaller seed that
+// still decodes: only the first line lands on the screen).
+inline Bytes GifHugeFrame(size_t maxData = SIZE_MAX)
 {
     Bytes b = FromHex("474946383961010001008000000000000000ff");
     const Bytes desc = FromHex("2c00000000ffffffff0002");
@@ -102,6 +105,7 @@ inline Bytes GifHugeFrame()
     }
     put(5, width);
     if (bits > 0) lzw.push_back(uint8_t(acc));
+    if (lzw.size() > maxData) lzw.resize(maxData);
     for (size_t at = 0; at < lzw.size(); at += 255) {
         const size_t n = std::min<size_t>(255, lzw.size() - at);
         b.push_back(uint8_t(n));
