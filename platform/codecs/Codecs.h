@@ -31,7 +31,9 @@
 //   $00BBGGRR at 8 bits; Partial for alpha channels and any other palette tRNS.
 // - JPEG: decoded opaque (alpha 255), grey and CMYK included. A file that ends before
 //   its image data does raises; libjpeg's recoverable "corrupt data" warnings do not.
-//   The encoder drops alpha.
+//   The library's own buffers may take 64 MB plus the decoded picture's bytes: a
+//   progressive file whose coefficients need more (4:4:4 colour near the pixel limit)
+//   is refused. The encoder drops alpha.
 // - GIF: every frame is composed onto the logical screen (transparent to begin with;
 //   the background colour index is ignored, as browsers do) and handed out as a full
 //   screen-sized picture. Disposal 2 clears the frame's rectangle to transparent,

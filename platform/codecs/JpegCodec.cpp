@@ -223,6 +223,12 @@ try {
     if (!ReadJpegHeader(&ctx, data.data(), data.size(), maxMemory))
         detail::DecodeError(kFormat, name, ctx.err.message);
     detail::CheckDimensions(kFormat, name, ctx.cinfo.image_width, ctx.cinfo.image_height);
+    // Now that the size is known, the library's own buffers (a progressive file keeps
+    // every coefficient) may take 64 MB plus the decoded picture's bytes, no more; a
+    // file that would need more is refused ("backing store not supported"). Its
+    // buffers go at the end of the decode, before the rows are joined into the picture.
+    ctx.cinfo.mem->max_memory_to_use = long(std::min<int64_t>(
+        (int64_t(64) << 20) + int64_t(ctx.cinfo.image_width) * ctx.cinfo.image_height * 4, LONG_MAX));
 
     JpegRows rows;
     rows.RowBytes = size_t(ctx.cinfo.image_width) * 4;
