@@ -62,9 +62,9 @@ void TBitmap32::SetSize(int width, int height)
 {
     if (width < 0) width = 0;
     if (height < 0) height = 0;
-    if (size_t(width) * size_t(height) == FBits.size()) {
-        // Same pixel count: reuse the buffer, which cannot fail.
-        std::fill(FBits.begin(), FBits.end(), 0);
+    if (size_t(width) * size_t(height) <= FBits.capacity()) {
+        // The buffer holds it already: no allocation, nothing that can fail.
+        FBits.assign(size_t(width) * size_t(height), 0);
     } else {
         std::vector<TColor32> bits =
             NewPixels(width, height, [&] { return std::vector<TColor32>(size_t(width) * size_t(height), 0); });
