@@ -1069,12 +1069,26 @@ void TApplication::HandleException(TObject* Sender)
         throw;
     } catch (const EAbort&) {
     } catch (const std::exception& ex) {
-        if (OnException) OnException(Sender, ex);
-        else ShowException(ex);
+        Report(Sender, ex);
     } catch (...) {
-        const std::runtime_error unknown("Unknown exception");
-        if (OnException) OnException(Sender, unknown);
-        else ShowException(unknown);
+        Report(Sender, std::runtime_error("Unknown exception"));
+    }
+}
+
+void TApplication::Report(TObject* Sender, const std::exception& E)
+{
+    // The report is the last stop of an exception from a window procedure or the
+    // loop: when OnException or ShowException fails in turn, nothing may leave here,
+    // so both go to stderr once and the program goes on.
+    try {
+        if (OnException) OnException(Sender, E);
+        else ShowException(E);
+    } catch (const display::EIdleDeadlock&) {
+        throw;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s\n(reporting it failed: %s)\n", E.what(), failure.what());
+    } catch (...) {
+        std::fprintf(stderr, "%s\n(reporting it failed)\n", E.what());
     }
 }
 

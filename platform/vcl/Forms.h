@@ -339,7 +339,8 @@ public:
     bool Terminated() const { return FTerminate; }
 
     // Hands the exception being handled to OnException, or shows its message.
-    // Call from inside a catch block. EAbort is silent.
+    // Call from inside a catch block. EAbort is silent. Raises nothing itself: when
+    // OnException or ShowException fails, both messages go to stderr instead.
     void HandleException(TObject* Sender);
     void ShowException(const std::exception& E);
     // Through the dialog presenter (see Dialogs.h).
@@ -372,6 +373,7 @@ public:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    void Report(TObject* Sender, const std::exception& E);
     void FormCreated(TComponent* Instance);
     void WndProc(TMessage& Message);
     void DestroyHandle();

@@ -287,6 +287,51 @@ TEST_F(FormsTest, ExceptionsInWindowProceduresReachHandleException)
     form->Free();
 }
 
+// Nothing leaves a window procedure: a report that fails in turn goes to stderr,
+// and a paint that fails before it validates is reported once, not with every pump.
+TEST_F(FormsTest, FailingReportsAndPaintsStayInsideTheLoop)
+{
+    TForm* form = vcltest::ShownForm();
+    TButtonLike* button = AddButton(form);
+    button->OnClick = [](TObject*) { throw EConvertError(u"bad click"); };
+    Application->OnException = [](TObject*, const std::exception&) { throw EInvalidOperation(u"report failed"); };
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(ClickAt(button));
+    // The application window's own procedure, through a hook that throws.
+    struct THook {
+        bool Hook(TMessage& m)
+        {
+            if (m.Msg == WM_USER + 77) throw EConvertError(u"bad hook");
+            return false;
+        }
+    } hook;
+    Application->HookMainWindow(TWindowHook(&hook, &THook::Hook));
+    EXPECT_NO_THROW(SendMessage(Application->Handle(), WM_USER + 77, 0, 0));
+    Application->UnhookMainWindow(TWindowHook(&hook, &THook::Hook));
+    const std::string err = testing::internal::GetCapturedStderr();
+    for (const char* text : {"bad click", "bad hook", "report failed"})
+        EXPECT_NE(err.find(text), std::string::npos) << err;
+
+    // A control whose paint throws before it validates its window.
+    struct TFailingPaint : TCustomControl {
+        using TCustomControl::TCustomControl;
+        void Dispatch(TMessage& m) override
+        {
+            if (m.Msg == WM_PAINT) throw EConvertError(u"paint failed");
+            TCustomControl::Dispatch(m);
+        }
+    };
+    auto* failing = new TFailingPaint(form);
+    failing->SetBounds(10, 40, 50, 20);
+    failing->SetParent(form);
+    int reports = 0;
+    Application->OnException = [&](TObject*, const std::exception&) { ++reports; };
+    InvalidateRect(failing->Handle(), nullptr, TRUE);
+    for (int i = 0; i < 200; ++i) Application->ProcessMessages();
+    EXPECT_EQ(reports, 1);
+    form->Free();
+}
+
 TEST_F(FormsTest, CloseActions)
 {
     struct TCase {
