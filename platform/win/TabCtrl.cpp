@@ -337,7 +337,8 @@ LRESULT TabCtrlWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(State(h).Font);
     case WM_GETDLGCODE: return kWantArrows;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: { // a quick second press selects like the first
         const DWORD style = StyleOf(h);
         if (!(style & TCS_FOCUSNEVER) && GetFocus() != h) SetFocus(h);
         const int i = HitTest(h, State(h), POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
