@@ -63,8 +63,18 @@ void PaintMessage(vcl::TWinControl& Control, TMessage& Message, F Paint)
     EndPaint(Control.Handle(), &ps);
 }
 
+// The control covers its place on the screen: half-transparent pictures blended over
+// the background must not leave their alpha in what goes to the window.
+void MakeOpaque(gr32::TBitmap32& Picture)
+{
+    gr32::TColor32* p = Picture.Bits();
+    const size_t n = size_t(Picture.Width()) * size_t(Picture.Height());
+    for (size_t i = 0; i < n; ++i) p[i] |= 0xFF000000u;
+}
+
 void CopyToDC(gr32::TBitmap32& Source, HDC DC)
 {
+    MakeOpaque(Source);
     const HDC src = CreateBitmap32DC(&Source);
     BitBlt(DC, 0, 0, Source.Width(), Source.Height(), src, 0, 0, SRCCOPY);
     DeleteDC(src);

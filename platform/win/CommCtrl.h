@@ -19,8 +19,8 @@
 //   and less the tab rows with a gap: 5 px below a top row (the pages start where the
 //   tabs of a skinned control, moved up 2 px, end), 1 px on the other sides. wParam
 //   TRUE gives the window rectangle back for a display rectangle.
-// - The selected tab is painted 2 px larger on each side (plain painting only); hit
-//   testing and TCM_GETITEMRECT use the rectangles above.
+// - The selected tab is painted 2 px larger on each side and open onto the page (plain
+//   painting only); hit testing and TCM_GETITEMRECT use the rectangles above.
 //
 // Selection: a left press on a tab other than the selected one, or an arrow key (left
 // and right, or up and down for vertical tabs, wrapping at neither end), asks the
@@ -30,7 +30,8 @@
 // reads it during the notification (-1 outside one).
 //
 // Painting: without a skin the control paints itself in system colours: the face
-// (COLOR_BTNFACE), a raised frame around the display area and each tab, and the
+// (COLOR_BTNFACE), a raised frame around the display area reaching up to the tab row,
+// raised tabs standing on it, and the
 // captions in the window's font (WM_SETFONT; DEFAULT_GUI_FONT by default). WM_PAINT
 // with an HDC in wParam paints into that DC.
 #pragma once

@@ -192,10 +192,23 @@ bool ChangeSelection(HWND h, int target)
 void Paint(HWND h, HDC dc)
 {
     const TTabState& st = State(h);
+    const DWORD style = StyleOf(h);
     const TRect client = ClientOf(h);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    const TLayout lay = Layout(h, st);
+    const int band = std::max(1, lay.Rows) * ItemHeight(st);
+    // The page's frame reaches up to the tab row, so the tabs stand on it.
     const TRect disp = DisplayRect(h, st, client);
-    const TRect frame{disp.Left - 2, disp.Top - 2, disp.Right + 2, disp.Bottom + 2};
+    TRect frame{disp.Left - 2, disp.Top - 2, disp.Right + 2, disp.Bottom + 2};
+    enum { kTop, kBottom, kLeft, kRight } side = kTop; // where the tabs are
+    if (style & TCS_VERTICAL) side = (style & TCS_RIGHT) ? kRight : kLeft;
+    else if (style & TCS_BOTTOM) side = kBottom;
+    switch (side) {
+    case kTop: frame.Top = TabBorder + band; break;
+    case kBottom: frame.Bottom = client.Bottom - TabBorder - band; break;
+    case kLeft: frame.Left = TabBorder + band; break;
+    case kRight: frame.Right = client.Right - TabBorder - band; break;
+    }
     HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
     HPEN dark = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
     auto line = [&](HPEN pen, int x1, int y1, int x2, int y2) {
@@ -204,26 +217,40 @@ void Paint(HWND h, HDC dc)
         LineTo(dc, x2, y2);
         SelectObject(dc, old);
     };
-    auto raised = [&](const TRect& r) {
-        line(light, r.Left, r.Bottom - 1, r.Left, r.Top);
-        line(light, r.Left, r.Top, r.Right - 1, r.Top);
-        line(dark, r.Right - 1, r.Top, r.Right - 1, r.Bottom - 1);
-        line(dark, r.Right - 1, r.Bottom - 1, r.Left - 1, r.Bottom - 1);
+    // A raised edge: light on the left and top, dark on the right and bottom; a tab
+    // leaves out the side that faces the page.
+    auto raised = [&](const TRect& r, bool tab) {
+        if (!(tab && side == kRight)) line(light, r.Left, r.Bottom - 1, r.Left, r.Top - 1);
+        if (!(tab && side == kBottom)) line(light, r.Left, r.Top, r.Right, r.Top);
+        if (!(tab && side == kLeft)) line(dark, r.Right - 1, r.Top, r.Right - 1, r.Bottom);
+        if (!(tab && side == kTop)) line(dark, r.Left, r.Bottom - 1, r.Right, r.Bottom - 1);
     };
-    raised(frame);
-    const TLayout lay = Layout(h, st);
+    raised(frame, false);
     HGDIOBJ oldFont = SelectObject(dc, FontOf(st));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    for (size_t i = 0; i < lay.Rects.size(); ++i) {
+    auto drawTab = [&](size_t i) {
         TRect r = lay.Rects[i];
-        if (int(i) == st.Cur) r = TRect{r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2};
+        const bool selected = int(i) == st.Cur;
+        if (selected) {
+            // Larger, and open onto the page across the frame line.
+            r = TRect{r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2};
+            switch (side) {
+            case kTop: r.Bottom = frame.Top + 1; break;
+            case kBottom: r.Top = frame.Bottom - 1; break;
+            case kLeft: r.Right = frame.Left + 1; break;
+            case kRight: r.Left = frame.Right - 1; break;
+            }
+        }
         FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-        raised(r);
+        raised(r, true);
         TRect text = r;
         DrawText(dc, st.Items[i].Text.c_str(), int(st.Items[i].Text.size()), &text,
                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    }
+    };
+    for (size_t i = 0; i < lay.Rects.size(); ++i)
+        if (int(i) != st.Cur) drawTab(i);
+    if (st.Cur >= 0 && st.Cur < int(lay.Rects.size())) drawTab(size_t(st.Cur));
     SelectObject(dc, oldFont);
     DeleteObject(light);
     DeleteObject(dark);

@@ -122,6 +122,10 @@ TEST_F(SkinTabsTest, TabsShowTheirStatePicturesAndSheetsTheTintedBackground)
     EXPECT_EQ(At(screen, Pages, 155, 13), TabPixel(u"KelSkinTab_button_normal", 81, 26, 0, 1, 13));
     EXPECT_NE(TabPixel(u"KelSkinTab_button_down", 77, 26, 0, 1, 13),
               TabPixel(u"KelSkinTab_button_normal", 77, 26, 0, 1, 13));
+    // A half-transparent picture blends onto the background and shows so on screen.
+    Pages->SetTabHotPicture(u"KelSkinTabHover");
+    RunFor(50);
+    EXPECT_EQ(At(Screen(), Pages, 100, 13), TabPixel(u"KelSkinTabHover", 77, 26, 0, 23, 13));
     // The sheet: white at 192 over black, grey lines left, right and bottom, none on top.
     TKelSkinTabSheet* s = Sheet(0);
     const int w = s->Width(), h = s->Height();

@@ -25,5 +25,7 @@ void SceneBuiltins(display::THeadlessDesktop& desktop);   // SceneBuiltins.cpp
 void ScenePanels(display::THeadlessDesktop& desktop);     // SceneControls.cpp
 void SceneLabels(display::THeadlessDesktop& desktop);     // SceneControls.cpp
 void SceneButtons(display::THeadlessDesktop& desktop);    // SceneControls.cpp
+void SceneTabs(display::THeadlessDesktop& desktop);       // SceneTabs.cpp
+void SceneTabsGallery(display::THeadlessDesktop& desktop); // SceneTabs.cpp
 
 } // namespace shot

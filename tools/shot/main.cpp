@@ -202,6 +202,8 @@ const TScene Scenes[] = {
     {"panels", ScenePanels},
     {"labels", SceneLabels},
     {"buttons", SceneButtons},
+    {"tabs", SceneTabs},
+    {"tabs-gallery", SceneTabsGallery, 1000, 640},
 };
 
 int Usage()
