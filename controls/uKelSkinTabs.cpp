@@ -642,7 +642,11 @@ void TKelSkinCustomTabSheet::UpdateParentBackground()
 void TKelSkinCustomTabSheet::BuildPicture()
 {
     FParentBg.DrawTo(FBgBitmap, -Left(), -Top());
-    AlphaFillRect(FBgBitmap.Canvas()->Handle(), FBgBitmap.ClipRect(), FColor, FAlpha);
+    // The tint as AlphaFillRect mixes it (Color over every pixel at constant opacity
+    // Alpha, the one blend formula), done on the picture's rows without a device
+    // context; the picture stays opaque.
+    FBgBitmap.FillRectTS(FBgBitmap.ClipRect(), gr32::SetAlpha(gr32::Color32(FColor), FAlpha));
+    MakeOpaque(FBgBitmap);
 }
 
 gr32::TBitmap32* TKelSkinCustomTabSheet::BackgroundPicture()

@@ -14,6 +14,7 @@
 #include "controls/uKelSkinCtrls.h"
 #include "controls/uKelSkinLabel.h"
 #include "controls/uKelSkinPanel.h"
+#include "controls/uKelSkinTabs.h"
 #include "core/uKelComm.h"
 #include "form/KelSkinStartup.h"
 #include "form/uKelSkinForm.h"
@@ -217,6 +218,37 @@ void BM_FormRepaint_RealControls(benchmark::State& state)
     });
 }
 
+// The gallery's page control filling the form: nine 74 x 82 picture tabs with glowing
+// captions, the tinted active sheet and two see-through panels on it.
+void BM_FormRepaint_PageControl(benchmark::State& state)
+{
+    FormRepaint(state, [](vcl::TForm* form) {
+        auto* pages = new kelskin::TKelSkinPageControl(form);
+        pages->SetParent(form);
+        pages->SetAlign(vcl::alClient);
+        pages->SetTabHeight(82);
+        pages->SetTabWidth(74);
+        pages->CaptionLight()->SetActive(true);
+        pages->TabImageOffset()->SetX(12);
+        pages->TabImageOffset()->SetY(5);
+        pages->TabCaptionOffset()->SetX(12);
+        pages->TabCaptionOffset()->SetY(60);
+        pages->SetTabHotPicture(u"KelSkinTabHover");
+        pages->SetTabDownPicture(u"KelSkinTabDown");
+        for (int i = 0; i < 9; ++i) {
+            auto* sheet = new kelskin::TKelSkinTabSheet(form);
+            sheet->SetCaption(u"Sheet");
+            sheet->SetTabNormalImage(u"KelSkinMsgIcon_Info");
+            sheet->SetPageControl(pages);
+        }
+        for (int i = 0; i < 2; ++i) {
+            auto* panel = new kelskin::TKelSkinPanel(form);
+            panel->SetParent(pages->Pages(0));
+            panel->SetBounds(10 + i * 390, 10, 380, 270);
+        }
+    });
+}
+
 BENCHMARK(BM_BlendRef_Caption);
 BENCHMARK(BM_DrawTextGlow_Caption);
 BENCHMARK(BM_BlendRef_Blur);
@@ -224,6 +256,7 @@ BENCHMARK(BM_BoxBlur_256x64);
 BENCHMARK(BM_BlendRef_Form)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormRepaint_20Controls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormRepaint_RealControls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormRepaint_PageControl)->Unit(benchmark::kMillisecond);
 
 const std::vector<benchsupport::TRatioRow> kRatioRows = {
     {"DrawTextGlow 20 chars 9 pt, 160x20", "BM_DrawTextGlow_Caption", "Draw dmBlend 160x20", "BM_BlendRef_Caption"},
@@ -231,6 +264,8 @@ const std::vector<benchsupport::TRatioRow> kRatioRows = {
     {"Skinned form 800x600 + 20 controls, repaint", "BM_FormRepaint_20Controls", "Draw dmBlend 800x600",
      "BM_BlendRef_Form"},
     {"Skinned form 800x600 + panels, labels, buttons, repaint", "BM_FormRepaint_RealControls",
+     "Draw dmBlend 800x600", "BM_BlendRef_Form"},
+    {"Skinned form 800x600 + page control, 9 picture tabs, repaint", "BM_FormRepaint_PageControl",
      "Draw dmBlend 800x600", "BM_BlendRef_Form"},
 };
 
