@@ -16,8 +16,9 @@
 // Decisions:
 // - A page control without an active page takes the first page that gets a visible
 //   tab, so pages made in code show without further setting.
-// - Setting ActivePage or TabIndex from code changes the page without asking CanChange
-//   and without OnChange; the mouse, the arrow keys and SelectNextPage ask and tell.
+// - Setting ActivePage (or ActivePageIndex) from code changes the page without asking
+//   CanChange and without OnChange; the mouse, the arrow keys and SelectNextPage ask
+//   and tell. TabIndex set from code moves the tab's selection only.
 // - Style is stored (the tabs are always painted as tabs); the toolkit paints nothing
 //   of its own for a tab control: an unskinned control shows the stock painting.
 #pragma once

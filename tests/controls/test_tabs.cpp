@@ -20,7 +20,7 @@ namespace {
 
 class SkinTabsTest : public testkit::TControlsTest {
 protected:
-    SkinTabsTest() : TControlsTest(vcl::TEdition::ZumList, "kelskin_tabs_") {}
+    explicit SkinTabsTest(vcl::TEdition edition = vcl::TEdition::ZumList) : TControlsTest(edition, "kelskin_tabs_") {}
 
     // A form (black unless told) with a 235 x 160 page control at (10, 10) holding
     // three skinned sheets, tabs sharing the width.
@@ -285,4 +285,38 @@ TEST_F(SkinTabsTest, RefreshSheetsRepaintsTheActiveOneAndTheOthersOnTheirTurn)
     ClickTab(100, 13);
     EXPECT_TRUE(Sheet(1)->UpdateChanged());
     EXPECT_FALSE(Sheet(2)->UpdateChanged());
+}
+
+namespace {
+
+// The same page control in the gallery's edition.
+class SkinTabsDemoTest : public SkinTabsTest {
+protected:
+    SkinTabsDemoTest() : SkinTabsTest(vcl::TEdition::KelSkinDemo) {}
+};
+
+} // namespace
+
+// Whether a sheet asks for a repaint when told of a new size.
+static bool RepaintsOnSize(TKelSkinTabSheet* sheet)
+{
+    const HWND h = sheet->Handle();
+    ValidateRect(h, nullptr);
+    SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(sheet->Width(), sheet->Height()));
+    RECT r{};
+    return GetUpdateRect(h, &r, FALSE);
+}
+
+TEST_F(SkinTabsTest, OnlyTheGalleryRepaintsAFramedSheetOnEveryResize)
+{
+    Build();
+    EXPECT_FALSE(RepaintsOnSize(Sheet(0)));
+}
+
+TEST_F(SkinTabsDemoTest, OnlyTheGalleryRepaintsAFramedSheetOnEveryResize)
+{
+    Build();
+    EXPECT_TRUE(RepaintsOnSize(Sheet(0)));
+    Sheet(0)->SetFrameVisible(false);
+    EXPECT_FALSE(RepaintsOnSize(Sheet(0)));
 }
