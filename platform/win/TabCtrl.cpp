@@ -56,7 +56,7 @@ HFONT FontOf(const TTabState& st)
 }
 
 // The length of each tab along its row.
-std::vector<int> ItemLengths(HWND h, const TTabState& st)
+std::vector<int> ItemLengths(const TTabState& st)
 {
     std::vector<int> lengths(st.Items.size(), st.ItemWidth);
     if (st.ItemWidth > 0) return lengths;
@@ -69,7 +69,6 @@ std::vector<int> ItemLengths(HWND h, const TTabState& st)
     }
     SelectObject(dc, old);
     DeleteDC(dc);
-    (void)h;
     return lengths;
 }
 
@@ -88,7 +87,7 @@ TLayout Layout(HWND h, const TTabState& st)
     const TRect client = ClientOf(h);
     const int W = client.Width(), H = client.Height();
     const int ih = ItemHeight(st);
-    const std::vector<int> len = ItemLengths(h, st);
+    const std::vector<int> len = ItemLengths(st);
     const bool vertical = (style & TCS_VERTICAL) != 0;
     const bool far = (style & TCS_BOTTOM) != 0; // bottom, or right when vertical
     // Rows: the tabs each row holds, in order.

@@ -5,6 +5,7 @@
 #include "controls/uKelSkinTabs.h"
 #include "core/uKelPictureDraw.h"
 #include "core/uKelSkinResManager.h"
+#include "form/uKelSkinHelper.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/ControlsTest.h"
 #include "tests/support/TestKit.h"
@@ -104,6 +105,85 @@ TEST_F(SkinTabsTest, AutoSizedTabsShareTheWidthAndTheLastReachesTheEdge)
     Pages->SetWidth(301);
     EXPECT_EQ(Pages->TabRect(0), (rtl::TRect{0, 0, 99, 26}));
     EXPECT_EQ(Pages->TabRect(2).Right, 301);
+    // Listed for skin changes, with its sheets.
+    EXPECT_GE(KelWinControlHelper()->Items().IndexOf(static_cast<TWinControl*>(Pages)), 0);
+    EXPECT_GE(KelWinControlHelper()->Items().IndexOf(static_cast<TWinControl*>(Sheet(2))), 0);
+}
+
+// The bounding box of red ink (anti-aliased edges included) on black.
+static rtl::TRect RedInk(const gr32::TBitmap32& b)
+{
+    rtl::TRect r{b.Width(), b.Height(), 0, 0};
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            if (((b.Pixel(x, y) >> 16) & 0xFF) >= 0x60) {
+                r.Left = std::min(r.Left, x);
+                r.Top = std::min(r.Top, y);
+                r.Right = std::max(r.Right, x + 1);
+                r.Bottom = std::max(r.Bottom, y + 1);
+            }
+    return r;
+}
+
+TEST_F(SkinTabsTest, CaptionsSitAtTheirOffsetOrCentredAndTheDrawEventSeesEachTab)
+{
+    Build();
+    struct TSeen {
+        int Index;
+        rtl::TRect R;
+        bool Active, Hot;
+        gr32::TBitmap32 Tab;
+    };
+    std::vector<TSeen> seen;
+    Pages->OnKelDrawTab = [&](int index, const rtl::TRect& r, bool active, bool hot, gr32::TBitmap32* tab) {
+        seen.push_back({index, r, active, hot, gr32::TBitmap32()});
+        seen.back().Tab.Assign(*tab);
+    };
+    for (int i = 0; i < 3; ++i) Sheet(i)->Font()->SetColor(0x0000FF); // pure red ink
+    Pages->FontActive()->SetColor(0x0000FF);
+    Pages->SetTabNormalPicture(u"");
+    Pages->SetTabDownPicture(u"");
+    Sheet(1)->SetTabVisible(false);
+    Pages->Repaint();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].Index, 0);
+    EXPECT_TRUE(seen[0].Active);
+    EXPECT_EQ(seen[1].Index, 2); // the page index, past the hidden tab
+    EXPECT_FALSE(seen[1].Active);
+    EXPECT_EQ(seen[1].R, Pages->TabRect(1));
+    EXPECT_EQ(seen[1].Tab.Width(), seen[1].R.Width());
+    // Shared widths centre the caption (then add the offset 5, 5).
+    const rtl::TRect centred = RedInk(seen[0].Tab);
+    ASSERT_LT(centred.Left, centred.Right);
+    const int w = seen[0].Tab.Width();
+    EXPECT_NEAR(centred.Left - 5, w - centred.Right + 5, 3);
+    // Fixed widths start the caption at the offset.
+    seen.clear();
+    Pages->SetTabWidthAutoSize(false);
+    Pages->SetTabWidth(90);
+    Pages->UpDateTabs();
+    Pages->TabCaptionOffset()->SetX(20);
+    Pages->Repaint();
+    ASSERT_FALSE(seen.empty());
+    const rtl::TRect atOffset = RedInk(seen[0].Tab);
+    EXPECT_GE(atOffset.Left, 20);
+    EXPECT_LE(atOffset.Left, 22);
+    EXPECT_GE(atOffset.Top, 5);
+    // A glow leaves its colour around the caption; without it none appears.
+    auto glowPixels = [&](const gr32::TBitmap32& t) {
+        int n = 0;
+        for (int y = 0; y < t.Height(); ++y)
+            for (int x = 0; x < t.Width(); ++x) n += (t.Pixel(x, y) & 0xFFFFFF) != 0 && (t.Pixel(x, y) & 0xFF) > 0x40;
+        return n;
+    };
+    EXPECT_EQ(glowPixels(seen[0].Tab), 0);
+    TKelLightClass light;
+    light.SetActive(true);
+    light.SetColor(0xFF0000); // blue
+    Pages->SetCaptionLight(&light);
+    seen.clear();
+    Pages->Repaint();
+    EXPECT_GT(glowPixels(seen[0].Tab), 0);
 }
 
 TEST_F(SkinTabsTest, TabsShowTheirStatePicturesAndSheetsTheTintedBackground)
