@@ -242,6 +242,27 @@ TEST_F(TabsTest, CtrlTabCyclesOverVisibleTabsAndWraps)
     Allow = false;
     Pages->SelectNextPage(true);
     EXPECT_EQ(Pages->ActivePage(), Sheet(2));
+    Allow = true;
+
+    // From a control on the page as well; plain Tab still moves the focus.
+    auto* inner = new TWinControl(Form);
+    inner->SetParent(Sheet(2));
+    inner->SetBounds(10, 10, 50, 20);
+    inner->SetTabStop(true);
+    inner->SetFocus();
+    ASSERT_TRUE(inner->Focused());
+    Input().KeyDown(VK_CONTROL).Key(VK_TAB).KeyUp(VK_CONTROL);
+    Application->ProcessMessages();
+    EXPECT_EQ(Pages->ActivePage(), Sheet(0));
+    // Outside the page control Ctrl+Tab is not its business.
+    auto* outside = new TWinControl(Form);
+    outside->SetParent(Form);
+    outside->SetBounds(320, 10, 50, 20);
+    outside->SetTabStop(true);
+    outside->SetFocus();
+    Input().KeyDown(VK_CONTROL).Key(VK_TAB).KeyUp(VK_CONTROL);
+    Application->ProcessMessages();
+    EXPECT_EQ(Pages->ActivePage(), Sheet(0));
 }
 
 TEST_F(TabsTest, HiddenTabsShiftTabIndexAndPagesFollowCode)
