@@ -1059,6 +1059,14 @@ void TWinControl::Dispatch(TMessage& Message)
     case CM_CHILDKEY:
         if (FParent) FParent->WindowProc(Message);
         break;
+    case WM_NOTIFY: {
+        // A child window's notification goes back to the control that owns it.
+        const auto* hdr = reinterpret_cast<const win::NMHDR*>(Message.LParam);
+        TWinControl* from = hdr ? FindControl(hdr->hwndFrom) : nullptr;
+        if (from && from != this) Message.Result = from->Perform(CN_NOTIFY, Message.WParam, Message.LParam);
+        else DefaultHandler(Message);
+        break;
+    }
     case CM_FONTCHANGED:
         TControl::Dispatch(Message);
         NotifyControls(CM_PARENTFONTCHANGED);

@@ -1,5 +1,6 @@
 // Windows, classes and procedures; the window manager's state.
 #include "platform/win/Internal.h"
+#include "platform/win/CommCtrl.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -72,6 +73,8 @@ TState& S()
         menuClass->Background = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_MENU + 1));
         AddClass(u"#32769", 0, &DefWindowProc, true);
         AddClass(u"Message", 0, &DefWindowProc, true);
+        AddClass(WC_TABCONTROL, CS_DBLCLKS, &TabCtrlWndProc, true)->Background =
+            reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1));
         gState->Desktop = AddRootWindow(u"#32769", true);
         gState->MessageRoot = AddRootWindow(u"Message", false);
         InitStock();

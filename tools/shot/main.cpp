@@ -214,6 +214,8 @@ const TScene Scenes[] = {
     {"bubble", [](display::THeadlessDesktop& d) { SceneBubble(d); Settle(d, 200); }},
     {"scrollbars", SceneScrollBars},
     {"trackbars", SceneTrackBars},
+    {"tabs", SceneTabs},
+    {"tabs-gallery", SceneTabsGallery, 1000, 640},
 };
 
 int Usage()
