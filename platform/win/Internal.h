@@ -319,6 +319,7 @@ struct TState {
     HBRUSH SysBrushes[COLOR_ENDCOLORS + 1] = {};
     std::map<UINT, BOOL> Spi;
     DWORD VersionMajor = 6, VersionMinor = 1, VersionBuild = 7601;
+    LCID DefaultLCID = 1033;
     std::map<String, TRegistryKey> Registry;
     bool RegistryLoaded = false;
     std::unordered_map<HKEY, String> OpenKeys;
