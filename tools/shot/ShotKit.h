@@ -22,5 +22,7 @@ void AddSystemButtons(vcl::TForm* form);
 
 // Scenes in files of their own.
 void SceneBuiltins(display::THeadlessDesktop& desktop);   // SceneBuiltins.cpp
+void SceneEdits(display::THeadlessDesktop& desktop);      // SceneEdits.cpp
+void SceneTips(display::THeadlessDesktop& desktop);       // SceneEdits.cpp
 
 } // namespace shot

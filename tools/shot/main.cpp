@@ -199,6 +199,8 @@ const TScene Scenes[] = {
     {"skinform-picture", SceneSkinFormPicture},
     {"skinform-hue", SceneSkinFormHue},
     {"skinform-controls", SceneSkinFormControls},
+    {"edits", SceneEdits},
+    {"tips", SceneTips},
 };
 
 int Usage()
