@@ -161,6 +161,15 @@ public:
     // The cursor shape shown over the display's windows (the headless desktop has no
     // cursor to show and ignores it).
     virtual void SetCursorShape(TCursorShape) {}
+
+    // The clipboard beyond this program (a real display's clipboard selection). The
+    // window system reports the text it now holds when the program closes the
+    // clipboard after changing it (nullptr: no text any more), and asks for the text
+    // another application offers before the program reads text from it: nullopt when
+    // no other application owns the clipboard (then the program's own content counts).
+    // The headless desktop has no other applications.
+    virtual void ClipboardTextChanged(const std::u16string* Text) { (void)Text; }
+    virtual std::optional<std::u16string> ForeignClipboardText() { return std::nullopt; }
 };
 
 // The active display. The first call without one installed creates a headless desktop.

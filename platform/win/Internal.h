@@ -303,6 +303,7 @@ struct TState {
     // Clipboard and global memory.
     HWND ClipOpen = nullptr;
     bool ClipIsOpen = false;
+    bool ClipChanged = false;        // emptied or set since it was opened
     std::map<UINT, HANDLE> Clipboard;
     std::unordered_map<HANDLE, std::vector<uint8_t>> Globals;
     // Input-method contexts.

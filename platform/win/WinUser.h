@@ -397,6 +397,10 @@ BOOL SetCaretBlinkTime(UINT ms);
 // A clipboard of this program. SetClipboardData takes ownership of an HGLOBAL of
 // GlobalAlloc; CF_UNICODETEXT holds 0-terminated UTF-16. Every call but
 // IsClipboardFormatAvailable and GetClipboardData needs the clipboard open.
+// The display bridges the text to other applications: closing the clipboard after a
+// change hands its text to the display (TDisplay::ClipboardTextChanged), and asking for
+// CF_UNICODETEXT first takes the text another application offers, which then replaces
+// the whole content (TDisplay::ForeignClipboardText).
 BOOL OpenClipboard(HWND owner);
 BOOL CloseClipboard();
 BOOL EmptyClipboard();

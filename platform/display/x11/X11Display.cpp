@@ -203,6 +203,17 @@ struct TX11Display::TImpl {
     void QueueWindow(TWindowEventKind kind, uintptr_t id, TRect bounds = {});
     void HandleKey(XKeyEvent& k, bool press, TWin* w);
     void HandleConfigure(const XConfigureEvent& c, TWin& w);
+
+    // ---- clipboard (the CLIPBOARD selection)
+    Window ClipWin = 0;
+    bool ClipOwned = false;
+    std::string ClipText; // UTF-8 of the text offered
+    Atom A_Clipboard = 0, A_Targets = 0, A_ClipProp = 0, A_Incr = 0;
+    void EnsureClipboardWindow();
+    void OfferClipboard(const std::u16string* text);
+    void AnswerSelectionRequest(const XSelectionRequestEvent& r);
+    std::optional<std::u16string> ReadForeignClipboard();
+    std::optional<std::u16string> ConvertClipboard(Atom target);
 };
 
 // ---- Connection ------------------------------------------------------------------
@@ -290,6 +301,7 @@ TX11Display::TImpl::~TImpl()
     if (Argb.Gc) XFreeGC(Dpy, Argb.Gc);
     if (HaveArgb) XFreeColormap(Dpy, Argb.Cmap);
     if (Im) XCloseIM(Im);
+    if (ClipWin) XDestroyWindow(Dpy, ClipWin);
     XCloseDisplay(Dpy);
     if (--GHandlerUsers == 0) XSetErrorHandler(GOldHandler);
 }
@@ -928,8 +940,121 @@ void TX11Display::TImpl::Handle(XEvent& e)
     case MappingNotify:
         XRefreshKeyboardMapping(&e.xmapping);
         break;
+    case SelectionRequest: AnswerSelectionRequest(e.xselectionrequest); break;
+    case SelectionClear:
+        if (e.xselectionclear.selection == A_Clipboard) ClipOwned = false;
+        break;
     default: break;
     }
+}
+
+// ---- Clipboard -------------------------------------------------------------------
+
+void TX11Display::TImpl::EnsureClipboardWindow()
+{
+    if (ClipWin) return;
+    A_Clipboard = Intern("CLIPBOARD");
+    A_Targets = Intern("TARGETS");
+    A_ClipProp = Intern("KELSKIN_CLIPBOARD");
+    A_Incr = Intern("INCR");
+    ClipWin = XCreateSimpleWindow(Dpy, Root, -10, -10, 1, 1, 0, 0, 0);
+    XSelectInput(Dpy, ClipWin, PropertyChangeMask);
+}
+
+void TX11Display::TImpl::OfferClipboard(const std::u16string* text)
+{
+    EnsureClipboardWindow();
+    if (text) {
+        ClipText = Utf8(*text);
+        XSetSelectionOwner(Dpy, A_Clipboard, ClipWin, CurrentTime);
+        ClipOwned = XGetSelectionOwner(Dpy, A_Clipboard) == ClipWin;
+    } else if (ClipOwned) {
+        XSetSelectionOwner(Dpy, A_Clipboard, None, CurrentTime);
+        ClipOwned = false;
+        ClipText.clear();
+    }
+    XFlush(Dpy);
+}
+
+void TX11Display::TImpl::AnswerSelectionRequest(const XSelectionRequestEvent& r)
+{
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.display = Dpy;
+    reply.requestor = r.requestor;
+    reply.selection = r.selection;
+    reply.target = r.target;
+    reply.property = None;
+    reply.time = r.time;
+    // Old clients name no property: the target's name serves as one.
+    const Atom property = r.property != None ? r.property : r.target;
+    if (ClipWin && r.owner == ClipWin && r.selection == A_Clipboard && ClipOwned) {
+        if (r.target == A_Targets) {
+            const Atom targets[] = {A_Targets, A_Utf8, XA_STRING};
+            XChangeProperty(Dpy, r.requestor, property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(targets), 3);
+            reply.property = property;
+        } else if (r.target == A_Utf8) {
+            XChangeProperty(Dpy, r.requestor, property, A_Utf8, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(ClipText.data()),
+                            static_cast<int>(ClipText.size()));
+            reply.property = property;
+        } else if (r.target == XA_STRING) {
+            std::string latin1;
+            for (char32_t c : DecodeUtf8(ClipText.data(), static_cast<int>(ClipText.size())))
+                latin1.push_back(c < 0x100 ? static_cast<char>(c) : '?');
+            XChangeProperty(Dpy, r.requestor, property, XA_STRING, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
+            reply.property = property;
+        }
+    }
+    XEvent ev{};
+    ev.xselection = reply;
+    XSendEvent(Dpy, r.requestor, False, NoEventMask, &ev);
+    XFlush(Dpy);
+}
+
+std::optional<std::u16string> TX11Display::TImpl::ConvertClipboard(Atom target)
+{
+    XDeleteProperty(Dpy, ClipWin, A_ClipProp);
+    XConvertSelection(Dpy, A_Clipboard, target, A_ClipProp, ClipWin, CurrentTime);
+    XFlush(Dpy);
+    const uint64_t end = MonotonicMilliseconds() + 500;
+    XEvent ev;
+    for (;;) {
+        if (XCheckTypedWindowEvent(Dpy, ClipWin, SelectionNotify, &ev)) break;
+        const uint64_t now = MonotonicMilliseconds();
+        if (now >= end) return std::nullopt;
+        pollfd p{ConnectionNumber(Dpy), POLLIN, 0};
+        poll(&p, 1, static_cast<int>(end - now));
+    }
+    if (ev.xselection.property == None) return std::nullopt;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(Dpy, ClipWin, A_ClipProp, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format,
+                           &count, &after, &data) != Success)
+        return std::nullopt;
+    std::optional<std::u16string> text;
+    if (format == 8 && type == A_Utf8) {
+        text = rtl::Utf8ToString(std::string(reinterpret_cast<const char*>(data), count));
+    } else if (format == 8 && type == XA_STRING) {
+        text.emplace();
+        for (unsigned long i = 0; i < count; ++i) text->push_back(static_cast<char16_t>(data[i]));
+    }
+    // Anything else (INCR pieces included) is not taken.
+    if (data) XFree(data);
+    return text;
+}
+
+std::optional<std::u16string> TX11Display::TImpl::ReadForeignClipboard()
+{
+    EnsureClipboardWindow();
+    const Window owner = XGetSelectionOwner(Dpy, A_Clipboard);
+    if (owner == None || owner == ClipWin) return std::nullopt;
+    if (auto text = ConvertClipboard(A_Utf8)) return text;
+    return ConvertClipboard(XA_STRING);
 }
 
 // ---- The display -----------------------------------------------------------------
@@ -1034,6 +1159,10 @@ void TX11Display::SetCursorPos(TPoint pos)
 }
 
 void TX11Display::LayersChanged() { F->Dirty = true; }
+
+void TX11Display::ClipboardTextChanged(const std::u16string* Text) { F->OfferClipboard(Text); }
+
+std::optional<std::u16string> TX11Display::ForeignClipboardText() { return F->ReadForeignClipboard(); }
 
 void TX11Display::SetCursorShape(TCursorShape shape)
 {

@@ -37,6 +37,12 @@
 // does on its own: a move or size that was not ours (ConfigureNotify that does not
 // answer a request of ours), WM_DELETE_WINDOW, focus in and out.
 //
+// Clipboard: text the program puts on its clipboard is offered as the CLIPBOARD
+// selection (UTF8_STRING, STRING as Latin-1, and TARGETS) from a small unmapped window
+// of the display's own; reading text while another client owns CLIPBOARD converts the
+// selection to UTF8_STRING (STRING when the owner has no UTF-8), waiting at most
+// 500 ms for the owner's answer. Transfers in pieces (INCR) are not taken.
+//
 // Clock: the monotonic clock. WaitForInput polls the X connection until input arrives
 // or the deadline passes; without a deadline it waits for input however long it takes.
 // Monitors: one, the root window, with _NET_WORKAREA as its work area when the window
@@ -79,6 +85,9 @@ public:
     void SetCursorPos(TPoint pos) override;
     void LayersChanged() override;
     void SetCursorShape(TCursorShape shape) override;
+    // The CLIPBOARD selection, UTF-8 text both ways (see "Clipboard" above).
+    void ClipboardTextChanged(const std::u16string* Text) override;
+    std::optional<std::u16string> ForeignClipboardText() override;
 
     // Brings the X windows up to date with the layers now and waits until the server
     // has processed everything sent.
