@@ -109,6 +109,7 @@ TKelSkinTipsWindow::TKelSkinTipsWindow(TKelSkinCustomTips* AOwner) : vcl::TCusto
 
 TKelSkinTipsWindow::~TKelSkinTipsWindow()
 {
+    *FAlive = false;
     FTimer.reset();
     FCloseButton.reset();
 }
@@ -331,7 +332,11 @@ void TKelSkinTipsWindow::DoTimer()
 void TKelSkinTipsWindow::HideTips(bool Animate)
 {
     FTimer->SetEnabled(false);
-    if (Animate && HandleAllocated()) AnimateWindow(Handle(), 500, AW_HIDE | AW_BLEND);
+    if (Animate && HandleAllocated()) {
+        const std::shared_ptr<bool> alive = FAlive;
+        AnimateWindow(Handle(), 500, AW_HIDE | AW_BLEND);
+        if (!*alive) return;
+    }
     Close();
 }
 

@@ -14,6 +14,8 @@
 //   forgets it and closes at once, without fading.
 // - A tip whose window is already gone (closed, or destroyed by someone else) stops its
 //   timer at the next tick instead of making a new window.
+// - The fade-out dispatches messages for its 500 ms; when the tip is freed meanwhile
+//   (its component or form went away), nothing of it is touched afterwards.
 #pragma once
 
 #include "core/uKelSkinIntf.h"
@@ -135,6 +137,8 @@ private:
     uint64_t FT2 = 0;
     rtl::TPoint FOldParentControlPos;
     TKelSkinCustomTips* FTipsObj;
+    // False once the tip is being freed; read after the fade-out, which dispatches.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 } // namespace kelskin

@@ -285,6 +285,15 @@ BOOL ImmSetCompositionWindow(HIMC imc, const COMPOSITIONFORM* form)
     c->CompositionStyle = form->dwStyle;
     c->CompositionPos = form->ptCurrentPos;
     c->CompositionArea = form->rcArea;
+    // The display's input method follows the focus window's caret: the current position,
+    // at the bottom of the area for CFS_RECT.
+    const HWND focus = GetFocus();
+    if (focus && ImmGetContext(focus) == imc) {
+        POINT spot = form->ptCurrentPos;
+        if (form->dwStyle & CFS_RECT) spot.Y = form->rcArea.Bottom;
+        ClientToScreen(focus, &spot);
+        display::Current().SetCompositionSpot(reinterpret_cast<uintptr_t>(GetAncestor(focus, GA_ROOT)), spot);
+    }
     return TRUE;
 }
 

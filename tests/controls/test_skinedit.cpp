@@ -267,6 +267,16 @@ TEST_F(SkinEditTest, InputMethodResult)
     ImeComposeResult(u"字");
     RunFor(20);
     EXPECT_EQ(e->Text(), u"a中文字b");
+
+    // What the display's input method commits arrives the same way, in one change.
+    display::TInputEvent committed;
+    committed.Kind = display::TInputKind::Composition;
+    committed.Text = u"输入";
+    Changes = 0;
+    Desktop().QueueInput(committed);
+    RunFor(20);
+    EXPECT_EQ(e->Text(), u"a中文字输入b");
+    EXPECT_EQ(Changes, 1);
 }
 
 TEST_F(SkinEditTest, EmptyCompositionInsertsNothing)

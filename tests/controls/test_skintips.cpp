@@ -88,6 +88,27 @@ TEST_F(TipsTest, MouseOverTheTipRestartsThePause)
     EXPECT_FALSE(IsWindow(h));
 }
 
+namespace {
+TKelSkinCustomTips* gDoomed = nullptr;
+void FreeDoomed(HWND h, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(h, id);
+    delete gDoomed;
+    gDoomed = nullptr;
+}
+} // namespace
+
+TEST_F(TipsTest, TipsFreedDuringTheFade)
+{
+    gDoomed = new TKelSkinCustomTips(Form);
+    const HWND h = gDoomed->Show(u"", u"text", Host, nullptr);
+    // 3500 ms pause, then the fade; the component goes 200 ms into it.
+    SetTimer(Form->Handle(), 77, 3700, FreeDoomed);
+    RunFor(4200);
+    EXPECT_EQ(gDoomed, nullptr);
+    EXPECT_FALSE(IsWindow(h));
+}
+
 TEST_F(TipsTest, CloseButtonClosesAtOnce)
 {
     auto* tips = new TKelSkinCustomTips(Form);

@@ -118,6 +118,7 @@ struct TWin {
     std::vector<TRect> LastRegion;
     bool HadRegion = false;
     XIC Ic = nullptr;
+    bool IcSpot = false;              // the input context places its preedit at a spot
     bool Seen = false;
 };
 
@@ -202,6 +203,10 @@ struct TX11Display::TImpl {
     void QueueInput(TInputEvent e);
     void QueueWindow(TWindowEventKind kind, uintptr_t id, TRect bounds = {});
     void HandleKey(XKeyEvent& k, bool press, TWin* w);
+    // The window's input context: at the spot when the input method offers that,
+    // else with the input method's own window.
+    void CreateInputContext(TWin& w);
+    void MoveCompositionSpot(TWin& w, TPoint spot);
     void HandleConfigure(const XConfigureEvent& c, TWin& w);
 
     // ---- clipboard (the CLIPBOARD selection)
@@ -396,8 +401,7 @@ TWin* TX11Display::TImpl::Create(const TLayer& l, bool argb)
                         reinterpret_cast<const unsigned char*>(&pid), 1);
     }
     if (Im) {
-        w->Ic = XCreateIC(Im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w->W,
-                          XNFocusWindow, w->W, nullptr);
+        CreateInputContext(*w);
         long filter = 0;
         if (w->Ic && !XGetICValues(w->Ic, XNFilterEvents, &filter, nullptr) && (filter & ~EventMask))
             XSelectInput(Dpy, w->W, EventMask | filter);
@@ -814,6 +818,22 @@ void TX11Display::TImpl::HandleKey(XKeyEvent& k, bool press, TWin* w)
         } else if (status == XLookupChars || status == XLookupBoth) {
             chars = DecodeUtf8(buf, n);
         }
+        // Text without a key symbol is what the input method committed: it goes on as
+        // one composition result.
+        if (status == XLookupChars && !chars.empty()) {
+            TInputEvent e;
+            e.Kind = TInputKind::Composition;
+            for (char32_t c : chars) {
+                if (c >= 0x10000) {
+                    e.Text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+                    e.Text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+                } else {
+                    e.Text.push_back(static_cast<char16_t>(c));
+                }
+            }
+            QueueInput(e);
+            return;
+        }
     } else {
         const int n = XLookupString(&k, buf, sizeof buf, &sym, nullptr);
         if (press) {
@@ -946,6 +966,39 @@ void TX11Display::TImpl::Handle(XEvent& e)
         break;
     default: break;
     }
+}
+
+// ---- Input method ----------------------------------------------------------------
+
+void TX11Display::TImpl::CreateInputContext(TWin& w)
+{
+    XIMStyles* styles = nullptr;
+    bool spot = false;
+    if (!XGetIMValues(Im, XNQueryInputStyle, &styles, nullptr) && styles) {
+        for (unsigned short i = 0; i < styles->count_styles; ++i)
+            if (styles->supported_styles[i] == (XIMPreeditPosition | XIMStatusNothing)) spot = true;
+        XFree(styles);
+    }
+    if (spot) {
+        XPoint at{0, 0};
+        XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &at, nullptr);
+        w.Ic = XCreateIC(Im, XNInputStyle, XIMPreeditPosition | XIMStatusNothing, XNClientWindow, w.W, XNFocusWindow,
+                         w.W, XNPreeditAttributes, preedit, nullptr);
+        XFree(preedit);
+        w.IcSpot = w.Ic != nullptr;
+    }
+    if (!w.Ic)
+        w.Ic = XCreateIC(Im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w.W, XNFocusWindow,
+                         w.W, nullptr);
+}
+
+void TX11Display::TImpl::MoveCompositionSpot(TWin& w, TPoint spot)
+{
+    if (!w.Ic || !w.IcSpot) return;
+    XPoint at{static_cast<short>(spot.X - w.Bounds.Left), static_cast<short>(spot.Y - w.Bounds.Top)};
+    XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &at, nullptr);
+    XSetICValues(w.Ic, XNPreeditAttributes, preedit, nullptr);
+    XFree(preedit);
 }
 
 // ---- Clipboard -------------------------------------------------------------------
@@ -1163,6 +1216,12 @@ void TX11Display::LayersChanged() { F->Dirty = true; }
 void TX11Display::ClipboardTextChanged(const std::u16string* Text) { F->OfferClipboard(Text); }
 
 std::optional<std::u16string> TX11Display::ForeignClipboardText() { return F->ReadForeignClipboard(); }
+
+void TX11Display::SetCompositionSpot(uintptr_t Id, TPoint Spot)
+{
+    auto it = F->Wins.find(Id);
+    if (it != F->Wins.end()) F->MoveCompositionSpot(*it->second, Spot);
+}
 
 void TX11Display::SetCursorShape(TCursorShape shape)
 {

@@ -29,7 +29,8 @@
 // (root coordinates, consecutive motions merged), buttons 1-3, the wheel (buttons 4
 // and 5, 120 per notch), keys as KeyDown/KeyUp with virtual-key codes (X11Keys.h) and
 // the characters they type as Char events (through the input method when one opens,
-// else from the key symbol; Delete types nothing), enter and leave as motion to
+// else from the key symbol; Delete types nothing), text an input method commits (no
+// key symbol) as one Composition event, enter and leave as motion to
 // the pointer's position. Held keys repeat as KeyDowns without KeyUps (detectable
 // auto-repeat). Event times are the display's clock when the event was read.
 //
@@ -88,6 +89,8 @@ public:
     // The CLIPBOARD selection, UTF-8 text both ways (see "Clipboard" above).
     void ClipboardTextChanged(const std::u16string* Text) override;
     std::optional<std::u16string> ForeignClipboardText() override;
+    // Moves the window's preedit spot when its input context places one.
+    void SetCompositionSpot(uintptr_t Id, TPoint Spot) override;
 
     // Brings the X windows up to date with the layers now and waits until the server
     // has processed everything sent.
