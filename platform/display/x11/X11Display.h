@@ -38,6 +38,10 @@
 // does on its own: a move or size that was not ours (ConfigureNotify that does not
 // answer a request of ours), WM_DELETE_WINDOW, focus in and out.
 //
+// Input method: each window gets an input context of the input method XOpenIM finds;
+// with one that offers it, the preedit shows at a spot (XIMPreeditPosition), which
+// SetCompositionSpot moves to the caret of the focus window's composition window.
+//
 // Clipboard: text the program puts on its clipboard is offered as the CLIPBOARD
 // selection (UTF8_STRING, STRING as Latin-1, and TARGETS) from a small unmapped window
 // of the display's own; reading text while another client owns CLIPBOARD converts the
