@@ -1,5 +1,5 @@
-// Glow text, the box blur and a full repaint of a skinned form carrying skinned
-// controls, each measured against the blended-draw reference in the same run: one
+// Glow text, the box blur, a full repaint of a skinned form carrying skinned
+// controls and full repaints of a scroll bar and a track bar, each measured against the blended-draw reference in the same run: one
 // full-size dmBlend Draw of the area the operation produces. Glow text is drawn on
 // every paint of every label and tab; a skin change repaints every control.
 //
@@ -10,7 +10,12 @@
 //   controls_bench                                  all of them, then the ratio table
 //   controls_bench --benchmark_filter=FormRepaint   one group
 #include "controls/KelControlsStartup.h"
+#include "controls/uKelHLSTrackBar.h"
+#include "controls/uKelSkinButton.h"
 #include "controls/uKelSkinCtrls.h"
+#include "controls/uKelSkinLabel.h"
+#include "controls/uKelSkinPanel.h"
+#include "controls/uKelSkinScrollBar.h"
 #include "core/uKelComm.h"
 #include "form/KelSkinStartup.h"
 #include "form/uKelSkinForm.h"
@@ -71,7 +76,7 @@ void BM_DrawTextGlow_Caption(benchmark::State& state)
     canvas.Font()->SetName(u"Tahoma");
     canvas.Font()->SetSize(9);
     const rtl::String caption = u"Skinned caption text"; // 20 characters
-    const rtl::TRect r(10, 10, 10 + kCaptionW, 10 + kCaptionH);
+    const rtl::TRect r{10, 10, 10 + kCaptionW, 10 + kCaptionH};
     for (auto _ : state) {
         kelskin::DrawTextGlow(canvas, r, caption, 0x00FFFFFF, win::DT_LEFT | win::DT_VCENTER | win::DT_SINGLELINE);
         benchmark::DoNotOptimize(pic.Bits());
@@ -97,6 +102,23 @@ void BM_BoxBlur_256x64(benchmark::State& state)
     SetPixels(state, 256.0 * 64);
 }
 
+// The library and the controls started on a fresh headless desktop, for as long as
+// the object lives.
+struct TLibrarySession {
+    TLibrarySession()
+    {
+        auto owned = std::make_unique<display::THeadlessDesktop>();
+        const rtl::TRect screen{0, 0, 1280, 800};
+        owned->SetMonitors({{screen, screen}});
+        display::SetCurrent(std::move(owned));
+        win::ResetWindowSystem();
+        kelskin::RegisterLibraryUnits();
+        kelskin::RegisterControlUnits();
+        vcl::StartUp();
+    }
+    ~TLibrarySession() { vcl::ShutDown(); }
+};
+
 // ---- A full repaint of a skinned form with 20 skinned controls -------------------------
 
 // A plain skinned control painting a translucent nine-part frame.
@@ -111,7 +133,7 @@ public:
     }
 
 protected:
-    void PaintControl(TBitmap32& Buffer) override { kelskin::DrawNinePart(FFrame, Buffer, rtl::TRect(6, 6, 14, 20), false); }
+    void PaintControl(TBitmap32& Buffer) override { kelskin::DrawNinePart(FFrame, Buffer, rtl::TRect{6, 6, 14, 20}, false); }
 
 private:
     TBitmap32 FFrame;
@@ -121,26 +143,17 @@ constexpr int kFormW = 800, kFormH = 600;
 
 void BM_BlendRef_Form(benchmark::State& state) { BlendRef(state, kFormW, kFormH); }
 
-void BM_FormRepaint_20Controls(benchmark::State& state)
+// A skinned form with the controls Populate makes, repainted as a skin change does.
+template <class Populate>
+void FormRepaint(benchmark::State& state, Populate populate)
 {
-    auto owned = std::make_unique<display::THeadlessDesktop>();
-    const rtl::TRect screen{0, 0, 1280, 800};
-    owned->SetMonitors({{screen, screen}});
-    display::SetCurrent(std::move(owned));
-    win::ResetWindowSystem();
-    kelskin::RegisterLibraryUnits();
-    kelskin::RegisterControlUnits();
-    vcl::StartUp();
+    TLibrarySession session;
     {
         auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
         form->SetBounds(10, 10, kFormW, kFormH);
         auto* skin = new kelskin::TKelSkinForm(form);
         skin->SetGradientHeight(300);
-        for (int i = 0; i < 20; ++i) {
-            auto* box = new TFramedBox(form);
-            box->SetParent(form);
-            box->SetBounds(10 + (i % 4) * 190, 10 + (i / 4) * 110, 180, 100);
-        }
+        populate(form);
         form->Show();
         for (int i = 0; i < 50; ++i) win::ProcessPendingMessages();
         for (auto _ : state) {
@@ -148,9 +161,105 @@ void BM_FormRepaint_20Controls(benchmark::State& state)
             win::ProcessPendingMessages();
         }
     }
-    vcl::ShutDown();
     SetPixels(state, double(kFormW) * kFormH);
     state.counters["repaints/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_FormRepaint_20Controls(benchmark::State& state)
+{
+    FormRepaint(state, [](vcl::TForm* form) {
+        for (int i = 0; i < 20; ++i) {
+            auto* box = new TFramedBox(form);
+            box->SetParent(form);
+            box->SetBounds(10 + (i % 4) * 190, 10 + (i / 4) * 110, 180, 100);
+        }
+    });
+}
+
+// The library's own controls: four translucent panels, each holding a glowing label,
+// two push buttons and a tool button with a caption (20 controls).
+void BM_FormRepaint_RealControls(benchmark::State& state)
+{
+    FormRepaint(state, [](vcl::TForm* form) {
+        for (int i = 0; i < 4; ++i) {
+            auto* panel = new kelskin::TKelSkinPanel(form);
+            panel->SetParent(form);
+            panel->SetBounds(10 + (i % 2) * 390, 10 + (i / 2) * 280, 380, 270);
+            auto* label = new kelskin::TKelSkinLabel(form);
+            label->SetParent(panel);
+            label->SetLeft(12);
+            label->SetTop(12);
+            label->SetCaption(u"Skinned caption text");
+            for (int b = 0; b < 2; ++b) {
+                auto* button = new kelskin::TKelSkinButton(form);
+                button->SetParent(panel);
+                button->SetBounds(12 + b * 90, 50, 80, 27);
+                button->SetCaption(u"OK");
+            }
+            auto* tool = new kelskin::TKelSkinToolButton(form);
+            tool->SetParent(panel);
+            tool->SetBounds(200, 50, 90, 26);
+            tool->SetCaption(u"Tool");
+            tool->SetCaptionVisible(true);
+            tool->CaptionOffset()->SetX(8);
+            tool->CaptionOffset()->SetY(6);
+        }
+    });
+}
+
+// ---- Scroll bars and track bars ------------------------------------------------------
+// A full repaint of one bar on a skinned form: its part of the form's background, then
+// its pictures. A scroll bar repaints at every hot-part change, step and drag move; a
+// track bar at every mouse move over it. The scroll bar with a page far larger than
+// its range must cost what an ordinary one costs: only the visible part of its thumb
+// is stretched.
+
+constexpr int kBarLength = 400, kBarThick = 10, kTrackW = 230, kTrackH = 28;
+
+void BM_BlendRef_ScrollBar(benchmark::State& state) { BlendRef(state, kBarThick, kBarLength); }
+void BM_BlendRef_TrackBar(benchmark::State& state) { BlendRef(state, kTrackW, kTrackH); }
+
+// Repaints Control (on a shown skinned form) as fast as it can.
+void RepaintLoop(benchmark::State& state, vcl::TForm* form, vcl::TWinControl* control)
+{
+    form->Show();
+    for (int i = 0; i < 50; ++i) win::ProcessPendingMessages();
+    for (auto _ : state) {
+        control->Invalidate();
+        win::ProcessPendingMessages();
+    }
+}
+
+void ScrollBarRepaint(benchmark::State& state, int page)
+{
+    TLibrarySession session;
+    auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
+    form->SetBounds(10, 10, 200, kBarLength + 60);
+    new kelskin::TKelSkinForm(form);
+    auto* bar = new kelskin::TKelSkinScrollBar(form);
+    bar->SetParent(form);
+    bar->SetKind(vcl::sbVertical);
+    bar->SetBounds(20, 10, kBarThick, kBarLength);
+    bar->SetRange(0, 999, 300, page);
+    RepaintLoop(state, form, bar);
+    SetPixels(state, double(kBarThick) * kBarLength);
+}
+
+void BM_ScrollBarRepaint_Page(benchmark::State& state) { ScrollBarRepaint(state, 200); }
+void BM_ScrollBarRepaint_HugePage(benchmark::State& state) { ScrollBarRepaint(state, 100000000); }
+
+void BM_TrackBarRepaint_Hue(benchmark::State& state)
+{
+    TLibrarySession session;
+    auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
+    form->SetBounds(10, 10, 300, 100);
+    new kelskin::TKelSkinForm(form);
+    auto* bar = new kelskin::TKelHLSTrackBar(form);
+    bar->SetParent(form);
+    bar->SetBounds(20, 10, kTrackW, kTrackH);
+    bar->SetKind(kelskin::hlsH);
+    RepaintLoop(state, form, bar);
+    SetPixels(state, double(kTrackW) * kTrackH);
 }
 
 BENCHMARK(BM_BlendRef_Caption);
@@ -159,12 +268,24 @@ BENCHMARK(BM_BlendRef_Blur);
 BENCHMARK(BM_BoxBlur_256x64);
 BENCHMARK(BM_BlendRef_Form)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormRepaint_20Controls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormRepaint_RealControls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlendRef_ScrollBar);
+BENCHMARK(BM_ScrollBarRepaint_Page);
+BENCHMARK(BM_ScrollBarRepaint_HugePage);
+BENCHMARK(BM_BlendRef_TrackBar);
+BENCHMARK(BM_TrackBarRepaint_Hue);
 
 const std::vector<benchsupport::TRatioRow> kRatioRows = {
     {"DrawTextGlow 20 chars 9 pt, 160x20", "BM_DrawTextGlow_Caption", "Draw dmBlend 160x20", "BM_BlendRef_Caption"},
     {"BoxBlur 256x64, radius 1, 4 passes", "BM_BoxBlur_256x64", "Draw dmBlend 256x64", "BM_BlendRef_Blur"},
     {"Skinned form 800x600 + 20 controls, repaint", "BM_FormRepaint_20Controls", "Draw dmBlend 800x600",
      "BM_BlendRef_Form"},
+    {"Skinned form 800x600 + panels, labels, buttons, repaint", "BM_FormRepaint_RealControls",
+     "Draw dmBlend 800x600", "BM_BlendRef_Form"},
+    {"Scroll bar 10x400, page, repaint", "BM_ScrollBarRepaint_Page", "Draw dmBlend 10x400", "BM_BlendRef_ScrollBar"},
+    {"Scroll bar 10x400, huge page, repaint", "BM_ScrollBarRepaint_HugePage", "Draw dmBlend 10x400",
+     "BM_BlendRef_ScrollBar"},
+    {"Hue track bar 230x28, repaint", "BM_TrackBarRepaint_Hue", "Draw dmBlend 230x28", "BM_BlendRef_TrackBar"},
 };
 
 } // namespace

@@ -62,6 +62,7 @@ TCustomForm::~TCustomForm()
 
 void TCustomForm::AfterConstruction()
 {
+    TComponent::AfterConstruction();
     if (FCreated) return;
     FCreated = true;
     DoCreate();
@@ -388,7 +389,9 @@ void TCustomForm::CMShowingChanged(TMessage&)
         }
         static const int commands[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
         ShowWindow(FHandle, commands[FWindowState]);
-        if (FWindowState != wsMinimized && IsWindowEnabled(FHandle) && IsWindowVisible(FHandle))
+        // A window that never takes the activation (a drop-down) leaves it where it is.
+        const bool noActivate = (GetWindowLongPtr(FHandle, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
+        if (FWindowState != wsMinimized && !noActivate && IsWindowEnabled(FHandle) && IsWindowVisible(FHandle))
             win::SetActiveWindow(FHandle);
     } else {
         try {
@@ -602,6 +605,7 @@ TDataModule::~TDataModule()
 
 void TDataModule::AfterConstruction()
 {
+    TComponent::AfterConstruction();
     if (FCreated) return;
     FCreated = true;
     if (OnCreate) OnCreate(this);

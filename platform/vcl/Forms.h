@@ -44,6 +44,8 @@ enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = TSet<TBorderIcon>;
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+// Orientation of a scroll bar.
+enum TScrollBarKind { sbHorizontal, sbVertical };
 enum TPosition {
     poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
     poMainFormCenter, poOwnerFormCenter
@@ -65,8 +67,8 @@ public:
     // CreateNew: an empty, hidden form.
     explicit TCustomForm(TComponent* AOwner);
     ~TCustomForm() override;
-    // Fires OnCreate (once).
-    virtual void AfterConstruction();
+    // Announces the form (TComponent::AfterConstruction), then fires OnCreate (once).
+    void AfterConstruction() override;
 
     void Dispatch(TMessage& Message) override;
 
@@ -175,14 +177,7 @@ public:
 template <class T>
 T* CreateForm(TComponent* AOwner)
 {
-    T* f = new T(AOwner);
-    try {
-        f->AfterConstruction();
-    } catch (...) {
-        f->Free();
-        throw;
-    }
-    return f;
+    return CreateComponent<T>(AOwner);
 }
 
 // ---------------------------------------------------------------------------
@@ -193,8 +188,8 @@ public:
     explicit TDataModule(TComponent* AOwner);
     ~TDataModule() override;
     void BeforeDestruction() override;
-    // Fires OnCreate (once).
-    virtual void AfterConstruction();
+    // Announces the module (TComponent::AfterConstruction), then fires OnCreate (once).
+    void AfterConstruction() override;
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
 

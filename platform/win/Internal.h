@@ -73,6 +73,7 @@ struct TWnd {
     // Layered windows.
     TLayerMode LayerMode = TLayerMode::None;
     gr32::TBitmap32 LayerPicture;
+    unsigned LayerUpdates = 0; // successful UpdateLayeredWindow calls
     BYTE LayerAlpha = 255;
     bool LayerPerPixel = false;
     bool LayerOpaque = false;

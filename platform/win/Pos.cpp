@@ -680,6 +680,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* pptDst, const SIZE* psize,
     }
     w->LayerMode = TLayerMode::Update;
     w->LayerPicture = std::move(picture);
+    ++w->LayerUpdates;
     w->LayerOpaque = (flags & ULW_OPAQUE) != 0;
     w->LayerPerPixel = (flags & ULW_ALPHA) && blend && (blend->AlphaFormat & AC_SRC_ALPHA);
     w->LayerAlpha = (flags & ULW_ALPHA) && blend ? blend->SourceConstantAlpha : 255;
@@ -734,6 +735,12 @@ const gr32::TBitmap32* LayeredSurface(HWND hwnd)
 {
     TWnd* w = Find(hwnd);
     return w && w->LayerMode == TLayerMode::Update ? &w->LayerPicture : nullptr;
+}
+
+unsigned LayeredUpdateCount(HWND hwnd)
+{
+    TWnd* w = Find(hwnd);
+    return w ? w->LayerUpdates : 0;
 }
 
 } // namespace win

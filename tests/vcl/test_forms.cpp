@@ -318,6 +318,35 @@ TEST_F(FormsTest, AHookSeesShowingChangedBeforeTheWindowAppears)
     form->Free();
 }
 
+// A form whose window never takes the activation (a drop-down list under an edit)
+// shows without taking it from the active form, also through Visible.
+TEST_F(FormsTest, AFormThatNeverActivatesShowsWithoutTakingTheActivation)
+{
+    struct TDropDown : TForm {
+        using TForm::TForm;
+        void CreateParams(TCreateParams& Params) override
+        {
+            TForm::CreateParams(Params);
+            Params.ExStyle |= WS_EX_NOACTIVATE;
+        }
+    };
+    auto* main = CreateForm<TForm>(Application);
+    main->SetBounds(10, 10, 200, 150);
+    main->Show();
+    ASSERT_EQ(GetActiveWindow(), main->Handle());
+    auto* list = CreateForm<TDropDown>(Application);
+    list->SetBounds(20, 160, 100, 80);
+    ShowWindow(list->Handle(), SW_SHOWNOACTIVATE);
+    list->SetVisible(true);
+    EXPECT_TRUE(IsWindowVisible(list->Handle()));
+    EXPECT_EQ(GetActiveWindow(), main->Handle());
+    list->Hide();
+    list->Show();
+    EXPECT_EQ(GetActiveWindow(), main->Handle());
+    list->Free();
+    main->Free();
+}
+
 TEST_F(FormsTest, StyleLayeringPositionAndMonitor)
 {
     auto* form = CreateForm<TForm>(Application);

@@ -149,7 +149,7 @@ public:
 protected:
     void PaintControl(gr32::TBitmap32& Buffer) override
     {
-        kelskin::DrawNinePart(FFrame, Buffer, rtl::TRect(4, 4, 8, 8), false);
+        kelskin::DrawNinePart(FFrame, Buffer, rtl::TRect{4, 4, 8, 8}, false);
     }
 
 private:
@@ -199,6 +199,14 @@ const TScene Scenes[] = {
     {"skinform-picture", SceneSkinFormPicture},
     {"skinform-hue", SceneSkinFormHue},
     {"skinform-controls", SceneSkinFormControls},
+    {"panels", ScenePanels},
+    {"labels", SceneLabels},
+    {"buttons", SceneButtons},
+    {"skinmenu", SceneSkinMenu},
+    {"skinmenu-sub", SceneSkinMenuSub},
+    {"bubble", [](display::THeadlessDesktop& d) { SceneBubble(d); Settle(d, 200); }},
+    {"scrollbars", SceneScrollBars},
+    {"trackbars", SceneTrackBars},
     {"edits", SceneEdits},
     {"tips", SceneTips},
 };
@@ -234,7 +242,10 @@ int main(int argc, char** argv)
         kelskin::RegisterControlUnits();
         vcl::StartUp();
         scene->Render(desktop);
-        desktop.SavePng(argv[2]);
+        if (const gr32::TBitmap32* kept = KeptScreen())
+            codecs::WriteFileBytes(argv[2], codecs::EncodePng(*kept, 6, false));
+        else
+            desktop.SavePng(argv[2]);
         vcl::ShutDown();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kelskin-shot: %s\n", e.what());
