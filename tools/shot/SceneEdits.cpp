@@ -1,6 +1,7 @@
 // Scenes of the self-drawn edit and the balloon tips.
 #include "controls/uKelSkinEdit.h"
 #include "controls/uKelSkinEditTips.h"
+#include "controls/uKelSkinPanel.h"
 #include "controls/uKelSkinSearchEdit.h"
 #include "controls/uKelSkinTips.h"
 #include "platform/codecs/Codecs.h"
@@ -89,7 +90,7 @@ void SceneEdits(display::THeadlessDesktop& desktop)
 }
 
 // An edit's tip to its right (white on red, no close button) and a default tip with a
-// title over another control (yellow box, frame, wrapped text, close button).
+// title over a panel (yellow box, frame, wrapped text, close button).
 void SceneTips(display::THeadlessDesktop& desktop)
 {
     vcl::TForm* form = SkinnedForm();
@@ -99,8 +100,9 @@ void SceneTips(display::THeadlessDesktop& desktop)
     auto* edit = NewEdit(form, 100, 50, 120, 26);
     edit->SetText(u"12a");
 
-    auto* under = NewEdit(form, 60, 140, 360, 120);
-    under->SetReadOnly(true);
+    auto* under = new kelskin::TKelSkinPanel(form);
+    under->SetParent(form);
+    under->SetBounds(60, 140, 360, 120);
 
     form->Show();
     Settle(desktop, 100);

@@ -206,6 +206,7 @@ struct TX11Display::TImpl {
     // The window's input context: at the spot when the input method offers that,
     // else with the input method's own window.
     void CreateInputContext(TWin& w);
+    int ImSpot = -1; // whether the input method offers a preedit at a spot (-1: not asked yet)
     void MoveCompositionSpot(TWin& w, TPoint spot);
     void HandleConfigure(const XConfigureEvent& c, TWin& w);
 
@@ -972,14 +973,16 @@ void TX11Display::TImpl::Handle(XEvent& e)
 
 void TX11Display::TImpl::CreateInputContext(TWin& w)
 {
-    XIMStyles* styles = nullptr;
-    bool spot = false;
-    if (!XGetIMValues(Im, XNQueryInputStyle, &styles, nullptr) && styles) {
-        for (unsigned short i = 0; i < styles->count_styles; ++i)
-            if (styles->supported_styles[i] == (XIMPreeditPosition | XIMStatusNothing)) spot = true;
-        XFree(styles);
+    if (ImSpot < 0) {
+        ImSpot = 0;
+        XIMStyles* styles = nullptr;
+        if (!XGetIMValues(Im, XNQueryInputStyle, &styles, nullptr) && styles) {
+            for (unsigned short i = 0; i < styles->count_styles; ++i)
+                if (styles->supported_styles[i] == (XIMPreeditPosition | XIMStatusNothing)) ImSpot = 1;
+            XFree(styles);
+        }
     }
-    if (spot) {
+    if (ImSpot == 1) {
         XPoint at{0, 0};
         XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &at, nullptr);
         w.Ic = XCreateIC(Im, XNInputStyle, XIMPreeditPosition | XIMStatusNothing, XNClientWindow, w.W, XNFocusWindow,
