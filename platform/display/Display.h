@@ -65,6 +65,7 @@ enum class TInputKind : uint8_t {
     KeyDown,     // VirtualKey (a held key repeats by queuing more KeyDowns)
     KeyUp,       // VirtualKey
     Char,        // Char: one typed character (a code point), for text typed as text
+    Composition, // Text: what a running input method committed, as a whole
 };
 
 // One input event, as the X server or a test script delivers it. Time is in the
@@ -78,6 +79,7 @@ struct TInputEvent {
     int WheelDelta = 0;
     uint16_t VirtualKey = 0;
     char32_t Char = 0;
+    std::u16string Text;
 };
 
 // How a layer's pixels meet what lies below.
@@ -167,6 +169,21 @@ public:
     // The cursor shape shown over the display's windows (the headless desktop has no
     // cursor to show and ignores it).
     virtual void SetCursorShape(TCursorShape) {}
+
+    // The clipboard beyond this program (a real display's clipboard selection). The
+    // window system reports the text it now holds when the program closes the
+    // clipboard after changing it (nullptr: no text any more), and asks for the text
+    // another application offers before the program reads text from it: nullopt when
+    // no other application owns the clipboard (then the program's own content counts).
+    // The headless desktop has no other applications.
+    virtual void ClipboardTextChanged(const std::u16string* Text) { (void)Text; }
+    virtual std::optional<std::u16string> ForeignClipboardText() { return std::nullopt; }
+
+    // Where the input method of the top-level window Id should show what is being
+    // composed: the caret's bottom-left, in screen coordinates (the window system calls
+    // it when the focus window's composition window is set). Ignored by the headless
+    // desktop and wherever the input method places its own window.
+    virtual void SetCompositionSpot(uintptr_t Id, TPoint Spot) { (void)Id; (void)Spot; }
 };
 
 // The active display. The first call without one installed creates a headless desktop.

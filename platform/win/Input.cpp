@@ -16,6 +16,8 @@
 //   WM_MOUSEHOVER).
 // - Scan codes are not modelled (bits 16..23 of the key data are 0).
 #include "platform/win/Internal.h"
+#include "platform/win/WinImm.h"
+#include "platform/win/WinSystem.h"
 
 #include <algorithm>
 
@@ -302,6 +304,32 @@ void RouteChar(const display::TInputEvent& ev)
     }
 }
 
+// A committed composition goes to the focus window as the input method's result; a
+// window that takes no composition (its context removed) gets the characters typed.
+void RouteComposition(const display::TInputEvent& ev)
+{
+    auto& st = S();
+    HWND target = Find(st.Focus) ? st.Focus : nullptr;
+    if (!target || ev.Text.empty()) return;
+    if (HIMC imc = ImmGetContext(target)) {
+        ImmReleaseContext(target, imc);
+        ImeComposeResult(ev.Text);
+        return;
+    }
+    display::TInputEvent one = ev;
+    one.Kind = display::TInputKind::Char;
+    for (size_t i = 0; i < ev.Text.size(); ++i) {
+        char32_t c = ev.Text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < ev.Text.size() && ev.Text[i + 1] >= 0xDC00 &&
+            ev.Text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (ev.Text[i + 1] - 0xDC00);
+            ++i;
+        }
+        one.Char = c;
+        RouteChar(one);
+    }
+}
+
 // The character a key gives on a US layout; 0 for none.
 char16_t KeyChar(int vk, bool shift, bool ctrl, bool caps)
 {
@@ -501,6 +529,7 @@ void RouteInputEvent(const display::TInputEvent& ev)
     case display::TInputKind::KeyDown:
     case display::TInputKind::KeyUp: RouteKey(ev); break;
     case display::TInputKind::Char: RouteChar(ev); break;
+    case display::TInputKind::Composition: RouteComposition(ev); break;
     }
 }
 

@@ -306,6 +306,7 @@ struct TState {
     // Clipboard and global memory.
     HWND ClipOpen = nullptr;
     bool ClipIsOpen = false;
+    bool ClipChanged = false;        // emptied or set since it was opened
     std::map<UINT, HANDLE> Clipboard;
     std::unordered_map<HANDLE, std::vector<uint8_t>> Globals;
     // Input-method contexts.
@@ -322,6 +323,7 @@ struct TState {
     HBRUSH SysBrushes[COLOR_ENDCOLORS + 1] = {};
     std::map<UINT, BOOL> Spi;
     DWORD VersionMajor = 6, VersionMinor = 1, VersionBuild = 7601;
+    LCID DefaultLCID = 1033;
     std::map<String, TRegistryKey> Registry;
     bool RegistryLoaded = false;
     std::unordered_map<HKEY, String> OpenKeys;

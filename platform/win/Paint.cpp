@@ -5,6 +5,7 @@
 #include "platform/win/WinGdi.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace win {
 
@@ -388,6 +389,18 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags)
         }
     }
     return dc;
+}
+
+HDC CreateDCW(LPCWSTR driver, LPCWSTR, LPCWSTR, const void*)
+{
+    if (!driver || std::u16string_view(driver) != u"DISPLAY") return nullptr;
+    return GetDCEx(nullptr, nullptr, 0);
+}
+
+HDC CreateDCA(LPCSTR driver, LPCSTR, LPCSTR, const void*)
+{
+    if (!driver || std::string_view(driver) != "DISPLAY") return nullptr;
+    return GetDCEx(nullptr, nullptr, 0);
 }
 
 int ReleaseDC(HWND, HDC hdc)

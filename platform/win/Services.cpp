@@ -1,9 +1,12 @@
 // The caret, the clipboard with global memory, and the input-method contexts.
+#include "platform/display/Display.h"
 #include "platform/win/Internal.h"
 #include "platform/win/WinImm.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace win {
 
@@ -21,6 +24,7 @@ void ResetServices()
     st.CaretBlink = 530;
     st.ClipOpen = nullptr;
     st.ClipIsOpen = false;
+    st.ClipChanged = false;
     st.Clipboard.clear();
     st.Globals.clear();
     st.Imes.clear();
@@ -132,6 +136,41 @@ HGLOBAL GlobalFree(HGLOBAL mem)
 
 // ---- Clipboard -------------------------------------------------------------------
 
+namespace {
+
+// Text another application offers on the display replaces what the program held (the
+// other application owns the clipboard now). Not while the program itself writes it.
+void PullForeignClipboard()
+{
+    auto& st = S();
+    if (st.ClipChanged) return;
+    std::optional<std::u16string> text = display::Current().ForeignClipboardText();
+    if (!text) return;
+    for (auto& [fmt, h] : st.Clipboard) st.Globals.erase(h);
+    st.Clipboard.clear();
+    const HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (text->size() + 1) * sizeof(char16_t));
+    std::memcpy(GlobalLock(h), text->c_str(), (text->size() + 1) * sizeof(char16_t));
+    st.Clipboard[CF_UNICODETEXT] = h;
+}
+
+// Tells the display what text the program's clipboard now holds.
+void PushClipboardText()
+{
+    auto& st = S();
+    auto it = st.Clipboard.find(CF_UNICODETEXT);
+    if (it == st.Clipboard.end()) {
+        display::Current().ClipboardTextChanged(nullptr);
+        return;
+    }
+    const auto& bytes = st.Globals[it->second];
+    const auto* p = reinterpret_cast<const char16_t*>(bytes.data());
+    const size_t units = bytes.size() / sizeof(char16_t);
+    const std::u16string text(p, std::find(p, p + units, u'\0'));
+    display::Current().ClipboardTextChanged(&text);
+}
+
+} // namespace
+
 BOOL OpenClipboard(HWND owner)
 {
     auto& st = S();
@@ -147,6 +186,10 @@ BOOL CloseClipboard()
     if (!st.ClipIsOpen) return FALSE;
     st.ClipIsOpen = false;
     st.ClipOpen = nullptr;
+    if (st.ClipChanged) {
+        st.ClipChanged = false;
+        PushClipboardText();
+    }
     return TRUE;
 }
 
@@ -156,6 +199,7 @@ BOOL EmptyClipboard()
     if (!st.ClipIsOpen) return FALSE;
     for (auto& [fmt, h] : st.Clipboard) st.Globals.erase(h);
     st.Clipboard.clear();
+    st.ClipChanged = true;
     return TRUE;
 }
 
@@ -166,17 +210,23 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
     auto it = st.Clipboard.find(format);
     if (it != st.Clipboard.end() && it->second != data) st.Globals.erase(it->second);
     st.Clipboard[format] = data;
+    st.ClipChanged = true;
     return data;
 }
 
 HANDLE GetClipboardData(UINT format)
 {
     auto& st = S();
+    if (format == CF_UNICODETEXT) PullForeignClipboard();
     auto it = st.Clipboard.find(format);
     return it == st.Clipboard.end() ? nullptr : it->second;
 }
 
-BOOL IsClipboardFormatAvailable(UINT format) { return S().Clipboard.count(format) ? TRUE : FALSE; }
+BOOL IsClipboardFormatAvailable(UINT format)
+{
+    if (format == CF_UNICODETEXT) PullForeignClipboard();
+    return S().Clipboard.count(format) ? TRUE : FALSE;
+}
 
 // ---- Input method ----------------------------------------------------------------
 
@@ -235,6 +285,15 @@ BOOL ImmSetCompositionWindow(HIMC imc, const COMPOSITIONFORM* form)
     c->CompositionStyle = form->dwStyle;
     c->CompositionPos = form->ptCurrentPos;
     c->CompositionArea = form->rcArea;
+    // The display's input method follows the focus window's caret: the current position,
+    // at the bottom of the area for CFS_RECT.
+    const HWND focus = GetFocus();
+    if (focus && ImmGetContext(focus) == imc) {
+        POINT spot = form->ptCurrentPos;
+        if (form->dwStyle & CFS_RECT) spot.Y = form->rcArea.Bottom;
+        ClientToScreen(focus, &spot);
+        display::Current().SetCompositionSpot(reinterpret_cast<uintptr_t>(GetAncestor(focus, GA_ROOT)), spot);
+    }
     return TRUE;
 }
 

@@ -112,6 +112,7 @@ void ResetDefaults()
     st.VersionMajor = 6;
     st.VersionMinor = 1;
     st.VersionBuild = 7601;
+    st.DefaultLCID = 1033;
     st.Registry.clear();
     st.OpenKeys.clear();
     st.StandIns.clear();
@@ -410,6 +411,10 @@ BOOL GetVersionEx(OSVERSIONINFO* info)
     std::fill(std::begin(info->szCSDVersion), std::end(info->szCSDVersion), u'\0');
     return TRUE;
 }
+
+LCID GetSystemDefaultLCID() { return S().DefaultLCID; }
+
+void SetSystemDefaultLCID(LCID lcid) { S().DefaultLCID = lcid; }
 
 void SetVersion(DWORD major, DWORD minor, DWORD build)
 {

@@ -252,6 +252,17 @@ inline HWND const HWND_BROADCAST = reinterpret_cast<HWND>(0xFFFF);
 
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 
+// ---- AnimateWindow ---------------------------------------------------------------
+constexpr DWORD AW_HOR_POSITIVE = 0x00000001;
+constexpr DWORD AW_HOR_NEGATIVE = 0x00000002;
+constexpr DWORD AW_VER_POSITIVE = 0x00000004;
+constexpr DWORD AW_VER_NEGATIVE = 0x00000008;
+constexpr DWORD AW_CENTER = 0x00000010;
+constexpr DWORD AW_HIDE = 0x00010000;
+constexpr DWORD AW_ACTIVATE = 0x00020000;
+constexpr DWORD AW_SLIDE = 0x00040000;
+constexpr DWORD AW_BLEND = 0x00080000;
+
 // ---- SetWindowPos ----------------------------------------------------------------
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;

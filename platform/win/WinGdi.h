@@ -27,6 +27,14 @@ namespace win {
 // ---- Device contexts -------------------------------------------------------------
 HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);
+// CreateDC("DISPLAY") gives a DC on a snapshot of the whole screen, as GetDC(nullptr)
+// does; any other driver fails (nullptr). DeleteDC frees it.
+HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const void* initData);
+HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData);
+inline HDC CreateDC(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const void* initData)
+{
+    return CreateDCW(driver, device, output, initData);
+}
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits);
 // 32-bit only; *bits receives the pixel memory, valid while the bitmap lives.

@@ -89,6 +89,8 @@ void SetSystemMetric(int index, int value);
 // (Color32, ColorToRGB) follows this table from then on.
 BOOL SetSysColors(int count, const int* indices, const COLORREF* colors);
 void SetVersion(DWORD major, DWORD minor, DWORD build);
+// What GetSystemDefaultLCID answers (1033 after a reset).
+void SetSystemDefaultLCID(LCID lcid);
 // The registry store (HKEY_CURRENT_USER). Key paths use '\' and compare without case.
 void SetRegistryValue(const rtl::String& keyPath, const rtl::String& name, const rtl::String& value);
 void ClearRegistry();

@@ -29,6 +29,7 @@ using BOOL = int;
 using BYTE = uint8_t;
 using WORD = uint16_t;
 using DWORD = uint32_t;
+using LCID = DWORD;
 using UINT = uint32_t;
 using LONG = int32_t;
 using ULONG = uint32_t;

@@ -227,6 +227,13 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL BringWindowToTop(HWND hwnd);
 // Returns whether the window was visible before.
 BOOL ShowWindow(HWND hwnd, int cmd);
+// Shows (or with AW_HIDE hides) the window over `time` ms of the display's clock and
+// returns when done. With AW_BLEND a top-level window's layer alpha ramps (to 0 when
+// hiding, from 0 when showing) and the window's own layering is put back afterwards;
+// the other kinds (slide, roll) only wait and then show or hide. Messages are
+// dispatched meanwhile, as in the other modal loops. FALSE for a bad handle or a
+// window already in the asked state.
+BOOL AnimateWindow(HWND hwnd, DWORD time, DWORD flags);
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* wp);
 BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
@@ -275,6 +282,9 @@ LONG RegQueryValueEx(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type, 
 LONG RegCloseKey(HKEY key);
 
 BOOL GetVersionEx(OSVERSIONINFO* info);
+// The system's default locale: 1033 (English, United States) unless a test set
+// another (SetSystemDefaultLCID, WinSystem.h).
+LCID GetSystemDefaultLCID();
 // Modules and functions come from a table of stand-ins (see WinSystem.h).
 HMODULE LoadLibrary(LPCWSTR fileName);
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
@@ -387,6 +397,10 @@ BOOL SetCaretBlinkTime(UINT ms);
 // A clipboard of this program. SetClipboardData takes ownership of an HGLOBAL of
 // GlobalAlloc; CF_UNICODETEXT holds 0-terminated UTF-16. Every call but
 // IsClipboardFormatAvailable and GetClipboardData needs the clipboard open.
+// The display bridges the text to other applications: closing the clipboard after a
+// change hands its text to the display (TDisplay::ClipboardTextChanged), and asking for
+// CF_UNICODETEXT first takes the text another application offers, which then replaces
+// the whole content (TDisplay::ForeignClipboardText).
 BOOL OpenClipboard(HWND owner);
 BOOL CloseClipboard();
 BOOL EmptyClipboard();

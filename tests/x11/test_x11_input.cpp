@@ -28,6 +28,7 @@ std::string Describe(const display::TInputEvent& e)
     case display::TInputKind::KeyDown: s << "keydown " << std::hex << e.VirtualKey; break;
     case display::TInputKind::KeyUp: s << "keyup " << std::hex << e.VirtualKey; break;
     case display::TInputKind::Char: s << "char " << std::hex << uint32_t(e.Char); break;
+    case display::TInputKind::Composition: s << "composition " << rtl::StringToUtf8(e.Text); break;
     }
     return s.str();
 }

@@ -43,5 +43,7 @@ void SceneScrollBars(display::THeadlessDesktop& desktop); // SceneBars.cpp
 void SceneTrackBars(display::THeadlessDesktop& desktop);  // SceneBars.cpp
 void SceneTabs(display::THeadlessDesktop& desktop);       // SceneTabs.cpp
 void SceneTabsGallery(display::THeadlessDesktop& desktop); // SceneTabs.cpp
+void SceneEdits(display::THeadlessDesktop& desktop);      // SceneEdits.cpp
+void SceneTips(display::THeadlessDesktop& desktop);       // SceneEdits.cpp
 
 } // namespace shot

@@ -216,6 +216,8 @@ const TScene Scenes[] = {
     {"trackbars", SceneTrackBars},
     {"tabs", SceneTabs},
     {"tabs-gallery", SceneTabsGallery, 1000, 640},
+    {"edits", SceneEdits},
+    {"tips", SceneTips},
 };
 
 int Usage()

@@ -118,6 +118,7 @@ struct TWin {
     std::vector<TRect> LastRegion;
     bool HadRegion = false;
     XIC Ic = nullptr;
+    bool IcSpot = false;              // the input context places its preedit at a spot
     bool Seen = false;
     // An icon since the request with this serial (a MapNotify from before it is stale).
     bool Iconic = false;
@@ -208,7 +209,23 @@ struct TX11Display::TImpl {
     void QueueInput(TInputEvent e);
     void QueueWindow(TWindowEventKind kind, uintptr_t id, TRect bounds = {});
     void HandleKey(XKeyEvent& k, bool press, TWin* w);
+    // The window's input context: at the spot when the input method offers that,
+    // else with the input method's own window.
+    void CreateInputContext(TWin& w);
+    int ImSpot = -1; // whether the input method offers a preedit at a spot (-1: not asked yet)
+    void MoveCompositionSpot(TWin& w, TPoint spot);
     void HandleConfigure(const XConfigureEvent& c, TWin& w);
+
+    // ---- clipboard (the CLIPBOARD selection)
+    Window ClipWin = 0;
+    bool ClipOwned = false;
+    std::string ClipText; // UTF-8 of the text offered
+    Atom A_Clipboard = 0, A_Targets = 0, A_ClipProp = 0, A_Incr = 0;
+    void EnsureClipboardWindow();
+    void OfferClipboard(const std::u16string* text);
+    void AnswerSelectionRequest(const XSelectionRequestEvent& r);
+    std::optional<std::u16string> ReadForeignClipboard();
+    std::optional<std::u16string> ConvertClipboard(Atom target);
 };
 
 // ---- Connection ------------------------------------------------------------------
@@ -297,6 +314,7 @@ TX11Display::TImpl::~TImpl()
     if (Argb.Gc) XFreeGC(Dpy, Argb.Gc);
     if (HaveArgb) XFreeColormap(Dpy, Argb.Cmap);
     if (Im) XCloseIM(Im);
+    if (ClipWin) XDestroyWindow(Dpy, ClipWin);
     XCloseDisplay(Dpy);
     if (--GHandlerUsers == 0) XSetErrorHandler(GOldHandler);
 }
@@ -391,8 +409,7 @@ TWin* TX11Display::TImpl::Create(const TLayer& l, bool argb)
                         reinterpret_cast<const unsigned char*>(&pid), 1);
     }
     if (Im) {
-        w->Ic = XCreateIC(Im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w->W,
-                          XNFocusWindow, w->W, nullptr);
+        CreateInputContext(*w);
         long filter = 0;
         if (w->Ic && !XGetICValues(w->Ic, XNFilterEvents, &filter, nullptr) && (filter & ~EventMask))
             XSelectInput(Dpy, w->W, EventMask | filter);
@@ -846,6 +863,22 @@ void TX11Display::TImpl::HandleKey(XKeyEvent& k, bool press, TWin* w)
         } else if (status == XLookupChars || status == XLookupBoth) {
             chars = DecodeUtf8(buf, n);
         }
+        // Text without a key symbol is what the input method committed: it goes on as
+        // one composition result.
+        if (status == XLookupChars && !chars.empty()) {
+            TInputEvent e;
+            e.Kind = TInputKind::Composition;
+            for (char32_t c : chars) {
+                if (c >= 0x10000) {
+                    e.Text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+                    e.Text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+                } else {
+                    e.Text.push_back(static_cast<char16_t>(c));
+                }
+            }
+            QueueInput(e);
+            return;
+        }
     } else {
         const int n = XLookupString(&k, buf, sizeof buf, &sym, nullptr);
         if (press) {
@@ -981,8 +1014,156 @@ void TX11Display::TImpl::Handle(XEvent& e)
     case MappingNotify:
         XRefreshKeyboardMapping(&e.xmapping);
         break;
+    case SelectionRequest: AnswerSelectionRequest(e.xselectionrequest); break;
+    case SelectionClear:
+        if (e.xselectionclear.selection == A_Clipboard) ClipOwned = false;
+        break;
     default: break;
     }
+}
+
+// ---- Input method ----------------------------------------------------------------
+
+void TX11Display::TImpl::CreateInputContext(TWin& w)
+{
+    if (ImSpot < 0) {
+        ImSpot = 0;
+        XIMStyles* styles = nullptr;
+        if (!XGetIMValues(Im, XNQueryInputStyle, &styles, nullptr) && styles) {
+            for (unsigned short i = 0; i < styles->count_styles; ++i)
+                if (styles->supported_styles[i] == (XIMPreeditPosition | XIMStatusNothing)) ImSpot = 1;
+            XFree(styles);
+        }
+    }
+    if (ImSpot == 1) {
+        XPoint at{0, 0};
+        XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &at, nullptr);
+        w.Ic = XCreateIC(Im, XNInputStyle, XIMPreeditPosition | XIMStatusNothing, XNClientWindow, w.W, XNFocusWindow,
+                         w.W, XNPreeditAttributes, preedit, nullptr);
+        XFree(preedit);
+        w.IcSpot = w.Ic != nullptr;
+    }
+    if (!w.Ic)
+        w.Ic = XCreateIC(Im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w.W, XNFocusWindow,
+                         w.W, nullptr);
+}
+
+void TX11Display::TImpl::MoveCompositionSpot(TWin& w, TPoint spot)
+{
+    if (!w.Ic || !w.IcSpot) return;
+    XPoint at{static_cast<short>(spot.X - w.Bounds.Left), static_cast<short>(spot.Y - w.Bounds.Top)};
+    XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &at, nullptr);
+    XSetICValues(w.Ic, XNPreeditAttributes, preedit, nullptr);
+    XFree(preedit);
+}
+
+// ---- Clipboard -------------------------------------------------------------------
+
+void TX11Display::TImpl::EnsureClipboardWindow()
+{
+    if (ClipWin) return;
+    A_Clipboard = Intern("CLIPBOARD");
+    A_Targets = Intern("TARGETS");
+    A_ClipProp = Intern("KELSKIN_CLIPBOARD");
+    A_Incr = Intern("INCR");
+    ClipWin = XCreateSimpleWindow(Dpy, Root, -10, -10, 1, 1, 0, 0, 0);
+    XSelectInput(Dpy, ClipWin, PropertyChangeMask);
+}
+
+void TX11Display::TImpl::OfferClipboard(const std::u16string* text)
+{
+    EnsureClipboardWindow();
+    if (text) {
+        ClipText = Utf8(*text);
+        XSetSelectionOwner(Dpy, A_Clipboard, ClipWin, CurrentTime);
+        ClipOwned = XGetSelectionOwner(Dpy, A_Clipboard) == ClipWin;
+    } else if (ClipOwned) {
+        XSetSelectionOwner(Dpy, A_Clipboard, None, CurrentTime);
+        ClipOwned = false;
+        ClipText.clear();
+    }
+    XFlush(Dpy);
+}
+
+void TX11Display::TImpl::AnswerSelectionRequest(const XSelectionRequestEvent& r)
+{
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.display = Dpy;
+    reply.requestor = r.requestor;
+    reply.selection = r.selection;
+    reply.target = r.target;
+    reply.property = None;
+    reply.time = r.time;
+    // Old clients name no property: the target's name serves as one.
+    const Atom property = r.property != None ? r.property : r.target;
+    if (ClipWin && r.owner == ClipWin && r.selection == A_Clipboard && ClipOwned) {
+        if (r.target == A_Targets) {
+            const Atom targets[] = {A_Targets, A_Utf8, XA_STRING};
+            XChangeProperty(Dpy, r.requestor, property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(targets), 3);
+            reply.property = property;
+        } else if (r.target == A_Utf8) {
+            XChangeProperty(Dpy, r.requestor, property, A_Utf8, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(ClipText.data()),
+                            static_cast<int>(ClipText.size()));
+            reply.property = property;
+        } else if (r.target == XA_STRING) {
+            std::string latin1;
+            for (char32_t c : DecodeUtf8(ClipText.data(), static_cast<int>(ClipText.size())))
+                latin1.push_back(c < 0x100 ? static_cast<char>(c) : '?');
+            XChangeProperty(Dpy, r.requestor, property, XA_STRING, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
+            reply.property = property;
+        }
+    }
+    XEvent ev{};
+    ev.xselection = reply;
+    XSendEvent(Dpy, r.requestor, False, NoEventMask, &ev);
+    XFlush(Dpy);
+}
+
+std::optional<std::u16string> TX11Display::TImpl::ConvertClipboard(Atom target)
+{
+    XDeleteProperty(Dpy, ClipWin, A_ClipProp);
+    XConvertSelection(Dpy, A_Clipboard, target, A_ClipProp, ClipWin, CurrentTime);
+    XFlush(Dpy);
+    const uint64_t end = MonotonicMilliseconds() + 500;
+    XEvent ev;
+    for (;;) {
+        if (XCheckTypedWindowEvent(Dpy, ClipWin, SelectionNotify, &ev)) break;
+        const uint64_t now = MonotonicMilliseconds();
+        if (now >= end) return std::nullopt;
+        pollfd p{ConnectionNumber(Dpy), POLLIN, 0};
+        poll(&p, 1, static_cast<int>(end - now));
+    }
+    if (ev.xselection.property == None) return std::nullopt;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(Dpy, ClipWin, A_ClipProp, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format,
+                           &count, &after, &data) != Success)
+        return std::nullopt;
+    std::optional<std::u16string> text;
+    if (format == 8 && type == A_Utf8) {
+        text = rtl::Utf8ToString(std::string(reinterpret_cast<const char*>(data), count));
+    } else if (format == 8 && type == XA_STRING) {
+        text.emplace();
+        for (unsigned long i = 0; i < count; ++i) text->push_back(static_cast<char16_t>(data[i]));
+    }
+    // Anything else (INCR pieces included) is not taken.
+    if (data) XFree(data);
+    return text;
+}
+
+std::optional<std::u16string> TX11Display::TImpl::ReadForeignClipboard()
+{
+    EnsureClipboardWindow();
+    const Window owner = XGetSelectionOwner(Dpy, A_Clipboard);
+    if (owner == None || owner == ClipWin) return std::nullopt;
+    if (auto text = ConvertClipboard(A_Utf8)) return text;
+    return ConvertClipboard(XA_STRING);
 }
 
 // ---- The display -----------------------------------------------------------------
@@ -1087,6 +1268,16 @@ void TX11Display::SetCursorPos(TPoint pos)
 }
 
 void TX11Display::LayersChanged() { F->Dirty = true; }
+
+void TX11Display::ClipboardTextChanged(const std::u16string* Text) { F->OfferClipboard(Text); }
+
+std::optional<std::u16string> TX11Display::ForeignClipboardText() { return F->ReadForeignClipboard(); }
+
+void TX11Display::SetCompositionSpot(uintptr_t Id, TPoint Spot)
+{
+    auto it = F->Wins.find(Id);
+    if (it != F->Wins.end()) F->MoveCompositionSpot(*it->second, Spot);
+}
 
 void TX11Display::SetCursorShape(TCursorShape shape)
 {

@@ -36,13 +36,24 @@
 // (root coordinates, consecutive motions merged), buttons 1-3, the wheel (buttons 4
 // and 5, 120 per notch), keys as KeyDown/KeyUp with virtual-key codes (X11Keys.h) and
 // the characters they type as Char events (through the input method when one opens,
-// else from the key symbol; Delete types nothing), enter and leave as motion to
+// else from the key symbol; Delete types nothing), text an input method commits (no
+// key symbol) as one Composition event, enter and leave as motion to
 // the pointer's position. Held keys repeat as KeyDowns without KeyUps (detectable
 // auto-repeat). Event times are the display's clock when the event was read.
 //
 // Window events (Display.h) are reported for what the server or the window manager
 // does on its own: a move or size that was not ours (ConfigureNotify that does not
 // answer a request of ours), WM_DELETE_WINDOW, focus in and out.
+//
+// Input method: each window gets an input context of the input method XOpenIM finds;
+// with one that offers it, the preedit shows at a spot (XIMPreeditPosition), which
+// SetCompositionSpot moves to the caret of the focus window's composition window.
+//
+// Clipboard: text the program puts on its clipboard is offered as the CLIPBOARD
+// selection (UTF8_STRING, STRING as Latin-1, and TARGETS) from a small unmapped window
+// of the display's own; reading text while another client owns CLIPBOARD converts the
+// selection to UTF8_STRING (STRING when the owner has no UTF-8), waiting at most
+// 500 ms for the owner's answer. Transfers in pieces (INCR) are not taken.
 //
 // Clock: the monotonic clock. WaitForInput polls the X connection until input arrives
 // or the deadline passes; without a deadline it waits for input however long it takes.
@@ -86,6 +97,11 @@ public:
     void SetCursorPos(TPoint pos) override;
     void LayersChanged() override;
     void SetCursorShape(TCursorShape shape) override;
+    // The CLIPBOARD selection, UTF-8 text both ways (see "Clipboard" above).
+    void ClipboardTextChanged(const std::u16string* Text) override;
+    std::optional<std::u16string> ForeignClipboardText() override;
+    // Moves the window's preedit spot when its input context places one.
+    void SetCompositionSpot(uintptr_t Id, TPoint Spot) override;
 
     // Brings the X windows up to date with the layers now and waits until the server
     // has processed everything sent.

@@ -1,0 +1,105 @@
+// The self-drawn edit's repaint: border, text drawn one character at a time with a
+// selection and the caret, against two references measured in the same run: one
+// blended draw of the edit's area, and one Textout of the whole text in one call (what
+// drawing the text cannot beat).
+//
+//   edit_bench                                     all of them, then the ratio table
+#include "controls/KelControlsStartup.h"
+#include "controls/uKelSkinEdit.h"
+#include "form/KelSkinStartup.h"
+#include "platform/display/Headless.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/WinSystem.h"
+#include "platform/win/Windows.h"
+
+#include "bench/support/RatioReport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace gr32;
+
+namespace {
+
+constexpr int kEditW = 240, kEditH = 26;
+const rtl::String kText = u"The quick brown fox jumps over";
+
+void SetPixels(benchmark::State& state, double pixels)
+{
+    state.counters["MPix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_BlendRef_Edit(benchmark::State& state)
+{
+    TBitmap32 dst(kEditW, kEditH);
+    dst.Clear(0xFF336699);
+    TBitmap32 src(kEditW, kEditH);
+    for (int y = 0; y < kEditH; ++y)
+        for (int x = 0; x < kEditW; ++x) src.SetPixel(x, y, uint32_t((x + y) & 0xFF) << 24 | 0x00C08040u);
+    src.SetDrawMode(dmBlend);
+    for (auto _ : state) {
+        dst.Draw(0, 0, src);
+        benchmark::DoNotOptimize(dst.Bits());
+    }
+    SetPixels(state, double(kEditW) * kEditH);
+}
+
+void BM_TextoutRef_Edit(benchmark::State& state)
+{
+    TBitmap32 dst(kEditW, kEditH);
+    dst.Clear(0xFFFFFFFF);
+    dst.Font()->SetName(u"Tahoma");
+    for (auto _ : state) {
+        dst.Textout(4, 6, kText);
+        benchmark::DoNotOptimize(dst.Bits());
+    }
+    SetPixels(state, double(kEditW) * kEditH);
+}
+
+void BM_EditRepaint(benchmark::State& state)
+{
+    auto owned = std::make_unique<display::THeadlessDesktop>();
+    const rtl::TRect screen{0, 0, 1280, 800};
+    owned->SetMonitors({{screen, screen}});
+    display::SetCurrent(std::move(owned));
+    win::ResetWindowSystem();
+    kelskin::RegisterLibraryUnits();
+    kelskin::RegisterControlUnits();
+    vcl::StartUp();
+    {
+        auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
+        form->SetBounds(10, 10, 400, 200);
+        auto* edit = new kelskin::TKelSkinEdit(form);
+        edit->SetParent(form);
+        edit->SetBounds(10, 10, kEditW, kEditH);
+        form->Show();
+        for (int i = 0; i < 20; ++i) win::ProcessPendingMessages();
+        edit->SetFocus();
+        edit->SetText(kText);
+        edit->SetSelStart(4);
+        edit->SetSelLength(12);
+        for (auto _ : state) {
+            edit->Invalidate();
+            edit->Update();
+        }
+    }
+    vcl::ShutDown();
+    SetPixels(state, double(kEditW) * kEditH);
+}
+
+BENCHMARK(BM_BlendRef_Edit);
+BENCHMARK(BM_TextoutRef_Edit);
+BENCHMARK(BM_EditRepaint);
+
+const std::vector<benchsupport::TRatioRow> kRatioRows = {
+    {"Edit 240x26 repaint, 30 chars, selection", "BM_EditRepaint", "Draw dmBlend 240x26", "BM_BlendRef_Edit"},
+    {"Edit 240x26 repaint, 30 chars, selection", "BM_EditRepaint", "Textout of the 30 chars", "BM_TextoutRef_Edit"},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return benchsupport::RunWithRatios(argc, argv, "edit", kRatioRows);
+}

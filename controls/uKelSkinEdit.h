@@ -1,0 +1,243 @@
+// TKelSkinPngEdit: the self-drawn single-line edit. It owns no window-system edit: it
+// keeps the text, the cursor and the selection itself, paints everything (border,
+// items, hint, text, selection, caret) into the skinned control's buffer and handles
+// keys, characters, the mouse, the input method and the clipboard on its own.
+// TKelSkinEdit is the published form; TKelSkinSearchEdit (uKelSkinSearchEdit) a preset.
+//
+// Text positions count UTF-16 code units; a surrogate pair is one character to
+// cursor movement, deletion and drawing.
+//
+// Decisions:
+// - Both selection ends are kept inside 0..Length(Text) after every change (SetCursorPos,
+//   SelLength :=, deletions), so a selection never reaches past the text.
+// - MaxLength shortens what is inserted (never the text already there): the inserted
+//   text keeps MaxLength - (Length(Text) - SelLength) units, without splitting a pair.
+// - An insertion without a selection moves the cursor from where it was by the length
+//   inserted (also when SelStart was moved away from the cursor by code or focus exit).
+// - Every loop that steps over surrogates or scrolls is bounded by the text, so a lone
+//   surrogate or an edit narrower than its margins cannot hang it.
+// - A composition result of no length (or a failed read) inserts nothing; WM_SETTEXT
+//   with no string and WM_GETTEXT with no buffer count as empty and answer 0.
+// - Deleting the check-box item from EdItems makes the edit forget it; ShowCheckBox
+//   creates a new one when needed.
+// - Backspace and Delete leave the selection collapsed at the cursor, also while Shift
+//   is held.
+// - Measuring shares one picture per edit (same results as a fresh one each time);
+//   ScrollToCursor measures the visible run once and then subtracts the characters it
+//   scrolls past (the width of a text is the sum of its characters' advances).
+// - The shared context menu is created on first use and freed by the unit's
+//   finalization (RegisterKelSkinEditUnit); its items belong to the edit that filled it
+//   last. Captions follow GetSystemDefaultLCID (2052: Chinese, otherwise English).
+// - Text model: every edition uses UTF-16 for now; EditionUsesCodePageText() is the one
+//   place where the search-list program's code-page model will branch.
+#pragma once
+
+#include "controls/uKelItemsInEdit.h"
+#include "controls/uKelLocateObj.h"
+#include "controls/uKelSkinCtrls.h"
+#include "core/uSimpleTimer.h"
+#include "platform/vcl/Menus.h"
+
+#include <memory>
+
+namespace kelskin {
+
+class TKelSkinEditTips;
+
+using TMouseButtons = vcl::TSet<vcl::TMouseButton>;
+
+class TKelSkinPngEdit : public TKelSkinCustomControl {
+public:
+    explicit TKelSkinPngEdit(vcl::TComponent* AOwner);
+    ~TKelSkinPngEdit() override;
+
+    // -- published
+    const rtl::String& TextHint() const { return FTextHint; }
+    void SetTextHint(const rtl::String& Value);
+    bool TextHintHideInKey() const { return FTextHintHideInKey; }
+    void SetTextHintHideInKey(bool Value) { FTextHintHideInKey = Value; }
+    vcl::TColor CursorColor() const { return FCursorColor; }
+    void SetCursorColor(vcl::TColor Value) { FCursorColor = Value; }
+    bool DisableIME() const { return FDisableIME; }
+    void SetDisableIME(bool Value);
+
+    // -- public
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool Value) { FAutoSelect = Value; }
+    bool BlockWinMsg() const { return FBlockWinMsg; }
+    void SetBlockWinMsg(bool Value) { FBlockWinMsg = Value; }
+    const TKelResID& BorderHot() const { return FBorderHot; }
+    void SetBorderHot(const TKelResID& Value);
+    const TKelResID& BorderNormal() const { return FBorderNormal; }
+    void SetBorderNormal(const TKelResID& Value);
+    bool BorderVisible() const { return FBorderVisible; }
+    void SetBorderVisible(bool Value) { FBorderVisible = Value; }
+    bool CanUndo() const { return false; }
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool Value);
+    int CursorPos() const { return FCursorPos; }
+    TKelEditItems* EdItems() const { return FItems.get(); }
+    void SetEdItems(TKelEditItems* Value) { FItems->Assign(Value); }
+    vcl::TFont* FontHint() const { return FFontHint.get(); }
+    void SetFontHint(vcl::TFont* Value) { FFontHint->Assign(Value); }
+    int MaxLength() { return GetMaxLength(); }
+    bool Modified() const { return false; }
+    void SetModified(bool) {}
+    vcl::TNotifyEvent OnChange;
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value) { FReadOnly = Value; }
+    int SelStart() const { return std::min(FSelPoint1, FSelPoint2); }
+    void SetSelStart(int Value);
+    int SelLength() const { return FSelPoint1 > FSelPoint2 ? FSelPoint1 - FSelPoint2 : FSelPoint2 - FSelPoint1; }
+    void SetSelLength(int Value);
+    rtl::String SelText() const { return FText.substr(SelStart(), SelLength()); }
+    bool ShowCheckBox() const { return FShowCheckBox; }
+    void SetShowCheckBox(bool Value);
+    TKelSpaceSize* Space() const { return FSpace.get(); }
+    void SetSpace(TKelSpaceSize* Value) { FSpace->Assign(Value); }
+    const rtl::String& Text() const { return FText; }
+    TKelSkinEditTips* Tips() const { return FTips; }
+    void SetTips(TKelSkinEditTips* Value);
+    // The check-box item once ShowCheckBox created it (nil before, or after its deletion).
+    TKelEditItem* CheckItem() const { return FCheckItem; }
+    int FirstDisplayChar() const { return FFirstDisplayChar; }
+    int CursorXPos() const { return FCursorXPos; }
+    int LeftOffset() const { return FLeftOffset; }
+    int RightOffset() const { return FRightOffset; }
+    bool CursorShowing() const { return FCursorShowing; }
+    bool Hot() const { return FHot; }
+
+    void SelectAll();
+    void ClearSelection() { SetSelText(u""); }
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
+    void Undo() {}
+    void ClearUndo() {}
+    void SetSelTextBuf(const char16_t*) {}
+
+    // -- virtual operations, in slot order
+    virtual void FillPopupMenu(vcl::TPopupMenu* Menu);
+    virtual int GetMaxLength() { return FMaxLength; }
+    virtual void SetMaxLength(int Value);
+    virtual void SetSelText(const rtl::String& Value);
+    virtual void SetCursorPos(int Value);
+    virtual void ScrollToCursor();
+    virtual int GetHintTextHeight();
+    virtual int GetFontHeight();
+    virtual int GetTextWidthOf(int Index, int Count, const rtl::String& AText);
+    virtual int GetCharWidth(int Index, const rtl::String& AText);
+    virtual void DrawCaret(gr32::TBitmap32& Buffer, int X, int Index);
+    virtual rtl::TPoint GetCharIndexAt(int X, int Y);
+    virtual void PaintText(gr32::TBitmap32& Buffer);
+    virtual void DrawTextPart(gr32::TBitmap32& Buffer, int X, int Y, const rtl::String& AText, bool Selected);
+    virtual void PaintItems(gr32::TBitmap32& Buffer);
+    virtual void PaintTextHint(gr32::TBitmap32& Buffer);
+    virtual void SetText(const rtl::String& Value);
+    virtual void Clear() { SetText(u""); }
+    // Copies at most BufSize units of SelText (no terminator); returns how many.
+    virtual int GetSelTextBuf(char16_t* Buffer, int BufSize);
+
+    virtual void Change();
+
+    // Items of the edit's collection.
+    virtual vcl::TCollectionItemClass GetItemClass();
+    virtual TKelEditItem* CreateNewItem();
+
+    vcl::TPopupMenu* GetPopupMenu() override;
+    void Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) override;
+    void Dispatch(vcl::TMessage& Message) override;
+    void DefaultHandler(vcl::TMessage& Message) override;
+
+    // Called by the items' collection.
+    void ItemsChanged();
+    void ItemDeleting(TKelEditItem* Item);
+
+protected:
+    void PaintControl(gr32::TBitmap32& Buffer) override;
+    rtl::String GetText() override { return FText; }
+    void CreateWnd() override;
+    void KeyDown(uint16_t& Key, vcl::TShiftState Shift) override;
+    void KeyPress(char16_t& Key) override;
+    void KeyUp(uint16_t& Key, vcl::TShiftState Shift) override;
+    void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
+    void MouseMove(vcl::TShiftState Shift, int X, int Y) override;
+    void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
+    void DoEnter() override;
+    void DoExit() override;
+
+    // The text area of the layout (Space active or not).
+    int LeftMargin() const;
+    int RightMargin() const;
+    int TextTop();
+    int HintTop();
+    int ScrollMargin() const;
+
+private:
+    void CursorTimerTick(vcl::TObject* Sender);
+    void MenuItemClick(vcl::TObject* Sender);
+    void SpaceChanged(vcl::TObject* Sender);
+    void RestartCaret();
+    void ClampSelection();
+    void UpdateCheckBoxItem();
+    void UpdateCheckBoxImages();
+    void ItemsMouseMove(int X, int Y);
+    void ItemsClick(int X, int Y);
+    void ApplyIMEState();
+    void WMImeStartComposition(vcl::TMessage& Message);
+    void WMImeComposition(vcl::TMessage& Message);
+    // The measuring picture with Font (or FontHint) as its font.
+    gr32::TBitmap32& Measure(vcl::TFont* AFont);
+    // 1-based code unit of the text, 0 outside it.
+    char16_t Unit(int Index) const;
+
+    bool FAutoSelect = true;
+    bool FHot = false;
+    bool FReadOnly = false;
+    std::unique_ptr<TKelEditItems> FItems;
+    std::unique_ptr<TKelSpaceSize> FSpace;
+    TKelResID FBorderNormal;
+    TKelResID FBorderHot;
+    rtl::String FTextHint;
+    std::unique_ptr<vcl::TFont> FFontHint;
+    std::unique_ptr<TSimpleTimer> FCursorTimer;
+    bool FBorderVisible = true;
+    vcl::TColor FCursorColor = 0;
+    vcl::TColor FOldFontColor = 0;
+    bool FShowCheckBox = false;
+    bool FChecked = false;
+    TKelEditItem* FCheckItem = nullptr;
+    bool FTextHintHideInKey = false;
+    bool FBlockWinMsg = false;
+    bool FDisableIME = false;
+    win::HIMC FHImc = nullptr;
+    TKelSkinEditTips* FTips = nullptr;
+    int FMaxLength = 0;
+    rtl::String FText;
+    vcl::TShiftState FShiftState;
+    TMouseButtons FMouseButtons;
+    int FSelPoint1 = 0;
+    int FSelPoint2 = 0;
+    int FCursorPos = 0;
+    bool FCursorShowing = false;
+    int FFirstDisplayChar = 1;
+    int FCursorXPos = 0;
+    int FLeftOffset = 0;
+    int FRightOffset = 0;
+    gr32::TBitmap32 FMeasure;
+};
+
+class TKelSkinEdit : public TKelSkinPngEdit {
+public:
+    using TKelSkinPngEdit::TKelSkinPngEdit;
+};
+
+// The process-wide context menu of the edits, made on first use.
+vcl::TPopupMenu* KelEditPopupMenu();
+// Whether the current edition keeps the edit's text in a code page (double-byte
+// characters) instead of UTF-16. No edition does yet.
+bool EditionUsesCodePageText();
+// Registers the unit "uKelSkinEdit", whose finalization frees the shared menu.
+void RegisterKelSkinEditUnit();
+
+} // namespace kelskin

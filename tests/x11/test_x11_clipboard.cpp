@@ -1,0 +1,144 @@
+// The clipboard across applications: text the program copies is the server's
+// CLIPBOARD selection for another client, and text another client owns there is what
+// the program pastes. The other client is the fixture's second connection, or (while
+// the program waits for an answer) a third connection served from a thread of its own.
+#include "X11Fixture.h"
+
+#include "platform/win/Windows.h"
+
+#include <X11/Xatom.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+using namespace win;
+using x11test::X11Test;
+
+namespace {
+
+void PutText(const std::u16string& text)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+    std::memcpy(GlobalLock(h), text.c_str(), (text.size() + 1) * sizeof(char16_t));
+    GlobalUnlock(h);
+    SetClipboardData(CF_UNICODETEXT, h);
+    CloseClipboard();
+}
+
+std::u16string GetText()
+{
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) return u"<none>";
+    HANDLE h = GetClipboardData(CF_UNICODETEXT);
+    return h ? std::u16string(static_cast<const char16_t*>(GlobalLock(static_cast<HGLOBAL>(h)))) : u"<none>";
+}
+
+// Another application that owns CLIPBOARD with a UTF-8 text and answers requests
+// until it is stopped.
+class TOtherOwner {
+public:
+    TOtherOwner(const std::string& displayName, std::string utf8) : FText(std::move(utf8))
+    {
+        FDpy = XOpenDisplay(displayName.c_str());
+        FWin = XCreateSimpleWindow(FDpy, DefaultRootWindow(FDpy), 0, 0, 1, 1, 0, 0, 0);
+        FClipboard = XInternAtom(FDpy, "CLIPBOARD", False);
+        FUtf8 = XInternAtom(FDpy, "UTF8_STRING", False);
+        XSetSelectionOwner(FDpy, FClipboard, FWin, CurrentTime);
+        XSync(FDpy, False);
+        FThread = std::thread([this] { Serve(); });
+    }
+    ~TOtherOwner()
+    {
+        FStop = true;
+        FThread.join();
+        XDestroyWindow(FDpy, FWin);
+        XCloseDisplay(FDpy);
+    }
+    int Answered() const { return FAnswered; }
+
+private:
+    void Serve()
+    {
+        while (!FStop) {
+            while (XPending(FDpy) > 0) {
+                XEvent e;
+                XNextEvent(FDpy, &e);
+                if (e.type != SelectionRequest) continue;
+                const XSelectionRequestEvent& r = e.xselectionrequest;
+                XEvent reply{};
+                reply.xselection.type = SelectionNotify;
+                reply.xselection.requestor = r.requestor;
+                reply.xselection.selection = r.selection;
+                reply.xselection.target = r.target;
+                reply.xselection.time = r.time;
+                reply.xselection.property = None;
+                if (r.target == FUtf8) {
+                    XChangeProperty(FDpy, r.requestor, r.property, FUtf8, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(FText.data()), static_cast<int>(FText.size()));
+                    reply.xselection.property = r.property;
+                }
+                XSendEvent(FDpy, r.requestor, False, NoEventMask, &reply);
+                XFlush(FDpy);
+                ++FAnswered;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    Display* FDpy = nullptr;
+    Window FWin = 0;
+    Atom FClipboard = 0, FUtf8 = 0;
+    std::string FText;
+    std::thread FThread;
+    std::atomic<bool> FStop{false};
+    std::atomic<int> FAnswered{0};
+};
+
+} // namespace
+
+TEST_F(X11Test, CopiedTextIsTheClipboardSelectionForOtherClients)
+{
+    PutText(u"中文 and text");
+    Display* other = Check();
+    const Atom clipboard = XInternAtom(other, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(other, "UTF8_STRING", False);
+    const Atom prop = XInternAtom(other, "X11TEST_PASTE", False);
+    ASSERT_NE(XGetSelectionOwner(other, clipboard), static_cast<Window>(None));
+    const Window w = XCreateSimpleWindow(other, Root(), 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(other, clipboard, utf8, prop, w, CurrentTime);
+    XFlush(other);
+    XEvent ev{};
+    ASSERT_TRUE(PumpUntil([&] { return XCheckTypedWindowEvent(other, w, SelectionNotify, &ev) == True; }));
+    ASSERT_EQ(ev.xselection.property, prop);
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(other, w, prop, 0, 1024, True, AnyPropertyType, &type, &format, &n, &after, &data),
+              Success);
+    EXPECT_EQ(type, utf8);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), n), "中文 and text");
+    XFree(data);
+    XDestroyWindow(other, w);
+
+    // Emptying the clipboard gives the selection up.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_TRUE(PumpUntil([&] { return XGetSelectionOwner(other, clipboard) == None; }));
+}
+
+TEST_F(X11Test, TextAnotherClientOwnsIsWhatThePasteReads)
+{
+    PutText(u"ours");
+    {
+        TOtherOwner owner(DisplayString(Check()), "粘贴 from elsewhere");
+        EXPECT_EQ(GetText(), u"粘贴 from elsewhere");
+        EXPECT_GE(owner.Answered(), 1);
+    }
+    // Copying again takes the selection back, and reading needs no other client.
+    PutText(u"ours again");
+    EXPECT_EQ(GetText(), u"ours again");
+}
