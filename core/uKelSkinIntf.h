@@ -101,6 +101,37 @@ private:
     bool FActive = true;
 };
 
+// ---- Caption with glow ------------------------------------------------------------
+// A caption that can be hidden, with its glow settings. Text and Visible fire OnChanged
+// when they change; a change inside Light notifies nobody (it shows at the owner's next
+// repaint).
+class TKelTextObj : public vcl::TPersistent {
+public:
+    // Light: Active, colour $FFFFFE; Visible; empty text.
+    TKelTextObj() : FLight(std::make_unique<TKelLightClass>()) {}
+
+    TKelLightClass* Light() const { return FLight.get(); }
+    // Copies the settings of Value (nil is ignored).
+    void SetLight(TKelLightClass* Value);
+    const rtl::String& Text() const { return FText; }
+    void SetText(const rtl::String& Value);
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    vcl::TNotifyEvent OnChanged;
+
+    // From another TKelTextObj: Light, Text and Visible (through the setters); else the
+    // conversion error.
+    void Assign(vcl::TPersistent* Source) override;
+
+protected:
+    void DoChanged();
+
+private:
+    bool FVisible = true;
+    std::unique_ptr<TKelLightClass> FLight;
+    rtl::String FText;
+};
+
 // ---- Picture strips ----------------------------------------------------------------
 // One picture holding a control's state frames side by side (or stacked, with
 // MultiLineMode), and the frame index of each state. Active, Count, Normal, Hot and
