@@ -207,6 +207,8 @@ const TScene Scenes[] = {
     {"bubble", [](display::THeadlessDesktop& d) { SceneBubble(d); Settle(d, 200); }},
     {"scrollbars", SceneScrollBars},
     {"trackbars", SceneTrackBars},
+    {"toolbar", SceneToolbar},
+    {"buttons-flat", SceneButtonsFlat},
 };
 
 int Usage()
