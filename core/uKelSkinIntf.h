@@ -83,6 +83,15 @@ using TPngPieces = std::array<std::array<std::unique_ptr<vcl::TPngImage>, 3>, 3>
 // Frees the filled pieces row by row; all nine are nil afterwards.
 void FreePngPieces(TPngPieces& pieces);
 
+// Stores Value in Field when they differ; whether it did (the setters' first step).
+template <class T>
+bool StoreIfChanged(T& Field, const T& Value)
+{
+    if (Field == Value) return false;
+    Field = Value;
+    return true;
+}
+
 // ---- Glow settings ---------------------------------------------------------------
 // Whether a soft halo is drawn behind a text and in which colour ($BBGGRR). The
 // setters only store: a change shows at the owner's next repaint.

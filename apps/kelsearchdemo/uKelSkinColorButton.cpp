@@ -32,20 +32,35 @@ TKelSkinColorButton::TKelSkinColorButton(vcl::TComponent* AOwner) : TKelSkinCust
     HotFont()->SetColor(Font()->Color());
 }
 
-#define KEL_COLORBTN_SETTER(Name, Type, Field)                                                                         \
-    void TKelSkinColorButton::Set##Name(Type Value)                                                                    \
-    {                                                                                                                  \
-        if (Field == Value) return;                                                                                    \
-        Field = Value;                                                                                                 \
-        Invalidate();                                                                                                  \
-    }
-KEL_COLORBTN_SETTER(Alpha, uint8_t, FAlpha)
-KEL_COLORBTN_SETTER(NormalColor, vcl::TColor, FNormalColor)
-KEL_COLORBTN_SETTER(HotColor, vcl::TColor, FHotColor)
-KEL_COLORBTN_SETTER(Image, const TKelResID&, FImage)
-KEL_COLORBTN_SETTER(HotImage, const TKelResID&, FHotImage)
-KEL_COLORBTN_SETTER(BorderSides, TSides, FBorderSides)
-#undef KEL_COLORBTN_SETTER
+void TKelSkinColorButton::SetAlpha(uint8_t Value)
+{
+    if (StoreIfChanged(FAlpha, Value)) Invalidate();
+}
+
+void TKelSkinColorButton::SetNormalColor(vcl::TColor Value)
+{
+    if (StoreIfChanged(FNormalColor, Value)) Invalidate();
+}
+
+void TKelSkinColorButton::SetHotColor(vcl::TColor Value)
+{
+    if (StoreIfChanged(FHotColor, Value)) Invalidate();
+}
+
+void TKelSkinColorButton::SetImage(const TKelResID& Value)
+{
+    if (StoreIfChanged(FImage, Value)) Invalidate();
+}
+
+void TKelSkinColorButton::SetHotImage(const TKelResID& Value)
+{
+    if (StoreIfChanged(FHotImage, Value)) Invalidate();
+}
+
+void TKelSkinColorButton::SetBorderSides(TSides Value)
+{
+    if (StoreIfChanged(FBorderSides, Value)) Invalidate();
+}
 
 void TKelSkinColorButton::CreateHandle()
 {

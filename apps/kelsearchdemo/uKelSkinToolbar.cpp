@@ -15,21 +15,6 @@ constexpr vcl::TColor kDisabledText = 0xD1D1D1;
 constexpr gr32::TColor32 kDesignItemFrame = 0xFF4BABF3;
 constexpr uint32_t kScrollInterval = 10;
 
-// Copies a strip's settings (the strip's own Assign refuses to share a strip).
-void CopyStrip(TPngPictures& Dest, const TPngPictures& Source)
-{
-    Dest.Lock();
-    Dest.SetImage(Source.Image());
-    Dest.SetCount(Source.Count());
-    Dest.SetNormal(Source.Normal());
-    Dest.SetHot(Source.Hot());
-    Dest.SetPressed(Source.Pressed());
-    Dest.SetDisable(Source.Disable());
-    Dest.SetMultiLineMode(Source.MultiLineMode());
-    Dest.UnLock();
-    Dest.SetActive(Source.Active());
-}
-
 std::unique_ptr<TPngPictures> Strip(const char16_t* Name, int Count, int Normal, int Hot, int Pressed, int Disable,
                                     bool Stacked)
 {
@@ -244,23 +229,50 @@ void TKelSkinToolbarItem::SetDropdownMenu(vcl::TPopupMenu* Value)
     Changed(false);
 }
 
-#define KEL_ITEM_SETTER(Name, Type, Field)                                                                             \
-    void TKelSkinToolbarItem::Set##Name(Type Value)                                                                    \
-    {                                                                                                                  \
-        if (Field == Value) return;                                                                                    \
-        Field = Value;                                                                                                 \
-        Change();                                                                                                      \
-    }
-KEL_ITEM_SETTER(Enabled, bool, FEnabled)
-KEL_ITEM_SETTER(Visible, bool, FVisible)
-KEL_ITEM_SETTER(ImageIndex, int, FImageIndex)
-KEL_ITEM_SETTER(ImageHotIndex, int, FImageHotIndex)
-KEL_ITEM_SETTER(ImageDownIndex, int, FImageDownIndex)
-KEL_ITEM_SETTER(ImageDisableIndex, int, FImageDisableIndex)
-KEL_ITEM_SETTER(Kind, TToolbarItemKind, FKind)
-KEL_ITEM_SETTER(LineColor, vcl::TColor, FLineColor)
-KEL_ITEM_SETTER(TextLayout, TToolbarItemLayout, FTextLayout)
-#undef KEL_ITEM_SETTER
+void TKelSkinToolbarItem::SetEnabled(bool Value)
+{
+    if (StoreIfChanged(FEnabled, Value)) Change();
+}
+
+void TKelSkinToolbarItem::SetVisible(bool Value)
+{
+    if (StoreIfChanged(FVisible, Value)) Change();
+}
+
+void TKelSkinToolbarItem::SetImageIndex(int Value)
+{
+    if (StoreIfChanged(FImageIndex, Value)) Change();
+}
+
+void TKelSkinToolbarItem::SetImageHotIndex(int Value)
+{
+    if (StoreIfChanged(FImageHotIndex, Value)) Change();
+}
+
+void TKelSkinToolbarItem::SetImageDownIndex(int Value)
+{
+    if (StoreIfChanged(FImageDownIndex, Value)) Change();
+}
+
+void TKelSkinToolbarItem::SetImageDisableIndex(int Value)
+{
+    if (StoreIfChanged(FImageDisableIndex, Value)) Change();
+}
+
+void TKelSkinToolbarItem::SetKind(TToolbarItemKind Value)
+{
+    if (StoreIfChanged(FKind, Value)) Change();
+}
+
+void TKelSkinToolbarItem::SetLineColor(vcl::TColor Value)
+{
+    if (StoreIfChanged(FLineColor, Value)) Change();
+}
+
+void TKelSkinToolbarItem::SetTextLayout(TToolbarItemLayout Value)
+{
+    if (StoreIfChanged(FTextLayout, Value)) Change();
+}
 
 void TKelSkinToolbarItem::SetText(TKelTextObj* Value)
 {
@@ -387,18 +399,25 @@ void TKelSkinCustomToolbar::SetButtonWidth(int Value)
     Invalidate();
 }
 
-#define KEL_TOOLBAR_SETTER(Name, Type, Field)                                                                          \
-    void TKelSkinCustomToolbar::Set##Name(Type Value)                                                                  \
-    {                                                                                                                  \
-        if (Field == Value) return;                                                                                    \
-        Field = Value;                                                                                                 \
-        Invalidate();                                                                                                  \
-    }
-KEL_TOOLBAR_SETTER(ButtonHeight, int, FButtonHeight)
-KEL_TOOLBAR_SETTER(SpaceSize, int, FSpaceSize)
-KEL_TOOLBAR_SETTER(MarginSize, int, FMarginSize)
-KEL_TOOLBAR_SETTER(MarginTextSize, int, FMarginTextSize)
-#undef KEL_TOOLBAR_SETTER
+void TKelSkinCustomToolbar::SetButtonHeight(int Value)
+{
+    if (StoreIfChanged(FButtonHeight, Value)) Invalidate();
+}
+
+void TKelSkinCustomToolbar::SetSpaceSize(int Value)
+{
+    if (StoreIfChanged(FSpaceSize, Value)) Invalidate();
+}
+
+void TKelSkinCustomToolbar::SetMarginSize(int Value)
+{
+    if (StoreIfChanged(FMarginSize, Value)) Invalidate();
+}
+
+void TKelSkinCustomToolbar::SetMarginTextSize(int Value)
+{
+    if (StoreIfChanged(FMarginTextSize, Value)) Invalidate();
+}
 
 void TKelSkinCustomToolbar::SetMultiLine(bool Value)
 {
@@ -503,17 +522,23 @@ void TKelSkinCustomToolbar::PaintControl(gr32::TBitmap32& Buffer)
     FCachedPicture->Assign(Buffer);
 }
 
+void TKelSkinCustomToolbar::ButtonWidths(int& Width_, int& Remainder)
+{
+    Width_ = FButtonWidth;
+    Remainder = 0;
+    if (FButtonWidth != 0) return;
+    int visible = 0;
+    for (int i = 0; i < FItems->Count(); ++i) visible += FItems->Items(i)->Visible() ? 1 : 0;
+    visible = std::max(visible, 1);
+    Width_ = Width() / visible;
+    Remainder = Width() % visible;
+}
+
 int TKelSkinCustomToolbar::ItemsExtent()
 {
-    int bw = FButtonWidth, remainder = 0;
+    int bw = 0, remainder = 0;
+    ButtonWidths(bw, remainder);
     const int count = FItems->Count();
-    if (bw == 0) {
-        int visible = 0;
-        for (int i = 0; i < count; ++i) visible += FItems->Items(i)->Visible() ? 1 : 0;
-        visible = std::max(visible, 1);
-        bw = Width() / visible;
-        remainder = Width() % visible;
-    }
     int sum = 0;
     for (int i = 0; i < count; ++i) {
         const TKelSkinToolbarItem* item = FItems->Items(i);
@@ -533,15 +558,9 @@ void TKelSkinCustomToolbar::PaintItems(gr32::TBitmap32& Buffer)
     int x = FMultiLine ? FScrollX : FSpaceSize + FScrollX;
     int y = FMultiLine ? FSpaceSize + FScrollY : FScrollY;
     int sum = 0;
-    int bw = FButtonWidth, remainder = 0;
+    int bw = 0, remainder = 0;
+    ButtonWidths(bw, remainder);
     const int count = FItems->Count();
-    if (bw == 0) {
-        int visible = 0;
-        for (int i = 0; i < count; ++i) visible += FItems->Items(i)->Visible() ? 1 : 0;
-        visible = std::max(visible, 1);
-        bw = Width() / visible;
-        remainder = Width() % visible;
-    }
     for (int i = 0; i < count; ++i) {
         TKelSkinToolbarItem* item = FItems->Items(i);
         if (!item->Visible()) continue;

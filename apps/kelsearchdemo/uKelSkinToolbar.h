@@ -281,6 +281,9 @@ private:
     void PaintItems(gr32::TBitmap32& Buffer);
     void PaintItem(gr32::TBitmap32& Buffer, TKelSkinToolbarItem* Item, int Index, const rtl::TRect& R);
     void PaintArrows(gr32::TBitmap32& Buffer, int Sum, int End);
+    // The width of every button, and what the last item adds when ButtonWidth is 0
+    // and the visible items share the toolbar's width.
+    void ButtonWidths(int& Width_, int& Remainder);
     // The extent of the items along the row or column, as the paint adds it up.
     int ItemsExtent();
     void UpdateArrowRects();

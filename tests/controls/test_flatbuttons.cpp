@@ -37,20 +37,6 @@ protected:
         Input().MoveTo(p.X, p.Y);
         RunFor(20);
     }
-    static void UseTestFont(TFont* f, TColor colour)
-    {
-        f->SetName(rtl::String(text::TestFontName));
-        f->SetHeight(-12);
-        f->SetColor(colour);
-    }
-    static std::vector<rtl::TPoint> Glyphs(const gr32::TBitmap32& b, uint32_t rgb)
-    {
-        std::vector<rtl::TPoint> pts;
-        for (int y = 0; y < b.Height(); ++y)
-            for (int x = 0; x < b.Width(); ++x)
-                if ((b.Pixel(x, y) & 0xFFFFFF) == rgb) pts.push_back({x, y});
-        return pts;
-    }
     // The demo's search button: 85 x 42, orange-red at rest, a deeper red when hot.
     TKelSkinColorButton* SearchButton(TForm* f)
     {

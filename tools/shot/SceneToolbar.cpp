@@ -11,19 +11,10 @@
 #include "controls/uKelSkinButton.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
-#include "platform/win/Windows.h"
 
 namespace shot {
 
 namespace {
-
-display::THeadlessDesktop* GDesktop = nullptr;
-
-void KeepScreenNow(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD)
-{
-    win::KillTimer(nullptr, id);
-    if (GDesktop) KeepScreen(*GDesktop);
-}
 
 void Mouse(display::THeadlessDesktop& desktop, uint64_t at, display::TInputKind kind, rtl::TPoint p)
 {
@@ -120,12 +111,10 @@ void SceneToolbar(display::THeadlessDesktop& desktop)
     Mouse(desktop, 10, display::TInputKind::MouseMove, p);
     Mouse(desktop, 30, display::TInputKind::MouseDown, p);
     Mouse(desktop, 50, display::TInputKind::MouseUp, p);
-    GDesktop = &desktop;
-    win::SetTimer(nullptr, 0, 150, KeepScreenNow);
+    KeepScreenAfter(desktop, 150);
     Mouse(desktop, 250, display::TInputKind::MouseDown, {760, 560});
     Mouse(desktop, 260, display::TInputKind::MouseUp, {760, 560});
     Settle(desktop, 400);
-    GDesktop = nullptr;
 }
 
 void SceneButtonsFlat(display::THeadlessDesktop& desktop)
