@@ -487,7 +487,12 @@ void TKelSkinCustomToolbar::Notification(vcl::TComponent* AComponent, vcl::TOper
 {
     TKelSkinCustomPanel::Notification(AComponent, Operation);
     if (Operation != vcl::opRemove || !FItems) return;
-    if (AComponent == FImages) SetImages(nullptr);
+    // The list is past its own destructor (which let go of the change link): only the
+    // reference goes.
+    if (AComponent == FImages) {
+        FImages = nullptr;
+        Invalidate();
+    }
     for (int i = 0; i < FItems->Count(); ++i) {
         TKelSkinToolbarItem* item = FItems->Items(i);
         if (item->DropdownMenu() == AComponent) item->SetDropdownMenu(nullptr);

@@ -4,6 +4,7 @@
 #include "controls/uKelSkinButton.h"
 #include "platform/text/Font.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/Windows.h"
 #include "tests/support/ControlsTest.h"
 #include "tests/support/TestKit.h"
 
@@ -167,4 +168,22 @@ TEST_F(FlatButtonTest, LinkButtonTurnsBlueUnderTheMouseAndTakesTheFocusOnClick)
     MoveTo(b, 200, 200);
     EXPECT_FALSE(b->Hot());
     EXPECT_TRUE(Glyphs(b->Buffer(), 0x0000FF).empty());
+}
+
+// RoundFrame gives the window a rounded region when it is made, and only then.
+TEST_F(FlatButtonTest, RoundFrameRoundsTheWindowOnceItIsMade)
+{
+    TForm* f = NewForm();
+    auto* round = SearchButton(f);
+    round->SetRoundFrame(true);
+    round->SetRoundSize(12);
+    auto* square = SearchButton(f);
+    square->SetLeft(200);
+    Show(f);
+    win::HRGN rgn = win::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(win::GetWindowRgn(round->Handle(), rgn), win::RGN_ERROR);
+    EXPECT_FALSE(win::PtInRegion(rgn, 0, 0)) << "the corner is cut";
+    EXPECT_TRUE(win::PtInRegion(rgn, 40, 20));
+    EXPECT_EQ(win::GetWindowRgn(square->Handle(), rgn), win::RGN_ERROR);
+    win::DeleteObject(rgn);
 }

@@ -2,12 +2,15 @@
 // shared drop-down menus), the layout of a full paint, presses with groups and
 // drop-down parts, and scrolling with the arrows.
 #include "apps/kelsearchdemo/uKelSkinToolbar.h"
+#include "platform/codecs/Codecs.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "tests/support/ControlsTest.h"
 #include "tests/support/TestKit.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -484,4 +487,67 @@ TEST_F(ToolbarTest, ForwardArrowScrollsUntilTheItemsEndInsideAndGrowingResetsThe
     EXPECT_EQ(tb->ScrollX(), 0);
     EXPECT_FALSE(tb->ArrowsShown());
     EXPECT_EQ(tb->Items()->Items(0)->ItemRect().Left, 3);
+}
+
+// ---- Painting ------------------------------------------------------------------------------
+
+// The button frames come from a strip of three solid frames (normal red, hot green,
+// pressed blue) stretched to the button size.
+TEST_F(ToolbarTest, FramesFontsAndImagesFollowTheItemState)
+{
+    gr32::TBitmap32 strip(30, 10);
+    strip.FillRectS(0, 0, 10, 10, 0xFFFF0000);
+    strip.FillRectS(10, 0, 20, 10, 0xFF00FF00);
+    strip.FillRectS(20, 0, 30, 10, 0xFF0000FF);
+    const auto bytes = codecs::EncodePng(strip);
+    const std::filesystem::path file = SkinFolder.Dir / "frames.png";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+
+    TForm* f = NewForm();
+    auto* tb = NewToolbar(f, 300, 26, 4);
+    tb->ButtonImage()->SetImage(rtl::Utf8ToString(file.string()));
+    for (TFont* font : {tb->Font(), tb->FontHot(), tb->FontDown()}) UseTestFont(font, 0x000000);
+    tb->FontHot()->SetColor(0x00FFFF);
+    for (int i = 0; i < 4; ++i) tb->Items()->Items(i)->Text()->Light()->SetActive(false);
+    tb->Items()->Items(0)->SetGroupIndex(1);
+    tb->Items()->Items(0)->SetDown(true);
+    tb->Items()->Items(3)->SetEnabled(false);
+    auto* images = new TImageList(f, 8, 8);
+    gr32::TBitmap32 black(8, 8);
+    black.FillRectS(0, 0, 8, 8, 0xFF000000);
+    images->Add(black);
+    tb->Items()->Items(3)->SetImageIndex(0);
+    tb->SetImages(images);
+    Show(f);
+    MoveTo(tb, 60, 20);
+    const gr32::TBitmap32& b = tb->Buffer();
+    EXPECT_PIXEL(b, 2, 2, 0x0000FF, 0) << "down: the pressed frame";
+    EXPECT_PIXEL(b, 50, 2, 0x00FF00, 0) << "hot: the hot frame";
+    EXPECT_PIXEL(b, 98, 2, 0xFF0000, 0) << "normal";
+    const auto inHot = [&](uint32_t rgb) {
+        gr32::TBitmap32 part(48, 26);
+        part.Draw(0, 0, rtl::TRect{48, 0, 96, 26}, b);
+        return Glyphs(part, rgb).size();
+    };
+    EXPECT_GT(inHot(0xFFFF00), 0u) << "the hot item's text in FontHot";
+    // The disabled item: never hot, grey text, its image blended with the highlight.
+    MoveTo(tb, 160, 20);
+    EXPECT_EQ(tb->HotIndex(), -1);
+    gr32::TBitmap32 disabled(48, 26);
+    disabled.Draw(0, 0, rtl::TRect{144, 0, 192, 26}, b);
+    EXPECT_GT(Glyphs(disabled, 0xD1D1D1).size(), 0u);
+    EXPECT_EQ(Glyphs(disabled, 0x000000).size(), 0u) << "the image is not drawn plain";
+
+    // Over an arrow the items that are not down lose their frame.
+    tb->SetWidth(150);
+    RunFor(50);
+    ASSERT_TRUE(tb->ArrowsShown());
+    MoveTo(tb, tb->ForwardArrowRect().Left + 3, 5);
+    EXPECT_PIXEL(tb->Buffer(), 2, 2, 0x0000FF, 0) << "the down item keeps its frame";
+    EXPECT_FALSE((tb->Buffer().Pixel(50, 24) & 0xFFFFFF) == 0xFF0000) << "no normal frame";
+
+    // Freeing the image list takes it off the toolbar.
+    delete images;
+    EXPECT_EQ(tb->Images(), nullptr);
+    RunFor(50);
 }
