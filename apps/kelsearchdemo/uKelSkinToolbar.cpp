@@ -742,12 +742,10 @@ void TKelSkinCustomToolbar::PaintArrows(gr32::TBitmap32& Buffer, int Sum, int En
             if (FHotArea == area) FScrollBlocked = true;
             return strip.GetDisableImage();
         }
-        if (FHotArea == area && FMouseDown) return strip.GetPressedImage();
-        if (FHotArea == area) {
-            FScrollBlocked = false;
-            return strip.GetHotImage();
-        }
-        return strip.GetNormalImage();
+        if (FHotArea != area) return strip.GetNormalImage();
+        // Hovered or held, this arrow has room to scroll.
+        FScrollBlocked = false;
+        return FMouseDown ? strip.GetPressedImage() : strip.GetHotImage();
     };
     if (const auto f = frameOf(back, scroll < 0, 1)) Buffer.Draw(FBackArrowRect.Left, FBackArrowRect.Top, *f);
     if (const auto f = frameOf(forward, extent < End, 2))
