@@ -317,6 +317,91 @@ TEST_F(ToolbarTest, SharedWidthGivesTheRemainderToTheLastItem)
     EXPECT_EQ(tb->Items()->Items(2)->ItemRect(), (rtl::TRect{66, 0, 100, 26}));
 }
 
+TEST_F(ToolbarTest, MultiLineStacksTheItemsAndPutsTheArrowsAtTheBottomRight)
+{
+    TForm* f = NewForm();
+    auto* tb = NewToolbar(f, 100, 120, 3, 3);
+    tb->SetMultiLine(true);
+    tb->SetButtonHeight(30);
+    tb->SetButtonWidth(60);
+    Show(f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(tb->Items()->Items(i)->ItemRect(), (rtl::TRect{20, 3 + 33 * i, 80, 33 + 33 * i})) << i;
+    EXPECT_FALSE(tb->ArrowsShown());
+    tb->Items()->Add();
+    RunFor(50);
+    EXPECT_TRUE(tb->ArrowsShown()) << "four items of 33 need 132 pixels";
+    const rtl::TRect fwd = tb->ForwardArrowRect(), back = tb->BackArrowRect();
+    EXPECT_EQ(fwd.Right, 99);
+    EXPECT_EQ(fwd.Bottom, 118);
+    EXPECT_EQ(back.Bottom, fwd.Top - 1);
+    EXPECT_EQ(back.Left, fwd.Left);
+}
+
+// A spacer is a line in LineColor through the middle of its slot, both ends drawn;
+// the next item starts two spaces further on.
+TEST_F(ToolbarTest, SpacerDrawsItsLineAndTakesTwoSpaces)
+{
+    TForm* f = NewForm();
+    f->SetColor(0xFFFFFF);
+    auto* tb = NewToolbar(f, 300, 40, 3, 6);
+    tb->ButtonImage()->SetActive(false);
+    tb->SetAlpha(0);
+    tb->Items()->Items(1)->SetKind(tkSpacer);
+    tb->Items()->Items(1)->SetLineColor(0x0000FF);
+    for (int i = 0; i < 3; ++i) tb->Items()->Items(i)->Text()->SetVisible(false);
+    Show(f);
+    const rtl::TRect r = tb->Items()->Items(1)->ItemRect();
+    EXPECT_EQ(r, (rtl::TRect{6 + 54 + 1, 4, 6 + 54 + 6 - 1, 36}));
+    const int x = r.Left + (r.Right - r.Left - 2) / 2;
+    for (int y : {4, 20, 36}) EXPECT_PIXEL(tb->Buffer(), x, y, 0xFF0000, 0) << y;
+    EXPECT_PIXEL(tb->Buffer(), x, 3, 0xFFFFFF, 0);
+    EXPECT_PIXEL(tb->Buffer(), x, 37, 0xFFFFFF, 0);
+    EXPECT_EQ(tb->Items()->Items(2)->ItemRect().Left, 6 + 54 + 12);
+}
+
+// Where the text sits around the image, by TextLayout.
+TEST_F(ToolbarTest, TextLayoutPutsTheTextOnTheNamedSideOfTheImage)
+{
+    TForm* f = NewForm();
+    f->SetColor(0xFFFFFF);
+    auto* tb = NewToolbar(f, 400, 60, 4);
+    tb->SetButtonWidth(96);
+    tb->ButtonImage()->SetActive(false);
+    tb->SetAlpha(0);
+    UseTestFont(tb->Font(), 0x000000);
+    auto* images = new TImageList(f, 8, 8);
+    gr32::TBitmap32 red(8, 8);
+    red.FillRectS(0, 0, 8, 8, 0xFFFF0000);
+    images->Add(red);
+    tb->SetImages(images);
+    const TToolbarItemLayout layouts[] = {ilBottom, ilTop, ilLeft, ilRight};
+    for (int i = 0; i < 4; ++i) {
+        TKelSkinToolbarItem* item = tb->Items()->Items(i);
+        item->SetImageIndex(0);
+        item->SetTextLayout(layouts[i]);
+        item->Text()->Light()->SetActive(false);
+    }
+    Show(f);
+    for (int i = 0; i < 4; ++i) {
+        gr32::TBitmap32 part(96, 60);
+        part.Draw(0, 0, tb->Items()->Items(i)->ItemRect(), tb->Buffer());
+        const auto image = Glyphs(part, 0xFF0000), text = Glyphs(part, 0x000000);
+        ASSERT_EQ(image.size(), 64u) << i;
+        ASSERT_FALSE(text.empty()) << i;
+        rtl::TRect t{96, 60, 0, 0};
+        for (const auto& p : text)
+            t = {std::min(t.Left, p.X), std::min(t.Top, p.Y), std::max(t.Right, p.X), std::max(t.Bottom, p.Y)};
+        const rtl::TPoint im = image.front(); // top-left of the image
+        switch (layouts[i]) {
+        case ilBottom: EXPECT_GT(t.Top, im.Y + 7) << "below"; break;
+        case ilTop: EXPECT_LT(t.Bottom, im.Y) << "above"; break;
+        case ilLeft: EXPECT_LT(t.Right, im.X) << "left"; break;
+        case ilRight: EXPECT_GT(t.Left, im.X + 7) << "right"; break;
+        }
+    }
+}
+
 // ---- Presses -------------------------------------------------------------------------------
 
 TEST_F(ToolbarTest, GroupZeroItemIsDownOnlyWhilePressed)
