@@ -15,7 +15,11 @@
 //
 // Decisions:
 // - ItemIndex is the item last pressed, clicked or set down: a press on empty space,
-//   an arrow or a disabled item leaves it as it is.
+//   an arrow or a disabled item leaves it as it is, and its release clicks nothing
+//   (also when the mouse is released over an item).
+// - Only WM_LBUTTONDOWN presses: the second press of a double click arrives as
+//   WM_LBUTTONDBLCLK and presses nothing.
+// - A hovered or held arrow that still has room to scroll is never blocked.
 // - Leaving a drop-down part for an item without a menu, or for empty space, resets the
 //   hot area, so the next press on such an item is an ordinary press.
 // - A full paint that finds everything fits in a direction puts that direction's
