@@ -21,7 +21,8 @@ constexpr uint64_t kAccelDebounce = 100;
 // The designer's outline of a control.
 constexpr gr32::TColor32 kDesignFrame = 0xB017B4BB;
 
-// Copies a strip's settings (the strip's own Assign refuses to share a strip).
+} // namespace
+
 void CopyStrip(TPngPictures& Dest, const TPngPictures& Source)
 {
     Dest.Lock();
@@ -35,8 +36,6 @@ void CopyStrip(TPngPictures& Dest, const TPngPictures& Source)
     Dest.UnLock();
     Dest.SetActive(Source.Active()); // fires the change handler once
 }
-
-} // namespace
 
 // ---- TKelBtnItemOffset ----------------------------------------------------------------
 

@@ -58,6 +58,10 @@ private:
     int FY = 0;
 };
 
+// Copies a strip's settings (the strip's own Assign refuses to share a strip); Active
+// last, so the destination's change handler fires once.
+void CopyStrip(TPngPictures& Dest, const TPngPictures& Source);
+
 // The state a button is drawn in.
 enum TKelButtonDrawState { kbsNormal, kbsHot, kbsPressed, kbsDisabled };
 

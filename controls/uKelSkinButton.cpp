@@ -109,4 +109,47 @@ void TKelSkinToolButton::PaintControl(gr32::TBitmap32& Buffer)
     DrawDesignFrame(Buffer);
 }
 
+// ---- TKelURLButton ------------------------------------------------------------------------
+
+TKelURLButton::TKelURLButton(vcl::TComponent* AOwner) : TKelSkinLabel(AOwner), FFontHot(std::make_unique<vcl::TFont>())
+{
+    FFontHot->SetColor(0xFF0000);
+    SetCursor(vcl::crHandPoint);
+}
+
+void TKelURLButton::Click()
+{
+    TKelSkinLabel::Click();
+    if (CanFocus()) SetFocus();
+}
+
+void TKelURLButton::Dispatch(vcl::TMessage& Message)
+{
+    switch (Message.Msg) {
+    case vcl::CM_MOUSEENTER:
+        FHot = true;
+        Invalidate();
+        break;
+    case vcl::CM_MOUSELEAVE:
+        FHot = false;
+        Invalidate();
+        break;
+    default: TKelSkinLabel::Dispatch(Message); break;
+    }
+}
+
+void TKelURLButton::PaintControl(gr32::TBitmap32& Buffer)
+{
+    if (AutoSize() && Align() == vcl::alNone) AdjustSizeToCaption();
+    const rtl::TRect r{0, 0, Width(), Height()};
+    const unsigned flags = TextFormat();
+    Buffer.Font()->Assign(FHot ? FFontHot.get() : Font());
+    const rtl::String caption = Caption();
+    if (Light()->Active()) {
+        DrawTextGlow(*Buffer.Canvas(), r, caption, Light()->Color(), flags);
+        DrawTextGlow(*Buffer.Canvas(), r, caption, Light()->Color(), DT_VCENTER);
+    }
+    Buffer.Textout(r, flags, caption);
+}
+
 } // namespace kelskin

@@ -135,4 +135,41 @@ std::unique_ptr<TKelSkinImage> TPngPictures::GetImage(int Index) const
     return frame;
 }
 
+// ---- TKelTextObj ------------------------------------------------------------------------
+
+void TKelTextObj::SetLight(TKelLightClass* Value)
+{
+    if (Value) FLight->Assign(Value);
+}
+
+void TKelTextObj::SetText(const rtl::String& Value)
+{
+    if (FText == Value) return;
+    FText = Value;
+    DoChanged();
+}
+
+void TKelTextObj::SetVisible(bool Value)
+{
+    if (FVisible == Value) return;
+    FVisible = Value;
+    DoChanged();
+}
+
+void TKelTextObj::DoChanged()
+{
+    if (OnChanged) OnChanged(this);
+}
+
+void TKelTextObj::Assign(vcl::TPersistent* Source)
+{
+    if (auto* other = dynamic_cast<TKelTextObj*>(Source)) {
+        SetLight(other->Light());
+        SetText(other->FText);
+        SetVisible(other->FVisible);
+        return;
+    }
+    vcl::TPersistent::Assign(Source);
+}
+
 } // namespace kelskin

@@ -83,6 +83,15 @@ using TPngPieces = std::array<std::array<std::unique_ptr<vcl::TPngImage>, 3>, 3>
 // Frees the filled pieces row by row; all nine are nil afterwards.
 void FreePngPieces(TPngPieces& pieces);
 
+// Stores Value in Field when they differ; whether it did (the setters' first step).
+template <class T>
+bool StoreIfChanged(T& Field, const T& Value)
+{
+    if (Field == Value) return false;
+    Field = Value;
+    return true;
+}
+
 // ---- Glow settings ---------------------------------------------------------------
 // Whether a soft halo is drawn behind a text and in which colour ($BBGGRR). The
 // setters only store: a change shows at the owner's next repaint.
@@ -99,6 +108,37 @@ public:
 private:
     int32_t FColor = 16777214; // $FFFFFE, one step below white
     bool FActive = true;
+};
+
+// ---- Caption with glow ------------------------------------------------------------
+// A caption that can be hidden, with its glow settings. Text and Visible fire OnChanged
+// when they change; a change inside Light notifies nobody (it shows at the owner's next
+// repaint).
+class TKelTextObj : public vcl::TPersistent {
+public:
+    // Light: Active, colour $FFFFFE; Visible; empty text.
+    TKelTextObj() : FLight(std::make_unique<TKelLightClass>()) {}
+
+    TKelLightClass* Light() const { return FLight.get(); }
+    // Copies the settings of Value (nil is ignored).
+    void SetLight(TKelLightClass* Value);
+    const rtl::String& Text() const { return FText; }
+    void SetText(const rtl::String& Value);
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    vcl::TNotifyEvent OnChanged;
+
+    // From another TKelTextObj: Light, Text and Visible (through the setters); else the
+    // conversion error.
+    void Assign(vcl::TPersistent* Source) override;
+
+protected:
+    void DoChanged();
+
+private:
+    bool FVisible = true;
+    std::unique_ptr<TKelLightClass> FLight;
+    rtl::String FText;
 };
 
 // ---- Picture strips ----------------------------------------------------------------

@@ -1,5 +1,5 @@
 // Glow text, the box blur, a full repaint of a skinned form carrying skinned
-// controls and full repaints of a scroll bar and a track bar, each measured against the blended-draw reference in the same run: one
+// controls and full repaints of a scroll bar, a track bar and a toolbar, each measured against the blended-draw reference in the same run: one
 // full-size dmBlend Draw of the area the operation produces. Glow text is drawn on
 // every paint of every label and tab; a skin change repaints every control.
 //
@@ -9,6 +9,7 @@
 //
 //   controls_bench                                  all of them, then the ratio table
 //   controls_bench --benchmark_filter=FormRepaint   one group
+#include "apps/kelsearchdemo/uKelSkinToolbar.h"
 #include "controls/KelControlsStartup.h"
 #include "controls/uKelHLSTrackBar.h"
 #include "controls/uKelSkinButton.h"
@@ -295,6 +296,38 @@ void BM_FormRepaint_PageControl(benchmark::State& state)
     });
 }
 
+// ---- The search program's toolbar ------------------------------------------------------
+// A full repaint of a toolbar: the panel's wash, then every item's frame, image and
+// glowing text, and the copy kept for resizing. It repaints at every hot-item change.
+
+constexpr int kToolbarW = 513, kToolbarH = 52;
+
+void BM_BlendRef_Toolbar(benchmark::State& state) { BlendRef(state, kToolbarW, kToolbarH); }
+
+void BM_ToolbarRepaint_FiveItems(benchmark::State& state)
+{
+    TLibrarySession session;
+    auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
+    form->SetBounds(10, 10, kToolbarW + 40, 200);
+    new kelskin::TKelSkinForm(form);
+    auto* images = new vcl::TImageList(form, 24, 24);
+    TBitmap32 disc(24, 24);
+    disc.FillRectS(4, 4, 20, 20, 0xFF2E7DD7);
+    images->Add(disc);
+    auto* tb = new kelskin::TKelSkinToolbar(form);
+    tb->SetParent(form);
+    tb->SetAlign(vcl::alNone);
+    tb->SetBounds(10, 10, kToolbarW, kToolbarH);
+    tb->SetImages(images);
+    for (const char16_t* name : {u"Web", u"Images", u"News", u"Maps", u"More"}) {
+        kelskin::TKelSkinToolbarItem* item = tb->Items()->Add();
+        item->Text()->SetText(name);
+        item->SetImageIndex(0);
+    }
+    RepaintLoop(state, form, tb);
+    SetPixels(state, double(kToolbarW) * kToolbarH);
+}
+
 BENCHMARK(BM_BlendRef_Caption);
 BENCHMARK(BM_DrawTextGlow_Caption);
 BENCHMARK(BM_BlendRef_Blur);
@@ -308,6 +341,8 @@ BENCHMARK(BM_ScrollBarRepaint_HugePage);
 BENCHMARK(BM_BlendRef_TrackBar);
 BENCHMARK(BM_TrackBarRepaint_Hue);
 BENCHMARK(BM_FormRepaint_PageControl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlendRef_Toolbar);
+BENCHMARK(BM_ToolbarRepaint_FiveItems);
 
 const std::vector<benchsupport::TRatioRow> kRatioRows = {
     {"DrawTextGlow 20 chars 9 pt, 160x20", "BM_DrawTextGlow_Caption", "Draw dmBlend 160x20", "BM_BlendRef_Caption"},
@@ -322,6 +357,8 @@ const std::vector<benchsupport::TRatioRow> kRatioRows = {
     {"Hue track bar 230x28, repaint", "BM_TrackBarRepaint_Hue", "Draw dmBlend 230x28", "BM_BlendRef_TrackBar"},
     {"Skinned form 800x600 + page control, 9 picture tabs, repaint", "BM_FormRepaint_PageControl",
      "Draw dmBlend 800x600", "BM_BlendRef_Form"},
+    {"Toolbar 513x52, 5 items with images and glowing texts, repaint", "BM_ToolbarRepaint_FiveItems",
+     "Draw dmBlend 513x52", "BM_BlendRef_Toolbar"},
 };
 
 } // namespace

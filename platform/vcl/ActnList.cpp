@@ -31,6 +31,8 @@ bool TBasicActionLink::Execute(TComponent* AComponent)
     return FAction->Execute();
 }
 
+bool TBasicActionLink::Update() { return FAction && FAction->Update(); }
+
 void TBasicActionLink::Change()
 {
     if (OnChange) OnChange(FAction);
@@ -50,6 +52,21 @@ bool TBasicAction::Execute()
 {
     if (!OnExecute) return false;
     OnExecute(this);
+    return true;
+}
+
+void TBasicAction::SetOnExecute(TNotifyEvent Value)
+{
+    const auto clients = FClients;
+    for (TBasicActionLink* link : clients) link->SetOnExecute(Value);
+    OnExecute = std::move(Value);
+    Change();
+}
+
+bool TBasicAction::Update()
+{
+    if (!OnUpdate) return false;
+    OnUpdate(this);
     return true;
 }
 

@@ -15,6 +15,11 @@
 //   property is still linked, i.e. still equal to the action's old value.
 // - A control with an action executes it on click, unless it has an OnClick of its
 //   own; freeing either side unlinks them.
+// - Clients that are not controls (a toolbar's items) follow OnExecute as well:
+//   SetOnExecute tells every link first. TNotifyEvent cannot be compared, so such a
+//   link remembers itself whether its client's handler still is the action's.
+// - Update asks OnUpdate whether the action is current; the application calls it
+//   through InitiateAction on every visible control when its queue runs empty.
 #pragma once
 
 #include "platform/vcl/Classes.h"
@@ -48,6 +53,9 @@ public:
     virtual void SetHint(const String&) {}
     virtual void SetVisible(bool) {}
     virtual void SetImageIndex(int) {}
+    virtual void SetOnExecute(const TNotifyEvent&) {}
+    // Lets the action update itself (OnUpdate); false when nothing handled it.
+    virtual bool Update();
 
 protected:
     TObject* FClient;
@@ -64,7 +72,11 @@ public:
     // The component that executed the action last (held until the next Execute).
     TComponent* ActionComponent = nullptr;
     TNotifyEvent OnExecute;
+    // Tells the links, then stores.
+    void SetOnExecute(TNotifyEvent Value);
     TNotifyEvent OnUpdate;
+    // Fires OnUpdate; whether it was assigned.
+    virtual bool Update();
     // After any property changed.
     TNotifyEvent OnChange;
 

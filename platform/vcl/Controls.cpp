@@ -636,6 +636,11 @@ void TControl::Click()
     else if (FActionLink) FActionLink->Execute(this);
 }
 
+void TControl::InitiateAction()
+{
+    if (FActionLink) FActionLink->Update();
+}
+
 TBasicAction* TControl::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
 
 void TControl::SetAction(TBasicAction* Value)

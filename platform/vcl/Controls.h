@@ -346,6 +346,9 @@ public:
     // OnClick of its own. Held weakly.
     TBasicAction* Action() const;
     void SetAction(TBasicAction* Value);
+    // Lets the action update itself (its OnUpdate); the application calls it on every
+    // visible control of its visible forms when the queue runs empty.
+    virtual void InitiateAction();
 
     // -- painting
     virtual void Invalidate();

@@ -1042,10 +1042,26 @@ void TApplication::ProcessMessages()
     }
 }
 
+namespace {
+
+// Every visible control below Control, Control first, in child order.
+void InitiateActions(TControl* Control)
+{
+    if (!Control->Visible()) return;
+    Control->InitiateAction();
+    if (auto* parent = dynamic_cast<TWinControl*>(Control))
+        for (int i = 0; i < parent->ControlCount(); ++i) InitiateActions(parent->Controls(i));
+}
+
+} // namespace
+
 void TApplication::HandleMessage()
 {
     MSG msg;
     if (ProcessMessage(msg)) return;
+    // Actions update themselves while nothing else is to be done.
+    if (Screen)
+        for (int i = 0; i < Screen->FormCount(); ++i) InitiateActions(Screen->Forms(i));
     if (OnIdle) OnIdle(this);
     WaitMessage();
 }

@@ -106,6 +106,31 @@ void TCustomImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, bool Enabl
     Canvas->StretchDrawBitmap32(dest, grey);
 }
 
+void TCustomImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, TDrawingStyle Style, TImageType ImageType,
+                            bool Enabled) const
+{
+    if (!Canvas) return;
+    const bool blend = Style == dsFocus || Style == dsSelected;
+    if (ImageType == itImage && (!blend || !Enabled)) {
+        Draw(Canvas, X, Y, Index, Enabled);
+        return;
+    }
+    const gr32::TBitmap32& image = Image(Index);
+    gr32::TBitmap32 work;
+    work.SetSize(FWidth, FHeight);
+    const win::COLORREF rgb = ColorToRGB(clHighlight);
+    const gr32::TColor32 highlight = gr32::Color32(uint8_t(rgb & 0xFF), uint8_t((rgb >> 8) & 0xFF), uint8_t((rgb >> 16) & 0xFF));
+    const uint32_t weight = Style == dsFocus ? 64 : 128;
+    for (int y = 0; y < FHeight; ++y)
+        for (int x = 0; x < FWidth; ++x) {
+            const gr32::TColor32 c = image.Pixel(x, y);
+            const gr32::TColor32 a = c & 0xFF000000;
+            if (ImageType == itMask) work.SetPixel(x, y, a);
+            else work.SetPixel(x, y, (gr32::BlendWeighted(highlight, c | 0xFF000000, weight) & 0xFFFFFF) | a);
+        }
+    Canvas->StretchDrawBitmap32(rtl::Bounds(X, Y, FWidth, FHeight), work);
+}
+
 void TCustomImageList::RegisterChanges(TChangeLink* Link)
 {
     if (!Link || std::find(FLinks.begin(), FLinks.end(), Link) != FLinks.end()) return;

@@ -8,6 +8,10 @@
 //   Any other size raises EInvalidOperation "Invalid image size" and adds nothing.
 // - Draw with Enabled false draws the image in grey at half its alpha.
 // - Changing Width or Height clears the list, as the toolkit does.
+// - The drawing styles dsFocus and dsSelected blend the image with the system
+//   highlight colour, a quarter and a half of the way (the image's alpha kept);
+//   dsNormal and dsTransparent draw it as it is. itMask draws the image's shape in
+//   black.
 #pragma once
 
 #include "platform/gr32/GR32.h"
@@ -20,6 +24,9 @@ namespace vcl {
 class TCanvas;
 class TGraphic;
 class TCustomImageList;
+
+enum TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
+enum TImageType { itImage, itMask };
 
 class TChangeLink : public TObject {
 public:
@@ -52,6 +59,8 @@ public:
     const gr32::TBitmap32& Image(int Index) const;
 
     void Draw(TCanvas* Canvas, int X, int Y, int Index, bool Enabled = true) const;
+    void Draw(TCanvas* Canvas, int X, int Y, int Index, TDrawingStyle Style, TImageType ImageType,
+              bool Enabled = true) const;
 
     void RegisterChanges(TChangeLink* Link);
     void UnRegisterChanges(TChangeLink* Link);

@@ -1,5 +1,6 @@
 // Actions reaching controls: the caption and the other linked properties, execution
 // on click, the list's OnExecute, and unlinking when either side is freed.
+#include "platform/display/Display.h"
 #include "platform/vcl/ActnList.h"
 #include "tests/vcl/VclTestKit.h"
 
@@ -110,3 +111,51 @@ TEST_F(ActionsTest, TheListsOnExecuteComesFirstAndCanHandleIt)
 }
 
 } // namespace
+
+// A new OnExecute reaches every link before the action stores it; Update asks OnUpdate,
+// and the application's idle time runs it for the visible controls.
+TEST_F(ActionsTest, SetOnExecuteTellsTheLinksAndIdleTimeUpdatesTheActions)
+{
+    class TRecordingLink : public TBasicActionLink {
+    public:
+        using TBasicActionLink::TBasicActionLink;
+        int Told = 0;
+        bool HadOld = false;
+        void SetOnExecute(const TNotifyEvent& Value) override
+        {
+            ++Told;
+            HadOld = Value && FAction && !FAction->OnExecute;
+        }
+    };
+    auto* action = new TAction(nullptr);
+    TRecordingLink link(nullptr);
+    link.SetAction(action);
+    action->SetOnExecute([](TObject*) {});
+    EXPECT_EQ(link.Told, 1);
+    EXPECT_TRUE(link.HadOld) << "links hear of the handler before the action stores it";
+    EXPECT_FALSE(link.Update());
+    int updates = 0;
+    action->OnUpdate = [&](TObject*) { ++updates; };
+    EXPECT_TRUE(link.Update());
+    EXPECT_EQ(updates, 1);
+
+    TForm* form = vcltest::ShownForm();
+    auto* shown = new TButtonLike(form);
+    shown->SetParent(form);
+    shown->SetAction(action);
+    auto* hidden = new TButtonLike(form);
+    hidden->SetParent(form);
+    auto* other = new TAction(form);
+    int hiddenUpdates = 0;
+    other->OnUpdate = [&](TObject*) { ++hiddenUpdates; };
+    hidden->SetAction(other);
+    hidden->SetVisible(false); // after the action, which would make it visible
+    Application->ProcessMessages();
+    updates = 0;
+    // Nothing is queued: the loop runs its idle work, then would wait for ever.
+    EXPECT_THROW(Application->HandleMessage(), display::EIdleDeadlock);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(hiddenUpdates, 0);
+    link.SetAction(nullptr);
+    delete action;
+}

@@ -180,4 +180,34 @@ TEST_F(PictureCanvasTest, AnImageListDrawsWithAlphaAndTellsItsLinks)
     EXPECT_EQ(changes, 2);
 }
 
+// dsFocus and dsSelected blend the image a quarter and a half of the way to the
+// highlight colour, keeping its alpha; itMask draws the shape in black.
+TEST_F(PictureCanvasTest, AnImageListBlendsWithTheHighlightInTheFocusStyle)
+{
+    TImageList images(nullptr, 2, 2);
+    gr32::TBitmap32 picture(2, 2);
+    picture.FillRectS(0, 0, 2, 2, 0xFF000000);
+    picture.SetPixel(1, 1, 0x00000000);
+    images.Add(picture);
+    const win::COLORREF h = ColorToRGB(clHighlight);
+    const gr32::TColor32 highlight = gr32::Color32(uint8_t(h), uint8_t(h >> 8), uint8_t(h >> 16));
+    struct TCase {
+        TDrawingStyle style;
+        TImageType type;
+        gr32::TColor32 expected;
+    };
+    const TCase cases[] = {
+        {dsFocus, itImage, gr32::BlendWeighted(highlight, 0xFF000000, 64)},
+        {dsSelected, itImage, gr32::BlendWeighted(highlight, 0xFF000000, 128)},
+        {dsNormal, itImage, 0xFF000000},
+        {dsFocus, itMask, 0xFF000000},
+    };
+    for (const TCase& c : cases) {
+        gr32::TBitmap32 dest = WhitePicture(2, 2);
+        images.Draw(dest.Canvas(), 0, 0, 0, c.style, c.type);
+        EXPECT_EQ(dest.Pixel(0, 0) & 0xFFFFFF, c.expected & 0xFFFFFF) << c.style << "/" << c.type;
+        EXPECT_EQ(dest.Pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu) << "a transparent pixel stays transparent";
+    }
+}
+
 } // namespace

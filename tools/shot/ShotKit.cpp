@@ -3,6 +3,7 @@
 #include "form/uKelSkinNCButton.h"
 #include "platform/vcl/Canvas.h"
 #include "platform/win/WinSystem.h"
+#include "platform/win/Windows.h"
 
 namespace shot {
 
@@ -28,6 +29,23 @@ void KeepScreen(display::THeadlessDesktop& desktop)
 }
 
 const gr32::TBitmap32* KeptScreen() { return GKept.get(); }
+
+namespace {
+display::THeadlessDesktop* GKeepDesktop = nullptr;
+
+void KeepScreenNow(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD)
+{
+    win::KillTimer(nullptr, id);
+    if (GKeepDesktop) KeepScreen(*GKeepDesktop);
+    GKeepDesktop = nullptr;
+}
+} // namespace
+
+void KeepScreenAfter(display::THeadlessDesktop& desktop, uint32_t Ms)
+{
+    GKeepDesktop = &desktop;
+    win::SetTimer(nullptr, 0, Ms, KeepScreenNow);
+}
 
 void Settle(display::THeadlessDesktop& desktop, uint64_t ms)
 {

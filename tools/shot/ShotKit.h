@@ -26,6 +26,8 @@ void AddSystemButtons(vcl::TForm* form);
 // keeps the screen of that moment; main writes the kept screen instead of the last one.
 void KeepScreen(display::THeadlessDesktop& desktop);
 const gr32::TBitmap32* KeptScreen();
+// Keeps the screen once Ms have passed, also from inside a modal loop (an open menu).
+void KeepScreenAfter(display::THeadlessDesktop& desktop, uint32_t Ms);
 // A borderless form covering the screen that shows a picture of the screen's size,
 // which Paint(sheet, width, height) prepares first; shown, not yet settled.
 void ShowSheet(display::THeadlessDesktop& desktop,
@@ -45,5 +47,7 @@ void SceneTabs(display::THeadlessDesktop& desktop);       // SceneTabs.cpp
 void SceneTabsGallery(display::THeadlessDesktop& desktop); // SceneTabs.cpp
 void SceneEdits(display::THeadlessDesktop& desktop);      // SceneEdits.cpp
 void SceneTips(display::THeadlessDesktop& desktop);       // SceneEdits.cpp
+void SceneToolbar(display::THeadlessDesktop& desktop);    // SceneToolbar.cpp
+void SceneButtonsFlat(display::THeadlessDesktop& desktop); // SceneToolbar.cpp
 
 } // namespace shot

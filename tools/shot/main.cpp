@@ -218,6 +218,8 @@ const TScene Scenes[] = {
     {"tabs-gallery", SceneTabsGallery, 1000, 640},
     {"edits", SceneEdits},
     {"tips", SceneTips},
+    {"toolbar", SceneToolbar},
+    {"buttons-flat", SceneButtonsFlat},
 };
 
 int Usage()
