@@ -41,5 +41,7 @@ void SceneSkinMenuSub(display::THeadlessDesktop& desktop); // SceneMenus.cpp
 void SceneBubble(display::THeadlessDesktop& desktop);     // SceneBubble.cpp
 void SceneScrollBars(display::THeadlessDesktop& desktop); // SceneBars.cpp
 void SceneTrackBars(display::THeadlessDesktop& desktop);  // SceneBars.cpp
+void SceneTree(display::THeadlessDesktop& desktop);       // SceneTree.cpp
+void SceneDocked(display::THeadlessDesktop& desktop);     // SceneTree.cpp
 
 } // namespace shot

@@ -207,6 +207,8 @@ const TScene Scenes[] = {
     {"bubble", [](display::THeadlessDesktop& d) { SceneBubble(d); Settle(d, 200); }},
     {"scrollbars", SceneScrollBars},
     {"trackbars", SceneTrackBars},
+    {"tree", SceneTree},
+    {"docked", SceneDocked},
 };
 
 int Usage()
