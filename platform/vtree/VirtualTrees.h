@@ -11,7 +11,9 @@
 //   as one array with the top of every row. It is rebuilt only when the structure,
 //   an expanded state or a height changes; scrolling, hit-testing and painting then
 //   cost a binary search and the rows on screen, so a tree of 100,000 nodes paints
-//   as fast as one of 100.
+//   as fast as one of 100. A change of the visible rows outside BeginUpdate /
+//   EndUpdate lays them out again at once (for the scroll information), so filling
+//   a large tree belongs between the two.
 // - With toVariableNodeHeight, OnMeasureItem is asked for each node's height the first
 //   time the node is laid out as visible; without it every node is DefaultNodeHeight.
 // - Every row is painted into a row canvas of its own (a 32-bit bitmap): ItemRect and

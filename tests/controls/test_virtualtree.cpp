@@ -120,6 +120,24 @@ TEST_F(VirtualTreeTest, TheBarFollowsTheTreeAndTheTreeTheBar)
     EXPECT_EQ(senders.size(), 1u) << "only a bar's own move reports a bar change";
 }
 
+TEST_F(VirtualTreeTest, TheBarsArrowsAndThumbScrollTheTree)
+{
+    Build();
+    Tree->SetVScrollBar(Bar);
+    FillFlat(1000);
+    RunFor(60);
+    // The end arrow at the bar's bottom steps by SmallChange.
+    Input().MoveTo(305, 250).Wait(20).PressAt(305, 297).Wait(5).ReleaseAt(305, 297);
+    RunFor(30);
+    EXPECT_EQ(Tree->OffsetY(), -20);
+    // Dragging the thumb down by half the track moves by about half the range.
+    const int before = Tree->OffsetY();
+    Input().MoveTo(305, 110).Wait(20).PressAt(305, 110).Wait(20).MoveTo(305, 190).Wait(20).ReleaseAt(305, 190);
+    RunFor(100);
+    EXPECT_LT(Tree->OffsetY(), before - 5000);
+    EXPECT_EQ(Tree->OffsetY(), -Bar->Position());
+}
+
 TEST_F(VirtualTreeTest, CollapsingUntilAllRowsFitHidesTheBarAndGivesItsRoomBack)
 {
     Build();
