@@ -128,24 +128,14 @@ void SceneTree(display::THeadlessDesktop& desktop)
     tree->SetOffsetY(-60);
     // The pointer rests on a member, which lights up.
     const rtl::TPoint over = tree->ClientToScreen({120, 200});
-    display::TInputEvent move;
-    move.Kind = display::TInputKind::MouseMove;
-    move.Pos = {over.X, over.Y};
-    move.HasPos = true;
-    move.Time = desktop.Now();
-    desktop.QueueInput(move);
+    MovePointer(desktop, over.X, over.Y);
     Settle(desktop, 200);
 }
 
 void SceneDocked(display::THeadlessDesktop& desktop)
 {
     // The pointer away from where the form will be.
-    display::TInputEvent move;
-    move.Kind = display::TInputKind::MouseMove;
-    move.Pos = {600, 500};
-    move.HasPos = true;
-    move.Time = desktop.Now();
-    desktop.QueueInput(move);
+    MovePointer(desktop, 600, 500);
     Settle(desktop, 10);
 
     vcl::TForm* form = SkinnedForm();
