@@ -81,8 +81,7 @@ TBaseVirtualTree::TBaseVirtualTree(vcl::TComponent* AOwner)
     SetTabStop(true);
     SetColor(vcl::clWindow);
     SetBounds(0, 0, 200, 100);
-    FRowBitmap = std::make_unique<vcl::TBitmap>();
-    FRowBitmap->SetPixelFormat(vcl::pf32bit);
+    FRowBitmap = std::make_unique<gr32::TBitmap32>();
 }
 
 TBaseVirtualTree::~TBaseVirtualTree()

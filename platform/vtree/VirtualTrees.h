@@ -16,7 +16,7 @@
 //   a large tree belongs between the two.
 // - With toVariableNodeHeight, OnMeasureItem is asked for each node's height the first
 //   time the node is laid out as visible; without it every node is DefaultNodeHeight.
-// - Every row is painted into a row canvas of its own (a 32-bit bitmap): ItemRect and
+// - Every row is painted into a row canvas of its own (a TBitmap32): ItemRect and
 //   PaintInfo.CellRect are the whole row, (0, 0, row width, row height), whatever the
 //   row's place on the screen, and the row is then copied to its place. The row width
 //   is the larger of the client width and the columns' total width.
@@ -42,6 +42,7 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/gr32/GR32.h"
 #include "platform/vcl/Graphics.h"
 
 #include <cstddef>
@@ -345,7 +346,7 @@ private:
     TStringTreeOptions FOptions{this};
     TVTHeader FHeader{this};
     vcl::TBorderStyle FBorderStyle = vcl::bsSingle;
-    std::unique_ptr<vcl::TBitmap> FRowBitmap;
+    std::unique_ptr<gr32::TBitmap32> FRowBitmap;
 };
 
 class TVirtualDrawTree : public TBaseVirtualTree {
