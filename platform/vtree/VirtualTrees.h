@@ -229,6 +229,8 @@ public:
     void GetHitTestInfoAt(int X, int Y, THitInfo& HitInfo) const;
     // Every node of the tree.
     unsigned TotalCount() const { return FRoot->TotalCount - 1; }
+    // The node's children (null: the top level).
+    unsigned ChildCount(PVirtualNode Node) const { return (Node ? Node : FRoot.get())->ChildCount(); }
     // The node's level: 0 for a top-level node.
     unsigned GetNodeLevel(PVirtualNode Node) const;
     // Rectangle of the node's row in client coordinates (empty when not visible).

@@ -78,7 +78,8 @@ TEST_F(VTree, NodesCarryConstructedDataFreedWithThem)
     EXPECT_EQ(gRecordsAlive, 5);
     EXPECT_EQ(t->TotalCount(), 5u);
     EXPECT_EQ(a->TotalCount, 4u) << "the node and all below it";
-    EXPECT_EQ(a->ChildCount(), 2u);
+    EXPECT_EQ(t->ChildCount(a), 2u);
+    EXPECT_EQ(t->ChildCount(nullptr), 2u) << "the top level";
     EXPECT_EQ(t->GetNodeLevel(a21), 2u);
     // Pre-order over every node, expanded or not; visible order skips collapsed children.
     std::vector<PVirtualNode> order;
