@@ -49,6 +49,15 @@ struct TWndClass {
 
 enum class TLayerMode : uint8_t { None, Attributes, Update };
 
+// One of a window's two scroll bars (SB_HORZ, SB_VERT): what SetScrollInfo stored.
+struct TScrollData {
+    bool Set = false; // SetScrollInfo or SetScrollPos was called for this bar
+    int Min = 0;
+    int Max = 0;
+    UINT Page = 0;
+    int Pos = 0;
+};
+
 struct TWnd {
     HWND Handle = nullptr;
     std::shared_ptr<TWndClass> Class;
@@ -90,6 +99,8 @@ struct TWnd {
     bool IsDesktop = false;
     // The caption and frame are drawn active (WM_NCACTIVATE's default keeps it).
     bool DrawnActive = false;
+    // Scroll information of SB_HORZ and SB_VERT.
+    TScrollData Scroll[2];
 
     bool IsChild() const { return (Style & WS_CHILD) != 0 && !IsDesktop; }
     int Width() const { return Rect.Width(); }

@@ -63,6 +63,16 @@ void Settle(display::THeadlessDesktop& desktop, uint64_t ms)
     }
 }
 
+void MovePointer(display::THeadlessDesktop& desktop, int x, int y)
+{
+    display::TInputEvent move;
+    move.Kind = display::TInputKind::MouseMove;
+    move.Pos = {x, y};
+    move.HasPos = true;
+    move.Time = desktop.Now();
+    desktop.QueueInput(move);
+}
+
 vcl::TForm* SkinnedForm(kelskin::TKelSkinForm** skin)
 {
     auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);

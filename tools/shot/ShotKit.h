@@ -17,6 +17,8 @@ namespace shot {
 
 // Pumps messages while the virtual clock moves `ms` forward, stopping at every due timer.
 void Settle(display::THeadlessDesktop& desktop, uint64_t ms);
+// Queues a real pointer move to the screen point (x, y) at the desktop's time.
+void MovePointer(display::THeadlessDesktop& desktop, int x, int y);
 // A sizeable 400 x 300 form at (50, 50) with a default skin component, not yet shown.
 vcl::TForm* SkinnedForm(kelskin::TKelSkinForm** skin = nullptr);
 // Close, maximise and minimise buttons at their default places, from the built-in strips.
@@ -49,5 +51,7 @@ void SceneEdits(display::THeadlessDesktop& desktop);      // SceneEdits.cpp
 void SceneTips(display::THeadlessDesktop& desktop);       // SceneEdits.cpp
 void SceneToolbar(display::THeadlessDesktop& desktop);    // SceneToolbar.cpp
 void SceneButtonsFlat(display::THeadlessDesktop& desktop); // SceneToolbar.cpp
+void SceneTree(display::THeadlessDesktop& desktop);       // SceneTree.cpp
+void SceneDocked(display::THeadlessDesktop& desktop);     // SceneTree.cpp
 
 } // namespace shot

@@ -220,6 +220,8 @@ const TScene Scenes[] = {
     {"tips", SceneTips},
     {"toolbar", SceneToolbar},
     {"buttons-flat", SceneButtonsFlat},
+    {"tree", SceneTree},
+    {"docked", SceneDocked},
 };
 
 int Usage()
