@@ -131,6 +131,10 @@ public:
     void SetData(int Value) { FData = Value; }
     vcl::TForm* Form() const { return FForm; }
     vcl::TForm* SourceForm() const { return FSourceForm; }
+    // The window the control lives on, and the form it came from while another window
+    // (the top side of an opaque picture border) carries it.
+    void SetForm(vcl::TForm* Value) { FForm = Value; }
+    void SetSourceForm(vcl::TForm* Value) { FSourceForm = Value; }
     vcl::THintWindow* HintWindow() const { return FHintWindow.get(); }
 
     vcl::TNotifyEvent OnLMouseDown;
