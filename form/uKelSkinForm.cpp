@@ -351,7 +351,14 @@ void TKelSkinForm::RepaintNC()
     const auto alive = FAlive;
     UpdateWindowRgn();
     if (!*alive) return;
+    const int title = FTitleHeight, frame = FFramWidth;
     PaintFrame();
+    // An opaque image border has just taken the frame and caption away: the client
+    // area must grow over them, or the old caption band would stay unpainted.
+    if (HasOpaqueImageBorder() && (title != FTitleHeight || frame != FFramWidth)) {
+        SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!*alive) return;
+    }
     const LONG_PTR style = GetWindowLong(h, GWL_STYLE);
     LONG_PTR drop = WS_BORDER;
     if (IsKelSkinDemo()) drop |= WS_DLGFRAME;

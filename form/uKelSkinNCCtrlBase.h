@@ -92,8 +92,8 @@ public:
 
     // Repaints the form's non-client area (KM_NCINVALIDATE, synchronously).
     void Invalidate();
-    // Asks the form to drop and free this control (KM_NCCONTROLREMOVE); do not use the
-    // control afterwards.
+    // Asks the form (the source form while a border carries the control) to drop and
+    // free this control (KM_NCCONTROLREMOVE); do not use the control afterwards.
     void RemoveSelf();
 
     // ---- Virtual operations ------------------------------------------------------------

@@ -320,6 +320,10 @@ TEST_F(OpaqueBorderTest, TheFormDropsItsFrameAndTheTopSideCarriesTheButtons)
     ShowOpaque();
     EXPECT_EQ(Skin->TitleHeight(), 0);
     EXPECT_EQ(Skin->FramWidth(), 0);
+    // The client area grew over the frame and caption it gave up.
+    RECT c{};
+    GetClientRect(Form->Handle(), &c);
+    EXPECT_EQ(c, (RECT{0, 0, FormW, FormH}));
     TkelFormLayerWindow* top = Border->SideWindow(mpflTop);
     EXPECT_EQ(Close->Form(), top);
     EXPECT_EQ(Close->SourceForm(), Form);
@@ -359,6 +363,20 @@ TEST_F(OpaqueBorderTest, ControlsAreTakenOverOnceAndHandedBackBeforeTheTopWindow
     EXPECT_EQ(Close->Pos()->XValue(), 40);
     EXPECT_EQ(Skin->ImageBorder(), nullptr);
     RunFor(50);
+}
+
+TEST_F(OpaqueBorderTest, AControlOnTheTopSideCanStillRemoveItself)
+{
+    ShowOpaque();
+    ASSERT_EQ(Close->Form(), Border->SideWindow(mpflTop));
+    const auto alive = Close->AliveFlag();
+    Close->RemoveSelf();
+    EXPECT_FALSE(*alive);
+    EXPECT_EQ(Skin->NCCtrlList()->Count(), 0);
+    // The top side repaints without it; nothing refers to the freed control.
+    SendMessage(Side(mpflTop), KM_NCINVALIDATE, 0, 0);
+    Border->ShowWithForm(Skin->NCCtrlList());
+    RunFor(30);
 }
 
 TEST_F(OpaqueBorderTest, ClickingCloseOnTheTopSideClosesAndFreesTheForm)

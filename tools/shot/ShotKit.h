@@ -41,5 +41,7 @@ void SceneSkinMenuSub(display::THeadlessDesktop& desktop); // SceneMenus.cpp
 void SceneBubble(display::THeadlessDesktop& desktop);     // SceneBubble.cpp
 void SceneScrollBars(display::THeadlessDesktop& desktop); // SceneBars.cpp
 void SceneTrackBars(display::THeadlessDesktop& desktop);  // SceneBars.cpp
+void SceneBorder(display::THeadlessDesktop& desktop);     // SceneBorder.cpp
+void SceneBorderOpaque(display::THeadlessDesktop& desktop); // SceneBorder.cpp
 
 } // namespace shot

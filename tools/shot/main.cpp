@@ -214,6 +214,8 @@ const TScene Scenes[] = {
     {"bubble", [](display::THeadlessDesktop& d) { SceneBubble(d); Settle(d, 200); }},
     {"scrollbars", SceneScrollBars},
     {"trackbars", SceneTrackBars},
+    {"border", SceneBorder},
+    {"border-opaque", SceneBorderOpaque},
 };
 
 int Usage()
