@@ -130,33 +130,54 @@ void TKelFormLayerBorder::BuildSideImages(int AWidth, int AHeight)
     RightImage.reset();
     BottomImage.reset();
     const int L = FSize->Left(), T = FSize->Top(), R = FSize->Right(), B = FSize->Bottom();
-    TBitmap32 Src;
-    Src.SetSize(std::max(AWidth, 0) + L + R, std::max(AHeight, 0) + T + B);
-    Src.Clear(0);
+    const int SW = std::max(AWidth, 0) + L + R, SH = std::max(AHeight, 0) + T + B;
     TKelSkinImageRef picture;
     try {
         picture = KelSkinResManager()->GetImageByName(FImage);
     } catch (const rtl::Exception&) {
         // A picture that cannot be decoded counts as none: the frame stays transparent.
     }
-    if (picture && !picture->Empty()) {
-        if (FStretchKind == skAuto) {
-            DrawAutoStretch(*picture, Src, false);
-            FBorderEmbedOffset = 0;
-        } else {
-            DrawTiled(*picture, Src);
-        }
-    }
-    Src.SetDrawMode(gr32::dmOpaque);
-    const int E = FBorderEmbedOffset, SW = Src.Width(), SH = Src.Height();
+    if (picture && picture->Empty()) picture.reset();
+    if (picture && FStretchKind == skAuto) FBorderEmbedOffset = 0;
+    const int E = FBorderEmbedOffset;
     // A form lower than 2E leaves no rows for the left and right sides.
     const int topH = std::min(T + E, SH), bottomH = std::min(B + E, SH);
     const int sideH = std::max(SH - topH - bottomH, 0);
-    TopImage = CutOut(Src, 0, 0, SW, topH);
-    BottomImage = CutOut(Src, 0, SH - bottomH, SW, bottomH);
     const int leftW = std::min(L + E, SW), rightW = std::min(R + E, SW);
-    LeftImage = CutOut(Src, 0, topH, leftW, sideH);
-    RightImage = CutOut(Src, SW - rightW, topH, rightW, sideH);
+    const TRect parts[4] = {{0, 0, SW, topH}, {0, SH - bottomH, SW, SH}, {0, topH, leftW, topH + sideH},
+                            {SW - rightW, topH, SW, topH + sideH}};
+    std::unique_ptr<TBitmap32>* images[4] = {&TopImage, &BottomImage, &LeftImage, &RightImage};
+    if (picture && FStretchKind == skAuto) {
+        // The stretch depends on the whole frame: draw it whole, then cut the sides out.
+        TBitmap32 Src;
+        Src.SetSize(SW, SH);
+        Src.Clear(0);
+        DrawAutoStretch(*picture, Src, false);
+        Src.SetDrawMode(gr32::dmOpaque);
+        for (int i = 0; i < 4; ++i)
+            *images[i] = CutOut(Src, parts[i].Left, parts[i].Top, parts[i].Width(), parts[i].Height());
+        return;
+    }
+    // Tiles anchored at the frame's corner: each side is tiled on its own (from the
+    // tile boundary before it, then cut), the same pixels as tiling the whole frame and
+    // cutting, without the frame's inside.
+    for (int i = 0; i < 4; ++i) {
+        const TRect& p = parts[i];
+        if (!picture || p.Width() <= 0 || p.Height() <= 0) {
+            auto clear = std::make_unique<TBitmap32>();
+            clear->SetSize(std::max(p.Width(), 0), std::max(p.Height(), 0));
+            clear->Clear(0);
+            *images[i] = std::move(clear);
+            continue;
+        }
+        const int kx = p.Left % picture->Width(), ky = p.Top % picture->Height();
+        TBitmap32 band;
+        band.SetSize(p.Width() + kx, p.Height() + ky);
+        band.Clear(0);
+        DrawTiled(*picture, band);
+        band.SetDrawMode(gr32::dmOpaque);
+        *images[i] = CutOut(band, kx, ky, p.Width(), p.Height());
+    }
 }
 
 HWND TKelFormLayerBorder::ZOrderReference()

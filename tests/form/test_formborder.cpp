@@ -4,6 +4,8 @@
 // back before a top window goes, pressed and dragged through the top window), short
 // forms, the z-order next to stay-on-top and topmost forms, the tiled picture
 // background, and what the control-gallery edition does on activation and presses.
+#include "core/uKelPictureDraw.h"
+#include "core/uKelSkinResManager.h"
 #include "form/uKelFormBorder.h"
 #include "form/uKelSkinForm.h"
 #include "form/uKelSkinHelper.h"
@@ -160,6 +162,46 @@ TEST_F(FormBorderTest, TheTiledPictureCoversTheFrameAndANamelessPictureLeavesItC
     EXPECT_PIXEL(clear, 200, 95, desktop, 0);
     EXPECT_PIXEL(clear, 95, 200, desktop, 0);
     EXPECT_EQ(VisibleSides(), 4);
+}
+
+TEST_F(FormBorderTest, EachSideIsCutFromTheWholeFramePicture)
+{
+    // Tiled sides equal the tiled frame cut into four, for uneven sides and odd tiles.
+    const rtl::String picture = CodedPicture(7, 5);
+    TKelSkinImageRef tile = KelSkinResManager()->GetImageByName(picture);
+    ASSERT_TRUE(tile);
+    struct Case {
+        bool Transparent;
+        int W, H;
+    };
+    for (const Case& c : {Case{true, 50, 40}, Case{false, 61, 45}, Case{false, 33, 30}, Case{true, 1, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.W << "x" << c.H);
+        auto* border = new TKelFormLayerBorder(nullptr);
+        border->SetStretchKind(skTile);
+        border->SetTransparent(c.Transparent);
+        border->SetImage(picture);
+        border->Size()->SetLeft(3);
+        border->Size()->SetTop(5);
+        border->Size()->SetRight(7);
+        border->Size()->SetBottom(2);
+        border->Show(0, 0, c.W, c.H);
+        const int E = border->BorderEmbedOffset(), SW = c.W + 10, SH = c.H + 7;
+        gr32::TBitmap32 whole(SW, SH);
+        whole.Clear(0);
+        DrawTiled(*tile, whole);
+        const int topH = std::min(5 + E, SH), bottomH = std::min(2 + E, SH), sideH = std::max(SH - topH - bottomH, 0);
+        const RECT parts[4] = {{0, 0, SW, topH}, {0, SH - bottomH, SW, SH}, {0, topH, std::min(3 + E, SW), topH + sideH},
+                               {SW - std::min(7 + E, SW), topH, SW, topH + sideH}};
+        for (int i = 0; i < 4; ++i) {
+            const gr32::TBitmap32* side = border->SideImage(Sides[i]);
+            ASSERT_EQ(side->Width(), parts[i].Width()) << i;
+            ASSERT_EQ(side->Height(), parts[i].Height()) << i;
+            for (int y = 0; y < side->Height(); ++y)
+                for (int x = 0; x < side->Width(); ++x)
+                    ASSERT_EQ(side->Pixel(x, y), whole.Pixel(parts[i].Left + x, parts[i].Top + y)) << i << " " << x << "," << y;
+        }
+        border->Free();
+    }
 }
 
 // ---- Following the form -----------------------------------------------------------------
