@@ -1,8 +1,8 @@
 // TKelFormLayerBorder: a picture frame around a skinned form, drawn by four borderless
 // layered windows (TkelFormLayerWindow, one per side) that sit just outside the form and
-// reach FBorderEmbedOffset (E) pixels into it. The four side pictures are cut from one
-// picture of the form's size plus the border, filled from Image by stretching (skAuto)
-// or tiling (skTile). The skinned form drives the border: it moves, resizes, hides and
+// reach FBorderEmbedOffset (E) pixels into it. The four side pictures are the sides of
+// one picture of the form's size plus the border, filled from Image by stretching
+// (skAuto) or tiling (skTile) from the frame's corner. The skinned form drives the border: it moves, resizes, hides and
 // shows it with the form. With Transparent False the top side also carries the form's
 // caption controls and passes presses on to them; the form then gives up its own frame.
 //
@@ -27,6 +27,8 @@
 // - Only visible caption controls paint into the top side and take presses there, as
 //   on the form's own caption.
 // - Size values are not negative (a negative one counts as 0).
+// - A tiled border tiles each side on its own (the same pixels as tiling the whole
+//   frame and cutting), so a resize costs the sides, not the form's area.
 // - While minimised (with a minimised, maximised or hidden form) the border stays out
 //   of sight: the parameterless Show does nothing, and a Show or SetBounds meanwhile
 //   places the sides hidden; Restoring shows them, except around a maximised form.
