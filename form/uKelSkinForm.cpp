@@ -190,6 +190,9 @@ void TKelSkinForm::SetSkinRes(TKelSkinRes* Value)
 
 void TKelSkinForm::SetImageBorder(TKelFormLayerBorder* Value)
 {
+    // A border replaced (or taken away) leaves the form: its windows go, and the
+    // caption controls its top side carried come back.
+    if (FImageBorder && FImageBorder != Value && FImageBorder->Form() == FDestForm) FImageBorder->Hide();
     vcl::SetComponentReference(this, FImageBorder, Value);
     if (!Value || Designing() || !FDestForm || !FDestForm->Visible()) return;
     Value->InitFrame(FDestForm);

@@ -69,7 +69,8 @@
 //   shows, placed at the reveal (and when it is assigned to a visible form), re-placed
 //   on WM_SIZE, moved on WM_WINDOWPOSCHANGED, hidden and shown with minimising,
 //   restoring and the form's visibility, shown again on activation, and an opaque one
-//   repaints its caption controls on KM_NCINVALIDATE. In the control-gallery edition
+//   repaints its caption controls on KM_NCINVALIDATE. A border that is replaced or
+//   taken away is hidden (its windows freed, its caption controls handed back). In the control-gallery edition
 //   WM_NCACTIVATE and WM_NCLBUTTONDOWN also move it back to the form's corner. The change routine invalidates every registered skinned control; their
 //   non-client repaint joins it with the control base.
 // - Background: the colour style is a gradient strip from NCBkColor to ClientBkColor

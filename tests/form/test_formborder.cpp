@@ -421,6 +421,35 @@ TEST_F(OpaqueBorderTest, AControlOnTheTopSideCanStillRemoveItself)
     RunFor(30);
 }
 
+TEST_F(OpaqueBorderTest, ABorderThatOutlivesItsSkinAndItsFormLetsGoOfThem)
+{
+    ShowOpaque();
+    // A border of the application's, not of the form's.
+    auto* border = new TKelFormLayerBorder(Application);
+    border->SetTransparent(false);
+    TkelFormLayerWindow* oldTop = Border->SideWindow(mpflTop);
+    ASSERT_EQ(Close->Form(), oldTop);
+    // The replaced border leaves; the new one takes the controls over.
+    Skin->SetImageBorder(border);
+    EXPECT_EQ(Border->SideWindow(mpflTop), nullptr);
+    Border->Free();
+    Border = border;
+    RunFor(30);
+    ASSERT_EQ(Close->Form(), Border->SideWindow(mpflTop));
+    Skin->Free();
+    EXPECT_EQ(Close->Form(), Form);
+    EXPECT_EQ(Close->SourceForm(), nullptr);
+    EXPECT_EQ(Border->NCCtrlList(), nullptr);
+    SendMessage(Side(mpflTop), KM_NCINVALIDATE, 0, 0);
+    Form->Free();
+    EXPECT_EQ(Border->Form(), nullptr);
+    for (auto s : Sides) EXPECT_EQ(Border->SideWindow(s), nullptr);
+    Border->MoveWithForm(10, 10);
+    Border->SetBoundsWithForm();
+    RunFor(30);
+    Border->Free();
+}
+
 TEST_F(OpaqueBorderTest, ClickingCloseOnTheTopSideClosesAndFreesTheForm)
 {
     ShowOpaque();
