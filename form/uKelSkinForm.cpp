@@ -6,6 +6,7 @@
 #include "core/uKelPictureDraw.h"
 #include "core/uKelSkinRes.h"
 #include "core/uKelSkinResManager.h"
+#include "form/uKelFormBorder.h"
 #include "form/uKelSkinHelper.h"
 #include "form/uKelSkinNCButton.h"
 #include "form/uKelSkinNCCtrlBase.h"
@@ -133,6 +134,8 @@ TKelSkinForm::TKelSkinForm(vcl::TComponent* AOwner)
 TKelSkinForm::~TKelSkinForm()
 {
     *FAlive = false;
+    // The border's top window may carry the caption controls of the list that goes now.
+    if (FImageBorder) FImageBorder->ForgetNCItems(FNCCtrlList.get());
     if (FAppHooked && vcl::Application)
         vcl::Application->UnhookMainWindow(vcl::TWindowHook(this, &TKelSkinForm::AppHookProc));
     KelFormSkinHelper()->Remove(FDestForm);
@@ -187,7 +190,14 @@ void TKelSkinForm::SetSkinRes(TKelSkinRes* Value)
 
 void TKelSkinForm::SetImageBorder(TKelFormLayerBorder* Value)
 {
-    FImageBorder = Value;
+    // A border replaced (or taken away) leaves the form: its windows go, and the
+    // caption controls its top side carried come back.
+    if (FImageBorder && FImageBorder != Value && FImageBorder->Form() == FDestForm) FImageBorder->Hide();
+    vcl::SetComponentReference(this, FImageBorder, Value);
+    if (!Value || Designing() || !FDestForm || !FDestForm->Visible()) return;
+    Value->InitFrame(FDestForm);
+    Value->CheckFormAlpha(false);
+    Value->ShowWithForm(FNCCtrlList.get());
 }
 
 const TBitmap32* TKelSkinForm::BackgroundPicture() const
@@ -218,7 +228,14 @@ void TKelSkinForm::WndProc(TMessage& Message)
     case WM_NCHITTEST: WMNCHitTest(Message); break;
     case WM_NCPAINT: WMNCPaint(Message); break;
     case WM_NCACTIVATE: WMNCActivate(Message); break;
-    case WM_NCLBUTTONDOWN: WMNCLButton(Message, true); break;
+    case WM_NCLBUTTONDOWN: {
+        const auto alive = FAlive;
+        WMNCLButton(Message, true);
+        // The gallery puts the border back at the form after every press.
+        if (*alive && IsKelSkinDemo() && FImageBorder && FDestForm)
+            FImageBorder->MoveWithForm(FDestForm->Left(), FDestForm->Top());
+        break;
+    }
     case WM_NCLBUTTONUP: WMNCLButton(Message, false); break;
     case WM_NCLBUTTONDBLCLK: WMNCLButtonDblClk(Message); break;
     case WM_SYSCOMMAND: WMSysCommand(Message); break;
@@ -337,7 +354,14 @@ void TKelSkinForm::RepaintNC()
     const auto alive = FAlive;
     UpdateWindowRgn();
     if (!*alive) return;
+    const int title = FTitleHeight, frame = FFramWidth;
     PaintFrame();
+    // An opaque image border has just taken the frame and caption away: the client
+    // area must grow over them, or the old caption band would stay unpainted.
+    if (HasOpaqueImageBorder() && (title != FTitleHeight || frame != FFramWidth)) {
+        SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!*alive) return;
+    }
     const LONG_PTR style = GetWindowLong(h, GWL_STYLE);
     LONG_PTR drop = WS_BORDER;
     if (IsKelSkinDemo()) drop |= WS_DLGFRAME;
@@ -356,9 +380,12 @@ void TKelSkinForm::WMNCPaint(TMessage& Message)
 
 void TKelSkinForm::KMNCInvalidate(TMessage& Message)
 {
+    const auto alive = FAlive;
     if (FDestForm && FDestForm->Showing()) RepaintNC();
-    // An opaque image border shows the caption itself; it is told once it exists.
-    (void)Message;
+    // An opaque image border shows the caption itself.
+    if (!*alive || !HasOpaqueImageBorder()) return;
+    if (TkelFormLayerWindow* top = FImageBorder->SideWindow(mpflTop))
+        top->Perform(KM_NCINVALIDATE, Message.WParam, Message.LParam);
 }
 
 void TKelSkinForm::PaintFrame()
@@ -499,8 +526,11 @@ void TKelSkinForm::DrawFrameLines(TBitmap32& B, TKelFramePart Part)
 
 void TKelSkinForm::WMNCActivate(TMessage& Message)
 {
-    // The border's windows are shown again here once the image border exists.
     Message.Result = 1;
+    vcl::TApplication* app = vcl::Application;
+    if (!FImageBorder || !app || !app->MainForm() || !FDestForm || !FDestForm->Visible()) return;
+    if (!(app->MainForm() == FDestForm && app->MainFormOnTaskBar)) FImageBorder->Show();
+    if (IsKelSkinDemo() && FImageBorder) FImageBorder->MoveWithForm(FDestForm->Left(), FDestForm->Top());
 }
 
 void TKelSkinForm::WMNCLButton(TMessage& Message, bool Down)
@@ -607,6 +637,11 @@ void TKelSkinForm::WMSize(TMessage& Message)
         KillTimer(h, KEL_TIMER_FORM_NCREPAINT);
         SetTimer(h, KEL_TIMER_FORM_NCREPAINT, 50, nullptr);
     }
+    if (FImageBorder) {
+        const auto alive = FAlive;
+        FImageBorder->SetBoundsWithForm();
+        if (!*alive) return;
+    }
     // A stretched picture depends on the size.
     if (FStyle == ssPicture && FFillStyle == mfsStretch && FDestForm) FDestForm->Invalidate();
 }
@@ -689,7 +724,8 @@ void TKelSkinForm::WMWindowPosChanging(TMessage& Message)
 
 void TKelSkinForm::WMWindowPosChanged(TMessage& Message)
 {
-    Previous(Message);
+    if (!PreviousAlive(Message) || !FImageBorder) return;
+    if (const auto* wp = reinterpret_cast<const WINDOWPOS*>(Message.LParam)) FImageBorder->MoveWithForm(wp->x, wp->y);
 }
 
 void TKelSkinForm::WMTimer(TMessage& Message)
@@ -702,6 +738,12 @@ void TKelSkinForm::WMTimer(TMessage& Message)
         return;
     case KEL_TIMER_FORM_REVEAL:
         KillTimer(h, KEL_TIMER_FORM_REVEAL);
+        if (FImageBorder) {
+            const auto alive = FAlive;
+            FImageBorder->CheckFormAlpha(false);
+            FImageBorder->ShowWithForm(FNCCtrlList.get());
+            if (!*alive) return;
+        }
         // A form minimised meanwhile stays hidden until it is restored.
         if (FFixedStartFlash && FAlphaHidden && !(FFormState & FormStateMinimized)) RestoreAlpha();
         return;
@@ -718,6 +760,7 @@ void TKelSkinForm::CMShowingChanged(TMessage& Message)
 {
     const bool showing = FActive && !Designing() && FDestForm->Visible();
     if (showing) PrepareShowing();
+    if (FDestForm->Visible() && FImageBorder) FImageBorder->InitFrame(FDestForm);
     if (FDestForm->Visible() && !FSkinRes) RebuildBackground();
     // Window creation asks for the client area without the frame (WM_NCCALCSIZE with
     // wParam 0, which keeps the rectangle); ask again before the window appears.
@@ -779,7 +822,11 @@ void TKelSkinForm::RestoreAlpha()
 
 void TKelSkinForm::CMVisibleChanged(TMessage& Message)
 {
-    Previous(Message);
+    if (!PreviousAlive(Message) || !FImageBorder || !FDestForm) return;
+    if (FDestForm->Visible())
+        FImageBorder->Restoring();
+    else
+        FImageBorder->Minimizing();
 }
 
 void TKelSkinForm::CMDialogKey(TMessage& Message)
@@ -829,6 +876,7 @@ void TKelSkinForm::DoMinimizing()
     if (!IsKelSkinDemo() && (FFormState & FormStateMinimized)) return;
     FFormState = (FFormState | FormStateMinimized) & ~FormStateRestored;
     HideByAlpha();
+    if (FImageBorder) FImageBorder->Minimizing();
 }
 
 void TKelSkinForm::DoRestoring()
@@ -841,8 +889,9 @@ void TKelSkinForm::DoRestoring()
     const bool demo = IsKelSkinDemo();
     if (!demo && (FFormState & FormStateRestored)) return;
     FFormState = (FFormState & ~FormStateMinimized) | FormStateRestored;
-    if (demo && !FDestForm->CanFocus()) return;
-    if (const HWND h = FormHandle()) SetFocus(h);
+    if (!demo || FDestForm->CanFocus())
+        if (const HWND h = FormHandle()) SetFocus(h);
+    if (*alive && FImageBorder) FImageBorder->Restoring();
 }
 
 void TKelSkinForm::Restoring()
@@ -913,7 +962,7 @@ void TKelSkinForm::PaintNCControls(TBitmap32& B)
 
 bool TKelSkinForm::HasOpaqueImageBorder() const
 {
-    return false;
+    return FImageBorder && !FImageBorder->Transparent();
 }
 
 // ---- Background ---------------------------------------------------------------------------
@@ -998,9 +1047,12 @@ void TKelSkinForm::BuildPictureBackground()
         FPictureBgBitmap->SetDrawMode(gr32::dmOpaque);
     }
     if (ShiftActive() && !FPictureBgBitmap->Empty()) AdjustBitmapHSL(*FPictureBgBitmap, HSB_H, HSB_S, HSB_B);
-    // The image border's tiled look would offset the picture by its frame; until the
-    // border exists the picture starts at the window's corner.
-    const int DX = 0, DY = 0;
+    // Under a tiled image border the picture continues the border's tiles.
+    int DX = 0, DY = 0;
+    if (FImageBorder && FImageBorder->StretchKind() == skTile) {
+        DX = FFramWidth - FImageBorder->Size()->Left();
+        DY = FTitleHeight - FImageBorder->Size()->Top();
+    }
     if (FFillStyle == mfsBlur && !FPictureBgBitmap->Empty()) {
         vcl::TBitmap blurred;
         blurred.Assign(*FPictureBgBitmap, vcl::pf24bit);

@@ -132,12 +132,15 @@ void TKelSkinNCCtrlBase::Invalidate()
 
 void TKelSkinNCCtrlBase::RemoveSelf()
 {
-    if (Destroying() || !FForm) return;
+    // While a picture border's top side carries the control, its list is still the
+    // form's it came from.
+    vcl::TForm* form = FSourceForm ? FSourceForm : FForm;
+    if (Destroying() || !form) return;
     const auto w = reinterpret_cast<WPARAM>(this);
-    if (FForm->HandleAllocated())
-        SendMessage(FForm->Handle(), KM_NCCONTROLREMOVE, w, 0);
+    if (form->HandleAllocated())
+        SendMessage(form->Handle(), KM_NCCONTROLREMOVE, w, 0);
     else
-        FForm->Perform(KM_NCCONTROLREMOVE, w, 0);
+        form->Perform(KM_NCCONTROLREMOVE, w, 0);
 }
 
 void TKelSkinNCCtrlBase::FreeWhenUnused()

@@ -92,8 +92,8 @@ public:
 
     // Repaints the form's non-client area (KM_NCINVALIDATE, synchronously).
     void Invalidate();
-    // Asks the form to drop and free this control (KM_NCCONTROLREMOVE); do not use the
-    // control afterwards.
+    // Asks the form (the source form while a border carries the control) to drop and
+    // free this control (KM_NCCONTROLREMOVE); do not use the control afterwards.
     void RemoveSelf();
 
     // ---- Virtual operations ------------------------------------------------------------
@@ -131,6 +131,10 @@ public:
     void SetData(int Value) { FData = Value; }
     vcl::TForm* Form() const { return FForm; }
     vcl::TForm* SourceForm() const { return FSourceForm; }
+    // The window the control lives on, and the form it came from while another window
+    // (the top side of an opaque picture border) carries it.
+    void SetForm(vcl::TForm* Value) { FForm = Value; }
+    void SetSourceForm(vcl::TForm* Value) { FSourceForm = Value; }
     vcl::THintWindow* HintWindow() const { return FHintWindow.get(); }
 
     vcl::TNotifyEvent OnLMouseDown;

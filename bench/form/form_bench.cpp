@@ -1,3 +1,7 @@
+// The picture border's side pictures after a resize, measured against tiling the whole
+// frame area once in the same run: the border tiles only its four sides, so it should
+// beat that reference on a form of any real size.
+//
 // The skinned popup menu's item update, measured against the blended-draw reference in
 // the same run: one full-size dmBlend Draw of the menu window's area. The menu calls
 // it for every item when it opens and twice for every change of the selection, and
@@ -11,10 +15,13 @@
 //   form_bench                                  all of them, then the ratio table
 //   form_bench --benchmark_filter=MenuItem      one group
 #include "core/uGR32_PNG.h"
+#include "core/uKelPictureDraw.h"
 #include "form/KelSkinStartup.h"
+#include "form/uKelFormBorder.h"
 #include "form/uKelSkinMenu.h"
 #include "platform/display/Headless.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/WinSystem.h"
 #include "platform/win/Windows.h"
@@ -23,6 +30,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 using namespace gr32;
@@ -45,6 +54,73 @@ TBitmap32 Translucent(int w, int h)
     return src;
 }
 
+// A headless desktop of 1280 x 800 with the library started as ZumList.
+void StartDesktop()
+{
+    auto owned = std::make_unique<display::THeadlessDesktop>();
+    const rtl::TRect screen{0, 0, 1280, 800};
+    owned->SetMonitors({{screen, screen}});
+    display::SetCurrent(std::move(owned));
+    win::ResetWindowSystem();
+    vcl::SelectEdition(vcl::TEdition::ZumList);
+    kelskin::RegisterLibraryUnits();
+    vcl::StartUp();
+}
+
+// An 800 x 600 form with a tiled border of 8 on each side: the frame is 816 x 616.
+constexpr int kFormW = 800, kFormH = 600, kFrameW = kFormW + 16, kFrameH = kFormH + 16;
+
+TBitmap32 OpaqueTile()
+{
+    TBitmap32 tile(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) tile.SetPixel(x, y, 0xFF000000u | uint32_t(x * 16) << 8 | uint32_t(y * 16));
+    return tile;
+}
+
+void BM_TileRef_Frame(benchmark::State& state)
+{
+    TBitmap32 tile = OpaqueTile();
+    TBitmap32 frame(kFrameW, kFrameH);
+    for (auto _ : state) {
+        frame.Clear(0);
+        kelskin::DrawTiled(tile, frame);
+        benchmark::DoNotOptimize(frame.Bits());
+    }
+    SetPixels(state, double(kFrameW) * kFrameH);
+}
+
+// The four side pictures of a tiled border, as every WM_SIZE of its form builds them
+// (the windows' hand-over and placing are the window system's cost and left out).
+class TBenchBorder : public kelskin::TKelFormLayerBorder {
+public:
+    using kelskin::TKelFormLayerBorder::TKelFormLayerBorder;
+    using kelskin::TKelFormLayerBorder::BuildSideImages;
+};
+
+void BM_BorderSideImages(benchmark::State& state)
+{
+    StartDesktop();
+    {
+        const rtl::String file =
+            rtl::Utf8ToString((std::filesystem::temp_directory_path() / "kelskin-bench-border-tile.bmp").string());
+        vcl::TBitmap bmp;
+        bmp.Assign(OpaqueTile(), vcl::pf24bit);
+        bmp.SaveToFile(file);
+        auto* border = new TBenchBorder(nullptr);
+        border->SetStretchKind(kelskin::skTile);
+        border->SetImage(file);
+        for (auto _ : state) {
+            border->BuildSideImages(kFormW, kFormH);
+            benchmark::DoNotOptimize(border->SideImage(kelskin::mpflTop));
+        }
+        border->Free();
+        std::remove(rtl::StringToUtf8(file).c_str());
+    }
+    vcl::ShutDown();
+    SetPixels(state, double(kFrameW) * kFrameH);
+}
+
 void BM_BlendRef_Menu(benchmark::State& state)
 {
     TBitmap32 dst(kMenuW, kMenuH);
@@ -62,14 +138,7 @@ void BM_BlendRef_Menu(benchmark::State& state)
 // text) in a menu window, as the draw handler does it on WM_DRAWITEM.
 void BM_MenuItemUpdate(benchmark::State& state)
 {
-    auto owned = std::make_unique<display::THeadlessDesktop>();
-    const rtl::TRect screen{0, 0, 1280, 800};
-    owned->SetMonitors({{screen, screen}});
-    display::SetCurrent(std::move(owned));
-    win::ResetWindowSystem();
-    vcl::SelectEdition(vcl::TEdition::ZumList);
-    kelskin::RegisterLibraryUnits();
-    vcl::StartUp();
+    StartDesktop();
     {
         auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
         auto* menu = new vcl::TPopupMenu(form);
@@ -119,11 +188,14 @@ void BM_MenuPngRoundTrip(benchmark::State& state)
     SetPixels(state, double(kMenuW) * kMenuH);
 }
 
+BENCHMARK(BM_TileRef_Frame);
+BENCHMARK(BM_BorderSideImages);
 BENCHMARK(BM_BlendRef_Menu);
 BENCHMARK(BM_MenuItemUpdate);
 BENCHMARK(BM_MenuPngRoundTrip);
 
 const std::vector<benchsupport::TRatioRow> kRatioRows = {
+    {"Border side pictures, frame 816x616", "BM_BorderSideImages", "DrawTiled 816x616", "BM_TileRef_Frame"},
     {"Menu item update 160x137 (draw + hand-over)", "BM_MenuItemUpdate", "Draw dmBlend 160x137", "BM_BlendRef_Menu"},
     {"PNG round trip 160x137 (avoided)", "BM_MenuPngRoundTrip", "Draw dmBlend 160x137", "BM_BlendRef_Menu"},
 };

@@ -1,5 +1,6 @@
 // Where the control-gallery program's skinned form differs from the other two: each
 // case runs in every edition with that edition's expected value.
+#include "form/uKelFormBorder.h"
 #include "form/uKelSkinForm.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/LibraryTest.h"
@@ -67,9 +68,8 @@ TEST_F(EditionTest, RegionAndFrameStyleOfTheNonClientRepaint)
         EXPECT_FALSE(GetWindowLong(h, GWL_STYLE) & WS_BORDER);
         EXPECT_EQ((GetWindowLong(h, GWL_STYLE) & WS_DLGFRAME) != 0, c.KeepsDlgFrame);
 
-        // The region only asks whether a border is set; a stand-in address will do.
-        vcl::TComponent standIn(nullptr);
-        Skin->SetImageBorder(reinterpret_cast<TKelFormLayerBorder*>(&standIn));
+        // The region only asks whether a border is set.
+        Skin->SetImageBorder(new TKelFormLayerBorder(f));
         SendMessage(h, WM_NCPAINT, 0, 0);
         const HRGN rgn = CreateRectRgn(0, 0, 0, 0);
         ASSERT_NE(GetWindowRgn(h, rgn), RGN_ERROR);

@@ -53,5 +53,7 @@ void SceneToolbar(display::THeadlessDesktop& desktop);    // SceneToolbar.cpp
 void SceneButtonsFlat(display::THeadlessDesktop& desktop); // SceneToolbar.cpp
 void SceneTree(display::THeadlessDesktop& desktop);       // SceneTree.cpp
 void SceneDocked(display::THeadlessDesktop& desktop);     // SceneTree.cpp
+void SceneBorder(display::THeadlessDesktop& desktop);     // SceneBorder.cpp
+void SceneBorderOpaque(display::THeadlessDesktop& desktop); // SceneBorder.cpp
 
 } // namespace shot

@@ -222,6 +222,8 @@ const TScene Scenes[] = {
     {"buttons-flat", SceneButtonsFlat},
     {"tree", SceneTree},
     {"docked", SceneDocked},
+    {"border", SceneBorder},
+    {"border-opaque", SceneBorderOpaque},
 };
 
 int Usage()
