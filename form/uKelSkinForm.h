@@ -45,12 +45,14 @@
 //   or release may have freed the form and its skin), and so do their callers.
 // - The frame recalculation on a hidden window reports a normal size; a form that is
 //   to show maximised keeps its WindowState through it (at construction and when shown).
-// - Until the caption menu and the image border exist, their members here do the
-//   least that keeps the form correct: the picture background is not offset for a
-//   tiled image border, and
-//   the messages that belong to them are passed on or consumed as the dispatch table
-//   says. The change routine invalidates every registered skinned control; their
+// - Until the image border exists, its members here do the least that keeps the form
+//   correct: the picture background is not offset for a tiled image border, and the
+//   messages that belong to it are passed on or consumed as the dispatch table says.
+//   The change routine invalidates every registered skinned control; their
 //   non-client repaint joins it with the control base.
+// - Caption menu: an accelerator that arrives before the first caption paint builds
+//   the caption items first and then clicks; a menu still open when the items would be
+//   rebuilt keeps them until it has closed.
 // - Background: the colour style is a gradient strip from NCBkColor to ClientBkColor
 //   (TitlerColor and Color after the colour shift) continued into the client area; the
 //   picture style is CustomPicture after the shift, by FillStyle (blurred edges on the
@@ -143,7 +145,7 @@ public:
     void SetSkinRes(TKelSkinRes* Value);
     TKelFormLayerBorder* ImageBorder() const { return FImageBorder; }
     void SetImageBorder(TKelFormLayerBorder* Value);
-    // The caption main menu (null until the caption menu exists).
+    // The caption main menu (owned; its MainMenu and MenuSkin are cleared when freed).
     TKelSkinMainMenu* MainMenu() const { return FMainMenu; }
     bool DoubleFrame() const { return FDoubleFrame; }
     void SetDoubleFrame(bool Value) { FDoubleFrame = Value; }

@@ -10,6 +10,7 @@
 #include "form/uKelSkinNCImage.h"
 #include "form/uKelSkinNCLabel.h"
 #include "platform/text/Font.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "tests/support/LibraryTest.h"
@@ -264,4 +265,288 @@ TEST_F(CaptionTest, PressingTheLabelOrImageDragsTheFormUnlessTold)
         Input().At(0).MoveTo(0, 0);
         RunFor(30);
     }
+}
+
+// ---- Caption main menu ---------------------------------------------------------------------
+
+namespace {
+
+// The visible menu windows, in the window system's order.
+std::vector<HWND> VisibleMenuWindows()
+{
+    std::vector<HWND> found;
+    EnumWindows(
+        [](HWND h, LPARAM l) -> BOOL {
+            if (IsWindowVisible(h) && GetClassNameStr(h) == u"#32768")
+                reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+class CaptionMenuTest : public CaptionTest {
+protected:
+    // A skinned form with File (Open, Save, -, Exit) and Edit (Cut, Copy) in its caption,
+    // the caption items in the test font; shown and settled, items registered.
+    TForm* MenuForm(bool menuSkin = false)
+    {
+        TForm* f = NewForm();
+        Menu = new TMainMenu(f);
+        TMenuItem* file = NewItem(u"&File", 0, false, true, nullptr, 0, u"File");
+        Open = NewItem(u"Open", 0, false, true, [this](TObject* s) {
+            OpenSenders.push_back(s);
+            if (OnOpen) OnOpen();
+        }, 0, u"Open");
+        file->Add(Open);
+        file->Add(NewItem(u"Save", 0, false, true, nullptr, 0, u"Save"));
+        file->Add(NewItem(u"-", 0, false, true, nullptr));
+        file->Add(NewItem(u"Exit", 0, false, true, nullptr, 0, u"Exit"));
+        TMenuItem* edit = NewItem(u"&Edit", 0, false, true, nullptr, 0, u"Edit");
+        edit->Add(NewItem(u"Cut", 0, false, true, nullptr, 0, u"Cut"));
+        edit->Add(NewItem(u"Copy", 0, false, true, nullptr, 0, u"Copy"));
+        Menu->Items()->Add(file);
+        Menu->Items()->Add(edit);
+        UseTestFont(Skin->MainMenu()->Font(), clBlack);
+        if (menuSkin) {
+            MenuSkin = new TKelSkinMenu(f);
+            Skin->MainMenu()->SetMenuSkin(MenuSkin);
+        }
+        Skin->MainMenu()->SetMainMenu(Menu);
+        ShowSettled(f);
+        return f;
+    }
+    TKelSkinNCMenuItem* Item(int i)
+    {
+        auto* data = static_cast<PKelMainMenuData>(Skin->MainMenu()->MenuList()->Items(i));
+        return data->NCMenuItem;
+    }
+    // Runs `check` once, `ms` from now, from inside whatever loop runs then.
+    void At(int ms, std::function<void()> check)
+    {
+        Checks.push_back(std::make_unique<TTimer>(nullptr));
+        TTimer* t = Checks.back().get();
+        t->SetInterval(ms);
+        t->OnTimer = [t, check](TObject*) {
+            t->SetEnabled(false);
+            check();
+        };
+        t->SetEnabled(true);
+    }
+
+    TMainMenu* Menu = nullptr;
+    TMenuItem* Open = nullptr;
+    TKelSkinMenu* MenuSkin = nullptr;
+    std::vector<TObject*> OpenSenders;
+    // Run by Open's handler (the copies share the handler as it was when they were built).
+    std::function<void()> OnOpen;
+    std::vector<std::unique_ptr<TTimer>> Checks;
+};
+
+} // namespace
+
+TEST_F(CaptionMenuTest, EntriesBecomeCaptionItemsInARow)
+{
+    TForm* f = MenuForm();
+    TKelSkinMainMenu* mm = Skin->MainMenu();
+    ASSERT_EQ(mm->MenuList()->Count(), 2);
+    EXPECT_TRUE(mm->Done());
+    struct Case {
+        int X, Width;
+    };
+    // "&File" is measured with its "&": five cells of 6, plus 4.
+    const Case cases[] = {{5, 34}, {5 + 34 + 8, 34}};
+    for (int i = 0; i < 2; ++i) {
+        TKelSkinNCMenuItem* item = Item(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Pos()->XValue(), cases[i].X);
+        EXPECT_EQ(item->Pos()->YValue(), 5);
+        EXPECT_EQ(item->Pos()->Width(), cases[i].Width);
+        EXPECT_EQ(item->Pos()->Height(), 16);
+        EXPECT_EQ(item->GroupIndex(), 99);
+        EXPECT_GE(Skin->NCCtrlList()->IndexOf(item), 0);
+    }
+    auto* data = static_cast<PKelMainMenuData>(mm->MenuList()->Items(0));
+    ASSERT_EQ(data->PopupMenu->Items()->Count(), 4);
+    EXPECT_EQ(data->PopupMenu->Items()->Items(0)->Name(), u"OpenCopy");
+    EXPECT_EQ(data->PopupMenu->Items()->Items(2)->Caption(), u"-");
+
+    // The caption shows "File" without its prefix, the "&" only underlines.
+    const gr32::TBitmap32 shot = Shot(f);
+    EXPECT_PIXEL(shot, 5 + 2 + 3, 5 + 2, 0x000000, 0);
+
+    // A changed menu shows only after Reset and the next caption paint.
+    Menu->Items()->Items(1)->SetVisible(false);
+    SendMessage(f->Handle(), WM_NCPAINT, 0, 0);
+    EXPECT_EQ(mm->MenuList()->Count(), 2);
+    mm->Reset();
+    SendMessage(f->Handle(), WM_NCPAINT, 0, 0);
+    RunFor(30);
+    EXPECT_EQ(mm->MenuList()->Count(), 1);
+    int items = 0;
+    for (int i = 0; i < f->ComponentCount(); ++i) items += dynamic_cast<TKelSkinNCMenuItem*>(f->Components(i)) != nullptr;
+    EXPECT_EQ(items, 1);
+}
+
+TEST_F(CaptionMenuTest, ClickOpensTheDropDownUnderTheItemAndRunsTheChosenCommand)
+{
+    TForm* f = MenuForm();
+    TKelSkinNCMenuItem* file = Item(0);
+    rtl::TRect menuRect{};
+    bool downWhileOpen = false;
+    At(80, [&] {
+        const auto wnds = VisibleMenuWindows();
+        if (wnds.size() == 1) GetWindowRect(wnds[0], &menuRect);
+        downWhileOpen = file->Down();
+    });
+    Input().At(0).MoveTo(FormX + 10, FormY + 10).At(30).Press().At(40).Release();
+    Input().At(100).MoveTo(FormX + 5 + 20, FormY + 22 + 8).At(120).Click(FormX + 5 + 20, FormY + 22 + 8);
+    RunFor(250);
+    EXPECT_EQ(menuRect.Left, FormX + 5);
+    EXPECT_EQ(menuRect.Top, FormY + 5 + 16 + 1);
+    EXPECT_TRUE(downWhileOpen);
+    ASSERT_EQ(OpenSenders.size(), 1u);
+    EXPECT_NE(OpenSenders[0], Open);
+    EXPECT_EQ(static_cast<TMenuItem*>(OpenSenders[0])->Name(), u"OpenCopy");
+    EXPECT_FALSE(file->Down());
+    EXPECT_EQ(Skin->MainMenu()->FocusMenu(), nullptr);
+    EXPECT_TRUE(VisibleMenuWindows().empty());
+    (void)f;
+}
+
+TEST_F(CaptionMenuTest, MovingToTheNextItemHandsTheOpenDropDownOver)
+{
+    TForm* f = MenuForm();
+    TKelSkinNCMenuItem* file = Item(0);
+    TKelSkinNCMenuItem* edit = Item(1);
+    bool fileClosedWithin10 = false;
+    std::vector<HWND> menusLater;
+    TKelSkinNCMenuItem* focusLater = nullptr;
+    rtl::TRect r{};
+    // The pointer reaches Edit at 100; its polling sees it within 10 ms, the menu loop
+    // ends and the form, told by KM_MENUCLOSED, lifts File.
+    At(112, [&] { fileClosedWithin10 = Skin->MainMenu()->FocusMenu() == nullptr && !file->Down(); });
+    At(145, [&] {
+        menusLater = VisibleMenuWindows();
+        focusLater = Skin->MainMenu()->FocusMenu();
+        if (menusLater.size() == 1) GetWindowRect(menusLater[0], &r);
+    });
+    Input().At(0).MoveTo(FormX + 10, FormY + 10).At(30).Press().At(40).Release();
+    Input().At(100).MoveTo(FormX + 47 + 10, FormY + 10);
+    // Back onto the item whose drop-down is open: nothing happens.
+    Input().At(170).MoveTo(FormX + 47 + 12, FormY + 11).At(200).Key(VK_ESCAPE);
+    RunFor(300);
+    EXPECT_TRUE(fileClosedWithin10);
+    ASSERT_EQ(menusLater.size(), 1u);
+    EXPECT_EQ(focusLater, edit);
+    // The open one holds Cut and Copy.
+    auto* editData = edit->MenuData();
+    EXPECT_EQ(editData->PopupMenu->Items()->Items(0)->Caption(), u"Cut");
+    EXPECT_EQ(r.Left, FormX + 47);
+    EXPECT_FALSE(file->Down());
+    EXPECT_TRUE(VisibleMenuWindows().empty());
+    (void)f;
+}
+
+TEST_F(CaptionMenuTest, AltLetterOpensTheMatchingEntry)
+{
+    TForm* f = MenuForm();
+    ASSERT_EQ(vcl::Screen->ActiveForm(), f);
+    TKelSkinNCMenuItem* focus = nullptr;
+    size_t menus = 0;
+    At(60, [&] {
+        focus = Skin->MainMenu()->FocusMenu();
+        menus = VisibleMenuWindows().size();
+    });
+    // Keys take the application's loop (the test pump dispatches them raw).
+    Input().At(0).KeyDown(VK_MENU).Key('E').KeyUp(VK_MENU).At(100).Key(VK_ESCAPE);
+    Application->ProcessMessages();
+    RunFor(200);
+    EXPECT_EQ(focus, Item(1));
+    EXPECT_EQ(menus, 1u);
+    EXPECT_TRUE(VisibleMenuWindows().empty());
+}
+
+TEST_F(CaptionMenuTest, WithAMenuSkinTheDropDownIsSkinnedAndMovedByTheBorderOffset)
+{
+    MenuForm(true);
+    rtl::TRect menuRect{};
+    LONG exStyle = 0;
+    At(80, [&] {
+        const auto wnds = VisibleMenuWindows();
+        if (wnds.size() != 1) return;
+        GetWindowRect(wnds[0], &menuRect);
+        exStyle = GetWindowLong(wnds[0], GWL_EXSTYLE);
+    });
+    Input().At(0).MoveTo(FormX + 10, FormY + 10).At(30).Press().At(40).Release().At(120).Key(VK_ESCAPE);
+    RunFor(200);
+    EXPECT_EQ(menuRect.Left, FormX + 5 - MenuSkin->BorderOffset());
+    EXPECT_EQ(menuRect.Top, FormY + 5 + 16);
+    EXPECT_TRUE(exStyle & WS_EX_LAYERED);
+}
+
+// A command may rebuild the caption menu or remove its own caption item: the running
+// drop-down and the item live until the menu has closed.
+TEST_F(CaptionMenuTest, CommandsThatRebuildOrRemoveTheItemsAreSafe)
+{
+    struct Case {
+        const char* Name;
+        int Kind; // 0 rebuild, 1 remove the item, 2 free the skin form
+    };
+    for (const Case& k : {Case{"rebuild", 0}, Case{"remove item", 1}, Case{"free skin", 2}}) {
+        SCOPED_TRACE(k.Name);
+        TForm* f = MenuForm();
+        TKelSkinNCMenuItem* file = Item(0);
+        const auto fileAlive = file->AliveFlag();
+        OnOpen = [&] {
+            if (k.Kind == 0) {
+                Skin->MainMenu()->Reset();
+                SendMessage(f->Handle(), WM_NCPAINT, 0, 0);
+            } else if (k.Kind == 1) {
+                file->RemoveSelf();
+            } else {
+                Skin->Free();
+                Skin = nullptr;
+            }
+        };
+        Input().At(0).MoveTo(FormX + 10, FormY + 10).At(30).Press().At(40).Release();
+        Input().At(100).MoveTo(FormX + 25, FormY + 30).At(120).Click(FormX + 25, FormY + 30);
+        Input().At(150).MoveTo(FormX + 60, FormY + 10).At(170).MoveTo(FormX + 10, FormY + 10);
+        RunFor(250);
+        EXPECT_EQ(OpenSenders.size(), 1u);
+        if (k.Kind == 0) {
+            // Rebuilt by the paint after the menu closed.
+            EXPECT_FALSE(*fileAlive);
+            EXPECT_TRUE(Skin->MainMenu()->Done());
+            ASSERT_EQ(Skin->MainMenu()->MenuList()->Count(), 2);
+            EXPECT_NE(Item(0), nullptr);
+        } else if (k.Kind == 1) {
+            EXPECT_FALSE(*fileAlive);
+            EXPECT_EQ(Skin->NCCtrlList()->Count(), 1);
+        } else {
+            // The items stay on the form, inert.
+            ASSERT_TRUE(*fileAlive);
+            EXPECT_FALSE(file->Visible());
+            EXPECT_EQ(file->MenuData(), nullptr);
+            EXPECT_EQ(PopupListExCount, 0);
+        }
+        OpenSenders.clear();
+        f->Free();
+        Skin = nullptr;
+        RunFor(20);
+    }
+}
+
+TEST_F(CaptionMenuTest, FreedMenuAndMenuSkinAreForgotten)
+{
+    MenuForm(true);
+    EXPECT_EQ(PopupListExCount, 1);
+    // Assigning again does not install twice.
+    Skin->MainMenu()->SetMainMenu(Menu);
+    EXPECT_EQ(PopupListExCount, 1);
+    MenuSkin->Free();
+    EXPECT_EQ(Skin->MainMenu()->MenuSkin(), nullptr);
+    Menu->Free();
+    EXPECT_EQ(Skin->MainMenu()->MainMenu(), nullptr);
+    EXPECT_EQ(PopupListExCount, 0);
 }
