@@ -21,6 +21,8 @@ void Settle(display::THeadlessDesktop& desktop, uint64_t ms);
 vcl::TForm* SkinnedForm(kelskin::TKelSkinForm** skin = nullptr);
 // Close, maximise and minimise buttons at their default places, from the built-in strips.
 void AddSystemButtons(vcl::TForm* form);
+// An icon at (6, 6) and the form's caption as a caption label after it (SceneCaption.cpp).
+void AddCaptionTitle(vcl::TForm* form);
 
 // A scene whose moment passes before it returns (an open menu closes with its loop)
 // keeps the screen of that moment; main writes the kept screen instead of the last one.
@@ -41,5 +43,7 @@ void SceneSkinMenuSub(display::THeadlessDesktop& desktop); // SceneMenus.cpp
 void SceneBubble(display::THeadlessDesktop& desktop);     // SceneBubble.cpp
 void SceneScrollBars(display::THeadlessDesktop& desktop); // SceneBars.cpp
 void SceneTrackBars(display::THeadlessDesktop& desktop);  // SceneBars.cpp
+void SceneCaption(display::THeadlessDesktop& desktop);    // SceneCaption.cpp
+void SceneNCMenu(display::THeadlessDesktop& desktop);     // SceneCaption.cpp
 
 } // namespace shot

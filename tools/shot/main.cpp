@@ -37,7 +37,9 @@ using namespace vcl;
 void SceneSkinForm(display::THeadlessDesktop& desktop)
 {
     TForm* form = SkinnedForm();
+    form->SetCaption(u"KelSkin");
     AddSystemButtons(form);
+    AddCaptionTitle(form);
     form->Show();
     Settle(desktop, 200);
 }
@@ -207,6 +209,8 @@ const TScene Scenes[] = {
     {"bubble", [](display::THeadlessDesktop& d) { SceneBubble(d); Settle(d, 200); }},
     {"scrollbars", SceneScrollBars},
     {"trackbars", SceneTrackBars},
+    {"caption", SceneCaption},
+    {"ncmenu", SceneNCMenu},
 };
 
 int Usage()
