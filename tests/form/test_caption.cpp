@@ -550,3 +550,33 @@ TEST_F(CaptionMenuTest, FreedMenuAndMenuSkinAreForgotten)
     EXPECT_EQ(Skin->MainMenu()->MainMenu(), nullptr);
     EXPECT_EQ(PopupListExCount, 0);
 }
+
+TEST_F(CaptionMenuTest, DisabledOrEmptyEntriesNeverDropDown)
+{
+    TForm* f = MenuForm();
+    Menu->Items()->Items(0)->SetEnabled(false);
+    Menu->Items()->Add(NewItem(u"&Help", 0, false, true, nullptr, 0, u"Help"));
+    Skin->MainMenu()->Reset();
+    SendMessage(f->Handle(), WM_NCPAINT, 0, 0);
+    RunFor(30);
+    ASSERT_EQ(Skin->MainMenu()->MenuList()->Count(), 3);
+    TKelSkinNCMenuItem* file = Item(0);
+    TKelSkinNCMenuItem* help = Item(2);
+    EXPECT_FALSE(file->Enabled());
+    int helpClicks = 0;
+    help->OnClick = [&](TObject*) { ++helpClicks; };
+    // The disabled item is drawn in its grey (the colour $C7C5C4 is blue, green, red).
+    const gr32::TBitmap32 shot = Shot(f);
+    EXPECT_PIXEL(shot, 5 + 2 + 6 + 1, 5 + 2, 0xC4C5C7, 0);
+
+    size_t menus = 0;
+    At(70, [&] { menus += VisibleMenuWindows().size(); });
+    At(170, [&] { menus += VisibleMenuWindows().size(); });
+    const int helpX = help->Pos()->XValue() + 5;
+    Input().At(0).MoveTo(FormX + 10, FormY + 10).At(30).Press().At(40).Release();
+    Input().At(100).MoveTo(FormX + helpX, FormY + 10).At(130).Press().At(140).Release();
+    RunFor(250);
+    EXPECT_EQ(menus, 0u);
+    EXPECT_EQ(helpClicks, 1);
+    EXPECT_EQ(Skin->MainMenu()->FocusMenu(), nullptr);
+}
