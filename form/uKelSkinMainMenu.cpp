@@ -103,7 +103,9 @@ void TKelSkinMainMenu::ClearMenuList(bool RemoveItems)
         delete data->PopupMenu;
         if (RemoveItems && data->NCMenuItem) {
             TKelSkinNCMenuItem* item = data->NCMenuItem;
-            ItemGone(item);
+            // Not ItemGone: the records after this one are freed already.
+            if (FLastFocusMenu == item) FLastFocusMenu = nullptr;
+            if (FNextFocusMenu == item) FNextFocusMenu = nullptr;
             item->Detach(nullptr);
             item->RemoveSelf();
         }
