@@ -16,6 +16,7 @@
 #include "controls/uKelSkinLabel.h"
 #include "controls/uKelSkinPanel.h"
 #include "controls/uKelSkinScrollBar.h"
+#include "controls/uKelSkinTabs.h"
 #include "core/uKelComm.h"
 #include "form/KelSkinStartup.h"
 #include "form/uKelSkinForm.h"
@@ -112,6 +113,7 @@ struct TLibrarySession {
         owned->SetMonitors({{screen, screen}});
         display::SetCurrent(std::move(owned));
         win::ResetWindowSystem();
+        vcl::SelectEdition(vcl::TEdition::ZumList);
         kelskin::RegisterLibraryUnits();
         kelskin::RegisterControlUnits();
         vcl::StartUp();
@@ -262,6 +264,37 @@ void BM_TrackBarRepaint_Hue(benchmark::State& state)
     SetPixels(state, double(kTrackW) * kTrackH);
 }
 
+// The gallery's page control filling the form: nine 74 x 82 picture tabs with glowing
+// captions, the tinted active sheet and two see-through panels on it.
+void BM_FormRepaint_PageControl(benchmark::State& state)
+{
+    FormRepaint(state, [](vcl::TForm* form) {
+        auto* pages = new kelskin::TKelSkinPageControl(form);
+        pages->SetParent(form);
+        pages->SetAlign(vcl::alClient);
+        pages->SetTabHeight(82);
+        pages->SetTabWidth(74);
+        pages->CaptionLight()->SetActive(true);
+        pages->TabImageOffset()->SetX(12);
+        pages->TabImageOffset()->SetY(5);
+        pages->TabCaptionOffset()->SetX(12);
+        pages->TabCaptionOffset()->SetY(60);
+        pages->SetTabHotPicture(u"KelSkinTabHover");
+        pages->SetTabDownPicture(u"KelSkinTabDown");
+        for (int i = 0; i < 9; ++i) {
+            auto* sheet = new kelskin::TKelSkinTabSheet(form);
+            sheet->SetCaption(u"Sheet");
+            sheet->SetTabNormalImage(u"KelSkinMsgIcon_Info");
+            sheet->SetPageControl(pages);
+        }
+        for (int i = 0; i < 2; ++i) {
+            auto* panel = new kelskin::TKelSkinPanel(form);
+            panel->SetParent(pages->Pages(0));
+            panel->SetBounds(10 + i * 390, 10, 380, 270);
+        }
+    });
+}
+
 BENCHMARK(BM_BlendRef_Caption);
 BENCHMARK(BM_DrawTextGlow_Caption);
 BENCHMARK(BM_BlendRef_Blur);
@@ -274,6 +307,7 @@ BENCHMARK(BM_ScrollBarRepaint_Page);
 BENCHMARK(BM_ScrollBarRepaint_HugePage);
 BENCHMARK(BM_BlendRef_TrackBar);
 BENCHMARK(BM_TrackBarRepaint_Hue);
+BENCHMARK(BM_FormRepaint_PageControl)->Unit(benchmark::kMillisecond);
 
 const std::vector<benchsupport::TRatioRow> kRatioRows = {
     {"DrawTextGlow 20 chars 9 pt, 160x20", "BM_DrawTextGlow_Caption", "Draw dmBlend 160x20", "BM_BlendRef_Caption"},
@@ -286,6 +320,8 @@ const std::vector<benchsupport::TRatioRow> kRatioRows = {
     {"Scroll bar 10x400, huge page, repaint", "BM_ScrollBarRepaint_HugePage", "Draw dmBlend 10x400",
      "BM_BlendRef_ScrollBar"},
     {"Hue track bar 230x28, repaint", "BM_TrackBarRepaint_Hue", "Draw dmBlend 230x28", "BM_BlendRef_TrackBar"},
+    {"Skinned form 800x600 + page control, 9 picture tabs, repaint", "BM_FormRepaint_PageControl",
+     "Draw dmBlend 800x600", "BM_BlendRef_Form"},
 };
 
 } // namespace

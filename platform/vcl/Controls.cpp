@@ -842,7 +842,7 @@ void TWinControl::ControlTeardown()
     TControl::ControlTeardown();
 }
 
-LRESULT TWinControl::MainWndProc(HWND, UINT msg, WPARAM w, LPARAM l)
+LRESULT TWinControl::MainWndProc(HWND h, UINT msg, WPARAM w, LPARAM l)
 {
     TMessage m;
     m.Msg = msg;
@@ -851,6 +851,11 @@ LRESULT TWinControl::MainWndProc(HWND, UINT msg, WPARAM w, LPARAM l)
     try {
         WindowProc(m);
     } catch (...) {
+        // A paint that failed before it validated the window would come back with
+        // every message the loop takes: validate it, as BeginPaint would have, so the
+        // failure is reported once.
+        if (msg == WM_PAINT && IsWindow(h))
+            RedrawWindow(h, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOINTERNALPAINT | RDW_NOCHILDREN);
         HandleWindowProcException(this);
     }
     return m.Result;
@@ -1054,6 +1059,14 @@ void TWinControl::Dispatch(TMessage& Message)
     case CM_CHILDKEY:
         if (FParent) FParent->WindowProc(Message);
         break;
+    case WM_NOTIFY: {
+        // A child window's notification goes back to the control that owns it.
+        const auto* hdr = reinterpret_cast<const win::NMHDR*>(Message.LParam);
+        TWinControl* from = hdr ? FindControl(hdr->hwndFrom) : nullptr;
+        if (from && from != this) Message.Result = from->Perform(CN_NOTIFY, Message.WParam, Message.LParam);
+        else DefaultHandler(Message);
+        break;
+    }
     case CM_FONTCHANGED:
         TControl::Dispatch(Message);
         NotifyControls(CM_PARENTFONTCHANGED);

@@ -126,6 +126,8 @@ constexpr UINT CN_CHAR = CN_BASE + win::WM_CHAR;
 constexpr UINT CN_SYSKEYDOWN = CN_BASE + win::WM_SYSKEYDOWN;
 constexpr UINT CN_SYSCHAR = CN_BASE + win::WM_SYSCHAR;
 constexpr UINT CN_COMMAND = CN_BASE + win::WM_COMMAND;
+// A windowed control reflects WM_NOTIFY from a child window to that child's control.
+constexpr UINT CN_NOTIFY = CN_BASE + win::WM_NOTIFY;
 
 // WM_GETDLGCODE answers.
 constexpr LRESULT DLGC_WANTARROWS = 0x0001;

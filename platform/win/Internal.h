@@ -83,6 +83,8 @@ struct TWnd {
     // Placement.
     TRect NormalRect;
     bool RestoreToMaximized = false;
+    // Hidden while its owner was minimised: an icon with the owner (the display keeps it).
+    bool HiddenWithOwner = false;
     bool MessageOnly = false;
     bool Destroying = false;
     bool IsDesktop = false;

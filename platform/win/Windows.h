@@ -1,6 +1,7 @@
 // The whole window system in one include.
 #pragma once
 
+#include "platform/win/CommCtrl.h"
 #include "platform/win/Region.h"
 #include "platform/win/WinConst.h"
 #include "platform/win/WinGdi.h"

@@ -43,6 +43,8 @@ void SceneSkinMenuSub(display::THeadlessDesktop& desktop); // SceneMenus.cpp
 void SceneBubble(display::THeadlessDesktop& desktop);     // SceneBubble.cpp
 void SceneScrollBars(display::THeadlessDesktop& desktop); // SceneBars.cpp
 void SceneTrackBars(display::THeadlessDesktop& desktop);  // SceneBars.cpp
+void SceneTabs(display::THeadlessDesktop& desktop);       // SceneTabs.cpp
+void SceneTabsGallery(display::THeadlessDesktop& desktop); // SceneTabs.cpp
 void SceneCaption(display::THeadlessDesktop& desktop);    // SceneCaption.cpp
 void SceneNCMenu(display::THeadlessDesktop& desktop);     // SceneCaption.cpp
 

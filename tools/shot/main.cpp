@@ -73,8 +73,9 @@ void SceneSkinFormFlat(display::THeadlessDesktop& desktop)
     Settle(desktop, 200);
 }
 
-// A soft landscape: a sky fading to haze above rolling green hills, as a JPEG file in
-// a temporary Skin/Default folder (removed again when the scene object dies).
+// A soft landscape: a sky fading to haze above rolling green hills, 360 x 420, as a
+// JPEG file in a temporary Skin/Default folder (removed again when the scene object
+// dies).
 class TGeneratedBackground {
 public:
     TGeneratedBackground()
@@ -82,12 +83,12 @@ public:
         FDir = std::filesystem::temp_directory_path() / ("kelskin-shot-" + std::to_string(::getpid()));
         const auto folder = FDir / "Skin" / "Default";
         std::filesystem::create_directories(folder);
-        const int W = 320, H = 220;
+        const int W = 360, H = 420;
         gr32::TBitmap32 p;
         p.SetSize(W, H);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
-                const double hill = 140 + 18 * std::sin(x / 40.0) + 10 * std::sin(x / 17.0 + 1.3);
+                const double hill = 190 + 18 * std::sin(x / 40.0) + 10 * std::sin(x / 17.0 + 1.3);
                 int r, g, b;
                 if (y < hill) { // sky: deep blue at the top to pale haze at the horizon
                     const double t = y / hill;
@@ -117,11 +118,17 @@ private:
     std::filesystem::path FDir, FFile;
 };
 
+// The blurred picture style as it is meant to look: a picture narrower than the form
+// and taller than it, whose right margin fades into its average colour, which fills
+// the rest of the form. (The bottom margin, where the picture comes back towards the
+// picture's lower edge, lies below the form; a picture smaller than the form both
+// ways shows that band as a hard-edged rectangle inside the fill.)
 void SceneSkinFormPicture(display::THeadlessDesktop& desktop)
 {
     TGeneratedBackground background;
     kelskin::TKelSkinForm* skin = nullptr;
     TForm* form = SkinnedForm(&skin);
+    form->SetBounds(50, 50, 520, 300);
     skin->SetStyle(kelskin::ssPicture);
     skin->SetFillStyle(kelskin::mfsBlur);
     skin->SetCustomPicture(background.File());
@@ -209,6 +216,8 @@ const TScene Scenes[] = {
     {"bubble", [](display::THeadlessDesktop& d) { SceneBubble(d); Settle(d, 200); }},
     {"scrollbars", SceneScrollBars},
     {"trackbars", SceneTrackBars},
+    {"tabs", SceneTabs},
+    {"tabs-gallery", SceneTabsGallery, 1000, 640},
     {"caption", SceneCaption},
     {"ncmenu", SceneNCMenu},
 };
