@@ -580,3 +580,32 @@ TEST_F(CaptionMenuTest, DisabledOrEmptyEntriesNeverDropDown)
     EXPECT_EQ(helpClicks, 1);
     EXPECT_EQ(Skin->MainMenu()->FocusMenu(), nullptr);
 }
+
+TEST_F(CaptionMenuTest, AnAcceleratorSharedByTwoEntriesOpensBothInTurn)
+{
+    TForm* f = MenuForm();
+    TMenuItem* format = NewItem(u"F&ormat", 0, false, true, nullptr, 0, u"Format");
+    format->Add(NewItem(u"Font", 0, false, true, nullptr, 0, u"Font"));
+    Menu->Items()->Add(format);
+    TMenuItem* far = NewItem(u"&Far", 0, false, true, nullptr, 0, u"Far");
+    far->Add(NewItem(u"Away", 0, false, true, nullptr, 0, u"Away"));
+    Menu->Items()->Add(far);
+    Skin->MainMenu()->Reset();
+    SendMessage(f->Handle(), WM_NCPAINT, 0, 0);
+    RunFor(30);
+    ASSERT_EQ(Skin->MainMenu()->MenuList()->Count(), 4);
+    std::vector<TKelSkinNCMenuItem*> opened;
+    auto record = [&] {
+        if (VisibleMenuWindows().size() == 1) opened.push_back(Skin->MainMenu()->FocusMenu());
+    };
+    At(60, record);
+    At(160, record);
+    Input().At(0).KeyDown(VK_MENU).Key('F').KeyUp(VK_MENU).At(100).Key(VK_ESCAPE).At(200).Key(VK_ESCAPE);
+    Application->ProcessMessages();
+    RunFor(300);
+    // "&File" and "&Far" answer F, "F&ormat" does not.
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], Item(0));
+    EXPECT_EQ(opened[1], Item(3));
+    EXPECT_TRUE(VisibleMenuWindows().empty());
+}
