@@ -173,7 +173,8 @@ TKelSkinNCMenuItem::TKelSkinNCMenuItem(vcl::TComponent* AOwner, PKelMainMenuData
                                        TKelSkinMainMenu* KelSkinMainMenu)
     : TKelSkinNCButton(AOwner), FMenuData(MenuData), FKelSkinMainMenu(KelSkinMainMenu)
 {
-    SetEnabled(MenuData->Enabled);
+    // Set without a repaint: the form builds its items while it paints the caption.
+    FEnabled = MenuData->Enabled;
     MenuData->NCMenuItem = this;
     gr32::TBitmap32 measure;
     measure.Font()->Assign(KelSkinMainMenu->Font());

@@ -14,14 +14,6 @@ namespace shot {
 
 namespace {
 
-display::THeadlessDesktop* GDesktop = nullptr;
-
-void KeepScreenNow(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD)
-{
-    win::KillTimer(nullptr, id);
-    if (GDesktop) KeepScreen(*GDesktop);
-}
-
 void Queue(display::THeadlessDesktop& desktop, uint64_t at, display::TInputKind kind, int x, int y,
            uint16_t vk = 0)
 {
@@ -91,12 +83,10 @@ void SceneNCMenu(display::THeadlessDesktop& desktop)
     Queue(desktop, 0, display::TInputKind::MouseMove, x, y);
     Queue(desktop, 30, display::TInputKind::MouseDown, x, y);
     Queue(desktop, 40, display::TInputKind::MouseUp, x, y);
-    GDesktop = &desktop;
-    win::SetTimer(nullptr, 0, 150, KeepScreenNow);
+    KeepScreenAfter(desktop, 150);
     Queue(desktop, 200, display::TInputKind::KeyDown, 0, 0, win::VK_ESCAPE);
     Queue(desktop, 200, display::TInputKind::KeyUp, 0, 0, win::VK_ESCAPE);
     Settle(desktop, 300);
-    GDesktop = nullptr;
 }
 
 } // namespace shot

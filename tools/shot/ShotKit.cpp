@@ -29,6 +29,25 @@ void KeepScreen(display::THeadlessDesktop& desktop)
 
 const gr32::TBitmap32* KeptScreen() { return GKept.get(); }
 
+namespace {
+
+display::THeadlessDesktop* GKeepDesktop = nullptr;
+
+void KeepScreenNow(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD)
+{
+    win::KillTimer(nullptr, id);
+    if (GKeepDesktop) KeepScreen(*GKeepDesktop);
+    GKeepDesktop = nullptr;
+}
+
+} // namespace
+
+void KeepScreenAfter(display::THeadlessDesktop& desktop, unsigned ms)
+{
+    GKeepDesktop = &desktop;
+    win::SetTimer(nullptr, 0, ms, KeepScreenNow);
+}
+
 void Settle(display::THeadlessDesktop& desktop, uint64_t ms)
 {
     const uint64_t target = desktop.Now() + ms;

@@ -28,6 +28,8 @@ void AddCaptionTitle(vcl::TForm* form);
 // keeps the screen of that moment; main writes the kept screen instead of the last one.
 void KeepScreen(display::THeadlessDesktop& desktop);
 const gr32::TBitmap32* KeptScreen();
+// KeepScreen `ms` from now, from inside whatever loop runs then (a menu's, say).
+void KeepScreenAfter(display::THeadlessDesktop& desktop, unsigned ms);
 // A borderless form covering the screen that shows a picture of the screen's size,
 // which Paint(sheet, width, height) prepares first; shown, not yet settled.
 void ShowSheet(display::THeadlessDesktop& desktop,
