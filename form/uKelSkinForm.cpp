@@ -8,6 +8,7 @@
 #include "core/uKelSkinResManager.h"
 #include "form/uKelFormBorder.h"
 #include "form/uKelSkinHelper.h"
+#include "form/uKelSkinMainMenu.h"
 #include "form/uKelSkinNCButton.h"
 #include "form/uKelSkinNCCtrlBase.h"
 #include "platform/win/WinSystem.h"
@@ -117,6 +118,7 @@ TKelSkinForm::TKelSkinForm(vcl::TComponent* AOwner)
       FNCCtrlList(std::make_unique<vcl::TList>()),
       FOptions(std::make_unique<TKelSkinFormOptions>())
 {
+    FMainMenu = new TKelSkinMainMenu(this);
     KelFormSkinHelper()->Add(FDestForm, this);
     if (Designing() || !FDestForm) return;
     FOldBorderIcons = FDestForm->BorderIcons();
@@ -139,6 +141,8 @@ TKelSkinForm::~TKelSkinForm()
     if (FAppHooked && vcl::Application)
         vcl::Application->UnhookMainWindow(vcl::TWindowHook(this, &TKelSkinForm::AppHookProc));
     KelFormSkinHelper()->Remove(FDestForm);
+    delete FMainMenu;
+    FMainMenu = nullptr;
 }
 
 void TKelSkinForm::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation)
@@ -150,6 +154,8 @@ void TKelSkinForm::Notification(vcl::TComponent* AComponent, vcl::TOperation Ope
     const void* p = AComponent;
     if (p == static_cast<const void*>(FSkinRes)) FSkinRes = nullptr;
     if (p == static_cast<const void*>(FImageBorder)) FImageBorder = nullptr;
+    if (FMainMenu && p == static_cast<const void*>(FMainMenu->MainMenu())) FMainMenu->SetMainMenu(nullptr);
+    if (FMainMenu && p == static_cast<const void*>(FMainMenu->MenuSkin())) FMainMenu->SetMenuSkin(nullptr);
 }
 
 bool TKelSkinForm::PreviousAlive(TMessage& Message)
@@ -748,7 +754,12 @@ void TKelSkinForm::WMTimer(TMessage& Message)
         if (FFixedStartFlash && FAlphaHidden && !(FFormState & FormStateMinimized)) RestoreAlpha();
         return;
     case KEL_TIMER_FORM_NEXTMENU:
-        KillTimer(h, Message.WParam);
+        KillTimer(h, KEL_TIMER_FORM_NEXTMENU);
+        // The caption item the pointer moved to while the previous menu was open.
+        if (TKelSkinNCMenuItem* next = FMainMenu ? FMainMenu->NextFocusMenu() : nullptr) {
+            next->SetClickCount(1);
+            next->Click();
+        }
         return;
     default:
         Previous(Message);
@@ -831,8 +842,31 @@ void TKelSkinForm::CMVisibleChanged(TMessage& Message)
 
 void TKelSkinForm::CMDialogKey(TMessage& Message)
 {
-    if (LOWORD(Message.WParam) == VK_MENU) Message.Result = 1;
-    Previous(Message);
+    const WPARAM key = LOWORD(Message.WParam);
+    if (key == VK_MENU) {
+        Message.Result = 1;
+        Previous(Message);
+        return;
+    }
+    bool matched = false;
+    if (FMainMenu && FMainMenu->MainMenu()) {
+        // A key before the first caption paint finds no items yet: build them first.
+        BuildMainMenuItems();
+        const auto alive = FAlive;
+        // Each click runs a menu loop; the list and this component may change inside.
+        for (int i = 0; *alive && FMainMenu && i < FMainMenu->MenuList()->Count(); ++i) {
+            auto* data = static_cast<PKelMainMenuData>(FMainMenu->MenuList()->Items(i));
+            if (!vcl::IsAccel(key, data->Caption)) continue;
+            matched = true;
+            Message.Result = 1;
+            if (TKelSkinNCMenuItem* item = data->NCMenuItem) {
+                item->SetClickCount(1);
+                item->Click();
+            }
+        }
+        if (!*alive) return;
+    }
+    if (!matched) Previous(Message);
 }
 
 void TKelSkinForm::KMNCControlAdd(TMessage& Message)
@@ -865,7 +899,16 @@ void TKelSkinForm::RemoveNCCtrl(TMessage& Message)
     }
 }
 
-void TKelSkinForm::KMMenuClosed(TMessage&) {}
+void TKelSkinForm::KMMenuClosed(TMessage&)
+{
+    if (!FMainMenu || !FMainMenu->MainMenu()) return;
+    TKelSkinNCMenuItem* focus = FMainMenu->FocusMenu();
+    if (!focus) return;
+    FMainMenu->SetFocusMenu(nullptr);
+    focus->SetDown(false);
+    if (FMainMenu->NextFocusMenu())
+        if (const HWND h = FormHandle()) SetTimer(h, KEL_TIMER_FORM_NEXTMENU, 20, nullptr);
+}
 
 void TKelSkinForm::DoMinimizing()
 {
@@ -929,7 +972,25 @@ bool TKelSkinForm::AppHookProc(TMessage& Message)
     }
 }
 
-void TKelSkinForm::BuildMainMenuItems() {}
+void TKelSkinForm::BuildMainMenuItems()
+{
+    if (!FMainMenu || !FMainMenu->MainMenu() || FMainMenu->Done() || !FDestForm) return;
+    FMainMenu->Build();
+    // Put off while a drop-down of the old records is open.
+    if (!FMainMenu->Done()) return;
+    const TNCCtrlPos* pos = FMainMenu->Pos();
+    int x = pos->XValue();
+    for (void* p : *FMainMenu->MenuList()) {
+        auto* item = new TKelSkinNCMenuItem(FDestForm, static_cast<PKelMainMenuData>(p), FMainMenu);
+        item->Pos()->SetAlign(pos->Align());
+        item->Pos()->SetXValue(x);
+        item->Pos()->SetYValue(pos->YValue());
+        item->SetGroupIndex(99);
+        // A right-aligned position counts from the right edge: the row still runs left to right.
+        const int step = item->Pos()->Width() + 8;
+        x += pos->Align() == caLeft ? step : -step;
+    }
+}
 
 bool TKelSkinForm::NCCtrlMouse(int Index, bool Down)
 {

@@ -62,17 +62,19 @@
 //     (BuildColorBackground, PaintClientBackground).
 //   The user's alpha settings are saved only while the library does not hold the form
 //   at alpha 0 in every edition.
-// - Until the caption menu exists, its members here do the least that keeps the form
-//   correct: the messages that belong to it are passed on or consumed as the dispatch
-//   table says.
 // - The image border (TKelFormLayerBorder) follows the form: it is framed when the form
 //   shows, placed at the reveal (and when it is assigned to a visible form), re-placed
 //   on WM_SIZE, moved on WM_WINDOWPOSCHANGED, hidden and shown with minimising,
 //   restoring and the form's visibility, shown again on activation, and an opaque one
 //   repaints its caption controls on KM_NCINVALIDATE. A border that is replaced or
-//   taken away is hidden (its windows freed, its caption controls handed back). In the control-gallery edition
-//   WM_NCACTIVATE and WM_NCLBUTTONDOWN also move it back to the form's corner. The change routine invalidates every registered skinned control; their
-//   non-client repaint joins it with the control base.
+//   taken away is hidden (its windows freed, its caption controls handed back). In the
+//   control-gallery edition WM_NCACTIVATE and WM_NCLBUTTONDOWN also move it back to the
+//   form's corner.
+// - The change routine invalidates every registered skinned control; their non-client
+//   repaint joins it with the control base.
+// - Caption menu: an accelerator that arrives before the first caption paint builds
+//   the caption items first and then clicks; a menu still open when the items would be
+//   rebuilt keeps them until it has closed.
 // - Background: the colour style is a gradient strip from NCBkColor to ClientBkColor
 //   (TitlerColor and Color after the colour shift) continued into the client area; the
 //   picture style is CustomPicture after the shift, by FillStyle (blurred edges on the
@@ -165,7 +167,7 @@ public:
     void SetSkinRes(TKelSkinRes* Value);
     TKelFormLayerBorder* ImageBorder() const { return FImageBorder; }
     void SetImageBorder(TKelFormLayerBorder* Value);
-    // The caption main menu (null until the caption menu exists).
+    // The caption main menu (owned; its MainMenu and MenuSkin are cleared when freed).
     TKelSkinMainMenu* MainMenu() const { return FMainMenu; }
     bool DoubleFrame() const { return FDoubleFrame; }
     void SetDoubleFrame(bool Value) { FDoubleFrame = Value; }

@@ -12,6 +12,8 @@
 #include "form/KelSkinStartup.h"
 #include "form/uKelSkinForm.h"
 #include "form/uKelSkinNCButton.h"
+#include "form/uKelSkinNCImage.h"
+#include "form/uKelSkinNCLabel.h"
 #include "platform/display/x11/SelectDisplay.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -111,6 +113,14 @@ int main(int argc, char** argv)
         new kelskin::TKelSkinSystemButton(form); // close
         for (auto kind : {kelskin::bkMaximize, kelskin::bkMinimize})
             (new kelskin::TKelSkinSystemButton(form))->SetKind(kind);
+        // The title and an icon in the caption, as the programs' windows carry them.
+        auto* icon = new kelskin::TKelSkinNCImage(form);
+        icon->SetPicture(u"KelSkinSearch_icon");
+        icon->Pos()->SetXValue(6);
+        icon->Pos()->SetYValue(6);
+        auto* title = new kelskin::TKelSkinNCLabel(form);
+        title->Font()->SetColor(0x202020);
+        title->Pos()->SetXValue(27);
 
         const std::string file = options.Screenshot;
         auto screenshot = [file] {

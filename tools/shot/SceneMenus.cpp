@@ -11,14 +11,6 @@ namespace shot {
 
 namespace {
 
-display::THeadlessDesktop* GDesktop = nullptr;
-
-void KeepScreenNow(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD)
-{
-    win::KillTimer(nullptr, id);
-    if (GDesktop) KeepScreen(*GDesktop);
-}
-
 void Key(display::THeadlessDesktop& desktop, uint64_t at, uint16_t vk)
 {
     for (auto kind : {display::TInputKind::KeyDown, display::TInputKind::KeyUp}) {
@@ -71,14 +63,12 @@ void ShowMenu(display::THeadlessDesktop& desktop, bool openSub)
     for (vcl::TMenuItem* item : {open, recent, Item(form, u"-"), save, exit}) menu->Items()->Add(item);
     new kelskin::TKelSkinMenu(form);
 
-    GDesktop = &desktop;
     Key(desktop, 20, win::VK_DOWN);
     Key(desktop, 40, win::VK_DOWN);
     if (openSub) Key(desktop, 60, win::VK_RIGHT);
-    win::SetTimer(nullptr, 0, 100, KeepScreenNow);
+    KeepScreenAfter(desktop, 100);
     PressOutside(desktop, 150);
     menu->Popup(form->Left() + 60, form->Top() + 60);
-    GDesktop = nullptr;
     Settle(desktop, 50);
 }
 

@@ -31,6 +31,7 @@ void KeepScreen(display::THeadlessDesktop& desktop)
 const gr32::TBitmap32* KeptScreen() { return GKept.get(); }
 
 namespace {
+
 display::THeadlessDesktop* GKeepDesktop = nullptr;
 
 void KeepScreenNow(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD)

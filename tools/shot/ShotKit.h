@@ -23,6 +23,8 @@ void MovePointer(display::THeadlessDesktop& desktop, int x, int y);
 vcl::TForm* SkinnedForm(kelskin::TKelSkinForm** skin = nullptr);
 // Close, maximise and minimise buttons at their default places, from the built-in strips.
 void AddSystemButtons(vcl::TForm* form);
+// An icon at (6, 6) and the form's caption as a caption label after it (SceneCaption.cpp).
+void AddCaptionTitle(vcl::TForm* form);
 
 // A scene whose moment passes before it returns (an open menu closes with its loop)
 // keeps the screen of that moment; main writes the kept screen instead of the last one.
@@ -55,5 +57,7 @@ void SceneTree(display::THeadlessDesktop& desktop);       // SceneTree.cpp
 void SceneDocked(display::THeadlessDesktop& desktop);     // SceneTree.cpp
 void SceneBorder(display::THeadlessDesktop& desktop);     // SceneBorder.cpp
 void SceneBorderOpaque(display::THeadlessDesktop& desktop); // SceneBorder.cpp
+void SceneCaption(display::THeadlessDesktop& desktop);    // SceneCaption.cpp
+void SceneNCMenu(display::THeadlessDesktop& desktop);     // SceneCaption.cpp
 
 } // namespace shot

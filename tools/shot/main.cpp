@@ -37,7 +37,9 @@ using namespace vcl;
 void SceneSkinForm(display::THeadlessDesktop& desktop)
 {
     TForm* form = SkinnedForm();
+    form->SetCaption(u"KelSkin");
     AddSystemButtons(form);
+    AddCaptionTitle(form);
     form->Show();
     Settle(desktop, 200);
 }
@@ -224,6 +226,8 @@ const TScene Scenes[] = {
     {"docked", SceneDocked},
     {"border", SceneBorder},
     {"border-opaque", SceneBorderOpaque},
+    {"caption", SceneCaption},
+    {"ncmenu", SceneNCMenu},
 };
 
 int Usage()
