@@ -209,7 +209,22 @@ GR32_AVX2_FN void BlendLineAvx2(const TColor32* src, TColor32* dst, int count, u
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), Blend8<Full>(s0, d0, master));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), Blend8<Full>(s1, d1, master));
     }
-    BlendLineSse2<Full>(src + i, dst + i, count - i, masterAlpha);
+    if (i + 8 <= count) {
+        const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), Blend8<Full>(s0, d0, master));
+        i += 8;
+    }
+    if (i < count) {
+        // The last one to seven pixels through masked loads and stores, so narrow
+        // pieces (the edges of a nine-part picture) stay in vector code too.
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i s0 = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), lanes);
+        const __m256i d0 = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), lanes);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), lanes, Blend8<Full>(s0, d0, master));
+    }
+    // Dirty upper halves would slow every SSE instruction that runs after this.
+    _mm256_zeroupper();
 }
 
 } // namespace

@@ -95,6 +95,23 @@ TEST(BlendRow, FastLinesEqualTheScalarFormulaOnRandomData)
     });
 }
 
+// Every short length, so each kernel's tail (and masked lanes) runs on its own; the
+// pixels past the end must stay as they were.
+TEST(BlendRow, ShortRowsAndTailsTouchOnlyTheirPixels)
+{
+    ForEachSimdPath([] {
+        const auto src = RandomPixels(48, 7);
+        const auto dst0 = RandomPixels(48, 8);
+        for (uint32_t master : {255u, 77u})
+            for (int n = 1; n <= 40; ++n) {
+                auto fast = dst0, slow = dst0;
+                BlendLine(src.data() + 1, fast.data() + 1, n, master);
+                BlendLineScalar(src.data() + 1, slow.data() + 1, n, master);
+                ASSERT_EQ(fast, slow) << "count " << n << " master " << master;
+            }
+    });
+}
+
 TEST(BlendRow, FastFillAndInterpolationEqualTheScalarFormula)
 {
     ForEachSimdPath([] {
