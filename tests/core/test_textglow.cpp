@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace kelskin;
 using rtl::TRect;
@@ -165,6 +166,80 @@ TEST_F(TextGlowTest, OneRowRectangleAndGlowOfTheBackgroundColour)
     pic.FillRectS(0, 0, 60, 20, 0xFF808080);
     DrawTextGlow(canvas, TRect(0, 0, 60, 20), u"Hi", 0x00808080, 0);
     EXPECT_PIXEL(pic, 2, 2, 0x808080, 1);
+}
+
+// The mixing step is glow + ((background - glow) x m) >> 8 per colour byte. A tall
+// box of the test font leaves the mask at 85 in its core and 255 far from it.
+TEST_F(TextGlowTest, GlowMixesWithItsOwnArithmetic)
+{
+    const auto run = [](uint32_t background, uint32_t glow, uint32_t& core, uint32_t& far) {
+        gr32::TBitmap32 pic;
+        pic.SetSize(120, 90);
+        pic.FillRectS(0, 0, 120, 90, 0xFF000000 | background);
+        vcl::TCanvas& canvas = *pic.Canvas();
+        canvas.Font()->SetName(rtl::String(text::TestFontName));
+        canvas.Font()->SetHeight(-60);
+        DrawTextGlow(canvas, TRect(10, 10, 110, 80), u"A", vcl::TColor((glow & 0xFF) << 16 | (glow & 0xFF00) | glow >> 16),
+                     win::DT_LEFT | win::DT_TOP | win::DT_SINGLELINE);
+        core = pic.Pixel(25, 35) & 0xFFFFFF;
+        far = pic.Pixel(100, 75) & 0xFFFFFF;
+        EXPECT_EQ(pic.Pixel(5, 5) & 0xFFFFFF, background) << "outside the rectangle";
+    };
+    uint32_t core = 0, far = 0;
+    run(0x0A0A0A, 0xC8C8C8, core, far);
+    EXPECT_EQ(core, 0x888888u) << "background 10, glow 200, m 85 gives 136";
+    EXPECT_EQ(far, 0x0A0A0Au);
+    run(0xC8C8C8, 0x0A0A0A, core, far);
+    EXPECT_EQ(far, 0xC7C7C7u) << "where the mask stays white, $C8 under glow $0A becomes $C7";
+    EXPECT_EQ(core, 0x494949u) << "10 + (190 x 85 >> 8) = 73";
+}
+
+// Masks are kept between draws: drawing something else and then the first text again
+// gives the first result; every part of the key makes a different glow.
+TEST_F(TextGlowTest, KeptMasksBelongToTheirTextFontFormatAndSize)
+{
+    struct TDraw {
+        const char16_t* Text;
+        int Height;
+        bool Bold;
+        unsigned Format;
+        int Right;
+    };
+    // Right-aligned, so a narrower rectangle moves the text.
+    const TDraw base{u"AB", -12, false, win::DT_RIGHT | win::DT_TOP | win::DT_SINGLELINE, 110};
+    const TDraw others[] = {
+        {u"A", -12, false, base.Format, 110},
+        {u"AB", -14, false, base.Format, 110},
+        {u"AB", -12, false, win::DT_CENTER | win::DT_TOP | win::DT_SINGLELINE, 110},
+        {u"AB", -12, false, base.Format, 90},
+    };
+    const auto draw = [](const TDraw& d, rtl::String fontName) {
+        gr32::TBitmap32 pic;
+        pic.SetSize(120, 40);
+        pic.FillRectS(0, 0, 120, 40, 0xFF203040);
+        vcl::TCanvas& canvas = *pic.Canvas();
+        canvas.Font()->SetName(fontName);
+        canvas.Font()->SetHeight(d.Height);
+        if (d.Bold) canvas.Font()->SetStyle(vcl::TFontStyles{vcl::fsBold});
+        DrawTextGlow(canvas, TRect(10, 10, d.Right, 34), d.Text, 0x00FFFFFF, d.Format);
+        return std::vector<uint32_t>(pic.Bits(), pic.Bits() + 120 * 40);
+    };
+    const rtl::String test(text::TestFontName);
+    const auto first = draw(base, test);
+    EXPECT_EQ(draw(base, test), first) << "drawn again from the kept mask";
+    for (const TDraw& d : others) {
+        const auto other = draw(d, test);
+        EXPECT_TRUE(other != first) << rtl::StringToUtf8(d.Text) << " height " << d.Height << " right " << d.Right;
+        EXPECT_EQ(draw(base, test), first) << "after " << rtl::StringToUtf8(d.Text);
+        EXPECT_EQ(draw(d, test), other);
+    }
+    // The test face has no bold; a real face does.
+    const auto face = draw(base, u"DejaVu Sans");
+    EXPECT_TRUE(face != first) << "another face";
+    TDraw bold = base;
+    bold.Bold = true;
+    EXPECT_TRUE(draw(bold, u"DejaVu Sans") != face) << "bold";
+    EXPECT_EQ(draw(base, test), first);
 }
 
 TEST_F(TextGlowTest, MeasuringCountsEveryLine)
