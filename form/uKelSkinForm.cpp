@@ -980,6 +980,7 @@ void TKelSkinForm::FillPictureBkGraphic(int DX, int DY)
     TBitmap32& g = *FPictureBkGraphic;
     TUpdateScope scope(g);
     g.SetSize(std::max(FDestForm->Width(), 0) + 10, std::max(FDestForm->Height(), 0) + 10);
+    FStretchedTo = FFillStyle == mfsStretch ? rtl::TPoint{g.Width(), g.Height()} : rtl::TPoint{-1, -1};
     switch (FFillStyle) {
     case mfsBlur:
         g.Clear(vcl::ColorToColor32(vcl::TColor(FPictureBgColor)));
@@ -1007,8 +1008,10 @@ void TKelSkinForm::PaintClientBackground()
         if (FColorBkGraphic->Width() < W || FColorBkGraphic->Height() < H) FillColorBkGraphic(-std::max(FFramWidth, 0));
         source = FColorBkGraphic.get();
     } else {
-        if (FPictureBkGraphic->Width() < W || FPictureBkGraphic->Height() < H || FFillStyle == mfsStretch)
-            FillPictureBkGraphic(0, 0);
+        // A stretched picture follows the form's size; the other fills only need to cover it.
+        const bool stale = FFillStyle == mfsStretch ? FStretchedTo != rtl::TPoint{std::max(W, 0) + 10, std::max(H, 0) + 10}
+                                                    : FPictureBkGraphic->Width() < W || FPictureBkGraphic->Height() < H;
+        if (stale) FillPictureBkGraphic(0, 0);
         source = FPictureBkGraphic.get();
         X = -FFramWidth;
         Y = -FTitleHeight;

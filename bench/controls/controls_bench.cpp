@@ -12,8 +12,10 @@
 #include "controls/KelControlsStartup.h"
 #include "controls/uKelSkinCtrls.h"
 #include "core/uKelComm.h"
+#include "core/uKelSkinRes.h"
 #include "form/KelSkinStartup.h"
 #include "form/uKelSkinForm.h"
+#include "platform/codecs/Codecs.h"
 #include "platform/display/Headless.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinSystem.h"
@@ -24,7 +26,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 using namespace gr32;
 
@@ -79,6 +87,25 @@ void BM_DrawTextGlow_Caption(benchmark::State& state)
     SetPixels(state, double(kCaptionW) * kCaptionH);
 }
 
+// The same caption size, but a text the kept masks do not hold yet: the first paint.
+void BM_DrawTextGlow_CaptionFirst(benchmark::State& state)
+{
+    TBitmap32 pic = Backdrop(kCaptionW + 20, kCaptionH + 20);
+    vcl::TCanvas& canvas = *pic.Canvas();
+    canvas.Font()->SetName(u"Tahoma");
+    canvas.Font()->SetSize(9);
+    std::vector<rtl::String> captions;
+    for (int i = 0; i < 100; ++i) captions.push_back(u"Skinned caption " + vcl::IntToStr(1000 + i)); // 20 characters
+    const rtl::TRect r(10, 10, 10 + kCaptionW, 10 + kCaptionH);
+    size_t next = 0;
+    for (auto _ : state) {
+        kelskin::DrawTextGlow(canvas, r, captions[next], 0x00FFFFFF, win::DT_LEFT | win::DT_VCENTER | win::DT_SINGLELINE);
+        next = (next + 1) % captions.size();
+        benchmark::DoNotOptimize(pic.Bits());
+    }
+    SetPixels(state, double(kCaptionW) * kCaptionH);
+}
+
 void BM_BlendRef_Blur(benchmark::State& state) { BlendRef(state, 256, 64); }
 
 void BM_BoxBlur_256x64(benchmark::State& state)
@@ -119,52 +146,152 @@ private:
 
 constexpr int kFormW = 800, kFormH = 600;
 
-void BM_BlendRef_Form(benchmark::State& state) { BlendRef(state, kFormW, kFormH); }
+// The background styles a form paints: the colour gradient, a tiled picture, a
+// picture stretched to cover the form.
+enum TBackground { bgColour, bgTiled, bgStretched };
 
-void BM_FormRepaint_20Controls(benchmark::State& state)
+// A picture file for the picture styles: soft diagonal colour bands, as a photo-like
+// background has.
+std::filesystem::path PictureDir()
 {
-    auto owned = std::make_unique<display::THeadlessDesktop>();
-    const rtl::TRect screen{0, 0, 1280, 800};
-    owned->SetMonitors({{screen, screen}});
-    display::SetCurrent(std::move(owned));
-    win::ResetWindowSystem();
-    kelskin::RegisterLibraryUnits();
-    kelskin::RegisterControlUnits();
-    vcl::StartUp();
+    return std::filesystem::temp_directory_path() / ("kelskin_bench_" + std::to_string(getpid()));
+}
+
+std::string PictureFile(int w, int h)
+{
+    const auto dir = PictureDir();
+    std::filesystem::create_directories(dir);
+    const auto file = dir / ("bg" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+    TBitmap32 p(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.SetPixel(x, y, 0xFF000000u | uint32_t((x + y) * 255 / (w + h)) << 16 | uint32_t(x * 255 / w) << 8 |
+                                 uint32_t(128 + (x * y) % 64));
+    const auto bytes = codecs::EncodePng(p);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return file.string();
+}
+
+// The headless desktop with Forms skinned 800 x 600 forms of one background style,
+// each carrying 20 skinned controls, shown and settled; shut down again at the end.
+class TFormScene {
+public:
+    TFormScene(int Forms, TBackground Background)
     {
-        auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
-        form->SetBounds(10, 10, kFormW, kFormH);
-        auto* skin = new kelskin::TKelSkinForm(form);
-        skin->SetGradientHeight(300);
-        for (int i = 0; i < 20; ++i) {
-            auto* box = new TFramedBox(form);
-            box->SetParent(form);
-            box->SetBounds(10 + (i % 4) * 190, 10 + (i / 4) * 110, 180, 100);
+        auto owned = std::make_unique<display::THeadlessDesktop>();
+        const rtl::TRect screen{0, 0, 1280, 800};
+        owned->SetMonitors({{screen, screen}});
+        display::SetCurrent(std::move(owned));
+        win::ResetWindowSystem();
+        kelskin::RegisterLibraryUnits();
+        kelskin::RegisterControlUnits();
+        vcl::StartUp();
+        const std::string picture =
+            Background == bgTiled ? PictureFile(128, 128) : Background == bgStretched ? PictureFile(640, 480) : "";
+        for (int f = 0; f < Forms; ++f) {
+            auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
+            form->SetBounds(10 + 20 * f, 10 + 20 * f, kFormW, kFormH);
+            auto* skin = new kelskin::TKelSkinForm(form);
+            skin->SetGradientHeight(300);
+            if (Background != bgColour) {
+                skin->SetStyle(kelskin::ssPicture);
+                skin->SetFillStyle(Background == bgTiled ? kelskin::mfsTile : kelskin::mfsStretch);
+                skin->SetCustomPicture(rtl::Utf8ToString(picture));
+            }
+            for (int i = 0; i < 20; ++i) {
+                auto* box = new TFramedBox(form);
+                box->SetParent(form);
+                box->SetBounds(10 + (i % 4) * 190, 10 + (i / 4) * 110, 180, 100);
+            }
+            form->Show();
+            Skins.push_back(skin);
         }
-        form->Show();
+        Settle();
+    }
+    ~TFormScene()
+    {
+        kelskin::HSB_H = 0;
+        vcl::ShutDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(PictureDir(), ignored);
+    }
+    static void Settle()
+    {
         for (int i = 0; i < 50; ++i) win::ProcessPendingMessages();
+    }
+    std::vector<kelskin::TKelSkinForm*> Skins;
+};
+
+void FormRepaint(benchmark::State& state, TBackground background)
+{
+    {
+        TFormScene scene(1, background);
         for (auto _ : state) {
-            skin->Repaint(); // the form, its frame and every registered control
+            scene.Skins[0]->Repaint(); // the form, its frame and every registered control
             win::ProcessPendingMessages();
         }
     }
-    vcl::ShutDown();
     SetPixels(state, double(kFormW) * kFormH);
     state.counters["repaints/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+void BM_FormRepaint_20Controls(benchmark::State& state) { FormRepaint(state, bgColour); }
+void BM_FormRepaint_Tiled(benchmark::State& state) { FormRepaint(state, bgTiled); }
+void BM_FormRepaint_Stretched(benchmark::State& state) { FormRepaint(state, bgStretched); }
+
+// One step of the skin editor's hue slider: the shift changes and every open form
+// rebuilds its background and repaints.
+void HueStep(benchmark::State& state, TBackground background)
+{
+    constexpr int kForms = 3;
+    {
+        TFormScene scene(kForms, background);
+        int hue = 0;
+        for (auto _ : state) {
+            hue = hue % 180 + 1;
+            kelskin::HSB_H = hue;
+            for (auto* skin : scene.Skins) skin->RefreshSkin();
+            TFormScene::Settle();
+        }
+    }
+    SetPixels(state, double(kForms) * kFormW * kFormH);
+    state.counters["steps/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_HueStep_Colour(benchmark::State& state) { HueStep(state, bgColour); }
+void BM_HueStep_Tiled(benchmark::State& state) { HueStep(state, bgTiled); }
+void BM_HueStep_Stretched(benchmark::State& state) { HueStep(state, bgStretched); }
+
+void BM_BlendRef_Form(benchmark::State& state) { BlendRef(state, kFormW, kFormH); }
+void BM_BlendRef_ThreeForms(benchmark::State& state) { BlendRef(state, kFormW, 3 * kFormH); }
+
 BENCHMARK(BM_BlendRef_Caption);
 BENCHMARK(BM_DrawTextGlow_Caption);
+BENCHMARK(BM_DrawTextGlow_CaptionFirst);
 BENCHMARK(BM_BlendRef_Blur);
 BENCHMARK(BM_BoxBlur_256x64);
 BENCHMARK(BM_BlendRef_Form)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormRepaint_20Controls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormRepaint_Tiled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormRepaint_Stretched)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlendRef_ThreeForms)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HueStep_Colour)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HueStep_Tiled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HueStep_Stretched)->Unit(benchmark::kMillisecond);
 
 const std::vector<benchsupport::TRatioRow> kRatioRows = {
-    {"DrawTextGlow 20 chars 9 pt, 160x20", "BM_DrawTextGlow_Caption", "Draw dmBlend 160x20", "BM_BlendRef_Caption"},
+    {"DrawTextGlow 20 chars 9 pt, 160x20, again", "BM_DrawTextGlow_Caption", "Draw dmBlend 160x20", "BM_BlendRef_Caption"},
+    {"DrawTextGlow 20 chars 9 pt, 160x20, first", "BM_DrawTextGlow_CaptionFirst", "Draw dmBlend 160x20",
+     "BM_BlendRef_Caption"},
     {"BoxBlur 256x64, radius 1, 4 passes", "BM_BoxBlur_256x64", "Draw dmBlend 256x64", "BM_BlendRef_Blur"},
     {"Skinned form 800x600 + 20 controls, repaint", "BM_FormRepaint_20Controls", "Draw dmBlend 800x600",
      "BM_BlendRef_Form"},
+    {"  the same, tiled picture background", "BM_FormRepaint_Tiled", "Draw dmBlend 800x600", "BM_BlendRef_Form"},
+    {"  the same, stretched picture background", "BM_FormRepaint_Stretched", "Draw dmBlend 800x600", "BM_BlendRef_Form"},
+    {"Hue step, 3 forms 800x600, colour style", "BM_HueStep_Colour", "Draw dmBlend 800x1800", "BM_BlendRef_ThreeForms"},
+    {"  the same, tiled picture background", "BM_HueStep_Tiled", "Draw dmBlend 800x1800", "BM_BlendRef_ThreeForms"},
+    {"  the same, stretched picture background", "BM_HueStep_Stretched", "Draw dmBlend 800x1800",
+     "BM_BlendRef_ThreeForms"},
 };
 
 } // namespace
