@@ -957,10 +957,12 @@ void TKelSkinForm::BuildPictureBackground()
     }
     TUpdateScope bg(*FPictureBgBitmap), bk(*FPictureBkGraphic);
     if (P) {
-        FPictureBgBitmap->Assign(*P);
+        // Every form showing this picture under this shift shares one shifted copy.
+        FPictureBgBitmap->Assign(ShiftActive() ? *KelSkinResManager()->GetShiftedImage(P, HSB_H, HSB_S, HSB_B) : *P);
         FPictureBgBitmap->SetDrawMode(gr32::dmOpaque);
+    } else if (ShiftActive() && !FPictureBgBitmap->Empty()) {
+        AdjustBitmapHSL(*FPictureBgBitmap, HSB_H, HSB_S, HSB_B);
     }
-    if (ShiftActive() && !FPictureBgBitmap->Empty()) AdjustBitmapHSL(*FPictureBgBitmap, HSB_H, HSB_S, HSB_B);
     // The image border's tiled look would offset the picture by its frame; until the
     // border exists the picture starts at the window's corner.
     const int DX = 0, DY = 0;
