@@ -33,6 +33,12 @@ void LerpRowsScalar(const TColor32* row0, const TColor32* row1, uint32_t weight,
     for (int i = 0; i < count; ++i) dst[i] = BlendWeighted(row1[i], row0[i], weight);
 }
 
+void LerpRowsBlendScalar(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count,
+                         uint32_t masterAlpha)
+{
+    for (int i = 0; i < count; ++i) dst[i] = BlendPixel(BlendWeighted(row1[i], row0[i], weight), dst[i], masterAlpha);
+}
+
 #if GR32_SSE2
 
 namespace {
@@ -227,6 +233,79 @@ GR32_AVX2_FN void BlendLineAvx2(const TColor32* src, TColor32* dst, int count, u
     _mm256_zeroupper();
 }
 
+// Lanes of the first count - i of eight pixels, for masked loads and stores.
+GR32_AVX2_FN inline __m256i TailLanes(int left)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// BlendWeighted(b, a, w) of eight pixels.
+GR32_AVX2_FN inline __m256i Lerp8(__m256i a, __m256i b, __m256i w, __m256i iw)
+{
+    const __m256i even = _mm256_set1_epi16(0x00FF);
+    const __m256i rb = Mix16(_mm256_and_si256(b, even), _mm256_and_si256(a, even), w, iw);
+    const __m256i ga = Mix16(_mm256_srli_epi16(b, 8), _mm256_srli_epi16(a, 8), w, iw);
+    return _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
+}
+
+GR32_AVX2_FN void LerpRowsAvx2(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count)
+{
+    const __m256i w = _mm256_set1_epi16(int16_t(weight)), iw = _mm256_set1_epi16(int16_t(255 - weight));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row1 + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), Lerp8(a, b, w, iw));
+    }
+    if (i < count) {
+        const __m256i lanes = TailLanes(count - i);
+        const __m256i a = _mm256_maskload_epi32(reinterpret_cast<const int*>(row0 + i), lanes);
+        const __m256i b = _mm256_maskload_epi32(reinterpret_cast<const int*>(row1 + i), lanes);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), lanes, Lerp8(a, b, w, iw));
+    }
+    _mm256_zeroupper();
+}
+
+// The interpolated row blended straight onto the destination, in one pass.
+template <bool Full>
+GR32_AVX2_FN inline void LerpBlend8(__m256i a, __m256i b, __m256i w, __m256i iw, __m256i master, const TColor32* dst,
+                                    __m256i& out, bool& skip)
+{
+    const __m256i zero = _mm256_setzero_si256(), alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i c = Lerp8(a, b, w, iw);
+    // Clear or (at full master alpha) opaque runs need no blending.
+    const __m256i alpha = _mm256_and_si256(c, alphaMask);
+    skip = _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1;
+    out = c;
+    if (!skip && (!Full || _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) != -1))
+        out = Blend8<Full>(c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst)), master);
+}
+
+template <bool Full>
+GR32_AVX2_FN void LerpRowsBlendAvx2(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count,
+                                    uint32_t masterAlpha)
+{
+    const __m256i w = _mm256_set1_epi16(int16_t(weight)), iw = _mm256_set1_epi16(int16_t(255 - weight));
+    const __m256i master = _mm256_set1_epi16(int16_t(masterAlpha));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i out;
+        bool skip;
+        LerpBlend8<Full>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + i)),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row1 + i)), w, iw, master, dst + i, out, skip);
+        if (!skip) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    }
+    if (i < count) {
+        const __m256i lanes = TailLanes(count - i);
+        const __m256i a = _mm256_maskload_epi32(reinterpret_cast<const int*>(row0 + i), lanes);
+        const __m256i b = _mm256_maskload_epi32(reinterpret_cast<const int*>(row1 + i), lanes);
+        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), lanes);
+        const __m256i c = Lerp8(a, b, w, iw);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), lanes, Blend8<Full>(c, d, master));
+    }
+    _mm256_zeroupper();
+}
+
 } // namespace
 
 #endif // GR32_SSE2
@@ -284,10 +363,37 @@ void LerpRows(const TColor32* row0, const TColor32* row1, uint32_t weight, TColo
 {
     if (weight == 0) { std::copy(row0, row0 + count, dst); return; }
     if (weight == 255) { std::copy(row1, row1 + count, dst); return; }
+    if (count <= 0) return;
 #if GR32_SSE2
-    if (SimdPath() >= spSse2) return LerpRowsSse2(row0, row1, weight, dst, count);
+    const TSimdPath path = SimdPath();
+    if (path == spAvx2) return LerpRowsAvx2(row0, row1, weight, dst, count);
+    if (path == spSse2) return LerpRowsSse2(row0, row1, weight, dst, count);
 #endif
     LerpRowsScalar(row0, row1, weight, dst, count);
+}
+
+void LerpRowsBlend(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count,
+                   uint32_t masterAlpha)
+{
+    if (masterAlpha == 0 || count <= 0) return;
+    if (weight == 0) return BlendLine(row0, dst, count, masterAlpha);
+    if (weight == 255) return BlendLine(row1, dst, count, masterAlpha);
+#if GR32_SSE2
+    if (SimdPath() == spAvx2)
+        return masterAlpha == 255 ? LerpRowsBlendAvx2<true>(row0, row1, weight, dst, count, 255)
+                                  : LerpRowsBlendAvx2<false>(row0, row1, weight, dst, count, masterAlpha);
+    if (SimdPath() == spSse2) {
+        // Blocks small enough to stay in the first-level cache between the two passes.
+        TColor32 block[256];
+        for (int i = 0; i < count; i += 256) {
+            const int n = std::min(256, count - i);
+            LerpRowsSse2(row0 + i, row1 + i, weight, block, n);
+            BlendLine(block, dst + i, n, masterAlpha);
+        }
+        return;
+    }
+#endif
+    LerpRowsBlendScalar(row0, row1, weight, dst, count, masterAlpha);
 }
 
 void LerpLine(const TColor32* row, const int32_t* index, const uint8_t* weight, TColor32* dst, int count)

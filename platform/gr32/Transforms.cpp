@@ -177,7 +177,9 @@ void TransformAxisAligned(TBitmap32& dst, const TBitmap32& src, const TAffineTra
             } else {
                 across(s.Low, upper, upperY);
                 across(s.Low + 1, lower, lowerY);
-                LerpRows(upper.data() + l, lower.data() + l, s.Weight, row.data() + l, r - l);
+                if (master == 256) LerpRows(upper.data() + l, lower.data() + l, s.Weight, d + l, r - l);
+                else LerpRowsBlend(upper.data() + l, lower.data() + l, s.Weight, d + l, r - l, master);
+                continue;
             }
             if (master == 256) std::copy(row.data() + l, row.data() + r, d + l);
             else BlendLine(row.data() + l, d + l, r - l, master);
