@@ -2,11 +2,13 @@
 
 #include "core/uKelPictureDraw.h"
 #include "platform/gr32/Blend.h"
+#include "platform/gr32/BlendRow.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/WinSystem.h"
 #include "platform/win/Windows.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -374,6 +376,49 @@ void BlurRows(const std::vector<uint8_t*>& Rows, int W, int Bpp, int Radius, int
     }
 }
 
+// The widest radius the vector path takes: 2 x 7 + 1 samples still fit MeanBytes.
+constexpr int PlaneRadiusLimit = 7;
+
+// The same blur of a contiguous plane of H rows of W pixels of C bytes, through
+// MeanBytes: each output is the mean of its window's samples, read directly (the
+// window clamped to the edge pixels, as in BoxPass). Passes ping-pong between Plane
+// and a second buffer.
+void BlurPlane(std::vector<uint8_t>& Plane, int W, int H, int C, int Radius, int Passes)
+{
+    const int n = 2 * Radius + 1, L = W * C;
+    std::vector<uint8_t> other(Plane.size());
+    const uint8_t* src[2 * PlaneRadiusLimit + 1];
+    for (int pass = 0; pass < Passes; ++pass) {
+        for (int y = 0; y < H; ++y) {
+            const uint8_t* in = Plane.data() + size_t(y) * L;
+            uint8_t* out = other.data() + size_t(y) * L;
+            // Pixels whose whole window lies in the row, then the edge pixels.
+            const int inner = std::max(W - 2 * Radius, 0);
+            if (inner > 0) {
+                for (int k = 0; k < n; ++k) src[k] = in + k * C;
+                gr32::MeanBytes(src, n, out + Radius * C, inner * C);
+            }
+            for (int x = 0; x < W; ++x) {
+                if (inner > 0 && x == Radius) x += inner;
+                if (x >= W) break;
+                for (int c = 0; c < C; ++c) {
+                    uint32_t sum = 0;
+                    for (int k = -Radius; k <= Radius; ++k) sum += in[std::clamp(x + k, 0, W - 1) * C + c];
+                    out[x * C + c] = uint8_t(sum / uint32_t(n));
+                }
+            }
+        }
+        Plane.swap(other);
+    }
+    for (int pass = 0; pass < std::max(Passes, 0) + 1; ++pass) {
+        for (int y = 0; y < H; ++y) {
+            for (int k = 0; k < n; ++k) src[k] = Plane.data() + size_t(std::clamp(y + k - Radius, 0, H - 1)) * L;
+            gr32::MeanBytes(src, n, other.data() + size_t(y) * L, L);
+        }
+        Plane.swap(other);
+    }
+}
+
 } // namespace
 
 void BoxBlur(vcl::TBitmap& Bitmap, int Radius, int Passes)
@@ -384,11 +429,28 @@ void BoxBlur(vcl::TBitmap& Bitmap, int Radius, int Passes)
     // Rows are addressed one by one: their order in memory is the bitmap's business.
     std::vector<uint8_t*> rows(static_cast<size_t>(h));
     for (int y = 0; y < h; ++y) rows[size_t(y)] = Bitmap.ScanLine(y);
-    BlurRows<3>(rows, w, bpp, Radius, Passes);
+    if (Radius > PlaneRadiusLimit) {
+        BlurRows<3>(rows, w, bpp, Radius, Passes);
+    } else {
+        // The colour bytes gathered into one contiguous plane, blurred there.
+        std::vector<uint8_t> plane(size_t(w) * h * 3);
+        for (int y = 0; y < h; ++y) {
+            uint8_t* q = plane.data() + size_t(y) * w * 3;
+            if (bpp == 3) std::memcpy(q, rows[size_t(y)], size_t(w) * 3);
+            else for (int x = 0; x < w; ++x) std::memcpy(q + x * 3, rows[size_t(y)] + x * 4, 3);
+        }
+        BlurPlane(plane, w, h, 3, Radius, Passes);
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* q = plane.data() + size_t(y) * w * 3;
+            if (bpp == 3) std::memcpy(rows[size_t(y)], q, size_t(w) * 3);
+            else for (int x = 0; x < w; ++x) std::memcpy(rows[size_t(y)] + x * 4, q + x * 3, 3);
+        }
+    }
     for (int y = 0; y < h; ++y) {
         uint8_t* p = rows[size_t(y)];
         for (int x = 0; x < w; ++x, p += bpp) {
-            const uint8_t g = uint8_t((int(p[0]) + p[1] + p[2]) / 3);
+            // Sums up to 765 divide by 3 exactly as (sum x 21846) >> 16.
+            const uint8_t g = uint8_t(((uint32_t(p[0]) + p[1] + p[2]) * 21846u) >> 16);
             p[0] = p[1] = p[2] = g;
         }
     }
@@ -412,19 +474,22 @@ std::vector<uint8_t> GlowMask(const vcl::TFont& Font, const rtl::String& Text, u
     text.Textout(box, Format, Text);
     std::vector<uint8_t> mask(size_t(W) * H);
     const TColor32* px = text.Bits();
-    bool greyOnRed = true;
-    for (size_t i = 0; i < mask.size() && greyOnRed; ++i) {
+    uint32_t notGreyOnRed = 0;
+    for (size_t i = 0; i < mask.size(); ++i) {
         const TColor32 c = px[i];
-        greyOnRed = (c >> 16 & 0xFF) == 0xFF && (c >> 8 & 0xFF) == (c & 0xFF);
-        mask[i] = uint8_t(c & 0xFF);
+        notGreyOnRed |= (~c & 0xFF0000u) | ((c >> 8 ^ c) & 0xFF);
+        mask[i] = uint8_t(c);
     }
-    if (greyOnRed) {
+    if (notGreyOnRed == 0) {
         // Red stays 255 through the blur and green equals blue, so one channel is
         // blurred in place of three and the grey step becomes (255 + 2 x that) div 3.
-        std::vector<uint8_t*> rows(static_cast<size_t>(H));
-        for (int y = 0; y < H; ++y) rows[size_t(y)] = mask.data() + size_t(y) * W;
-        BlurRows<1>(rows, W, 1, GlowRadius, GlowPasses);
-        for (uint8_t& m : mask) m = uint8_t((255 + 2 * int(m)) / 3);
+        BlurPlane(mask, W, H, 1, GlowRadius, GlowPasses);
+        static const auto grey = [] {
+            std::array<uint8_t, 256> t{};
+            for (int v = 0; v < 256; ++v) t[size_t(v)] = uint8_t((255 + 2 * v) / 3);
+            return t;
+        }();
+        for (uint8_t& m : mask) m = grey[m];
         return mask;
     }
     vcl::TBitmap full;

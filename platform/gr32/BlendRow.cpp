@@ -39,9 +39,49 @@ void LerpRowsBlendScalar(const TColor32* row0, const TColor32* row1, uint32_t we
     for (int i = 0; i < count; ++i) dst[i] = BlendPixel(BlendWeighted(row1[i], row0[i], weight), dst[i], masterAlpha);
 }
 
+void MeanBytesScalar(const uint8_t* const* src, int n, uint8_t* dst, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        uint32_t sum = 0;
+        for (int k = 0; k < n; ++k) sum += src[k][i];
+        dst[i] = uint8_t(sum / uint32_t(n));
+    }
+}
+
+namespace {
+
+// floor(s / n) = (s x ceil(65536 / n)) >> 16 for every s <= 255 n when n <= 16: the
+// multiplier's excess times s stays below 65536 / n.
+uint16_t MeanMultiplier(int n) { return uint16_t((65536 + n - 1) / n); }
+
+} // namespace
+
 #if GR32_SSE2
 
 namespace {
+
+void MeanBytesSse2(const uint8_t* const* src, int n, uint8_t* dst, int count)
+{
+    const __m128i zero = _mm_setzero_si128(), m = _mm_set1_epi16(int16_t(MeanMultiplier(n)));
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m128i lo = zero, hi = zero;
+        for (int k = 0; k < n; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src[k] + i));
+            lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(v, zero));
+            hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(v, zero));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(_mm_mulhi_epu16(lo, m), _mm_mulhi_epu16(hi, m)));
+        // The last partial block again as a whole one ending at count: its first
+        // bytes are computed twice, to the same values.
+        if (i + 16 < count && i + 32 > count) i = count - 32;
+    }
+    if (i < count) {
+        const uint8_t* rest[16];
+        for (int k = 0; k < n; ++k) rest[k] = src[k] + i;
+        MeanBytesScalar(rest, n, dst + i, count - i);
+    }
+}
 
 // Div255 of Blend.h on eight 16-bit lanes, each at most 65025. Rounding v / 255 to
 // nearest equals ((v + 128) * 257) >> 16 over that whole range (a test checks every
@@ -233,6 +273,31 @@ GR32_AVX2_FN void BlendLineAvx2(const TColor32* src, TColor32* dst, int count, u
     _mm256_zeroupper();
 }
 
+GR32_AVX2_FN void MeanBytesAvx2(const uint8_t* const* src, int n, uint8_t* dst, int count)
+{
+    const __m256i zero = _mm256_setzero_si256(), m = _mm256_set1_epi16(int16_t(MeanMultiplier(n)));
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        __m256i lo = zero, hi = zero;
+        for (int k = 0; k < n; ++k) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src[k] + i));
+            lo = _mm256_add_epi16(lo, _mm256_unpacklo_epi8(v, zero));
+            hi = _mm256_add_epi16(hi, _mm256_unpackhi_epi8(v, zero));
+        }
+        // Unpacking and packing both work within 128-bit halves, so the bytes come
+        // back in their places.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_packus_epi16(_mm256_mulhi_epu16(lo, m), _mm256_mulhi_epu16(hi, m)));
+        if (i + 32 < count && i + 64 > count) i = count - 64; // the last partial block, overlapping
+    }
+    _mm256_zeroupper();
+    if (i < count) {
+        const uint8_t* rest[16];
+        for (int k = 0; k < n; ++k) rest[k] = src[k] + i;
+        MeanBytesSse2(rest, n, dst + i, count - i);
+    }
+}
+
 // Lanes of the first count - i of eight pixels, for masked loads and stores.
 GR32_AVX2_FN inline __m256i TailLanes(int left)
 {
@@ -402,6 +467,17 @@ void LerpLine(const TColor32* row, const int32_t* index, const uint8_t* weight, 
     if (SimdPath() >= spSse2) return LerpLineSse2(row, index, weight, dst, count);
 #endif
     LerpLineScalar(row, index, weight, dst, count);
+}
+
+void MeanBytes(const uint8_t* const* src, int n, uint8_t* dst, int count)
+{
+    if (count <= 0) return;
+#if GR32_SSE2
+    const TSimdPath path = SimdPath();
+    if (path == spAvx2) return MeanBytesAvx2(src, n, dst, count);
+    if (path == spSse2) return MeanBytesSse2(src, n, dst, count);
+#endif
+    MeanBytesScalar(src, n, dst, count);
 }
 
 } // namespace gr32

@@ -43,4 +43,11 @@ void LerpRowsBlend(const TColor32* row0, const TColor32* row1, uint32_t weight, 
 void LerpRowsBlendScalar(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count,
                          uint32_t masterAlpha = 255);
 
+// The mean of n rows of bytes, for box filters: dst[i] = (src[0][i] + ... +
+// src[n-1][i]) div n for i < count, with 2 <= n <= 16 (the sums then fit 16-bit
+// lanes, and dividing by a multiplication is exact for them). dst must not overlap
+// the sources.
+void MeanBytes(const uint8_t* const* src, int n, uint8_t* dst, int count);
+void MeanBytesScalar(const uint8_t* const* src, int n, uint8_t* dst, int count);
+
 } // namespace gr32

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace kelskin;
@@ -96,6 +98,58 @@ TEST(BoxBlurTest, FlatGreyStaysExactlyTheSameForAnyRadius)
         BoxBlur(b, radius, 4);
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 9 * 3; ++x) ASSERT_EQ(b.ScanLine(y)[x], 200) << radius << ": " << x << "," << y;
+    }
+}
+
+// Random pictures against the filter's definition, pass by pass: each output the
+// integer mean of the 2 x radius + 1 samples around it, the window clamped to the
+// edge pixels; Passes across, Passes + 1 down, then grey. Narrow pictures, wide
+// radii (past the vector path's limit) and both pixel formats.
+TEST(BoxBlurTest, EveryPixelFollowsTheDefinition)
+{
+    std::mt19937 rng(3);
+    const struct { int w, h, radius, passes; bool wide; } cases[] = {
+        {37, 11, 1, 4, false}, {1, 9, 2, 1, false}, {5, 1, 3, 2, false}, {4, 6, 7, 1, true},
+        {70, 13, 5, 0, false}, {9, 9, 8, 2, false}, {33, 17, 1, 3, true}, {3, 40, 6, 4, false},
+    };
+    for (const auto& c : cases) {
+        vcl::TBitmap b;
+        b.SetPixelFormat(c.wide ? vcl::pf32bit : vcl::pf24bit);
+        b.SetSize(c.w, c.h);
+        const int bpp = c.wide ? 4 : 3;
+        std::vector<std::vector<int>> px(size_t(c.h), std::vector<int>(size_t(c.w) * 3));
+        std::vector<uint8_t> fourth(size_t(c.w) * c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                for (int k = 0; k < 3; ++k) b.ScanLine(y)[x * bpp + k] = uint8_t(px[size_t(y)][size_t(x) * 3 + k] = int(rng() & 0xFF));
+                if (c.wide) b.ScanLine(y)[x * 4 + 3] = fourth[size_t(y) * c.w + x] = uint8_t(rng());
+            }
+        BoxBlur(b, c.radius, c.passes);
+        const int n = 2 * c.radius + 1;
+        const auto pass = [&](bool across) {
+            auto out = px;
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    for (int k = 0; k < 3; ++k) {
+                        int sum = 0;
+                        for (int d = -c.radius; d <= c.radius; ++d) {
+                            const int xx = across ? std::clamp(x + d, 0, c.w - 1) : x;
+                            const int yy = across ? y : std::clamp(y + d, 0, c.h - 1);
+                            sum += px[size_t(yy)][size_t(xx) * 3 + k];
+                        }
+                        out[size_t(y)][size_t(x) * 3 + k] = sum / n;
+                    }
+            px = out;
+        };
+        for (int i = 0; i < c.passes; ++i) pass(true);
+        for (int i = 0; i < c.passes + 1; ++i) pass(false);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const int g = (px[size_t(y)][size_t(x) * 3] + px[size_t(y)][size_t(x) * 3 + 1] + px[size_t(y)][size_t(x) * 3 + 2]) / 3;
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_EQ(b.ScanLine(y)[x * bpp + k], g) << c.w << "x" << c.h << " radius " << c.radius << " at " << x << "," << y;
+                if (c.wide) ASSERT_EQ(b.ScanLine(y)[x * 4 + 3], fourth[size_t(y) * c.w + x]) << "the fourth byte stays";
+            }
     }
 }
 

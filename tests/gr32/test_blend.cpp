@@ -172,3 +172,22 @@ TEST(BlendRow, FastFillAndInterpolationEqualTheScalarFormula)
     }
     });
 }
+
+TEST(BlendRow, MeanBytesEqualsTheScalarMeanForEveryWindow)
+{
+    ForEachSimdPath([] {
+        std::mt19937 rng(12);
+        std::vector<std::vector<uint8_t>> rows(16, std::vector<uint8_t>(80));
+        for (auto& r : rows)
+            for (auto& v : r) v = uint8_t(rng() % 3 == 0 ? 255 : rng());
+        for (int n = 2; n <= 16; ++n)
+            for (int count : {0, 1, 15, 16, 17, 31, 32, 33, 63, 80}) {
+                const uint8_t* src[16];
+                for (int k = 0; k < n; ++k) src[k] = rows[size_t(k)].data();
+                std::vector<uint8_t> fast(81, 7), slow(81, 7);
+                MeanBytes(src, n, fast.data(), count);
+                MeanBytesScalar(src, n, slow.data(), count);
+                ASSERT_EQ(fast, slow) << "n " << n << " count " << count;
+            }
+    });
+}
