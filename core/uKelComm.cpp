@@ -311,7 +311,7 @@ void AlphaFillRect(win::HDC DC, const TRect& R, TColor Color, uint8_t Alpha)
     s.bmp = win::CreateCompatibleBitmap(DC, w, h);
     s.old = win::SelectObject(s.dc, s.bmp);
     s.brush = win::CreateSolidBrush(vcl::ColorToRGB(Color));
-    const TRect all(0, 0, w, h);
+    const TRect all{0, 0, w, h};
     win::FillRect(s.dc, &all, s.brush);
     win::BLENDFUNCTION bf;
     bf.BlendOp = win::AC_SRC_OVER;
@@ -470,7 +470,7 @@ std::vector<uint8_t> GlowMask(const vcl::TFont& Font, const rtl::String& Text, u
     text.FillRectS(0, 0, W, H, gr32::clWhite32);
     text.Font()->Assign(const_cast<vcl::TFont*>(&Font));
     text.Font()->SetColor(0x0000FF);
-    TRect box(0, 0, W, H);
+    TRect box{0, 0, W, H};
     text.Textout(box, Format, Text);
     std::vector<uint8_t> mask(size_t(W) * H);
     const TColor32* px = text.Bits();
@@ -593,7 +593,7 @@ void DrawTextGlow(vcl::TCanvas& Canvas, const TRect& R, const rtl::String& Text,
     TBitmap32 background;
     background.SetSize(w, h);
     background.FillRectS(0, 0, w, h, gr32::clWhite32);
-    background.Canvas()->CopyRect(TRect(0, 0, w, h), &Canvas, R);
+    background.Canvas()->CopyRect(TRect{0, 0, w, h}, &Canvas, R);
 
     std::vector<uint8_t> uncached;
     const std::vector<uint8_t>& mask = CachedGlowMask(*Canvas.Font(), Text, Format, w, h, uncached);
@@ -609,14 +609,14 @@ int DrawTextWide(win::HDC DC, const rtl::String& Text, TRect& R, unsigned Format
 
 int GetTextWidth(win::HDC DC, const rtl::String& Text)
 {
-    TRect r(0, 0, 0, 0);
+    TRect r{0, 0, 0, 0};
     DrawTextWide(DC, Text, r, win::DT_CALCRECT);
     return GetRectWidth(r);
 }
 
 int GetTextHeight(win::HDC DC, const rtl::String& Text)
 {
-    TRect r(0, 0, 0, 0);
+    TRect r{0, 0, 0, 0};
     DrawTextWide(DC, Text, r, win::DT_CALCRECT);
     return GetRectHeight(r);
 }

@@ -1,6 +1,7 @@
 #include "core/uKelPictureDraw.h"
 
 #include "core/uKelComm.h"
+#include "platform/gr32/BlendRow.h"
 #include "platform/gr32/Transforms.h"
 
 #include <algorithm>
@@ -163,133 +164,98 @@ struct THSLShift {
 
 #if defined(__SSE2__)
 
-// The same shift, four pixels at a time, with the conversions' integer arithmetic
-// done in float lanes: every value is an integer below 2^24, so sums, differences
-// and products are exact. A quotient n / d (0 <= n < 2^19, 1 <= d <= 1530) starts
-// from n times an approximate reciprocal of d, which is within one of the floor, and
-// the remainder corrects it; rounding then follows the remainder, halves to even.
-// Lanes whose hue lies exactly halfway between two steps are flagged: the scalar
-// conversion settles those.
-struct THSLShift4 {
-    __m128 Sat, Light; // DSat and DLight, narrowed to the range where they still act
-    __m128i Hue;
-    bool AddSat;
+// The operations the shift's lanes use, four and eight lanes wide.
+namespace lanes4 {
+#define KEL_HSL_FN
+using F = __m128;
+using I = __m128i;
+constexpr int Lanes = 4;
+inline F Set(float v) { return _mm_set1_ps(v); }
+inline F Zero() { return _mm_setzero_ps(); }
+inline F Add(F a, F b) { return _mm_add_ps(a, b); }
+inline F Sub(F a, F b) { return _mm_sub_ps(a, b); }
+inline F Mul(F a, F b) { return _mm_mul_ps(a, b); }
+inline F Max(F a, F b) { return _mm_max_ps(a, b); }
+inline F Min(F a, F b) { return _mm_min_ps(a, b); }
+inline F Eq(F a, F b) { return _mm_cmpeq_ps(a, b); }
+inline F Gt(F a, F b) { return _mm_cmpgt_ps(a, b); }
+inline F Lt(F a, F b) { return _mm_cmplt_ps(a, b); }
+inline F Ge(F a, F b) { return _mm_cmpge_ps(a, b); }
+inline F And(F a, F b) { return _mm_and_ps(a, b); }
+inline F AndNot(F mask, F b) { return _mm_andnot_ps(mask, b); }
+inline F Or(F a, F b) { return _mm_or_ps(a, b); }
+inline F Reciprocal(F a) { return _mm_rcp_ps(a); }
+inline F ToFloat(I a) { return _mm_cvtepi32_ps(a); }
+inline I TruncToInt(F a) { return _mm_cvttps_epi32(a); }
+inline F AsFloat(I a) { return _mm_castsi128_ps(a); }
+inline int MoveMask(F a) { return _mm_movemask_ps(a); }
+inline I SetI(int v) { return _mm_set1_epi32(v); }
+inline I ZeroI() { return _mm_setzero_si128(); }
+inline I AndI(I a, I b) { return _mm_and_si128(a, b); }
+inline I AndNotI(I mask, I b) { return _mm_andnot_si128(mask, b); }
+inline I OrI(I a, I b) { return _mm_or_si128(a, b); }
+inline I AddI(I a, I b) { return _mm_add_epi32(a, b); }
+inline I SubI(I a, I b) { return _mm_sub_epi32(a, b); }
+inline I EqI(I a, I b) { return _mm_cmpeq_epi32(a, b); }
+inline I GtI(I a, I b) { return _mm_cmpgt_epi32(a, b); }
+inline I ShrI(I a, int n) { return _mm_srli_epi32(a, n); }
+inline I SarI(I a, int n) { return _mm_srai_epi32(a, n); }
+inline I ShlI(I a, int n) { return _mm_slli_epi32(a, n); }
+inline I Mul16I(I a, I b) { return _mm_mullo_epi16(a, b); } // both below 2^16
+inline I Load(const TColor32* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store(TColor32* p, I v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+#include "core/uKelHSLLanes.inc"
+#undef KEL_HSL_FN
+} // namespace lanes4
 
-    explicit THSLShift4(const THSLShift& s)
-        : Sat(_mm_set1_ps(float(std::clamp(s.DSat, -100, 255)))), Light(_mm_set1_ps(float(std::clamp(s.DLight, -255, 255)))),
-          Hue(_mm_set1_epi32(s.DHue & 0xFF)), AddSat(s.DSat > 0)
-    {
-    }
-
-    static __m128 Trunc(__m128 v) { return _mm_cvtepi32_ps(_mm_cvttps_epi32(v)); }
-    static __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
-    static __m128 Clamp255(__m128 v) { return _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255)); }
-    static __m128 Odd(__m128 q)
-    {
-        return _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(_mm_cvttps_epi32(q), _mm_set1_epi32(1)), _mm_set1_epi32(1)));
-    }
-    // floor(n / d) and the remainder, from Reciprocal ~ 1 / d (relative error below 2^-11).
-    static __m128 Floor(__m128 n, __m128 d, __m128 Reciprocal, __m128& Remainder)
-    {
-        const __m128 one = _mm_set1_ps(1);
-        __m128 q = Trunc(_mm_mul_ps(n, Reciprocal));
-        __m128 rem = _mm_sub_ps(n, _mm_mul_ps(q, d));
-        const __m128 over = _mm_cmpge_ps(rem, d), under = _mm_cmplt_ps(rem, _mm_setzero_ps());
-        q = _mm_sub_ps(_mm_add_ps(q, _mm_and_ps(over, one)), _mm_and_ps(under, one));
-        Remainder = _mm_sub_ps(_mm_add_ps(rem, _mm_and_ps(under, d)), _mm_and_ps(over, d));
-        return q;
-    }
-    // n / d rounded, halves to even; Halfway gets the lanes that were exactly halfway.
-    static __m128 DivRound(__m128 n, __m128 d, __m128 Reciprocal, __m128* Halfway = nullptr)
-    {
-        __m128 rem;
-        const __m128 q = Floor(n, d, Reciprocal, rem);
-        const __m128 twice = _mm_add_ps(rem, rem);
-        const __m128 half = _mm_cmpeq_ps(twice, d);
-        if (Halfway) *Halfway = half;
-        const __m128 up = _mm_or_ps(_mm_cmpgt_ps(twice, d), _mm_and_ps(half, Odd(q)));
-        return _mm_add_ps(q, _mm_and_ps(up, _mm_set1_ps(1)));
-    }
-    static __m128 DivRound(__m128 n, __m128 d, __m128* Halfway = nullptr) { return DivRound(n, d, _mm_rcp_ps(d), Halfway); }
-    // The largest chroma lightness l allows.
-    static __m128 Capacity(__m128 l)
-    {
-        const __m128 twice = _mm_add_ps(l, l);
-        return _mm_max_ps(_mm_setzero_ps(), _mm_min_ps(_mm_min_ps(twice, _mm_sub_ps(_mm_set1_ps(511), twice)), _mm_set1_ps(255)));
-    }
-
-    // Four shifted pixels, opaque; Halfway flags the lanes the scalar shift must redo.
-    __m128i operator()(__m128i px, int& Halfway) const
-    {
-        const __m128i byte = _mm_set1_epi32(0xFF);
-        const __m128 one = _mm_set1_ps(1), zero = _mm_setzero_ps(), k255 = _mm_set1_ps(255);
-        const __m128 r255 = _mm_set1_ps(1.0f / 255), k510 = _mm_set1_ps(510), r510 = _mm_set1_ps(1.0f / 510);
-        const __m128 r = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, 16), byte));
-        const __m128 g = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, 8), byte));
-        const __m128 b = _mm_cvtepi32_ps(_mm_and_si128(px, byte));
-        const __m128 mx = _mm_max_ps(_mm_max_ps(r, g), b), mn = _mm_min_ps(_mm_min_ps(r, g), b);
-        const __m128 chroma = _mm_sub_ps(mx, mn);
-        const __m128 grey = _mm_cmpeq_ps(chroma, zero);
-        const __m128 l = Trunc(_mm_mul_ps(_mm_add_ps(_mm_add_ps(mx, mn), one), _mm_set1_ps(0.5f)));
-        __m128 s = _mm_andnot_ps(grey, DivRound(_mm_mul_ps(chroma, k255), _mm_max_ps(Capacity(l), one)));
-        // The hue: sixths of the circle times chroma, then scaled to 0..255.
-        const __m128 six = _mm_mul_ps(chroma, _mm_set1_ps(6));
-        const __m128 isR = _mm_cmpeq_ps(mx, r), isG = _mm_andnot_ps(isR, _mm_cmpeq_ps(mx, g));
-        const __m128 fromR = _mm_add_ps(_mm_sub_ps(g, b), _mm_and_ps(_mm_cmplt_ps(g, b), six));
-        const __m128 fromG = _mm_add_ps(_mm_sub_ps(b, r), _mm_add_ps(chroma, chroma));
-        const __m128 fromB = _mm_add_ps(_mm_sub_ps(r, g), _mm_mul_ps(chroma, _mm_set1_ps(4)));
-        const __m128 sector = Select(isR, fromR, Select(isG, fromG, fromB));
-        __m128 halfway;
-        const __m128 h = _mm_andnot_ps(grey, DivRound(_mm_mul_ps(sector, k255), _mm_max_ps(six, one), &halfway));
-        Halfway = _mm_movemask_ps(_mm_andnot_ps(grey, halfway));
-
-        // The shift; a negative saturation change scales, truncating towards zero.
-        const __m128i h2 = _mm_and_si128(_mm_add_epi32(_mm_cvttps_epi32(h), Hue), byte);
-        if (AddSat) {
-            s = _mm_min_ps(_mm_add_ps(s, Sat), k255);
-        } else {
-            __m128 rem;
-            s = _mm_max_ps(_mm_sub_ps(s, Floor(_mm_mul_ps(s, _mm_sub_ps(zero, Sat)), _mm_set1_ps(100), _mm_set1_ps(0.01f), rem)), zero);
-        }
-        const __m128 l2 = Clamp255(_mm_add_ps(l, Light));
-
-        // Back to RGB.
-        const __m128 c2 = DivRound(_mm_mul_ps(s, Capacity(l2)), k255, r255);
-        const __m128i c2i = _mm_cvttps_epi32(c2), l2i = _mm_cvttps_epi32(l2);
-        const __m128i sum = _mm_sub_epi32(_mm_add_epi32(l2i, l2i), _mm_and_si128(c2i, _mm_set1_epi32(1)));
-        const __m128i zeroi = _mm_setzero_si128(), k255i = _mm_set1_epi32(255);
-        const auto clamp = [&](__m128i v) {
-            const __m128i lo = _mm_and_si128(v, _mm_cmpgt_epi32(v, zeroi));
-            const __m128i over = _mm_cmpgt_epi32(lo, k255i);
-            return _mm_or_si128(_mm_and_si128(over, k255i), _mm_andnot_si128(over, lo));
-        };
-        const __m128i mx2 = clamp(_mm_srai_epi32(_mm_add_epi32(sum, c2i), 1));
-        const __m128i mn2 = clamp(_mm_srai_epi32(_mm_sub_epi32(sum, c2i), 1));
-        // The hue in 255ths of a sixth of the circle; 255 is a full turn, back at 0.
-        const __m128i turn = _mm_andnot_si128(_mm_cmpeq_epi32(h2, k255i), _mm_mullo_epi16(h2, _mm_set1_epi32(6)));
-        const __m128 turnf = _mm_cvtepi32_ps(turn);
-        __m128 within, unused;
-        const __m128i sec = _mm_cvttps_epi32(Floor(turnf, k255, r255, unused));
-        Floor(turnf, k510, r510, within);
-        const __m128 dist = _mm_sub_ps(within, k255);
-        const __m128 v = _mm_sub_ps(k255, _mm_max_ps(dist, _mm_sub_ps(zero, dist)));
-        const __m128 spread = _mm_cvtepi32_ps(_mm_sub_epi32(mx2, mn2));
-        const __m128i mid = _mm_add_epi32(mn2, _mm_cvttps_epi32(DivRound(_mm_mul_ps(spread, v), k255, r255)));
-        const auto is = [&](int a, int b2) {
-            return _mm_or_si128(_mm_cmpeq_epi32(sec, _mm_set1_epi32(a)), _mm_cmpeq_epi32(sec, _mm_set1_epi32(b2)));
-        };
-        // Per channel: the sectors where it is the largest, and where the middle one.
-        const auto pick = [&](__m128i hi, __m128i middle) {
-            return _mm_or_si128(_mm_and_si128(hi, mx2), _mm_or_si128(_mm_and_si128(middle, mid),
-                                                                     _mm_andnot_si128(_mm_or_si128(hi, middle), mn2)));
-        };
-        const __m128i ro = pick(is(0, 5), is(1, 4));
-        const __m128i go = pick(is(1, 2), is(0, 3));
-        const __m128i bo = pick(is(3, 4), is(2, 5));
-        return _mm_or_si128(_mm_or_si128(_mm_set1_epi32(int(0xFF000000u)), _mm_slli_epi32(ro, 16)),
-                            _mm_or_si128(_mm_slli_epi32(go, 8), bo));
-    }
-};
+namespace lanes8 {
+#define KEL_HSL_FN __attribute__((target("avx2")))
+using F = __m256;
+using I = __m256i;
+constexpr int Lanes = 8;
+KEL_HSL_FN inline F Set(float v) { return _mm256_set1_ps(v); }
+KEL_HSL_FN inline F Zero() { return _mm256_setzero_ps(); }
+KEL_HSL_FN inline F Add(F a, F b) { return _mm256_add_ps(a, b); }
+KEL_HSL_FN inline F Sub(F a, F b) { return _mm256_sub_ps(a, b); }
+KEL_HSL_FN inline F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
+KEL_HSL_FN inline F Max(F a, F b) { return _mm256_max_ps(a, b); }
+KEL_HSL_FN inline F Min(F a, F b) { return _mm256_min_ps(a, b); }
+KEL_HSL_FN inline F Eq(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
+KEL_HSL_FN inline F Gt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+KEL_HSL_FN inline F Lt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+KEL_HSL_FN inline F Ge(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
+KEL_HSL_FN inline F And(F a, F b) { return _mm256_and_ps(a, b); }
+KEL_HSL_FN inline F AndNot(F mask, F b) { return _mm256_andnot_ps(mask, b); }
+KEL_HSL_FN inline F Or(F a, F b) { return _mm256_or_ps(a, b); }
+KEL_HSL_FN inline F Reciprocal(F a) { return _mm256_rcp_ps(a); }
+KEL_HSL_FN inline F ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
+KEL_HSL_FN inline I TruncToInt(F a) { return _mm256_cvttps_epi32(a); }
+KEL_HSL_FN inline F AsFloat(I a) { return _mm256_castsi256_ps(a); }
+KEL_HSL_FN inline int MoveMask(F a) { return _mm256_movemask_ps(a); }
+KEL_HSL_FN inline I SetI(int v) { return _mm256_set1_epi32(v); }
+KEL_HSL_FN inline I ZeroI() { return _mm256_setzero_si256(); }
+KEL_HSL_FN inline I AndI(I a, I b) { return _mm256_and_si256(a, b); }
+KEL_HSL_FN inline I AndNotI(I mask, I b) { return _mm256_andnot_si256(mask, b); }
+KEL_HSL_FN inline I OrI(I a, I b) { return _mm256_or_si256(a, b); }
+KEL_HSL_FN inline I AddI(I a, I b) { return _mm256_add_epi32(a, b); }
+KEL_HSL_FN inline I SubI(I a, I b) { return _mm256_sub_epi32(a, b); }
+KEL_HSL_FN inline I EqI(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
+KEL_HSL_FN inline I GtI(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
+KEL_HSL_FN inline I ShrI(I a, int n) { return _mm256_srli_epi32(a, n); }
+KEL_HSL_FN inline I SarI(I a, int n) { return _mm256_srai_epi32(a, n); }
+KEL_HSL_FN inline I ShlI(I a, int n) { return _mm256_slli_epi32(a, n); }
+KEL_HSL_FN inline I Mul16I(I a, I b) { return _mm256_mullo_epi16(a, b); } // both below 2^16
+KEL_HSL_FN inline I Load(const TColor32* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+KEL_HSL_FN inline void Store(TColor32* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+#include "core/uKelHSLLanes.inc"
+KEL_HSL_FN size_t ShiftPixelsAvx2(TColor32* P, size_t Count, int DHue, int DSat, int DLight, const THSLShift& Scalar)
+{
+    const size_t done = ShiftPixels(P, Count, DHue, DSat, DLight, Scalar);
+    _mm256_zeroupper();
+    return done;
+}
+#undef KEL_HSL_FN
+} // namespace lanes8
 
 #endif
 
@@ -302,18 +268,9 @@ void AdjustBitmapHSL(TBitmap32& Bitmap, int DHue, int DSat, int DLight)
     const size_t n = size_t(Bitmap.Width()) * size_t(Bitmap.Height());
     size_t i = 0;
 #if defined(__SSE2__)
-    const THSLShift4 shift4(shift);
-    for (; i + 4 <= n; i += 4) {
-        int halfway;
-        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), shift4(in, halfway));
-        if (halfway) {
-            alignas(16) TColor32 orig[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(orig), in);
-            for (int k = 0; k < 4; ++k)
-                if (halfway & (1 << k)) p[i + size_t(k)] = shift(orig[k]);
-        }
-    }
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && gr32::SimdPath() == gr32::spAvx2) i = lanes8::ShiftPixelsAvx2(p, n, DHue, DSat, DLight, shift);
+    else i = lanes4::ShiftPixels(p, n, DHue, DSat, DLight, shift);
 #endif
     for (; i < n; ++i) p[i] = shift(p[i]);
     Bitmap.Changed();

@@ -79,7 +79,7 @@ void BM_DrawTextGlow_Caption(benchmark::State& state)
     canvas.Font()->SetName(u"Tahoma");
     canvas.Font()->SetSize(9);
     const rtl::String caption = u"Skinned caption text"; // 20 characters
-    const rtl::TRect r(10, 10, 10 + kCaptionW, 10 + kCaptionH);
+    const rtl::TRect r{10, 10, 10 + kCaptionW, 10 + kCaptionH};
     for (auto _ : state) {
         kelskin::DrawTextGlow(canvas, r, caption, 0x00FFFFFF, win::DT_LEFT | win::DT_VCENTER | win::DT_SINGLELINE);
         benchmark::DoNotOptimize(pic.Bits());
@@ -96,7 +96,7 @@ void BM_DrawTextGlow_CaptionFirst(benchmark::State& state)
     canvas.Font()->SetSize(9);
     std::vector<rtl::String> captions;
     for (int i = 0; i < 100; ++i) captions.push_back(u"Skinned caption " + vcl::IntToStr(1000 + i)); // 20 characters
-    const rtl::TRect r(10, 10, 10 + kCaptionW, 10 + kCaptionH);
+    const rtl::TRect r{10, 10, 10 + kCaptionW, 10 + kCaptionH};
     size_t next = 0;
     for (auto _ : state) {
         kelskin::DrawTextGlow(canvas, r, captions[next], 0x00FFFFFF, win::DT_LEFT | win::DT_VCENTER | win::DT_SINGLELINE);
@@ -138,7 +138,7 @@ public:
     }
 
 protected:
-    void PaintControl(TBitmap32& Buffer) override { kelskin::DrawNinePart(FFrame, Buffer, rtl::TRect(6, 6, 14, 20), false); }
+    void PaintControl(TBitmap32& Buffer) override { kelskin::DrawNinePart(FFrame, Buffer, rtl::TRect{6, 6, 14, 20}, false); }
 
 private:
     TBitmap32 FFrame;

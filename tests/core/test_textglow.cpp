@@ -48,13 +48,13 @@ TEST(TextHelpers, ColorAndRectangleArithmetic)
     EXPECT_EQ(g, 0);
     EXPECT_EQ(b, 0);
 
-    TRect rc(3, 4, 13, 24);
+    TRect rc{3, 4, 13, 24};
     EXPECT_EQ(RectWidth(rc), 10);
     EXPECT_EQ(GetRectWidth(rc), 10);
     EXPECT_EQ(RectHeight(rc), 20);
     EXPECT_EQ(GetRectHeight(rc), 20);
     OffsetRectBy(rc, -3, 6);
-    EXPECT_EQ(rc, TRect(0, 10, 10, 30));
+    EXPECT_EQ(rc, (TRect{0, 10, 10, 30}));
 }
 
 TEST(BoxBlurTest, SinglePixelSpreadsThreeColumnsAndFiveRows)
@@ -189,7 +189,7 @@ TEST_F(TextGlowTest, GlowCoversTheTextAndLeavesTheRestAlone)
     canvas.Font()->SetName(rtl::String(text::TestFontName));
     canvas.Font()->SetHeight(-12);
     // "AB" at (10, 10): boxes over columns 10..15 and 17..22, rows 10..18.
-    DrawTextGlow(canvas, TRect(10, 10, 110, 34), u"AB", 0x00FFFFFF, win::DT_LEFT | win::DT_TOP | win::DT_SINGLELINE);
+    DrawTextGlow(canvas, TRect{10, 10, 110, 34}, u"AB", 0x00FFFFFF, win::DT_LEFT | win::DT_TOP | win::DT_SINGLELINE);
     const uint32_t bg = 0x203040;
     EXPECT_FALSE(testkit::PixelIs(pic, 12, 14, bg, 40)); // under a stroke: towards white
     EXPECT_FALSE(testkit::PixelIs(pic, 9 + 1, 9 + 1, bg, 2));
@@ -199,8 +199,8 @@ TEST_F(TextGlowTest, GlowCoversTheTextAndLeavesTheRestAlone)
     // A blank text and an empty rectangle draw nothing.
     gr32::TBitmap32 before;
     before.Assign(pic);
-    DrawTextGlow(canvas, TRect(40, 10, 110, 34), u"   ", 0x00FFFFFF, 0);
-    DrawTextGlow(canvas, TRect(40, 10, 40, 34), u"AB", 0x00FFFFFF, 0);
+    DrawTextGlow(canvas, TRect{40, 10, 110, 34}, u"   ", 0x00FFFFFF, 0);
+    DrawTextGlow(canvas, TRect{40, 10, 40, 34}, u"AB", 0x00FFFFFF, 0);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 120; ++x) ASSERT_EQ(pic.Pixel(x, y), before.Pixel(x, y));
 }
@@ -212,13 +212,13 @@ TEST_F(TextGlowTest, OneRowRectangleAndGlowOfTheBackgroundColour)
     pic.FillRectS(0, 0, 60, 20, 0xFF808080);
     vcl::TCanvas& canvas = *pic.Canvas();
     canvas.Font()->SetName(rtl::String(text::TestFontName));
-    EXPECT_NO_THROW(DrawTextGlow(canvas, TRect(0, 5, 60, 6), u"Hi", 0x00000000, 0));
+    EXPECT_NO_THROW(DrawTextGlow(canvas, TRect{0, 5, 60, 6}, u"Hi", 0x00000000, 0));
     EXPECT_FALSE(testkit::PixelIs(pic, 2, 5, 0x808080, 10));
     EXPECT_PIXEL(pic, 2, 4, 0x808080, 0);
     EXPECT_PIXEL(pic, 2, 6, 0x808080, 0);
 
     pic.FillRectS(0, 0, 60, 20, 0xFF808080);
-    DrawTextGlow(canvas, TRect(0, 0, 60, 20), u"Hi", 0x00808080, 0);
+    DrawTextGlow(canvas, TRect{0, 0, 60, 20}, u"Hi", 0x00808080, 0);
     EXPECT_PIXEL(pic, 2, 2, 0x808080, 1);
 }
 
@@ -233,7 +233,7 @@ TEST_F(TextGlowTest, GlowMixesWithItsOwnArithmetic)
         vcl::TCanvas& canvas = *pic.Canvas();
         canvas.Font()->SetName(rtl::String(text::TestFontName));
         canvas.Font()->SetHeight(-60);
-        DrawTextGlow(canvas, TRect(10, 10, 110, 80), u"A", vcl::TColor((glow & 0xFF) << 16 | (glow & 0xFF00) | glow >> 16),
+        DrawTextGlow(canvas, TRect{10, 10, 110, 80}, u"A", vcl::TColor((glow & 0xFF) << 16 | (glow & 0xFF00) | glow >> 16),
                      win::DT_LEFT | win::DT_TOP | win::DT_SINGLELINE);
         core = pic.Pixel(25, 35) & 0xFFFFFF;
         far = pic.Pixel(100, 75) & 0xFFFFFF;
@@ -275,7 +275,7 @@ TEST_F(TextGlowTest, KeptMasksBelongToTheirTextFontFormatAndSize)
         canvas.Font()->SetName(fontName);
         canvas.Font()->SetHeight(d.Height);
         if (d.Bold) canvas.Font()->SetStyle(vcl::TFontStyles{vcl::fsBold});
-        DrawTextGlow(canvas, TRect(10, 10, d.Right, 34), d.Text, 0x00FFFFFF, d.Format);
+        DrawTextGlow(canvas, TRect{10, 10, d.Right, 34}, d.Text, 0x00FFFFFF, d.Format);
         return std::vector<uint32_t>(pic.Bits(), pic.Bits() + 120 * 40);
     };
     const rtl::String test(text::TestFontName);
@@ -305,7 +305,7 @@ TEST_F(TextGlowTest, MeasuringCountsEveryLine)
     EXPECT_EQ(GetTextWidth(dc, u"abc"), 3 * 6);
     EXPECT_EQ(GetTextWidth(dc, u"ab\r\nabcd"), 4 * 6);
     EXPECT_EQ(GetTextHeight(dc, u"ab\r\nabcd"), 2 * 12);
-    TRect r(0, 0, 100, 100);
+    TRect r{0, 0, 100, 100};
     EXPECT_EQ(DrawTextWide(dc, u"ab", r, win::DT_CALCRECT), 12);
     win::SelectObject(dc, old);
     win::DeleteObject(font);
@@ -318,8 +318,8 @@ TEST_F(TextGlowTest, AlphaFillRectBlendsAtConstantOpacity)
     pic.SetSize(20, 20);
     pic.FillRectS(0, 0, 20, 20, 0xFF000000);
     const win::HDC dc = win::CreateBitmap32DC(&pic);
-    AlphaFillRect(dc, TRect(5, 5, 15, 15), 0x000000FF, 128);
-    AlphaFillRect(dc, TRect(0, 0, 0, 10), 0x00FFFFFF, 255); // no area: nothing
+    AlphaFillRect(dc, TRect{5, 5, 15, 15}, 0x000000FF, 128);
+    AlphaFillRect(dc, TRect{0, 0, 0, 10}, 0x00FFFFFF, 255); // no area: nothing
     win::DeleteDC(dc);
     EXPECT_PIXEL(pic, 10, 10, 0x800000, 1);
     EXPECT_PIXEL(pic, 4, 10, 0x000000, 0);

@@ -5,6 +5,7 @@
 #include "CorePictures.h"
 
 #include "platform/gr32/Blend.h"
+#include "platform/gr32/BlendRow.h"
 #include "platform/gr32/Transforms.h"
 
 #include <gtest/gtest.h>
@@ -384,7 +385,12 @@ TEST(AdjustHSL, EveryShiftFollowsTheConversions)
         {0, 0, 0}, {85, 0, 0}, {-86, -50, 10}, {300, 255, -255}, {7, -100, 0},
         {-1, 1000, 1000}, {128, -300, -1000}, {255, 12, 34}, {1, -1, -1}, {-200, -99, 200},
     };
-    for (const auto& s : shifts) ExpectShiftedByRules(colours, s.dh, s.ds, s.dl);
+    // Four lanes and, where the processor has them, eight.
+    for (gr32::TSimdPath path : {gr32::spSse2, gr32::spAvx2}) {
+        gr32::LimitSimdPath(path);
+        for (const auto& s : shifts) ExpectShiftedByRules(colours, s.dh, s.ds, s.dl);
+    }
+    gr32::LimitSimdPath(gr32::spAvx2);
 }
 
 // Every colour once, in eight slices of the red byte so the runner spreads them.
