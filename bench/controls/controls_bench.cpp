@@ -279,19 +279,26 @@ BENCHMARK(BM_HueStep_Colour)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HueStep_Tiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HueStep_Stretched)->Unit(benchmark::kMillisecond);
 
+// Goals as time budgets: the area over the budget gives the MPix/s to reach.
 const std::vector<benchsupport::TRatioRow> kRatioRows = {
-    {"DrawTextGlow 20 chars 9 pt, 160x20, again", "BM_DrawTextGlow_Caption", "Draw dmBlend 160x20", "BM_BlendRef_Caption"},
-    {"DrawTextGlow 20 chars 9 pt, 160x20, first", "BM_DrawTextGlow_CaptionFirst", "Draw dmBlend 160x20",
-     "BM_BlendRef_Caption"},
-    {"BoxBlur 256x64, radius 1, 4 passes", "BM_BoxBlur_256x64", "Draw dmBlend 256x64", "BM_BlendRef_Blur"},
-    {"Skinned form 800x600 + 20 controls, repaint", "BM_FormRepaint_20Controls", "Draw dmBlend 800x600",
-     "BM_BlendRef_Form"},
-    {"  the same, tiled picture background", "BM_FormRepaint_Tiled", "Draw dmBlend 800x600", "BM_BlendRef_Form"},
-    {"  the same, stretched picture background", "BM_FormRepaint_Stretched", "Draw dmBlend 800x600", "BM_BlendRef_Form"},
-    {"Hue step, 3 forms 800x600, colour style", "BM_HueStep_Colour", "Draw dmBlend 800x1800", "BM_BlendRef_ThreeForms"},
-    {"  the same, tiled picture background", "BM_HueStep_Tiled", "Draw dmBlend 800x1800", "BM_BlendRef_ThreeForms"},
-    {"  the same, stretched picture background", "BM_HueStep_Stretched", "Draw dmBlend 800x1800",
-     "BM_BlendRef_ThreeForms"},
+    {"DrawTextGlow 160x20, again (goal 5 us)", "BM_DrawTextGlow_Caption", "Draw dmBlend 160x20", "BM_BlendRef_Caption", 0,
+     160.0 * 20 / 5},
+    {"DrawTextGlow 160x20, first (goal 25 us)", "BM_DrawTextGlow_CaptionFirst", "Draw dmBlend 160x20",
+     "BM_BlendRef_Caption", 0, 160.0 * 20 / 25},
+    {"BoxBlur 256x64, r 1, 4 passes (goal 6 ns/px)", "BM_BoxBlur_256x64", "Draw dmBlend 256x64", "BM_BlendRef_Blur", 0,
+     1000.0 / 6},
+    {"Form 800x600 + 20 controls, repaint (1 ms)", "BM_FormRepaint_20Controls", "Draw dmBlend 800x600",
+     "BM_BlendRef_Form", 0, 800 * 600 / 1000.0},
+    {"  the same, tiled picture (1 ms)", "BM_FormRepaint_Tiled", "Draw dmBlend 800x600", "BM_BlendRef_Form", 0,
+     800 * 600 / 1000.0},
+    {"  the same, stretched picture (1 ms)", "BM_FormRepaint_Stretched", "Draw dmBlend 800x600", "BM_BlendRef_Form", 0,
+     800 * 600 / 1000.0},
+    {"Hue step, 3 forms, colour style (8 ms)", "BM_HueStep_Colour", "Draw dmBlend 800x1800", "BM_BlendRef_ThreeForms", 0,
+     3 * 800 * 600 / 8000.0},
+    {"  the same, tiled picture (12 ms)", "BM_HueStep_Tiled", "Draw dmBlend 800x1800", "BM_BlendRef_ThreeForms", 0,
+     3 * 800 * 600 / 12000.0},
+    {"  the same, stretched picture (16 ms)", "BM_HueStep_Stretched", "Draw dmBlend 800x1800", "BM_BlendRef_ThreeForms",
+     0, 3 * 800 * 600 / 16000.0},
 };
 
 } // namespace

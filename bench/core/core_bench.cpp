@@ -193,13 +193,13 @@ BENCHMARK(BM_AdjustHSL_Noise)->Unit(benchmark::kMillisecond);
 
 const std::vector<benchsupport::TRatioRow> kRatioRows = {
         {"DrawNinePart 20x26 -> 800x600, blended", "BM_NinePart_Blend", "Draw dmBlend, same pixels", "BM_BlendRef_NinePart"},
-        {"DrawNinePart 20x26 -> 800x600, blended linear", "BM_NinePart_BlendLinear", "Draw dmBlend, same pixels", "BM_BlendRef_NinePart"},
+        {"DrawNinePart 20x26 -> 800x600, blended linear", "BM_NinePart_BlendLinear", "Draw dmBlend, same pixels", "BM_BlendRef_NinePart", 1 / 1.5},
         {"DrawNinePart 20x26 -> 800x600, opaque", "BM_NinePart_Opaque", "Draw dmBlend, same pixels", "BM_BlendRef_NinePart"},
         {"DrawTiledAt 64x64 -> 1920x1080, blended", "BM_TiledAt_Blend", "Draw dmBlend, same pixels", "BM_BlendRef_Tiled"},
         {"DrawTiledAt 64x64 -> 1920x1080, opaque", "BM_TiledAt_Opaque", "Draw dmBlend, same pixels", "BM_BlendRef_Tiled"},
         {"DrawScaledCover 640x480 -> 810x610", "BM_ScaledCover_Form", "Draw dmBlend 810x610", "BM_BlendRef_Form"},
         {"AdjustBitmapHSL 1920x1080, skin picture", "BM_AdjustHSL_Skin", "Draw dmBlend, same picture", "BM_BlendRef_Skin1920x1080"},
-        {"AdjustBitmapHSL 1920x1080, random colours", "BM_AdjustHSL_Noise", "Draw dmBlend, skin picture", "BM_BlendRef_Skin1920x1080"},
+        {"AdjustBitmapHSL 1920x1080, random colours", "BM_AdjustHSL_Noise", "Draw dmBlend, skin picture", "BM_BlendRef_Skin1920x1080", 0.1},
     };
 
 } // namespace
