@@ -217,17 +217,23 @@ GR32_AVX2_FN inline __m256i Mix16(__m256i s, __m256i d, __m256i a, __m256i ia)
     return Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(d, ia), _mm256_mullo_epi16(s, a)));
 }
 
+// The same from the source already split into blue/red and green/alpha lanes.
 template <bool Full>
-GR32_AVX2_FN inline __m256i Blend8(__m256i s, __m256i d, __m256i master)
+GR32_AVX2_FN inline __m256i Blend8Split(__m256i srb, __m256i sga, __m256i d, __m256i master)
 {
     const __m256i even = _mm256_set1_epi16(0x00FF);
-    const __m256i sga = _mm256_srli_epi16(s, 8);
     __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sga, 0xF5), 0xF5);
     if (!Full) a = Div255x16(_mm256_mullo_epi16(a, master));
     const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
-    const __m256i rb = Mix16(_mm256_and_si256(s, even), _mm256_and_si256(d, even), a, ia);
+    const __m256i rb = Mix16(srb, _mm256_and_si256(d, even), a, ia);
     const __m256i ga = Mix16(sga, _mm256_srli_epi16(d, 8), a, ia);
     return _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
+}
+
+template <bool Full>
+GR32_AVX2_FN inline __m256i Blend8(__m256i s, __m256i d, __m256i master)
+{
+    return Blend8Split<Full>(_mm256_and_si256(s, _mm256_set1_epi16(0x00FF)), _mm256_srli_epi16(s, 8), d, master);
 }
 
 template <bool Full>
@@ -336,14 +342,19 @@ template <bool Full>
 GR32_AVX2_FN inline void LerpBlend8(__m256i a, __m256i b, __m256i w, __m256i iw, __m256i master, const TColor32* dst,
                                     __m256i& out, bool& skip)
 {
-    const __m256i zero = _mm256_setzero_si256(), alphaMask = _mm256_set1_epi32(int(0xFF000000u));
-    const __m256i c = Lerp8(a, b, w, iw);
+    // The interpolation stays in blue/red and green/alpha lanes for the blend.
+    const __m256i even = _mm256_set1_epi16(0x00FF);
+    const __m256i rb = Mix16(_mm256_and_si256(b, even), _mm256_and_si256(a, even), w, iw);
+    const __m256i ga = Mix16(_mm256_srli_epi16(b, 8), _mm256_srli_epi16(a, 8), w, iw);
     // Clear or (at full master alpha) opaque runs need no blending.
-    const __m256i alpha = _mm256_and_si256(c, alphaMask);
+    const __m256i zero = _mm256_setzero_si256(), alphaLanes = _mm256_set1_epi32(0x00FF0000);
+    const __m256i alpha = _mm256_and_si256(ga, alphaLanes);
     skip = _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1;
-    out = c;
-    if (!skip && (!Full || _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) != -1))
-        out = Blend8<Full>(c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst)), master);
+    if (skip) return;
+    if (Full && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaLanes)) == -1)
+        out = _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
+    else
+        out = Blend8Split<Full>(rb, ga, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst)), master);
 }
 
 template <bool Full>
