@@ -1,5 +1,6 @@
 #include "controls/uKelSkinCtrls.h"
 
+#include "core/uKelComm.h"
 #include "core/uKelParentBackground.h"
 #include "form/uKelSkinHelper.h"
 #include "platform/win/WinSystem.h"
@@ -18,11 +19,20 @@ bool SkinnedControlBackground(vcl::TWinControl* Parent, TKelParentBackground& Ba
     auto* control = dynamic_cast<TKelSkinCustomControl*>(Parent);
     if (!control) return false;
     Background.Picture = control->BackgroundPicture();
-    Background.Offset = rtl::TPoint(0, 0);
+    Background.Offset = rtl::TPoint{0, 0};
     return true;
 }
 
 } // namespace
+
+rtl::TSize BufferTextExtent(gr32::TBitmap32& Buffer, const rtl::String& Text)
+{
+    const HDC dc = Buffer.Canvas()->Handle();
+    const HGDIOBJ old = SelectObject(dc, Buffer.Font()->Handle());
+    const rtl::TSize extent{GetTextWidth(dc, Text), GetTextHeight(dc, Text)};
+    SelectObject(dc, old);
+    return extent;
+}
 
 TKelSkinCustomControl::TKelSkinCustomControl(vcl::TComponent* AOwner) : vcl::TCustomPaintBox32(AOwner)
 {
@@ -77,7 +87,7 @@ void TKelSkinCustomControl::PaintBuffer()
         DoBackgroundChanging(buffer, handled);
         if (!handled) {
             if (FTransparent)
-                PaintParentBackground(this, buffer, rtl::TRect(Left(), Top(), Left() + Width(), Top() + Height()));
+                PaintParentBackground(this, buffer, rtl::TRect{Left(), Top(), Left() + Width(), Top() + Height()});
             else
                 buffer.FillRectS(0, 0, Width(), Height(), gr32::Color32(FColor) | 0xFF000000u);
         }

@@ -34,6 +34,10 @@ using TKelBackgroundEvent = std::function<void(vcl::TObject* Sender, gr32::TBitm
 // procedure(Sendre; ACanvas) of object
 using TKelCustomDrawEvent = std::function<void(vcl::TObject* Sendre, gr32::TBitmap32* ACanvas)>;
 
+// The extent of Text as DT_CALCRECT gives it (line breaks counted, no word break) in
+// Buffer's font, measured on Buffer's device context.
+rtl::TSize BufferTextExtent(gr32::TBitmap32& Buffer, const rtl::String& Text);
+
 class TKelSkinCustomControl : public vcl::TCustomPaintBox32 {
 public:
     explicit TKelSkinCustomControl(vcl::TComponent* AOwner);

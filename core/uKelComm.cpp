@@ -220,29 +220,48 @@ void SplitImageSides(const TKelSkinImage* Image, int SideWidth, TDynKelSkinImage
 
 std::unique_ptr<TKelSkinImage> StretchImageHeight(const TKelSkinImage& Image, int NewHeight)
 {
+    return StretchImageHeightPart(Image, NewHeight, 0, NewHeight);
+}
+
+std::unique_ptr<TKelSkinImage> StretchImageHeightPart(const TKelSkinImage& Image, int NewHeight, int From, int To)
+{
     const int w = Image.Width();
-    auto result = NewImageLike(Image, w, NewHeight);
-    if (NewHeight <= 0) return result;
+    From = std::clamp(From, 0, std::max(NewHeight, 0));
+    To = std::clamp(To, From, std::max(NewHeight, 0));
+    auto result = NewImageLike(Image, w, NewHeight <= 0 ? NewHeight : To - From);
+    if (NewHeight <= 0 || To == From) return result;
+    // Every piece goes where it lies in the whole stretch, moved up by From: the
+    // copies clip to the window and sample exactly as they would unclipped.
+    auto at = [From](int l, int t, int r, int b) { return TRect{l, t - From, r, b - From}; };
     TDynKelSkinImage rows;
     SplitImageRows(&Image, 3, rows);
     const int h = Image.Height() / 3;
     if (NewHeight > h) {
         // The ends are copied last and win where they overlap the middle.
-        DeviceCopy(*result, {0, h, w, NewHeight - h}, *rows[1]);
-        DeviceCopy(*result, {0, 0, w, h}, *rows[0]);
-        DeviceCopy(*result, {0, NewHeight - h, w, NewHeight}, *rows[2]);
+        DeviceCopy(*result, at(0, h, w, NewHeight - h), *rows[1]);
+        DeviceCopy(*result, at(0, 0, w, h), *rows[0]);
+        DeviceCopy(*result, at(0, NewHeight - h, w, NewHeight), *rows[2]);
     } else {
         const TKelSkinImage& piece = NewHeight > 3 ? *rows[1] : *rows[0];
-        result->Draw(result->BoundsRect(), piece.BoundsRect(), piece);
+        result->Draw(at(0, 0, w, NewHeight), piece.BoundsRect(), piece);
     }
     return result;
 }
 
 std::unique_ptr<TKelSkinImage> StretchImageWidth(const TKelSkinImage& Image, int NewWidth, int SideWidth)
 {
+    return StretchImageWidthPart(Image, NewWidth, SideWidth, 0, NewWidth);
+}
+
+std::unique_ptr<TKelSkinImage> StretchImageWidthPart(const TKelSkinImage& Image, int NewWidth, int SideWidth,
+                                                     int From, int To)
+{
     const int h = Image.Height();
-    auto result = NewImageLike(Image, NewWidth, h);
-    if (NewWidth <= 0) return result;
+    From = std::clamp(From, 0, std::max(NewWidth, 0));
+    To = std::clamp(To, From, std::max(NewWidth, 0));
+    auto result = NewImageLike(Image, NewWidth <= 0 ? NewWidth : To - From, h);
+    if (NewWidth <= 0 || To == From) return result;
+    auto at = [From](int l, int t, int r, int b) { return TRect{l - From, t, r - From, b}; };
     TDynKelSkinImage parts;
     if (SideWidth != 0) SplitImageSides(&Image, SideWidth, parts);
     else SplitImageColumns(&Image, 3, parts);
@@ -251,16 +270,16 @@ std::unique_ptr<TKelSkinImage> StretchImageWidth(const TKelSkinImage& Image, int
     if (lw < NewWidth) {
         if (SideWidth != 0) {
             const bool room = int64_t(SideWidth) + 3 < NewWidth;
-            if (room) DeviceCopy(*result, {lw, 0, NewWidth - rw, h}, middle);
-            DeviceCopy(*result, {0, 0, lw, h}, left);
-            if (room) DeviceCopy(*result, {NewWidth - rw, 0, NewWidth, h}, right);
+            if (room) DeviceCopy(*result, at(lw, 0, NewWidth - rw, h), middle);
+            DeviceCopy(*result, at(0, 0, lw, h), left);
+            if (room) DeviceCopy(*result, at(NewWidth - rw, 0, NewWidth, h), right);
         } else {
-            DeviceCopy(*result, {lw, 0, NewWidth - lw, h}, middle);
-            DeviceCopy(*result, {0, 0, lw, h}, left);
-            DeviceCopy(*result, {NewWidth - rw, 0, NewWidth, h}, right);
+            DeviceCopy(*result, at(lw, 0, NewWidth - lw, h), middle);
+            DeviceCopy(*result, at(0, 0, lw, h), left);
+            DeviceCopy(*result, at(NewWidth - rw, 0, NewWidth, h), right);
         }
     } else {
-        result->Draw(TRect{0, 0, lw, h}, left.BoundsRect(), left);
+        result->Draw(at(0, 0, lw, h), left.BoundsRect(), left);
     }
     return result;
 }
@@ -277,6 +296,158 @@ std::unique_ptr<TKelSkinImage> CropImageMiddle(const TKelSkinImage& Image, int H
     auto copy = std::make_unique<TKelSkinImage>();
     copy->Assign(Image);
     return copy;
+}
+
+// ---- Nine-part resize of PNG pictures ------------------------------------------------
+
+namespace {
+
+using vcl::TPngImage;
+
+// The repeating routines need a row of alpha bytes beside every row of colour.
+void CheckNinePartPicture(const TPngImage& Picture)
+{
+    const vcl::TChunkIHDR& h = Picture.Header();
+    if (h.ColorType != vcl::COLOR_RGBALPHA || h.BitDepth != 8)
+        throw rtl::EInvalidGraphic("A nine-part resize needs an 8-bit colour picture with alpha");
+}
+
+bool HasAlpha(const TPngImage& Picture)
+{
+    const uint8_t type = Picture.Header().ColorType;
+    return type == vcl::COLOR_GRAYSCALEALPHA || type == vcl::COLOR_RGBALPHA;
+}
+
+// Row holds one period of `period` bytes at its start; repeats it over `count` bytes.
+// Each copy doubles the run, and the run stays a whole number of periods, so a
+// narrow piece costs a few copies per row rather than one per repetition.
+void RepeatRun(uint8_t* Row, size_t period, size_t count)
+{
+    for (size_t done = period; done < count;) {
+        const size_t n = std::min(done, count - done);
+        std::memcpy(Row + done, Row, n);
+        done += n;
+    }
+}
+
+// The pieces between the cut lines Cols and Rows (4 each, ascending); a piece without
+// area stays nil.
+void CutPngPieces(const TPngImage& Src, const int (&Rows)[4], const int (&Cols)[4], TPngPieces& Pieces)
+{
+    TPngPieces cut;
+    const vcl::TChunkIHDR& h = Src.Header();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const int w = Cols[c + 1] - Cols[c], ht = Rows[r + 1] - Rows[r];
+            if (w < 1 || ht < 1) continue;
+            auto piece = std::make_unique<TPngImage>();
+            piece->CreateBlank(h.ColorType, h.BitDepth, w, ht);
+            CopyPngRegion(Src, *piece, Cols[c], Rows[r]);
+            cut[r][c] = std::move(piece);
+        }
+    FreePngPieces(Pieces);
+    Pieces = std::move(cut);
+}
+
+} // namespace
+
+void CopyPngRect(const TPngImage& Src, int X, int Y, TPngImage& Dest, int Height, int Width)
+{
+    const int64_t sw = Src.Width(), sh = Src.Height(), dw = Dest.Width(), dh = Dest.Height();
+    if (X < 0 || Y < 0 || sw < int64_t(X) + Width || sh < int64_t(Y) + Height || sw < X + dw || sh < Y + dh)
+        throw rtl::Exception("Invalid position/size");
+    const bool alpha = HasAlpha(Src) && HasAlpha(Dest);
+    // memmove: Src and Dest may be one picture.
+    for (int r = 0; r < int(dh); ++r) {
+        if (alpha) std::memmove(Dest.AlphaScanline(r), Src.AlphaScanline(Y + r) + X, size_t(dw));
+        std::memmove(Dest.Scanline(r), Src.Scanline(Y + r) + size_t(3) * size_t(X), size_t(3 * dw));
+    }
+}
+
+void CopyPngRegion(const TPngImage& Src, TPngImage& Dest, int X, int Y)
+{
+    CopyPngRect(Src, X, Y, Dest, Src.Height() - Y, Src.Width() - X);
+}
+
+void TilePngRect(const TPngImage& Src, TPngImage& Dest, int X, int Height, int Width, int Y)
+{
+    CheckNinePartPicture(Src);
+    CheckNinePartPicture(Dest);
+    if (&Src == &Dest) {
+        TPngImage copy;
+        copy.Assign(&Dest);
+        TilePngRect(copy, Dest, X, Height, Width, Y);
+        return;
+    }
+    X = std::max(X, 0);
+    Y = std::max(Y, 0);
+    if (Height < 1 || Width < 1) return;
+    const int sw = Src.Width(), sh = Src.Height();
+    const int x1 = int(std::min<int64_t>(int64_t(X) + Width, Dest.Width()));
+    const int y1 = int(std::min<int64_t>(int64_t(Y) + Height, Dest.Height()));
+    if (sw < 1 || sh < 1 || X >= x1 || Y >= y1) return;
+    const size_t n = size_t(x1 - X), first = std::min(n, size_t(sw));
+    for (int y = Y; y < y1; ++y) {
+        uint8_t* rgb = Dest.Scanline(y) + size_t(3) * size_t(X);
+        uint8_t* a = Dest.AlphaScanline(y) + X;
+        if (y - Y >= sh) {
+            // The row one source height up already holds the same pixels.
+            std::memcpy(rgb, Dest.Scanline(y - sh) + size_t(3) * size_t(X), 3 * n);
+            std::memcpy(a, Dest.AlphaScanline(y - sh) + X, n);
+            continue;
+        }
+        std::memcpy(rgb, Src.Scanline(y - Y), 3 * first);
+        std::memcpy(a, Src.AlphaScanline(y - Y), first);
+        RepeatRun(rgb, 3 * first, 3 * n);
+        RepeatRun(a, first, n);
+    }
+}
+
+void SplitPngNine(const TPngImage& Src, TPngPieces& Pieces)
+{
+    CheckNinePartPicture(Src);
+    const int w = Src.Width(), h = Src.Height();
+    const int cols[4] = {0, w / 3, 2 * (w / 3), w};
+    const int rows[4] = {0, h / 3, 2 * (h / 3), h};
+    CutPngPieces(Src, rows, cols, Pieces);
+}
+
+std::unique_ptr<TPngImage> StretchPngNinePart(const TPngImage& Src, int Width, int Height, const TRect& Rows,
+                                              const TRect& Cols)
+{
+    CheckNinePartPicture(Src);
+    auto result = std::make_unique<TPngImage>();
+    result->CreateBlank(Src.Header().ColorType, Src.Header().BitDepth, Width, Height);
+
+    const int w = Src.Width(), h = Src.Height();
+    const int x1 = Cols.Left, x2 = Cols.Right, y1 = Rows.Top, y2 = Rows.Bottom;
+    TPngPieces pieces;
+    if (x1 < 0 || y1 < 0 || x2 > w || y2 > h || x1 > x2 || y1 > y2) {
+        SplitPngNine(Src, pieces);
+    } else {
+        const int cols[4] = {0, x1, x2, w};
+        const int rows[4] = {0, y1, y2, h};
+        CutPngPieces(Src, rows, cols, pieces);
+    }
+
+    auto pw = [&](int r, int c) { return pieces[r][c] ? pieces[r][c]->Width() : 0; };
+    auto ph = [&](int r, int c) { return pieces[r][c] ? pieces[r][c]->Height() : 0; };
+    auto tile = [&](int r, int c, int x, int y, int tw, int th) {
+        if (pieces[r][c]) TilePngRect(*pieces[r][c], *result, x, th, tw, y);
+    };
+    const int W = Width, H = Height;
+    // Later pieces overwrite earlier ones: corners over edges, edges over the centre.
+    tile(1, 1, 0, 0, W, H);
+    tile(1, 0, 0, 0, pw(1, 0), H);
+    tile(1, 2, W - pw(1, 2), 0, pw(1, 2), H);
+    tile(0, 1, 0, 0, W, ph(0, 1));
+    tile(2, 1, 0, H - ph(2, 1), W, ph(2, 1));
+    tile(0, 0, 0, 0, pw(0, 0), ph(0, 0));
+    tile(2, 0, 0, H - ph(2, 0), pw(2, 0), ph(2, 0));
+    tile(0, 2, W - pw(0, 2), 0, pw(0, 2), ph(0, 2));
+    tile(2, 2, W - pw(2, 2), H - ph(2, 2), pw(2, 2), ph(2, 2));
+    FreePngPieces(pieces);
+    return result;
 }
 
 // ---- Text, blur and rectangle helpers ---------------------------------------------

@@ -75,14 +75,58 @@ void SplitImageSides(const TKelSkinImage* Image, int SideWidth, TDynKelSkinImage
 // The picture at height NewHeight, keeping the top and bottom thirds and stretching the
 // middle one; unfilled for NewHeight <= 0.
 std::unique_ptr<TKelSkinImage> StretchImageHeight(const TKelSkinImage& Image, int NewHeight);
+// Rows From..To (clamped to 0..NewHeight) of that picture, pixel for pixel, without
+// building the rest: a part far longer than what shows costs only what shows.
+std::unique_ptr<TKelSkinImage> StretchImageHeightPart(const TKelSkinImage& Image, int NewHeight, int From, int To);
 
 // The picture at width NewWidth, keeping the left and right parts (SideWidth wide, or
 // thirds when SideWidth is 0) and stretching the middle; unfilled for NewWidth <= 0.
 std::unique_ptr<TKelSkinImage> StretchImageWidth(const TKelSkinImage& Image, int NewWidth, int SideWidth);
+// Columns From..To (clamped to 0..NewWidth) of that picture, pixel for pixel.
+std::unique_ptr<TKelSkinImage> StretchImageWidthPart(const TKelSkinImage& Image, int NewWidth, int SideWidth,
+                                                     int From, int To);
 
 // The band of Height rows centred vertically, Width columns from the left; a full copy
 // when the band does not fit into the picture.
 std::unique_ptr<TKelSkinImage> CropImageMiddle(const TKelSkinImage& Image, int Height, int Width);
+
+// ---- Nine-part resize of PNG pictures -----------------------------------------------
+// A PNG picture resized by cutting it into a 3 x 3 grid: corners kept, edge pieces
+// repeated along their edge, the centre repeated over the middle. Pieces are tiled,
+// never stretched, so a patterned edge keeps its pattern at every size. The chat
+// bubbles are made this way from one small picture per message.
+//
+// Decisions:
+// - Every write is clipped to the destination: a result smaller than its corners
+//   shows the corners cut off (the later piece wins where two overlap) and nothing
+//   is written outside either picture. A negative destination origin is raised to 0
+//   and the piece is repeated from its top-left corner there.
+// - The repeating routines work on 8-bit colour-with-alpha pictures only (colour type
+//   6); anything else raises EInvalidGraphic, since other types have no alpha row.
+// - CopyPngRect checks the rectangle it really reads: X, Y >= 0 and Dest's size from
+//   (X, Y) inside Src, as well as (X, Y, Width, Height); alpha is copied when both
+//   pictures have an alpha channel.
+// - Cut lines outside the source, or crossed (left beyond right, top beyond bottom),
+//   fall back to thirds. A piece without area stays nil in TPngPieces and is skipped.
+// - A result Width or Height below 1 raises EInvalidGraphic (CreateBlank's rule),
+//   before anything is cut.
+
+// Copies Dest's size of Src from (X, Y) into Dest's top-left corner. Raises
+// "Invalid position/size" unless that rectangle, and (X, Y, Width, Height), lie inside
+// Src.
+void CopyPngRect(const vcl::TPngImage& Src, int X, int Y, vcl::TPngImage& Dest, int Height, int Width);
+// CopyPngRect of the rest of Src from (X, Y).
+void CopyPngRegion(const vcl::TPngImage& Src, vcl::TPngImage& Dest, int X, int Y);
+// Fills (X, Y) .. (X + Width, Y + Height) of Dest, clipped to Dest, with Src repeated
+// from its top-left corner. Nothing for Height or Width below 1.
+void TilePngRect(const vcl::TPngImage& Src, vcl::TPngImage& Dest, int X, int Height, int Width, int Y);
+// The nine pieces by thirds (the remainder goes to the last row and column); the
+// previous content of Pieces is freed first.
+void SplitPngNine(const vcl::TPngImage& Src, TPngPieces& Pieces);
+// Src resized to Width x Height, cut at x = Cols.Left and Cols.Right and at
+// y = Rows.Top and Rows.Bottom; a new picture of Src's colour type that the caller owns.
+std::unique_ptr<vcl::TPngImage> StretchPngNinePart(const vcl::TPngImage& Src, int Width, int Height,
+                                                   const rtl::TRect& Rows, const rtl::TRect& Cols);
 
 // ---- Text, blur and rectangle helpers ----------------------------------------------
 // Decisions:

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 
 namespace kelskin {
 
@@ -32,15 +34,57 @@ rtl::String FileNameOnly(const rtl::String& S)
     return p == rtl::String::npos ? S : S.substr(p + 1);
 }
 
+// The first child element of that name: values are read only where the file's
+// layout puts them, never from an element of the same name elsewhere.
 xml::TXmlNode Find(const xml::TXmlNode& Parent, const char16_t* Name)
 {
-    return Parent ? Parent.FindFirst(Name) : xml::TXmlNode();
+    if (!Parent) return xml::TXmlNode();
+    for (const xml::TXmlNode& child : Parent.Children())
+        if (child.Name() == Name) return child;
+    return xml::TXmlNode();
+}
+
+// Something other than a readable settings file at PATH, on stderr. LAST holds the
+// component's previous report: the file is read more than once at start, and the
+// same failure is told once.
+void ReportUnusableFile(const rtl::String& Path, std::string Reason, std::string& Last)
+{
+    const std::string path = rtl::StringToUtf8(Path);
+    if (Reason.compare(0, path.size() + 2, path + ": ") == 0) Reason.erase(0, path.size() + 2);
+    const std::string text = "Cannot read the skin settings \"" + path + "\": " + Reason +
+                             "; using the defaults (the next save keeps the file as Config.xml.bad)";
+    if (text == Last) return;
+    Last = text;
+    std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 bool ReadInt(const xml::TXmlNode& Parent, const char16_t* Name, int& Value)
 {
     const xml::TXmlNode n = Find(Parent, Name);
     return n && TryParseSettingInt(n.Text(), Value);
+}
+
+// The bounds a loaded value must lie within to be taken; outside them the current
+// value stays, as for text that is no number. Wide enough for any real skin (every
+// default and every program's value lies far inside), narrow enough that no value
+// sizes a picture the machine cannot hold: the gradient strip is screen-wide and
+// GradientHeight high, the caption strip form-wide and TitleHeight high.
+struct TSettingRange {
+    const char16_t* Name;
+    int Min, Max;
+};
+constexpr TSettingRange DefaultSkinOrderRange{u"DefaultSkinOrder", -1, 64};
+constexpr TSettingRange GradientHeightRange{u"GradientHeight", 0, 2048};
+constexpr TSettingRange HitTestWidthRange{u"HitTestWidth", 0, 64};
+constexpr TSettingRange TitleHeightRange{u"TitleHeight", 0, 2048};
+constexpr TSettingRange FramWidthRange{u"FramWidth", 0, 64};
+
+bool ReadInt(const xml::TXmlNode& Parent, const TSettingRange& Range, int& Value)
+{
+    int v = 0;
+    if (!ReadInt(Parent, Range.Name, v) || v < Range.Min || v > Range.Max) return false;
+    Value = v;
+    return true;
 }
 
 void AppendValue(xml::TXmlNode& Parent, const char16_t* Name, const rtl::String& Text)
@@ -104,6 +148,11 @@ rtl::String KelSkinBaseFolder()
 
 TKelFormSkinRes::TKelFormSkinRes(TKelSkinRes* Owner) : FOwner(Owner) {}
 
+TKelFormSkinRes::~TKelFormSkinRes()
+{
+    *FAlive = false;
+}
+
 void TKelFormSkinRes::Assign(vcl::TPersistent* Source)
 {
     auto* s = dynamic_cast<TKelFormSkinRes*>(Source);
@@ -151,7 +200,9 @@ void TKelFormSkinRes::EndUpdate()
 void TKelFormSkinRes::Changed()
 {
     if (FUpdateCount != 0 || FLocked) return;
+    const auto alive = FAlive;
     if (FOwner) FOwner->Apply();
+    if (!*alive) return;
     if (OnChanged) OnChanged(this);
 }
 
@@ -213,6 +264,15 @@ void TKelSkinRes::Load()
 {
     const rtl::String base = KelSkinBaseFolder();
     const rtl::String leaf = base + u"Skin/Default/" + LeafPicture;
+    FUnusableFile = false;
+    std::error_code error;
+    const auto kind = std::filesystem::symlink_status(rtl::StringToUtf8(FXmlFileName), error).type();
+    if (!vcl::FileExists(FXmlFileName) && kind != std::filesystem::file_type::not_found &&
+        kind != std::filesystem::file_type::none) {
+        // A folder, a pipe, a dangling link...: the user's, not ours to overwrite.
+        FUnusableFile = true;
+        ReportUnusableFile(FXmlFileName, "not a regular file", FReportedFailure);
+    }
     if (!vcl::FileExists(FXmlFileName)) {
         FForm->BeginUpdate();
         try {
@@ -227,8 +287,11 @@ void TKelSkinRes::Load()
     xml::TXmlDocument doc;
     try {
         doc.LoadFromFile(FXmlFileName);
-    } catch (const rtl::Exception&) {
-        // Not readable or not well-formed: every value stays as it was.
+    } catch (const rtl::Exception& e) {
+        // Not readable or not well-formed: every value stays as it was, and the file
+        // is moved aside, not overwritten, by the next save.
+        FUnusableFile = true;
+        ReportUnusableFile(FXmlFileName, e.what(), FReportedFailure);
         return;
     }
     const xml::TXmlNode config = Find(doc.Root(), u"Config");
@@ -239,7 +302,7 @@ void TKelSkinRes::Load()
     try {
         int v = 0;
         if (ReadInt(node, u"Style", v) && (v == ssColor || v == ssPicture)) FForm->SetStyle(TKelSkinStyle(v));
-        if (ReadInt(node, u"DefaultSkinOrder", v)) FForm->SetDefaultSkinOrder(v);
+        if (ReadInt(node, DefaultSkinOrderRange, v)) FForm->SetDefaultSkinOrder(v);
         if (const xml::TXmlNode bg = Find(node, u"FormBg")) {
             const rtl::String name = FileNameOnly(bg.Text());
             const bool usable = !name.empty() && name != u"." && name != u"..";
@@ -247,12 +310,12 @@ void TKelSkinRes::Load()
         } else {
             TakePicture(leaf);
         }
-        if (ReadInt(node, u"GradientHeight", v)) FForm->SetGradientHeight(v);
-        if (ReadInt(node, u"HitTestWidth", v)) FForm->SetHitTestWidth(v);
-        if (ReadInt(node, u"TitleHeight", v)) FForm->SetTitleHeight(v);
+        if (ReadInt(node, GradientHeightRange, v)) FForm->SetGradientHeight(v);
+        if (ReadInt(node, HitTestWidthRange, v)) FForm->SetHitTestWidth(v);
+        if (ReadInt(node, TitleHeightRange, v)) FForm->SetTitleHeight(v);
         if (ReadInt(node, u"TitlerColor", v)) FForm->SetTitlerColor(v);
         if (ReadInt(node, u"Color", v)) FForm->SetColor(v);
-        if (ReadInt(node, u"FramWidth", v)) FForm->SetFramWidth(v);
+        if (ReadInt(node, FramWidthRange, v)) FForm->SetFramWidth(v);
         if (ReadInt(node, u"HSB_H", v)) HSB_H = std::clamp(v, -180, 180);
         if (ReadInt(node, u"HSB_S", v)) HSB_S = std::clamp(v, -100, 100);
         if (ReadInt(node, u"HSB_B", v)) HSB_B = std::clamp(v, -100, 100);
@@ -283,6 +346,21 @@ void TKelSkinRes::Save()
     const rtl::String dir = vcl::ExtractFilePath(FXmlFileName);
     if (!dir.empty() && !vcl::DirectoryExists(dir) && !vcl::ForceDirectories(dir))
         throw rtl::EFCreateError(u"Cannot create folder " + dir);
+    if (FUnusableFile) {
+        // What the user had is kept as Config.xml.bad (replacing an older one).
+        namespace fs = std::filesystem;
+        const fs::path file = rtl::StringToUtf8(FXmlFileName);
+        const fs::path bad = rtl::StringToUtf8(FXmlFileName + u".bad");
+        std::error_code error;
+        if (fs::symlink_status(file, error).type() != fs::file_type::not_found) {
+            fs::remove_all(bad, error);
+            fs::rename(file, bad, error);
+            if (error)
+                throw rtl::EFCreateError("Cannot move the unreadable settings file \"" + file.string() + "\" aside: " +
+                                         error.message());
+        }
+        FUnusableFile = false;
+    }
     doc.SaveToFile(FXmlFileName);
 }
 

@@ -9,16 +9,24 @@
 // The file: root KelSkinRes > Config > Custom > Form, whose children Style, FormBg,
 // DefaultSkinOrder, HitTestWidth, GradientHeight, TitleHeight, TitlerColor, Color,
 // FramWidth, HSB_H, HSB_S, HSB_B each hold one decimal value (FormBg a file name in
-// Skin/Custom/). On reading, the root's name does not matter and every element is the
-// first of its name found depth-first under the previous one.
+// Skin/Custom/). On reading, the root's name does not matter; every other element is
+// the first child of its name of the one before it in that path, so an element of the
+// same name anywhere else is not read.
 //
 // Decisions:
 // - A settings file never stops a program from starting: Load raises nothing for what
-//   the file holds. A file that is not well-formed (or cannot be read) leaves every
-//   value as it was and the file untouched; an element that is missing, whose text is
+//   the file holds. A file that is not well-formed (or cannot be read, or is no regular
+//   file: a folder, a pipe) leaves every value as it was, is reported once on stderr
+//   with its path and the reason, and stays untouched until the next Save, which first
+//   moves it aside to Config.xml.bad (replacing an older one) so what the user had is
+//   not lost to the defaults. An element that is missing, whose text is
 //   not a decimal integer, or a Style other than 0 or 1, keeps the current value while
 //   the rest still loads. The shift is clamped on load: hue to -180..180, saturation
-//   and brightness to -100..100.
+//   and brightness to -100..100. The metrics are taken only within bounds a real skin
+//   can use, and an out-of-range value keeps the current one like any unusable text:
+//   DefaultSkinOrder -1..64, HitTestWidth and FramWidth 0..64, TitleHeight and
+//   GradientHeight 0..2048 (a larger one would size screen-wide pictures the machine
+//   cannot hold).
 // - FormBg is taken as a file name only: any folder part (either slash) is dropped, so
 //   a file cannot point the program outside Skin/Custom/.
 // - Save creates missing folders, writes a temporary file beside the target and
@@ -27,7 +35,9 @@
 //   (SetKelFormRegistry) through which Apply reaches them. Without one, Apply tells
 //   nobody. Apply reads the count once and goes from the last entry to the first,
 //   letting pending messages run before each; entries that went away meanwhile are
-//   skipped, and a TKelSkinRes freed by such a message stops the loop.
+//   skipped, and a TKelSkinRes freed by such a message stops the loop; whatever
+//   started the broadcast (a setter, EndUpdate, ApplyDefault) then touches nothing of
+//   it, not even its OnChanged.
 // - The folder the Skin folder lies in is the executable's, unless a program or a test
 //   sets another with SetKelSkinBaseFolder before creating the component.
 // - Assigning one TKelFormSkinRes to another copies its published settings and
@@ -39,6 +49,7 @@
 #include "platform/vcl/Classes.h"
 
 #include <memory>
+#include <string>
 
 namespace kelskin {
 
@@ -71,7 +82,7 @@ rtl::String KelSkinBaseFolder();
 class TKelFormSkinRes : public vcl::TPersistent {
 public:
     explicit TKelFormSkinRes(TKelSkinRes* Owner);
-    ~TKelFormSkinRes() override = default;
+    ~TKelFormSkinRes() override;
 
     void Assign(vcl::TPersistent* Source) override;
 
@@ -122,7 +133,8 @@ public:
     vcl::TNotifyEvent OnChanged;
 
 protected:
-    // Nothing while updating or locked; otherwise the owner's Apply, then OnChanged.
+    // Nothing while updating or locked; otherwise the owner's Apply, then OnChanged
+    // unless the Apply freed these settings.
     void Changed();
 
 private:
@@ -145,6 +157,9 @@ private:
     TKelFillStyle FFillStyle = mfsBlur;
     bool FRoundWindow = true;
     bool FFlatFrame = false;
+    // Cleared by the destructor: the owner's Apply lets the forms run code that may
+    // free the owner, and with it these settings.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 class TKelSkinRes : public vcl::TComponent {
@@ -179,6 +194,9 @@ private:
     std::unique_ptr<TKelFormSkinRes> FForm;
     rtl::String FXmlFileName;
     bool FUseSkinFile = true;
+    // The last load found something at the file's place that it could not use.
+    bool FUnusableFile = false;
+    std::string FReportedFailure; // what was last reported of it on stderr
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 

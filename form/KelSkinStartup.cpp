@@ -5,8 +5,10 @@
 #include "core/uKelSkinResManager.h"
 #include "core/uKelSkinRes.h"
 #include "core/uSimpleTimer.h"
+#include "form/uKelPopupListEx.h"
 #include "form/uKelSkinForm.h"
 #include "form/uKelSkinHelper.h"
+#include "form/uKelSkinMenu.h"
 
 namespace kelskin {
 
@@ -18,6 +20,9 @@ void RegisterLibraryUnits()
     RegisterKelParentBackgroundUnit();
     RegisterSimpleTimerUnit();
     RegisterKelSkinHelperUnit();
+    // The popup menus and their hook, then the popup list, before the skin form.
+    RegisterKelSkinMenuUnit();
+    RegisterKelPopupListExUnit();
     RegisterKelSkinFormUnit();
 }
 

@@ -84,6 +84,11 @@ TRect WorkAreaOf(HWND h)
     return r;
 }
 
+bool IsKelSkinDemo()
+{
+    return vcl::Edition() == vcl::TEdition::KelSkinDemo;
+}
+
 bool IsResizeCode(LRESULT code)
 {
     return code >= HTLEFT && code <= HTBOTTOMRIGHT;
@@ -117,12 +122,8 @@ TKelSkinForm::TKelSkinForm(vcl::TComponent* AOwner)
     FOldWS = FDestForm->WindowState();
     FActive = true;
     // A window made before the skin came must ask for its client area again.
-    // The recalculation reports the hidden window's size (WM_SIZE), which must not
-    // cost a form that is to show maximised its state.
-    if (const HWND h = FormHandle()) {
+    if (const HWND h = FormHandle())
         SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (FDestForm->WindowState() != FOldWS) FDestForm->SetWindowState(FOldWS);
-    }
     if (SkinFormIsNT && vcl::Application) {
         vcl::Application->HookMainWindow(vcl::TWindowHook(this, &TKelSkinForm::AppHookProc));
         FAppHooked = true;
@@ -316,7 +317,7 @@ void TKelSkinForm::UpdateWindowRgn()
     FRgnChanging = true;
     try {
         const int W = FDestForm->Width(), H = FDestForm->Height();
-        const bool borderOk = !FImageBorder || vcl::Edition() == vcl::TEdition::KelSkinDemo;
+        const bool borderOk = !FImageBorder || IsKelSkinDemo();
         const HRGN rgn = FRoundWindow && borderOk && !IsZoomed(h) ? CreateRoundRectRgn(0, 0, W + 1, H + 1, 4, 4)
                                                                    : CreateRectRgn(0, 0, W + 1, H + 1);
         SetWindowRgn(h, rgn, TRUE);
@@ -339,7 +340,7 @@ void TKelSkinForm::RepaintNC()
     PaintFrame();
     const LONG_PTR style = GetWindowLong(h, GWL_STYLE);
     LONG_PTR drop = WS_BORDER;
-    if (vcl::Edition() == vcl::TEdition::KelSkinDemo) drop |= WS_DLGFRAME;
+    if (IsKelSkinDemo()) drop |= WS_DLGFRAME;
     if (style & WS_BORDER) SetWindowLong(h, GWL_STYLE, style & ~drop);
 }
 
@@ -589,7 +590,7 @@ void TKelSkinForm::WMSysCommand(TMessage& Message)
             frameChanged();
             if (!*alive) return;
         }
-        if (FFormState & FormStateMinimized) Restoring();
+        if (IsKelSkinDemo() || (FFormState & FormStateMinimized)) Restoring();
         return;
     default:
         Previous(Message);
@@ -629,14 +630,43 @@ void TKelSkinForm::WMGetMinMaxInfo(TMessage& Message)
             r = monitor->WorkareaRect();
         else
             r = WorkAreaOf(FormHandle());
-        const TRect work = WorkAreaOf(FormHandle());
         vcl::TSizeConstraints* c = FDestForm->Constraints();
-        info->ptMaxPosition = {r.Left, r.Top};
-        info->ptMaxSize = {r.Width(), r.Height()};
         info->ptMinTrackSize.Y = c->MinHeight() != 0 ? c->MinHeight() : FTitleHeight + (FFlatFrame ? 30 : 6);
         info->ptMinTrackSize.X = c->MinWidth() != 0 ? c->MinWidth() : 120;
-        info->ptMaxTrackSize.X = c->MaxWidth() != 0 ? c->MaxWidth() : work.Width();
-        info->ptMaxTrackSize.Y = c->MaxHeight() != 0 ? c->MaxHeight() : work.Height() - (FFixedMaxmizeSize ? 0 : 1);
+        if (IsKelSkinDemo()) {
+            const bool primary = monitor && monitor->Primary();
+            if (primary != FFormOldMonitorIsPrimary) {
+                FFormOldMonitorIsPrimary = primary;
+                FFixedMinMaxInfo = false;
+            }
+            // The window system proposes in screen coordinates; the proposal is kept
+            // relative to the work area it was made for, so the frame's overhang (the
+            // offset) is measured from the monitor and a form maximises on its own one.
+            if (!FFixedMinMaxInfo) {
+                FFixedMinMaxInfo = true;
+                FOldPtMaxPosition = {info->ptMaxPosition.X - r.Left, info->ptMaxPosition.Y - r.Top};
+                FOldPtMaxSize = info->ptMaxSize;
+                FMinMainInfoOffset = -FOldPtMaxPosition.X;
+            }
+            if (FOldWS == vcl::wsMaximized) {
+                info->ptMaxPosition = {r.Left, r.Top};
+                info->ptMaxSize = {r.Width(), r.Height() - 1};
+            } else {
+                const int d = FMinMainInfoOffset;
+                info->ptMaxPosition = {r.Left + FOldPtMaxPosition.X + d, r.Top + FOldPtMaxPosition.Y + d};
+                info->ptMaxSize = {FOldPtMaxSize.X - 2 * d, FOldPtMaxSize.Y - 2 * d};
+                if (primary) info->ptMaxSize.Y = r.Height();
+            }
+            if (c->MaxWidth() != 0) info->ptMaxTrackSize.X = c->MaxWidth();
+            if (c->MaxHeight() != 0) info->ptMaxTrackSize.Y = c->MaxHeight();
+        } else {
+            const TRect work = WorkAreaOf(FormHandle());
+            info->ptMaxPosition = {r.Left, r.Top};
+            info->ptMaxSize = {r.Width(), r.Height()};
+            info->ptMaxTrackSize.X = c->MaxWidth() != 0 ? c->MaxWidth() : work.Width();
+            info->ptMaxTrackSize.Y =
+                c->MaxHeight() != 0 ? c->MaxHeight() : work.Height() - (FFixedMaxmizeSize ? 0 : 1);
+        }
         Message.Result = 0;
     }
     Previous(Message);
@@ -692,7 +722,6 @@ void TKelSkinForm::CMShowingChanged(TMessage& Message)
     // Window creation asks for the client area without the frame (WM_NCCALCSIZE with
     // wParam 0, which keeps the rectangle); ask again before the window appears.
     const auto alive = FAlive;
-    const vcl::TWindowState state = FDestForm->WindowState();
     if (FActive && FDestForm->Visible())
         if (const HWND h = FormHandle())
             SetWindowPos(h, nullptr, 0, 0, 0, 0,
@@ -704,10 +733,6 @@ void TKelSkinForm::CMShowingChanged(TMessage& Message)
         FFixedStartFlash = true;
         HideByAlpha();
     }
-    // The frame recalculation reports the window's normal size (WM_SIZE), which the
-    // form takes for its state; a form about to show maximised must stay so.
-    if (FDestForm->WindowState() != state) FDestForm->SetWindowState(state);
-    if (!*alive) return;
     if (!PreviousAlive(Message) || !showing || !FDestForm->Visible()) return;
     const HWND h = FormHandle();
     if (h) SetTimer(h, KEL_TIMER_FORM_REVEAL, 30, nullptr);
@@ -746,7 +771,9 @@ void TKelSkinForm::HideByAlpha()
 void TKelSkinForm::RestoreAlpha()
 {
     FAlphaHidden = false;
-    FDestForm->SetAlphaBlendValue(FOldAlphaBlend.Value);
+    // The gallery never brings a form back invisible.
+    const int value = FOldAlphaBlend.Value == 0 && IsKelSkinDemo() ? 255 : FOldAlphaBlend.Value;
+    FDestForm->SetAlphaBlendValue(value);
     FDestForm->SetAlphaBlend(FOldAlphaBlend.Enabled);
 }
 
@@ -799,7 +826,7 @@ void TKelSkinForm::DoMinimizing()
     const auto alive = FAlive;
     if (vcl::Application) vcl::Application->ProcessMessages();
     if (!*alive || !FDestForm) return;
-    if (FFormState & FormStateMinimized) return;
+    if (!IsKelSkinDemo() && (FFormState & FormStateMinimized)) return;
     FFormState = (FFormState | FormStateMinimized) & ~FormStateRestored;
     HideByAlpha();
 }
@@ -810,8 +837,11 @@ void TKelSkinForm::DoRestoring()
     if (vcl::Application) vcl::Application->ProcessMessages();
     if (!*alive || !FDestForm) return;
     if (FAlphaHidden) RestoreAlpha();
-    if (!*alive || (FFormState & FormStateRestored)) return;
+    if (!*alive) return;
+    const bool demo = IsKelSkinDemo();
+    if (!demo && (FFormState & FormStateRestored)) return;
     FFormState = (FFormState & ~FormStateMinimized) | FormStateRestored;
+    if (demo && !FDestForm->CanFocus()) return;
     if (const HWND h = FormHandle()) SetFocus(h);
 }
 
@@ -923,7 +953,7 @@ void TKelSkinForm::BuildColorBackground()
     if (FActiveGradient) {
         TUpdateScope strip(*FColorBgBitmap);
         const int gh = std::max(FGradientHeight, 0);
-        const int sw = vcl::Screen ? vcl::Screen->Width() : 0;
+        const int sw = IsKelSkinDemo() ? MonitorWidth() : vcl::Screen ? vcl::Screen->Width() : 0;
         FColorBgBitmap->SetSize(sw + 10, gh);
         if (gh > 0) {
             // One column of the gradient, stretched over the strip.
@@ -934,6 +964,13 @@ void TKelSkinForm::BuildColorBackground()
         }
     }
     FillColorBkGraphic(0);
+}
+
+int TKelSkinForm::MonitorWidth() const
+{
+    if (FDestForm)
+        if (vcl::TMonitor* m = FDestForm->Monitor()) return m->Width();
+    return vcl::Screen ? vcl::Screen->Width() : 0;
 }
 
 void TKelSkinForm::FillColorBkGraphic(int GradientX)
@@ -1007,6 +1044,7 @@ void TKelSkinForm::PaintClientBackground()
     TBitmap32* source;
     int X = 0, Y = 0;
     if (colour) {
+        if (IsKelSkinDemo() && FActiveGradient && FColorBgBitmap->Width() < MonitorWidth()) BuildColorBackground();
         if (FColorBkGraphic->Width() < W || FColorBkGraphic->Height() < H) FillColorBkGraphic(-std::max(FFramWidth, 0));
         source = FColorBkGraphic.get();
     } else {

@@ -43,8 +43,25 @@
 //   form not hidden leaves its alpha settings alone. DoMinimizing and DoRestoring
 //   check after their message pump that the component still lives (a pending close
 //   or release may have freed the form and its skin), and so do their callers.
-// - The frame recalculation on a hidden window reports a normal size; a form that is
-//   to show maximised keeps its WindowState through it (at construction and when shown).
+// - Editions (vcl::Edition, fixed before start-up) where the control-gallery program
+//   (KelSkinDemo) differs from the other two:
+//   - the region is rounded whether or not an image border is set (UpdateWindowRgn);
+//   - the non-client repaint drops WS_DLGFRAME with WS_BORDER (RepaintNC);
+//   - WM_GETMINMAXINFO places a maximised form from the proposal that first reached it
+//     (kept until the form changes between a primary and another monitor) and keeps
+//     the incoming maximum tracking size unless Constraints set it (WMGetMinMaxInfo).
+//     The proposal is kept relative to the work area of the form's monitor (the window
+//     system proposes in screen coordinates), so a form maximised on a monitor that
+//     does not start at the origin stays on it;
+//   - DoMinimizing and DoRestoring run every time, whatever the library's minimised
+//     and restored bits say; a saved alpha value of 0 comes back as 255; the focus goes
+//     to the form only when it can take it; SC_RESTORE restores every time
+//     (WMSysCommand);
+//   - the gradient strip is as wide as the form's monitor plus 10 (not the screen),
+//     and the client paint rebuilds it once the form's monitor is wider
+//     (BuildColorBackground, PaintClientBackground).
+//   The user's alpha settings are saved only while the library does not hold the form
+//   at alpha 0 in every edition.
 // - Until the caption menu and the image border exist, their members here do the
 //   least that keeps the form correct: the picture background is not offset for a
 //   tiled image border, and
@@ -167,6 +184,8 @@ public:
     vcl::TList* NCCtrlList() const { return FNCCtrlList.get(); }
     // The frame width saved while the frame is suppressed (0 otherwise).
     int RealFrameWidth() const { return FOldFramWidth; }
+    // The colour style's gradient strip (wider than any form it serves).
+    const gr32::TBitmap32* GradientStrip() const { return FColorBgBitmap.get(); }
 
     // ---- Operations -----------------------------------------------------------------
     void BeginChange();
@@ -226,6 +245,8 @@ protected:
     // Alpha 0 by the library (the user's settings saved once) and back.
     void HideByAlpha();
     void RestoreAlpha();
+    // Width of the form's monitor (the screen's when it has none).
+    int MonitorWidth() const;
     bool AppHookProc(win::TMessage& Message);
     void BuildMainMenuItems();
     // The caption control at Index gets the button message when it is visible and
@@ -307,6 +328,13 @@ private:
     bool FAlphaHidden = false;
     vcl::TWindowState FOldWS = vcl::wsNormal;
     bool FAppHooked = false;
+    // KelSkinDemo's WM_GETMINMAXINFO: the first proposal that reached the form on its
+    // kind of monitor (primary or not).
+    int FMinMainInfoOffset = 0;
+    bool FFixedMinMaxInfo = false;
+    bool FFormOldMonitorIsPrimary = false;
+    rtl::TPoint FOldPtMaxPosition{};
+    rtl::TPoint FOldPtMaxSize{};
     // Cleared by the destructor; handlers that pump messages hold a copy.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

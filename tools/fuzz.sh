@@ -7,6 +7,7 @@
 # for SECONDS (default 60), all at once, one process each. Each target keeps its
 # corpus in build-fuzz/corpus/TARGET (started from seeds the build writes) and any
 # crashing input in build-fuzz/artifacts/; the log is build-fuzz/logs/TARGET.log.
+# A target's own runner options (memory caps) come from tests/fuzz/TARGET.options.
 # Exits non-zero if any target found a fault.
 set -euo pipefail
 
@@ -16,14 +17,18 @@ seconds=60
 while getopts "t:h" opt; do
   case $opt in
     t) seconds=$OPTARG ;;
-    *) sed -n '2,11p' "$0"; exit 2 ;;
+    *) sed -n '2,12p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 
-if ! command -v clang-14 >/dev/null && ! command -v clang >/dev/null || ! dpkg-query -W libclang-rt-14-dev >/dev/null 2>&1; then
-  echo "Installing clang and its fuzzer runtime"
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-14-dev
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+if ! command -v clang++-14 >/dev/null || ! installed libclang-rt-14-dev; then
+  echo "Installing clang 14 and its fuzzer runtime"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends clang-14 libclang-rt-14-dev
 fi
 cc=$(command -v clang-14 || command -v clang)
 cxx=$(command -v clang++-14 || command -v clang++)
@@ -46,8 +51,10 @@ for target in "$@"; do
   mkdir -p "$build/corpus/$target"
   seeds=()
   [ -d "$build/seeds/$target" ] && seeds=("$build/seeds/$target")
+  options=()
+  [ -f "$root/tests/fuzz/$target.options" ] && mapfile -t options < <(grep -v '^\s*\(#\|$\)' "$root/tests/fuzz/$target.options")
   echo "fuzzing $target for ${seconds}s"
-  "$bin/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  "$bin/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 "${options[@]}" \
     -artifact_prefix="$build/artifacts/$target-" "$build/corpus/$target" "${seeds[@]}" \
     >"$build/logs/$target.log" 2>&1 &
   pids[$target]=$!

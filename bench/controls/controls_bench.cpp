@@ -1,6 +1,8 @@
-// Glow text, the box blur and a full repaint of a skinned form carrying skinned
-// controls, each measured against the blended-draw reference in the same run: one
-// full-size dmBlend Draw of the area the operation produces. Glow text is drawn on
+// Glow text, the box blur, a full repaint of a skinned form carrying skinned
+// controls (in each background style), one step of the hue slider over three forms
+// and full repaints of a scroll bar and a track bar, each measured against the
+// blended-draw reference in the same run: one full-size dmBlend Draw of the area the
+// operation produces. Glow text is drawn on
 // every paint of every label and tab; a skin change repaints every control.
 //
 // Every benchmark reports megapixels per second of destination (counter "MPix/s");
@@ -10,7 +12,12 @@
 //   controls_bench                                  all of them, then the ratio table
 //   controls_bench --benchmark_filter=FormRepaint   one group
 #include "controls/KelControlsStartup.h"
+#include "controls/uKelHLSTrackBar.h"
+#include "controls/uKelSkinButton.h"
 #include "controls/uKelSkinCtrls.h"
+#include "controls/uKelSkinLabel.h"
+#include "controls/uKelSkinPanel.h"
+#include "controls/uKelSkinScrollBar.h"
 #include "core/uKelComm.h"
 #include "core/uKelSkinRes.h"
 #include "form/KelSkinStartup.h"
@@ -124,6 +131,24 @@ void BM_BoxBlur_256x64(benchmark::State& state)
     SetPixels(state, 256.0 * 64);
 }
 
+// The library and the controls started on a fresh headless desktop, for as long as
+// the object lives.
+struct TLibrarySession {
+    TLibrarySession()
+    {
+        auto owned = std::make_unique<display::THeadlessDesktop>();
+        const rtl::TRect screen{0, 0, 1280, 800};
+        owned->SetMonitors({{screen, screen}});
+        display::SetCurrent(std::move(owned));
+        win::ResetWindowSystem();
+        vcl::SelectEdition(vcl::TEdition::ZumList);
+        kelskin::RegisterLibraryUnits();
+        kelskin::RegisterControlUnits();
+        vcl::StartUp();
+    }
+    ~TLibrarySession() { vcl::ShutDown(); }
+};
+
 // ---- A full repaint of a skinned form with 20 skinned controls -------------------------
 
 // A plain skinned control painting a translucent nine-part frame.
@@ -146,17 +171,20 @@ private:
 
 constexpr int kFormW = 800, kFormH = 600;
 
+void BM_BlendRef_Form(benchmark::State& state) { BlendRef(state, kFormW, kFormH); }
+void BM_BlendRef_ThreeForms(benchmark::State& state) { BlendRef(state, kFormW, 3 * kFormH); }
+
 // The background styles a form paints: the colour gradient, a tiled picture, a
 // picture stretched to cover the form.
 enum TBackground { bgColour, bgTiled, bgStretched };
 
-// A picture file for the picture styles: soft diagonal colour bands, as a photo-like
-// background has.
 std::filesystem::path PictureDir()
 {
     return std::filesystem::temp_directory_path() / ("kelskin_bench_" + std::to_string(getpid()));
 }
 
+// A picture file for the picture styles: soft diagonal colour bands, as a photo-like
+// background has.
 std::string PictureFile(int w, int h)
 {
     const auto dir = PictureDir();
@@ -172,62 +200,49 @@ std::string PictureFile(int w, int h)
     return file.string();
 }
 
-// The headless desktop with Forms skinned 800 x 600 forms of one background style,
-// each carrying 20 skinned controls, shown and settled; shut down again at the end.
-class TFormScene {
-public:
-    TFormScene(int Forms, TBackground Background)
-    {
-        auto owned = std::make_unique<display::THeadlessDesktop>();
-        const rtl::TRect screen{0, 0, 1280, 800};
-        owned->SetMonitors({{screen, screen}});
-        display::SetCurrent(std::move(owned));
-        win::ResetWindowSystem();
-        kelskin::RegisterLibraryUnits();
-        kelskin::RegisterControlUnits();
-        vcl::StartUp();
-        const std::string picture =
-            Background == bgTiled ? PictureFile(128, 128) : Background == bgStretched ? PictureFile(640, 480) : "";
-        for (int f = 0; f < Forms; ++f) {
-            auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
-            form->SetBounds(10 + 20 * f, 10 + 20 * f, kFormW, kFormH);
-            auto* skin = new kelskin::TKelSkinForm(form);
-            skin->SetGradientHeight(300);
-            if (Background != bgColour) {
-                skin->SetStyle(kelskin::ssPicture);
-                skin->SetFillStyle(Background == bgTiled ? kelskin::mfsTile : kelskin::mfsStretch);
-                skin->SetCustomPicture(rtl::Utf8ToString(picture));
-            }
-            for (int i = 0; i < 20; ++i) {
-                auto* box = new TFramedBox(form);
-                box->SetParent(form);
-                box->SetBounds(10 + (i % 4) * 190, 10 + (i / 4) * 110, 180, 100);
-            }
-            form->Show();
-            Skins.push_back(skin);
-        }
-        Settle();
-    }
-    ~TFormScene()
-    {
-        kelskin::HSB_H = 0;
-        vcl::ShutDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(PictureDir(), ignored);
-    }
-    static void Settle()
-    {
-        for (int i = 0; i < 50; ++i) win::ProcessPendingMessages();
-    }
-    std::vector<kelskin::TKelSkinForm*> Skins;
+// A skinned 800 x 600 form of one background style, not shown yet.
+struct TSkinnedForm {
+    vcl::TForm* Form;
+    kelskin::TKelSkinForm* Skin;
 };
 
-void FormRepaint(benchmark::State& state, TBackground background)
+TSkinnedForm NewSkinnedForm(int offset, TBackground background, const std::string& picture)
 {
+    auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
+    form->SetBounds(10 + offset, 10 + offset, kFormW, kFormH);
+    auto* skin = new kelskin::TKelSkinForm(form);
+    skin->SetGradientHeight(300);
+    if (background != bgColour) {
+        skin->SetStyle(kelskin::ssPicture);
+        skin->SetFillStyle(background == bgTiled ? kelskin::mfsTile : kelskin::mfsStretch);
+        skin->SetCustomPicture(rtl::Utf8ToString(picture));
+    }
+    return {form, skin};
+}
+
+std::string PictureFor(TBackground background)
+{
+    return background == bgTiled ? PictureFile(128, 128) : background == bgStretched ? PictureFile(640, 480) : "";
+}
+
+void RemovePictures()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(PictureDir(), ignored);
+}
+
+// A skinned form with the controls Populate makes, repainted as a skin change does.
+template <class Populate>
+void FormRepaint(benchmark::State& state, Populate populate, TBackground background = bgColour)
+{
+    TLibrarySession session;
     {
-        TFormScene scene(1, background);
+        const auto [form, skin] = NewSkinnedForm(0, background, PictureFor(background));
+        populate(form);
+        form->Show();
+        for (int i = 0; i < 50; ++i) win::ProcessPendingMessages();
         for (auto _ : state) {
-            scene.Skins[0]->Repaint(); // the form, its frame and every registered control
+            skin->Repaint(); // the form, its frame and every registered control
             win::ProcessPendingMessages();
         }
     }
@@ -235,25 +250,53 @@ void FormRepaint(benchmark::State& state, TBackground background)
     state.counters["repaints/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_FormRepaint_20Controls(benchmark::State& state) { FormRepaint(state, bgColour); }
-void BM_FormRepaint_Tiled(benchmark::State& state) { FormRepaint(state, bgTiled); }
-void BM_FormRepaint_Stretched(benchmark::State& state) { FormRepaint(state, bgStretched); }
+void TwentyBoxes(vcl::TForm* form)
+{
+    for (int i = 0; i < 20; ++i) {
+        auto* box = new TFramedBox(form);
+        box->SetParent(form);
+        box->SetBounds(10 + (i % 4) * 190, 10 + (i / 4) * 110, 180, 100);
+    }
+}
+
+void BM_FormRepaint_20Controls(benchmark::State& state) { FormRepaint(state, TwentyBoxes); }
+void BM_FormRepaint_Tiled(benchmark::State& state)
+{
+    FormRepaint(state, TwentyBoxes, bgTiled);
+    RemovePictures();
+}
+void BM_FormRepaint_Stretched(benchmark::State& state)
+{
+    FormRepaint(state, TwentyBoxes, bgStretched);
+    RemovePictures();
+}
 
 // One step of the skin editor's hue slider: the shift changes and every open form
-// rebuilds its background and repaints.
+// (three, each with 20 controls) rebuilds its background and repaints.
 void HueStep(benchmark::State& state, TBackground background)
 {
     constexpr int kForms = 3;
     {
-        TFormScene scene(kForms, background);
+        TLibrarySession session;
+        const std::string picture = PictureFor(background);
+        std::vector<kelskin::TKelSkinForm*> skins;
+        for (int f = 0; f < kForms; ++f) {
+            const auto [form, skin] = NewSkinnedForm(20 * f, background, picture);
+            TwentyBoxes(form);
+            form->Show();
+            skins.push_back(skin);
+        }
+        for (int i = 0; i < 50; ++i) win::ProcessPendingMessages();
         int hue = 0;
         for (auto _ : state) {
             hue = hue % 180 + 1;
             kelskin::HSB_H = hue;
-            for (auto* skin : scene.Skins) skin->RefreshSkin();
-            TFormScene::Settle();
+            for (auto* skin : skins) skin->RefreshSkin();
+            for (int i = 0; i < 50; ++i) win::ProcessPendingMessages();
         }
+        kelskin::HSB_H = 0;
     }
+    RemovePictures();
     SetPixels(state, double(kForms) * kFormW * kFormH);
     state.counters["steps/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -262,8 +305,91 @@ void BM_HueStep_Colour(benchmark::State& state) { HueStep(state, bgColour); }
 void BM_HueStep_Tiled(benchmark::State& state) { HueStep(state, bgTiled); }
 void BM_HueStep_Stretched(benchmark::State& state) { HueStep(state, bgStretched); }
 
-void BM_BlendRef_Form(benchmark::State& state) { BlendRef(state, kFormW, kFormH); }
-void BM_BlendRef_ThreeForms(benchmark::State& state) { BlendRef(state, kFormW, 3 * kFormH); }
+// The library's own controls: four translucent panels, each holding a glowing label,
+// two push buttons and a tool button with a caption (20 controls).
+void BM_FormRepaint_RealControls(benchmark::State& state)
+{
+    FormRepaint(state, [](vcl::TForm* form) {
+        for (int i = 0; i < 4; ++i) {
+            auto* panel = new kelskin::TKelSkinPanel(form);
+            panel->SetParent(form);
+            panel->SetBounds(10 + (i % 2) * 390, 10 + (i / 2) * 280, 380, 270);
+            auto* label = new kelskin::TKelSkinLabel(form);
+            label->SetParent(panel);
+            label->SetLeft(12);
+            label->SetTop(12);
+            label->SetCaption(u"Skinned caption text");
+            for (int b = 0; b < 2; ++b) {
+                auto* button = new kelskin::TKelSkinButton(form);
+                button->SetParent(panel);
+                button->SetBounds(12 + b * 90, 50, 80, 27);
+                button->SetCaption(u"OK");
+            }
+            auto* tool = new kelskin::TKelSkinToolButton(form);
+            tool->SetParent(panel);
+            tool->SetBounds(200, 50, 90, 26);
+            tool->SetCaption(u"Tool");
+            tool->SetCaptionVisible(true);
+            tool->CaptionOffset()->SetX(8);
+            tool->CaptionOffset()->SetY(6);
+        }
+    });
+}
+
+// ---- Scroll bars and track bars ------------------------------------------------------
+// A full repaint of one bar on a skinned form: its part of the form's background, then
+// its pictures. A scroll bar repaints at every hot-part change, step and drag move; a
+// track bar at every mouse move over it. The scroll bar with a page far larger than
+// its range must cost what an ordinary one costs: only the visible part of its thumb
+// is stretched.
+
+constexpr int kBarLength = 400, kBarThick = 10, kTrackW = 230, kTrackH = 28;
+
+void BM_BlendRef_ScrollBar(benchmark::State& state) { BlendRef(state, kBarThick, kBarLength); }
+void BM_BlendRef_TrackBar(benchmark::State& state) { BlendRef(state, kTrackW, kTrackH); }
+
+// Repaints Control (on a shown skinned form) as fast as it can.
+void RepaintLoop(benchmark::State& state, vcl::TForm* form, vcl::TWinControl* control)
+{
+    form->Show();
+    for (int i = 0; i < 50; ++i) win::ProcessPendingMessages();
+    for (auto _ : state) {
+        control->Invalidate();
+        win::ProcessPendingMessages();
+    }
+}
+
+void ScrollBarRepaint(benchmark::State& state, int page)
+{
+    TLibrarySession session;
+    auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
+    form->SetBounds(10, 10, 200, kBarLength + 60);
+    new kelskin::TKelSkinForm(form);
+    auto* bar = new kelskin::TKelSkinScrollBar(form);
+    bar->SetParent(form);
+    bar->SetKind(vcl::sbVertical);
+    bar->SetBounds(20, 10, kBarThick, kBarLength);
+    bar->SetRange(0, 999, 300, page);
+    RepaintLoop(state, form, bar);
+    SetPixels(state, double(kBarThick) * kBarLength);
+}
+
+void BM_ScrollBarRepaint_Page(benchmark::State& state) { ScrollBarRepaint(state, 200); }
+void BM_ScrollBarRepaint_HugePage(benchmark::State& state) { ScrollBarRepaint(state, 100000000); }
+
+void BM_TrackBarRepaint_Hue(benchmark::State& state)
+{
+    TLibrarySession session;
+    auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
+    form->SetBounds(10, 10, 300, 100);
+    new kelskin::TKelSkinForm(form);
+    auto* bar = new kelskin::TKelHLSTrackBar(form);
+    bar->SetParent(form);
+    bar->SetBounds(20, 10, kTrackW, kTrackH);
+    bar->SetKind(kelskin::hlsH);
+    RepaintLoop(state, form, bar);
+    SetPixels(state, double(kTrackW) * kTrackH);
+}
 
 BENCHMARK(BM_BlendRef_Caption);
 BENCHMARK(BM_DrawTextGlow_Caption);
@@ -272,12 +398,18 @@ BENCHMARK(BM_BlendRef_Blur);
 BENCHMARK(BM_BoxBlur_256x64);
 BENCHMARK(BM_BlendRef_Form)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormRepaint_20Controls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormRepaint_RealControls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormRepaint_Tiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormRepaint_Stretched)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlendRef_ThreeForms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HueStep_Colour)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HueStep_Tiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HueStep_Stretched)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlendRef_ScrollBar);
+BENCHMARK(BM_ScrollBarRepaint_Page);
+BENCHMARK(BM_ScrollBarRepaint_HugePage);
+BENCHMARK(BM_BlendRef_TrackBar);
+BENCHMARK(BM_TrackBarRepaint_Hue);
 
 // Goals as time budgets: the area over the budget gives the MPix/s to reach.
 const std::vector<benchsupport::TRatioRow> kRatioRows = {
@@ -299,6 +431,12 @@ const std::vector<benchsupport::TRatioRow> kRatioRows = {
      3 * 800 * 600 / 12000.0},
     {"  the same, stretched picture (16 ms)", "BM_HueStep_Stretched", "Draw dmBlend 800x1800", "BM_BlendRef_ThreeForms",
      0, 3 * 800 * 600 / 16000.0},
+    {"Skinned form 800x600 + panels, labels, buttons, repaint", "BM_FormRepaint_RealControls",
+     "Draw dmBlend 800x600", "BM_BlendRef_Form"},
+    {"Scroll bar 10x400, page, repaint", "BM_ScrollBarRepaint_Page", "Draw dmBlend 10x400", "BM_BlendRef_ScrollBar"},
+    {"Scroll bar 10x400, huge page, repaint", "BM_ScrollBarRepaint_HugePage", "Draw dmBlend 10x400",
+     "BM_BlendRef_ScrollBar"},
+    {"Hue track bar 230x28, repaint", "BM_TrackBarRepaint_Hue", "Draw dmBlend 230x28", "BM_BlendRef_TrackBar"},
 };
 
 } // namespace

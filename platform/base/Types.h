@@ -12,15 +12,21 @@
 
 namespace rtl {
 
+// The geometry types have constructors as well as member initialisers, so both
+// TPoint{x, y} and TPoint(x, y) build with every compiler the project supports.
 struct TPoint {
     int X = 0;
     int Y = 0;
+    constexpr TPoint() = default;
+    constexpr TPoint(int x, int y) : X(x), Y(y) {}
     friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
 struct TSize {
     int cx = 0;
     int cy = 0;
+    constexpr TSize() = default;
+    constexpr TSize(int w, int h) : cx(w), cy(h) {}
     friend bool operator==(const TSize&, const TSize&) = default;
 };
 
@@ -29,6 +35,8 @@ struct TRect {
     int Top = 0;
     int Right = 0;
     int Bottom = 0;
+    constexpr TRect() = default;
+    constexpr TRect(int left, int top, int right, int bottom) : Left(left), Top(top), Right(right), Bottom(bottom) {}
 
     constexpr int Width() const { return Right - Left; }
     constexpr int Height() const { return Bottom - Top; }

@@ -36,7 +36,7 @@ int64_t RowStride(int64_t width, int bitCount) { return (width * bitCount + 31) 
 } // namespace
 
 void DecodeBmp(std::span<const uint8_t> data, gr32::TBitmap32& out, TBmpInfo* info, std::string_view name)
-{
+try {
     using detail::DecodeError;
     const uint8_t* p = data.data();
     const size_t size = data.size();
@@ -119,6 +119,10 @@ void DecodeBmp(std::span<const uint8_t> data, gr32::TBitmap32& out, TBmpInfo* in
     detail::CommitPicture(out, picture);
     if (info)
         *info = TBmpInfo{static_cast<int>(width), static_cast<int>(height), bitCount, topDown, bitCount == 32 && anyAlpha};
+} catch (const std::bad_alloc&) {
+    detail::OutOfMemory(kFormat, name);
+} catch (const rtl::EOutOfMemory&) {
+    detail::OutOfMemory(kFormat, name);
 }
 
 std::vector<uint8_t> EncodeBmp(const gr32::TBitmap32& picture, int bitCount, bool topDown)

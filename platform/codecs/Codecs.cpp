@@ -73,18 +73,20 @@ void CheckDimensions(const char* format, std::string_view name, int64_t width, i
 {
     if (width < 1 || height < 1)
         DecodeError(format, name, "invalid size " + std::to_string(width) + " x " + std::to_string(height));
-    if (width > MaxPictureSide || height > MaxPictureSide || width * height > gMaxDecodePixels)
-        DecodeError(format, name, "picture too large (" + std::to_string(width) + " x " +
-                                      std::to_string(height) + ")");
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (width > MaxPictureSide || height > MaxPictureSide)
+        DecodeError(format, name, "picture too large (" + size + "; a side may be at most " +
+                                      std::to_string(MaxPictureSide) + " pixels)");
+    if (width * height > gMaxDecodePixels)
+        DecodeError(format, name, "picture too large (" + size + "; at most " + std::to_string(gMaxDecodePixels) +
+                                      " pixels)");
 }
 
-void CommitPicture(gr32::TBitmap32& out, const gr32::TBitmap32& decoded)
+void OutOfMemory(const char* format, std::string_view name) { DecodeError(format, name, "out of memory"); }
+
+void CommitPicture(gr32::TBitmap32& out, gr32::TBitmap32& decoded)
 {
-    out.BeginUpdate();
-    out.SetSize(decoded.Width(), decoded.Height());
-    std::copy_n(decoded.Bits(), size_t(decoded.Width()) * size_t(decoded.Height()), out.Bits());
-    out.Changed();
-    out.EndUpdate();
+    out.TakePixels(decoded);
 }
 
 } // namespace detail

@@ -12,10 +12,16 @@
 //   On success the output keeps its draw mode and other properties; only its size
 //   and pixels change, and OnChange fires once.
 // - Size limits are checked before anything big is allocated: no side may exceed
-//   MaxPictureSide, width x height may not exceed MaxDecodePixels() (2^28 unless
-//   changed), a BMP must hold all the pixel rows it claims, and a PNG's claimed
-//   image data must be reachable from its file size at deflate's best ratio.
-//   A GIF's composed frames together count against MaxDecodePixels().
+//   MaxPictureSide, width x height may not exceed MaxDecodePixels() (2^26 unless
+//   changed), a BMP must hold all the pixel rows it claims, and a PNG beyond 64 MB
+//   decoded must be reachable from its file size at deflate's best ratio, counted at
+//   the 32 bits per pixel it decodes to whatever its bit depth. A GIF is walked once
+//   before anything is decoded: its frame count (MaxGifFrames) and its composed
+//   frames together (against MaxDecodePixels()) are checked then.
+// - Memory: a decode holds at most one full-size copy of its result beyond the
+//   decoder's own working rows; the result is moved, not copied, into the output.
+//   JPEG rows are kept as they are decoded, so a file that ends early costs only the
+//   rows it held.
 // - PNG: every colour type and bit depth, tRNS and interlace, decoded to 8-bit RGBA.
 //   16-bit samples keep their high byte; gamma chunks are ignored (pictures are
 //   UI artwork, drawn as stored). A missing IEND or bad CRC raises.
@@ -25,11 +31,16 @@
 //   $00BBGGRR at 8 bits; Partial for alpha channels and any other palette tRNS.
 // - JPEG: decoded opaque (alpha 255), grey and CMYK included. A file that ends before
 //   its image data does raises; libjpeg's recoverable "corrupt data" warnings do not.
-//   The encoder drops alpha.
+//   The library's own buffers may take 64 MB plus the decoded picture's bytes: a
+//   progressive file whose coefficients need more (4:4:4 colour near the pixel limit)
+//   is refused. The encoder drops alpha.
 // - GIF: every frame is composed onto the logical screen (transparent to begin with;
 //   the background colour index is ignored, as browsers do) and handed out as a full
 //   screen-sized picture. Disposal 2 clears the frame's rectangle to transparent,
-//   3 restores what was there before, anything else leaves the frame. Pixels whose
+//   3 restores what was there before, anything else leaves the frame. A frame is
+//   clipped to the screen before its lines are decoded: lines below the screen are
+//   skipped without decoding them, and the lines a file decodes in all (whole frame
+//   widths) count against MaxDecodePixels() too. Pixels whose
 //   index lies beyond the colour table are opaque black. A file that ends cleanly
 //   between frames (missing trailer) keeps the frames read so far; a frame cut short
 //   raises. LoopCount is the NETSCAPE2.0 loop count (0 = forever), -1 without one.
@@ -61,7 +72,9 @@ TPictureFormat DetectFormat(std::span<const uint8_t> data);
 const char* FormatName(TPictureFormat format);
 
 constexpr int MaxPictureSide = 65535;
-constexpr int64_t DefaultMaxDecodePixels = int64_t(1) << 28;
+// 2^26 pixels: 256 MB decoded, an 8192 x 8192 picture, far above any skin or
+// screen-sized background.
+constexpr int64_t DefaultMaxDecodePixels = int64_t(1) << 26;
 // One limit for the whole program (everything runs on one thread). Fuzzers and
 // memory-tight callers lower it; values below 1 restore the default.
 int64_t MaxDecodePixels();
@@ -127,6 +140,8 @@ struct TGifAnimation {
 
 // The animation is replaced only on success.
 void DecodeGif(std::span<const uint8_t> data, TGifAnimation& out, std::string_view name = {});
+// The most frames one GIF may hold.
+constexpr int MaxGifFrames = 4096;
 // Every frame must have the animation's size and there must be at least one.
 // Delays are stored in hundredths of a second (rounded half up).
 std::vector<uint8_t> EncodeGif(const TGifAnimation& animation);

@@ -157,13 +157,101 @@ IndexedFrame IndexFrame(const gr32::TBitmap32& picture)
     return frame;
 }
 
+// The logical screen: some writers leave its size 0, and the first frame's extent
+// stands in.
+void ScreenSize(const GifFileType& gif, const GifImageDesc& first, int& width, int& height)
+{
+    width = gif.SWidth > 0 ? gif.SWidth : first.Left + first.Width;
+    height = gif.SHeight > 0 ? gif.SHeight : first.Top + first.Height;
+}
+
+// How many of a frame's lines (in the order ROWS they come in the file) must be
+// decoded to reach every line that lands on a WIDTH x HEIGHT screen; the rest are
+// skipped. None when the frame lies off the screen.
+size_t RowsNeeded(const std::vector<int>& rows, const GifImageDesc& desc, int width, int height)
+{
+    if (desc.Left >= width || desc.Top >= height || desc.Width == 0)
+        return 0;
+    size_t needed = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (desc.Top + rows[i] < height)
+            needed = i + 1;
+    return needed;
+}
+
+// Copies the SRC rectangle of FROM to (X, Y) of TO; both lie inside their pictures.
+void CopyRect(const gr32::TBitmap32& from, const gr32::TRect& src, gr32::TBitmap32& to, int x, int y)
+{
+    for (int row = 0; row < src.Height(); ++row)
+        std::copy_n(from.PixelPtr(src.Left, src.Top + row), src.Width(), to.PixelPtr(x, y + row));
+}
+
+// A first walk over the file's records that decodes nothing: the number of frames,
+// their composed pixels and the lines they would decode are checked against the
+// limits before the real decode allocates or decodes anything. A file that breaks
+// off is left to the real decode to report.
+void PlanGif(std::span<const uint8_t> data, std::string_view name)
+{
+    using detail::DecodeError;
+    GifSource source{data.data(), data.size(), 0};
+    int error = 0;
+    std::unique_ptr<GifFileType, DecoderCloser> gif(DGifOpen(&source, GifRead, &error));
+    if (!gif)
+        return;
+    int frames = 0, width = 0, height = 0;
+    int64_t composed = 0, decoded = 0;
+    for (;;) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR || record == TERMINATE_RECORD_TYPE)
+            return;
+        GifByteType* block = nullptr;
+        if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR)
+                return;
+        } else if (record == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
+                return;
+            const GifImageDesc desc = gif->Image;
+            if (desc.Left < 0 || desc.Top < 0 || desc.Width < 0 || desc.Height < 0)
+                return;
+            if (++frames == 1) {
+                ScreenSize(*gif, desc, width, height);
+                detail::CheckDimensions(kFormat, name, width, height);
+            }
+            if (frames > MaxGifFrames)
+                DecodeError(kFormat, name, "more than " + std::to_string(MaxGifFrames) + " frames");
+            composed += int64_t(width) * height;
+            if (composed > MaxDecodePixels())
+                DecodeError(kFormat, name, "too many frames for a " + std::to_string(width) + " x " +
+                                               std::to_string(height) + " animation");
+            decoded += int64_t(RowsNeeded(RowOrder(desc.Height, desc.Interlace), desc, width, height)) * desc.Width;
+            if (decoded > MaxDecodePixels())
+                DecodeError(kFormat, name, "its frames hold more pixels than allowed");
+            int codeSize = 0;
+            if (DGifGetCode(gif.get(), &codeSize, &block) == GIF_ERROR)
+                return;
+            while (block)
+                if (DGifGetCodeNext(gif.get(), &block) == GIF_ERROR)
+                    return;
+        } else {
+            return;
+        }
+        while (block)
+            if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR)
+                return;
+    }
+}
+
 } // namespace
 
 void DecodeGif(std::span<const uint8_t> data, TGifAnimation& out, std::string_view name)
-{
+try {
     using detail::DecodeError;
     if (DetectFormat(data) != TPictureFormat::Gif)
         DecodeError(kFormat, name, "not a GIF file (bad signature)");
+    // The limits hold before anything big is allocated or a line is decoded.
+    PlanGif(data, name);
     GifSource source{data.data(), data.size(), 0};
     int error = 0;
     std::unique_ptr<GifFileType, DecoderCloser> gif(DGifOpen(&source, GifRead, &error));
@@ -172,10 +260,13 @@ void DecodeGif(std::span<const uint8_t> data, TGifAnimation& out, std::string_vi
 
     TGifAnimation result;
     result.LoopCount = -1;
-    gr32::TBitmap32 canvas;
-    gr32::TBitmap32 previous;
+    // Each frame's picture starts from the one before it with that frame's disposal
+    // applied, so no separate screen is kept; only the rectangle a "restore previous"
+    // frame covers is saved, until the next frame needs it.
+    gr32::TRect disposeRect;
+    int pendingDisposal = DISPOSAL_UNSPECIFIED;
+    gr32::TBitmap32 saved;
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
-    int64_t composedPixels = 0;
     std::vector<GifPixelType> line;
 
     for (bool done = false; !done;) {
@@ -194,17 +285,18 @@ void DecodeGif(std::span<const uint8_t> data, TGifAnimation& out, std::string_vi
             const int frameNumber = int(result.Frames.size()) + 1;
             if (desc.Left < 0 || desc.Top < 0 || desc.Width < 0 || desc.Height < 0)
                 DecodeError(kFormat, name, "frame " + std::to_string(frameNumber) + " has an invalid position");
+            gr32::TBitmap32 picture;
             if (result.Frames.empty()) {
-                // Some writers leave the screen size 0; the first frame's extent stands in.
-                result.Width = gif->SWidth > 0 ? gif->SWidth : desc.Left + desc.Width;
-                result.Height = gif->SHeight > 0 ? gif->SHeight : desc.Top + desc.Height;
+                ScreenSize(*gif, desc, result.Width, result.Height);
                 detail::CheckDimensions(kFormat, name, result.Width, result.Height);
-                canvas.SetSize(result.Width, result.Height);
+                picture.SetSize(result.Width, result.Height);
+            } else {
+                picture.Assign(result.Frames.back().Picture);
+                if (pendingDisposal == DISPOSE_BACKGROUND)
+                    picture.FillRectS(disposeRect.Left, disposeRect.Top, disposeRect.Right, disposeRect.Bottom, 0);
+                else if (pendingDisposal == DISPOSE_PREVIOUS)
+                    CopyRect(saved, saved.BoundsRect(), picture, disposeRect.Left, disposeRect.Top);
             }
-            composedPixels += int64_t(result.Width) * result.Height;
-            if (composedPixels > MaxDecodePixels())
-                DecodeError(kFormat, name, "too many frames for a " + std::to_string(result.Width) + " x " +
-                                               std::to_string(result.Height) + " animation");
             const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
             if (!map || !map->Colors)
                 DecodeError(kFormat, name, "frame " + std::to_string(frameNumber) + " has no colour table");
@@ -213,29 +305,39 @@ void DecodeGif(std::span<const uint8_t> data, TGifAnimation& out, std::string_vi
             for (int i = 0; i < std::min(map->ColorCount, 256); ++i)
                 palette[size_t(i)] = gr32::Color32(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue);
             const int transparent = control.TransparentColor;
-            if (control.DisposalMode == DISPOSE_PREVIOUS)
-                previous = canvas;
-
-            if (desc.Width > 0 && desc.Height > 0) {
+            // The frame clipped to the screen.
+            gr32::TRect clip{desc.Left, desc.Top, std::min(desc.Left + desc.Width, result.Width),
+                             std::min(desc.Top + desc.Height, result.Height)};
+            if (clip.Width() <= 0 || clip.Height() <= 0)
+                clip = gr32::TRect{};
+            if (control.DisposalMode == DISPOSE_PREVIOUS) {
+                saved.SetSize(clip.Width(), clip.Height());
+                CopyRect(picture, clip, saved, 0, 0);
+            }
+            const std::vector<int> rows = RowOrder(desc.Height, desc.Interlace);
+            const size_t needed = RowsNeeded(rows, desc, result.Width, result.Height);
+            if (needed > 0) {
                 line.resize(size_t(desc.Width));
-                for (int y : RowOrder(desc.Height, desc.Interlace)) {
+                for (size_t i = 0; i < needed; ++i) {
                     if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR)
                         DecodeError(kFormat, name, "frame " + std::to_string(frameNumber) + ": " +
                                                        GifFault(gif->Error));
-                    const int cy = desc.Top + y;
+                    const int cy = desc.Top + rows[i];
                     if (cy >= result.Height)
                         continue;
-                    gr32::TColor32* row = canvas.ScanLine(cy);
-                    const int width = std::min(desc.Width, result.Width - desc.Left);
-                    for (int x = 0; x < width; ++x)
+                    gr32::TColor32* row = picture.ScanLine(cy);
+                    for (int x = 0; x < clip.Width(); ++x)
                         if (line[size_t(x)] != transparent)
                             row[desc.Left + x] = palette[line[size_t(x)]];
                 }
-            } else {
-                // An empty frame still carries its (empty) image data.
+            }
+            if (needed == 0 || needed < rows.size()) {
+                // Lines off the screen: their data is skipped block by block, undecoded.
                 int codeSize = 0;
                 GifByteType* block = nullptr;
-                if (DGifGetCode(gif.get(), &codeSize, &block) == GIF_ERROR)
+                if (needed == 0 && DGifGetCode(gif.get(), &codeSize, &block) == GIF_ERROR)
+                    DecodeError(kFormat, name, GifFault(gif->Error));
+                if (needed > 0 && DGifGetCodeNext(gif.get(), &block) == GIF_ERROR)
                     DecodeError(kFormat, name, GifFault(gif->Error));
                 while (block)
                     if (DGifGetCodeNext(gif.get(), &block) == GIF_ERROR)
@@ -243,14 +345,14 @@ void DecodeGif(std::span<const uint8_t> data, TGifAnimation& out, std::string_vi
             }
 
             TGifFrame& frame = result.Frames.emplace_back();
-            frame.Picture = canvas;
+            frame.Picture.TakePixels(picture);
             frame.DelayMs = control.DelayTime * 10;
             frame.Disposal = control.DisposalMode;
             frame.TransparentIndex = transparent;
-            if (control.DisposalMode == DISPOSE_BACKGROUND)
-                canvas.FillRectS(desc.Left, desc.Top, desc.Left + desc.Width, desc.Top + desc.Height, 0);
-            else if (control.DisposalMode == DISPOSE_PREVIOUS)
-                canvas = previous;
+            pendingDisposal = control.DisposalMode;
+            disposeRect = clip;
+            if (pendingDisposal != DISPOSE_PREVIOUS)
+                saved.SetSize(0, 0);
             control = GraphicsControlBlock{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
             break;
         }
@@ -285,6 +387,10 @@ void DecodeGif(std::span<const uint8_t> data, TGifAnimation& out, std::string_vi
     if (result.Frames.empty())
         DecodeError(kFormat, name, "the file holds no frames");
     out = std::move(result);
+} catch (const std::bad_alloc&) {
+    detail::OutOfMemory(kFormat, name);
+} catch (const rtl::EOutOfMemory&) {
+    detail::OutOfMemory(kFormat, name);
 }
 
 std::vector<uint8_t> EncodeGif(const TGifAnimation& animation)

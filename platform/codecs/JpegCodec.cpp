@@ -15,6 +15,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace codecs {
 
@@ -103,7 +104,21 @@ bool ReadJpegHeader(JpegReadContext* ctx, const uint8_t* data, size_t size, long
 }
 
 // Writes B,G,R,A rows; CMYK arrives in the same four bytes and is converted here.
-bool ReadJpegPixels(JpegReadContext* ctx, uint8_t* bits, size_t stride)
+// The decoded rows, kept in blocks of about a megabyte as they come: a file that
+// claims a huge picture and ends early costs only the rows it really held.
+struct JpegRows {
+    size_t RowBytes = 0;
+    size_t RowsPerBlock = 1;
+    std::vector<std::vector<uint8_t>> Blocks;
+    uint8_t* Row(size_t y)
+    {
+        const size_t block = y / RowsPerBlock;
+        if (block == Blocks.size()) Blocks.emplace_back(RowBytes * RowsPerBlock);
+        return Blocks[block].data() + (y % RowsPerBlock) * RowBytes;
+    }
+};
+
+bool ReadJpegPixels(JpegReadContext* ctx, JpegRows& rows)
 {
     if (setjmp(ctx->err.jump))
         return false;
@@ -115,7 +130,7 @@ bool ReadJpegPixels(JpegReadContext* ctx, uint8_t* bits, size_t stride)
         return false;
     }
     while (ctx->cinfo.output_scanline < ctx->cinfo.output_height) {
-        uint8_t* row = bits + size_t(ctx->cinfo.output_scanline) * stride;
+        uint8_t* row = rows.Row(ctx->cinfo.output_scanline);
         if (jpeg_read_scanlines(&ctx->cinfo, &row, 1) != 1) {
             std::snprintf(ctx->err.message, sizeof ctx->err.message, "image data ended early");
             return false;
@@ -197,7 +212,7 @@ struct JpegWriteGuard {
 } // namespace
 
 void DecodeJpeg(std::span<const uint8_t> data, gr32::TBitmap32& out, TJpegInfo* info, std::string_view name)
-{
+try {
     if (DetectFormat(data) != TPictureFormat::Jpeg)
         detail::DecodeError(kFormat, name, "not a JPEG file (no start-of-image marker)");
     JpegReadContext ctx{};
@@ -208,15 +223,35 @@ void DecodeJpeg(std::span<const uint8_t> data, gr32::TBitmap32& out, TJpegInfo* 
     if (!ReadJpegHeader(&ctx, data.data(), data.size(), maxMemory))
         detail::DecodeError(kFormat, name, ctx.err.message);
     detail::CheckDimensions(kFormat, name, ctx.cinfo.image_width, ctx.cinfo.image_height);
+    // Now that the size is known, the library's own buffers (a progressive file keeps
+    // every coefficient) may take 64 MB plus the decoded picture's bytes, no more; a
+    // file that would need more is refused ("backing store not supported"). Its
+    // buffers go at the end of the decode, before the rows are joined into the picture.
+    ctx.cinfo.mem->max_memory_to_use = long(std::min<int64_t>(
+        (int64_t(64) << 20) + int64_t(ctx.cinfo.image_width) * ctx.cinfo.image_height * 4, LONG_MAX));
 
-    gr32::TBitmap32 picture(int(ctx.cinfo.image_width), int(ctx.cinfo.image_height));
-    if (!ReadJpegPixels(&ctx, reinterpret_cast<uint8_t*>(picture.Bits()), size_t(picture.Width()) * 4))
+    JpegRows rows;
+    rows.RowBytes = size_t(ctx.cinfo.image_width) * 4;
+    rows.RowsPerBlock = std::max<size_t>(1, (size_t(1) << 20) / rows.RowBytes);
+    if (!ReadJpegPixels(&ctx, rows))
         detail::DecodeError(kFormat, name, ctx.err.message);
+    // Into one picture, each block let go once copied.
+    gr32::TBitmap32 picture(int(ctx.cinfo.image_width), int(ctx.cinfo.image_height));
+    for (size_t b = 0; b < rows.Blocks.size(); ++b) {
+        const size_t first = b * rows.RowsPerBlock;
+        const size_t count = std::min(rows.RowsPerBlock, size_t(picture.Height()) - first);
+        std::memcpy(picture.ScanLine(int(first)), rows.Blocks[b].data(), count * rows.RowBytes);
+        std::vector<uint8_t>().swap(rows.Blocks[b]);
+    }
 
     detail::CommitPicture(out, picture);
     if (info)
         *info = TJpegInfo{picture.Width(), picture.Height(), ctx.cinfo.jpeg_color_space == JCS_GRAYSCALE,
                           ctx.cinfo.progressive_mode != 0};
+} catch (const std::bad_alloc&) {
+    detail::OutOfMemory(kFormat, name);
+} catch (const rtl::EOutOfMemory&) {
+    detail::OutOfMemory(kFormat, name);
 }
 
 std::vector<uint8_t> EncodeJpeg(const gr32::TBitmap32& picture, int quality)

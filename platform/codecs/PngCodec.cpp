@@ -21,6 +21,7 @@ constexpr const char* kFormat = "PNG";
 // Deflate never expands more than this per input byte; a header claiming more raw
 // image data than the whole file could inflate to is a lie.
 constexpr int64_t kDeflateMaxRatio = 1032;
+constexpr int64_t kDecodedSlack = int64_t(64) << 20;
 
 // ---- reading ----------------------------------------------------------------------
 
@@ -131,7 +132,7 @@ void ReadTransparency(PngReadContext* ctx)
 
 // Creates the libpng structs, reads the header and sets up the conversion to
 // 8-bit B,G,R,A. On failure ctx->message says why.
-bool ReadPngHeader(PngReadContext* ctx)
+bool ReadPngHeader(PngReadContext* ctx, std::string_view name)
 {
     ctx->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, ctx, PngReadError, PngIgnoreWarning);
     if (!ctx->png) {
@@ -146,7 +147,8 @@ bool ReadPngHeader(PngReadContext* ctx)
     if (setjmp(png_jmpbuf(ctx->png)))
         return false;
     png_set_read_fn(ctx->png, ctx, PngReadData);
-    png_set_user_limits(ctx->png, MaxPictureSide, MaxPictureSide);
+    // Our own size check names the size; libpng's would say only "Invalid IHDR data".
+    png_set_user_limits(ctx->png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     // Mutated inputs would almost never get past the checksums otherwise.
     png_set_crc_action(ctx->png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
@@ -155,6 +157,9 @@ bool ReadPngHeader(PngReadContext* ctx)
     png_read_info(ctx->png, ctx->info);
     png_get_IHDR(ctx->png, ctx->info, &ctx->width, &ctx->height, &ctx->bitDepth, &ctx->colorType, &ctx->interlace,
                  nullptr, nullptr);
+    // Before libpng sizes its row buffers from the header (not from inside libpng, so
+    // raising is safe here).
+    detail::CheckDimensions(kFormat, name, ctx->width, ctx->height);
     ReadTransparency(ctx);
 
     png_set_expand(ctx->png); // palette -> RGB, grey < 8 bits -> 8 bits, tRNS -> alpha
@@ -261,22 +266,20 @@ struct PngWriteGuard {
 } // namespace
 
 void DecodePng(std::span<const uint8_t> data, gr32::TBitmap32& out, TPngInfo* info, std::string_view name)
-{
+try {
     if (DetectFormat(data) != TPictureFormat::Png)
         detail::DecodeError(kFormat, name, "not a PNG file (bad signature)");
     PngReadContext ctx{};
     ctx.data = data.data();
     ctx.size = data.size();
     PngReadGuard guard{ctx};
-    if (!ReadPngHeader(&ctx))
+    if (!ReadPngHeader(&ctx, name))
         detail::DecodeError(kFormat, name, ctx.message);
-    detail::CheckDimensions(kFormat, name, ctx.width, ctx.height);
-    const int channels = ctx.colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
-                         : ctx.colorType == PNG_COLOR_TYPE_RGB      ? 3
-                         : ctx.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
-                                                                      : 1;
-    const int64_t rawRowBytes = (int64_t(ctx.width) * channels * ctx.bitDepth + 7) / 8 + 1;
-    if (rawRowBytes * ctx.height > kDeflateMaxRatio * int64_t(data.size()) + 65536)
+    // The file must be able to hold what it claims. Counted at the 32 bits per pixel
+    // the picture decodes to (a 1-bit picture is 32 times its packed data), scaled by
+    // deflate's best ratio over 8-bit samples; pictures up to 64 MB decoded pass.
+    const int64_t decodedBytes = int64_t(ctx.width) * ctx.height * 4;
+    if (decodedBytes > 4 * kDeflateMaxRatio * int64_t(data.size()) + kDecodedSlack)
         detail::DecodeError(kFormat, name, "the file is too short for a " + std::to_string(ctx.width) + " x " +
                                                std::to_string(ctx.height) + " picture");
     if (ctx.rowBytes != size_t(ctx.width) * 4)
@@ -293,6 +296,10 @@ void DecodePng(std::span<const uint8_t> data, gr32::TBitmap32& out, TPngInfo* in
     if (info)
         *info = TPngInfo{int(ctx.width), int(ctx.height), ctx.colorType, ctx.bitDepth,
                          ctx.interlace != PNG_INTERLACE_NONE, ctx.transparency, ctx.transparentColor};
+} catch (const std::bad_alloc&) {
+    detail::OutOfMemory(kFormat, name);
+} catch (const rtl::EOutOfMemory&) {
+    detail::OutOfMemory(kFormat, name);
 }
 
 std::vector<uint8_t> EncodePng(const gr32::TBitmap32& picture, int compressionLevel, bool withAlpha)

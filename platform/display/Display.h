@@ -105,6 +105,11 @@ struct TLayer {
     bool Topmost = false;              // kept above ordinary windows
     uintptr_t Owner = 0;               // the owner window's Id (0: none)
     const std::u16string* Title = nullptr;
+    // The window is an icon: minimised, or hidden along with its minimised owner.
+    // Nothing of it shows (Bounds are where it returns to); a real display keeps its
+    // window as an icon, so the window manager can give it back (RestoreRequest).
+    bool Minimized = false;
+    bool Active = false;               // the window system's active window
 };
 
 // The standard cursor shapes a display can show.
@@ -115,9 +120,10 @@ enum class TCursorShape : uint8_t {
 
 // What a real display reports about its windows beside input: the window manager or
 // the user moved or sized a window (Bounds: its new screen rectangle), asked to close
-// it, or gave it or took away the keyboard focus. Delivered from PopInput, in order
-// with the input events around them, to the handler the window system registers.
-enum class TWindowEventKind : uint8_t { Moved, CloseRequest, GotFocus, LostFocus };
+// it, gave it or took away the keyboard focus, or gave back a minimised window
+// (RestoreRequest). Delivered from PopInput, in order with the input events around
+// them, to the handler the window system registers.
+enum class TWindowEventKind : uint8_t { Moved, CloseRequest, GotFocus, LostFocus, RestoreRequest };
 struct TWindowEvent {
     TWindowEventKind Kind = TWindowEventKind::Moved;
     uintptr_t Id = 0;   // the layer's Id

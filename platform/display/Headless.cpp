@@ -116,7 +116,7 @@ gr32::TBitmap32 ComposeLayers(const TRect& area, gr32::TColor32 background)
     std::fill(screen.Bits(), screen.Bits() + static_cast<size_t>(screen.Width()) * screen.Height(),
               background | 0xFF000000);
     EnumLayers([&](const TLayer& layer) {
-        if (!layer.Surface) return;
+        if (!layer.Surface || layer.Minimized) return;
         // Only the pixels the surface really has can show.
         TRect bounds = layer.Bounds;
         bounds.Right = std::min(bounds.Right, bounds.Left + layer.Surface->Width());

@@ -35,13 +35,43 @@ TBitmap32& TBitmap32::operator=(const TBitmap32& other)
 
 TBitmap32::~TBitmap32() = default;
 
+namespace {
+
+// The pixel buffer for a picture of WIDTH x HEIGHT, made by MAKE. Allocating first
+// and swapping in after is what keeps a failed resize from leaving a picture whose
+// size claims more than its buffer holds.
+template <class F> std::vector<TColor32> NewPixels(int width, int height, F&& make)
+{
+    auto refuse = [&] {
+        return rtl::EOutOfMemory("Out of memory for a " + std::to_string(width) + " x " + std::to_string(height) +
+                                 " picture");
+    };
+    if (int64_t(width) * int64_t(height) > kMaxBitmapPixels) throw refuse();
+    try {
+        return make();
+    } catch (const std::bad_alloc&) {
+        throw refuse();
+    } catch (const std::length_error&) {
+        throw refuse();
+    }
+}
+
+} // namespace
+
 void TBitmap32::SetSize(int width, int height)
 {
     if (width < 0) width = 0;
     if (height < 0) height = 0;
+    if (size_t(width) * size_t(height) <= FBits.capacity()) {
+        // The buffer holds it already: no allocation, nothing that can fail.
+        FBits.assign(size_t(width) * size_t(height), 0);
+    } else {
+        std::vector<TColor32> bits =
+            NewPixels(width, height, [&] { return std::vector<TColor32>(size_t(width) * size_t(height), 0); });
+        FBits.swap(bits);
+    }
     FWidth = width;
     FHeight = height;
-    FBits.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     Changed();
 }
 
@@ -54,13 +84,25 @@ void TBitmap32::Clear(TColor32 fillColor)
 void TBitmap32::Assign(const TBitmap32& source)
 {
     if (&source == this) return;
+    std::vector<TColor32> bits = NewPixels(source.FWidth, source.FHeight, [&] { return source.FBits; });
     BeginUpdate();
-    FBits = source.FBits;
+    FBits.swap(bits);
     FWidth = source.FWidth;
     FHeight = source.FHeight;
     source.CopyPropertiesTo(*this);
     Changed();
     EndUpdate();
+}
+
+void TBitmap32::TakePixels(TBitmap32& source)
+{
+    if (&source == this) return;
+    FBits = std::move(source.FBits);
+    source.FBits.clear();
+    FWidth = source.FWidth;
+    FHeight = source.FHeight;
+    source.FWidth = source.FHeight = 0;
+    Changed();
 }
 
 void TBitmap32::CopyPropertiesTo(TBitmap32& dest) const

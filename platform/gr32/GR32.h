@@ -169,6 +169,11 @@ public:
     void (*Free)(TToolkitPart*) = nullptr;
 };
 
+// The most pixels one picture may hold (1 GB, a 16384 x 16384 picture): far above any
+// screen or skin, low enough that a size from a corrupt setting fails before a
+// machine starts swapping.
+constexpr int64_t kMaxBitmapPixels = int64_t(1) << 28;
+
 class TBitmap32 {
 public:
     TBitmap32();
@@ -179,6 +184,8 @@ public:
     virtual ~TBitmap32();
 
     // Resizes and clears every pixel to 0 (transparent black). Negative sizes count as 0.
+    // A size past kMaxBitmapPixels, or one the machine cannot allocate, raises
+    // EOutOfMemory and leaves the picture as it was: size, pixels and all.
     void SetSize(int width, int height);
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
@@ -209,6 +216,9 @@ public:
 
     // Size, pixels and properties. Assigning a picture to itself does nothing.
     void Assign(const TBitmap32& source);
+    // Takes SOURCE's size and pixels without copying them; SOURCE is left 0 x 0 and
+    // this picture keeps its own properties. OnChange fires once here, none there.
+    void TakePixels(TBitmap32& source);
     // DrawMode, CombineMode, MasterAlpha, OuterColor, WrapMode and a copy of the resampler.
     void CopyPropertiesTo(TBitmap32& dest) const;
 

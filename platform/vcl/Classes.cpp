@@ -186,6 +186,21 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation)
     }
 }
 
+void TComponent::AfterConstruction()
+{
+    if (FConstructedSent) return;
+    FConstructedSent = true;
+    if (FOwner && !FTornDown) FOwner->ComponentConstructed(this);
+}
+
+void TComponent::ComponentConstructed(TComponent* AComponent)
+{
+    // By index from the end, as Notification: a handler may add or free components.
+    for (size_t i = FComponents.size(); i > 0; --i) {
+        if (i - 1 < FComponents.size()) FComponents[i - 1]->ComponentConstructed(AComponent);
+    }
+}
+
 void TComponent::FreeNotification(TComponent* AComponent)
 {
     if (!AComponent || AComponent == this) return;

@@ -16,6 +16,14 @@
 // - opInsert reaches the owner and its components from inside TComponent's constructor,
 //   when only the TComponent part of the newcomer exists: a receiver may keep the
 //   pointer but must not ask it for more than a TComponent.
+// - Fully constructed: AfterConstruction, called once the most derived constructor has
+//   returned, tells the owner and its components (ComponentConstructed, once per
+//   component), and that is where a receiver may ask what the newcomer is (a menu skin
+//   hooks new menu items there). C++ cannot run code after the most derived
+//   constructor by itself, so the code that constructs calls it: CreateComponent<T>,
+//   CreateForm and Application->CreateForm do; code that constructs a component with
+//   `new` calls AfterConstruction itself when the owner's components should know.
+//   Components built before their form is loaded need none of this: Loaded follows.
 // - Names compare case-insensitively, as the toolkit's. SetName is virtual so that the
 //   control layer can copy an equal name into the caption of csSetCaption controls.
 //
@@ -40,6 +48,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace vcl {
@@ -104,6 +113,11 @@ public:
     ~TComponent() override;
     void BeforeDestruction() override;
 
+    // Announces this component as fully constructed: ComponentConstructed(this) to the
+    // owner (which forwards it to its components). Once; nothing without an owner.
+    // Forms and data modules extend it to fire OnCreate.
+    virtual void AfterConstruction();
+
     TComponent* Owner() const { return FOwner; }
     TPersistent* GetOwner() override { return FOwner; }
 
@@ -145,6 +159,9 @@ public:
     // chain, or (opRemove) when a component this one asked to watch is being freed.
     // The default forgets a dying watched component and forwards to every owned one.
     virtual void Notification(TComponent* AComponent, TOperation Operation);
+    // Told once when AComponent, owned in this component's owner chain, has been fully
+    // constructed (see AfterConstruction). The default forwards to every owned one.
+    virtual void ComponentConstructed(TComponent* AComponent);
     // Both components are told (Notification opRemove) when the other is freed.
     void FreeNotification(TComponent* AComponent);
     void RemoveFreeNotification(TComponent* AComponent);
@@ -169,7 +186,23 @@ private:
     String FName;
     TComponentState FComponentState;
     bool FTornDown = false;
+    bool FConstructedSent = false;
 };
+
+// Constructs a component of class T and announces it (AfterConstruction); a component
+// whose announcement raises is freed and the error propagates.
+template <class T, class... TArgs>
+T* CreateComponent(TArgs&&... Args)
+{
+    T* c = new T(std::forward<TArgs>(Args)...);
+    try {
+        c->AfterConstruction();
+    } catch (...) {
+        c->Free();
+        throw;
+    }
+    return c;
+}
 
 // Points Field at Value and asks Value for a free notification to Self. The old target's
 // notification is dropped, so one target should be held in one field of Self.

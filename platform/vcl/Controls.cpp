@@ -842,7 +842,7 @@ void TWinControl::ControlTeardown()
     TControl::ControlTeardown();
 }
 
-LRESULT TWinControl::MainWndProc(HWND, UINT msg, WPARAM w, LPARAM l)
+LRESULT TWinControl::MainWndProc(HWND h, UINT msg, WPARAM w, LPARAM l)
 {
     TMessage m;
     m.Msg = msg;
@@ -851,6 +851,11 @@ LRESULT TWinControl::MainWndProc(HWND, UINT msg, WPARAM w, LPARAM l)
     try {
         WindowProc(m);
     } catch (...) {
+        // A paint that failed before it validated the window would come back with
+        // every message the loop takes: validate it, as BeginPaint would have, so the
+        // failure is reported once.
+        if (msg == WM_PAINT && IsWindow(h))
+            RedrawWindow(h, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOINTERNALPAINT | RDW_NOCHILDREN);
         HandleWindowProcException(this);
     }
     return m.Result;

@@ -62,6 +62,7 @@ TCustomForm::~TCustomForm()
 
 void TCustomForm::AfterConstruction()
 {
+    TComponent::AfterConstruction();
     if (FCreated) return;
     FCreated = true;
     DoCreate();
@@ -388,7 +389,9 @@ void TCustomForm::CMShowingChanged(TMessage&)
         }
         static const int commands[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
         ShowWindow(FHandle, commands[FWindowState]);
-        if (FWindowState != wsMinimized && IsWindowEnabled(FHandle) && IsWindowVisible(FHandle))
+        // A window that never takes the activation (a drop-down) leaves it where it is.
+        const bool noActivate = (GetWindowLongPtr(FHandle, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
+        if (FWindowState != wsMinimized && !noActivate && IsWindowEnabled(FHandle) && IsWindowVisible(FHandle))
             win::SetActiveWindow(FHandle);
     } else {
         try {
@@ -412,6 +415,9 @@ void TCustomForm::Dispatch(TMessage& Message)
     case WM_GETMINMAXINFO: WMGetMinMaxInfo(Message); break;
     case WM_SIZE:
         TCustomControl::Dispatch(Message);
+        // A hidden window's sizes (its creation, a frame recalculation) say nothing of
+        // the state the form is to show in; showing applies that state.
+        if (!HandleAllocated() || !(GetWindowLong(FHandle, GWL_STYLE) & WS_VISIBLE)) break;
         switch (Message.WParam) {
         case SIZE_MINIMIZED: FWindowState = wsMinimized; break;
         case SIZE_MAXIMIZED: FWindowState = wsMaximized; break;
@@ -602,6 +608,7 @@ TDataModule::~TDataModule()
 
 void TDataModule::AfterConstruction()
 {
+    TComponent::AfterConstruction();
     if (FCreated) return;
     FCreated = true;
     if (OnCreate) OnCreate(this);
@@ -1062,12 +1069,26 @@ void TApplication::HandleException(TObject* Sender)
         throw;
     } catch (const EAbort&) {
     } catch (const std::exception& ex) {
-        if (OnException) OnException(Sender, ex);
-        else ShowException(ex);
+        Report(Sender, ex);
     } catch (...) {
-        const std::runtime_error unknown("Unknown exception");
-        if (OnException) OnException(Sender, unknown);
-        else ShowException(unknown);
+        Report(Sender, std::runtime_error("Unknown exception"));
+    }
+}
+
+void TApplication::Report(TObject* Sender, const std::exception& E)
+{
+    // The report is the last stop of an exception from a window procedure or the
+    // loop: when OnException or ShowException fails in turn, nothing may leave here,
+    // so both go to stderr once and the program goes on.
+    try {
+        if (OnException) OnException(Sender, E);
+        else ShowException(E);
+    } catch (const display::EIdleDeadlock&) {
+        throw;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s\n(reporting it failed: %s)\n", E.what(), failure.what());
+    } catch (...) {
+        std::fprintf(stderr, "%s\n(reporting it failed)\n", E.what());
     }
 }
 
@@ -1123,7 +1144,10 @@ struct TUnitEntry {
 
 struct TStartState {
     std::vector<TUnitEntry> Units;
-    TEdition Edition = TEdition::KelSkinDemo;
+    // The friend list is the first program: its edition is the one a process runs
+    // when nothing was selected.
+    TEdition Edition = TEdition::ZumList;
+    bool EditionSelected = false;
     bool Started = false;
 };
 
@@ -1166,9 +1190,19 @@ TEdition Edition() { return SS().Edition; }
 
 void SelectEdition(TEdition Value)
 {
-    for (const auto& u : SS().Units)
-        if (u.Initialized) throw EInvalidOperation(u"The edition cannot change once the units are initialized");
+    if (SS().Started) throw EInvalidOperation(u"The edition cannot change once the program has started");
+    if (SS().EditionSelected) throw EInvalidOperation(u"The edition has already been selected");
     SS().Edition = Value;
+    SS().EditionSelected = true;
+}
+
+bool EditionSelected() { return SS().EditionSelected; }
+
+void ResetEdition()
+{
+    if (SS().Started) throw EInvalidOperation(u"The edition cannot change once the program has started");
+    SS().Edition = TEdition::ZumList;
+    SS().EditionSelected = false;
 }
 
 String EditionName(TEdition Value)
@@ -1222,6 +1256,7 @@ void ShutDown()
 {
     if (!SS().Started) {
         SS().Units.clear();
+        ResetEdition();
         return;
     }
     std::exception_ptr error;
@@ -1233,6 +1268,7 @@ void ShutDown()
     SS().Units.clear();
     FreeGlobals();
     SS().Started = false;
+    ResetEdition();
     if (error) std::rethrow_exception(error);
 }
 

@@ -15,6 +15,9 @@
 // - Showing: CM_SHOWINGCHANGED's default handling fires OnShow and then shows the
 //   window (ShowWindow with the WindowState's command) and activates it, so a
 //   component that replaced the form's WindowProc acts before the window appears.
+//   WM_SIZE sets WindowState only while the window is visible: the sizes a hidden
+//   window reports (its creation, a frame recalculation) never change the state the
+//   form is to show in.
 // - ShowModal disables the other visible forms, loops on Application->HandleMessage
 //   until ModalResult is set (or the application terminates: mrCancel), then asks
 //   CloseQuery and OnClose; caNone keeps the loop going. An exception from OnClose
@@ -25,7 +28,8 @@
 // - Application and Screen exist between StartUp() and ShutDown() (no static
 //   initializer creates them). Forms and data modules register with Screen; together
 //   they are the global name table (FindGlobalComponent, FindComponentByPath).
-// - Edition: selected before the units initialize; the default is KelSkinDemo.
+// - Edition: selected once, before StartUp; without a selection ZumList (the first
+//   program). ShutDown ends the run and forgets the selection.
 #pragma once
 
 #include "platform/vcl/Controls.h"
@@ -44,6 +48,8 @@ enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = TSet<TBorderIcon>;
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+// Orientation of a scroll bar.
+enum TScrollBarKind { sbHorizontal, sbVertical };
 enum TPosition {
     poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
     poMainFormCenter, poOwnerFormCenter
@@ -65,8 +71,8 @@ public:
     // CreateNew: an empty, hidden form.
     explicit TCustomForm(TComponent* AOwner);
     ~TCustomForm() override;
-    // Fires OnCreate (once).
-    virtual void AfterConstruction();
+    // Announces the form (TComponent::AfterConstruction), then fires OnCreate (once).
+    void AfterConstruction() override;
 
     void Dispatch(TMessage& Message) override;
 
@@ -175,14 +181,7 @@ public:
 template <class T>
 T* CreateForm(TComponent* AOwner)
 {
-    T* f = new T(AOwner);
-    try {
-        f->AfterConstruction();
-    } catch (...) {
-        f->Free();
-        throw;
-    }
-    return f;
+    return CreateComponent<T>(AOwner);
 }
 
 // ---------------------------------------------------------------------------
@@ -193,8 +192,8 @@ public:
     explicit TDataModule(TComponent* AOwner);
     ~TDataModule() override;
     void BeforeDestruction() override;
-    // Fires OnCreate (once).
-    virtual void AfterConstruction();
+    // Announces the module (TComponent::AfterConstruction), then fires OnCreate (once).
+    void AfterConstruction() override;
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
 
@@ -340,7 +339,8 @@ public:
     bool Terminated() const { return FTerminate; }
 
     // Hands the exception being handled to OnException, or shows its message.
-    // Call from inside a catch block. EAbort is silent.
+    // Call from inside a catch block. EAbort is silent. Raises nothing itself: when
+    // OnException or ShowException fails, both messages go to stderr instead.
     void HandleException(TObject* Sender);
     void ShowException(const std::exception& E);
     // Through the dialog presenter (see Dialogs.h).
@@ -373,6 +373,7 @@ public:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    void Report(TObject* Sender, const std::exception& E);
     void FormCreated(TComponent* Instance);
     void WndProc(TMessage& Message);
     void DestroyHandle();
@@ -400,10 +401,19 @@ TComponent* FindComponentByPath(const String& Path);
 // ---------------------------------------------------------------------------
 // Start-up, shut-down, edition
 
+// The library is built once; each program selects its edition before StartUp and
+// the members that differ branch on Edition(). Without a selection the edition is
+// ZumList.
 enum class TEdition { ZumList, KelSkinDemo, KelSearchDemo };
 TEdition Edition();
-// Raises EInvalidOperation once the units have been initialized.
+// Once per run: raises EInvalidOperation when an edition was already selected or the
+// program has started. ShutDown ends the run, so a process (a test) that starts again
+// selects again.
 void SelectEdition(TEdition Value);
+bool EditionSelected();
+// Back to no selection (ZumList), as ShutDown leaves it; raises EInvalidOperation
+// while the program runs.
+void ResetEdition();
 String EditionName(TEdition Value);
 
 using TUnitProc = std::function<void()>;

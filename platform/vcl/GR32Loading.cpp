@@ -25,10 +25,12 @@ void LoadFromData(gr32::TBitmap32& Dest, std::span<const uint8_t> Data, const St
     graphic->LoadFromMemory(Data, name);
     gr32::TBitmap32 pixels;
     graphic->AssignToBitmap32(pixels);
-    FillBitmap32(Dest, pixels.Width(), pixels.Height(), [&](int y, gr32::TColor32* row) {
-        const gr32::TColor32* src = pixels.ScanLine(y);
-        for (int x = 0; x < pixels.Width(); ++x) row[x] = gr32::SetAlpha(src[x], 255);
-    });
+    // The graphic goes before the pixels are handed on, and they are moved, not
+    // copied: a large picture is held twice at most, never three times.
+    graphic.reset();
+    gr32::TColor32* p = pixels.Bits();
+    for (size_t i = 0, n = size_t(pixels.Width()) * size_t(pixels.Height()); i < n; ++i) p[i] = gr32::SetAlpha(p[i], 255);
+    Dest.TakePixels(pixels);
 }
 
 // A headerless DIB (BITMAPINFOHEADER or later first) gets the file header it lacks.

@@ -120,15 +120,18 @@ void TPngImage::CreateBlank(unsigned ColorType, unsigned BitDepth, int AWidth, i
                               " is not valid");
     CheckPictureSize(AWidth, AHeight, "PNG picture");
     const size_t n = size_t(AWidth) * size_t(AHeight);
-    FRGB.assign(n * 3, 0);
+    // Both buffers first, so a failed allocation leaves the picture as it was.
+    std::vector<uint8_t> rgb(n * 3, 0);
+    const bool withAlpha = ColorType == COLOR_GRAYSCALEALPHA || ColorType == COLOR_RGBALPHA;
+    std::vector<uint8_t> alpha(withAlpha ? n : 0, 0);
+    FRGB = std::move(rgb);
+    FAlpha = std::move(alpha);
     FHeader.Width = AWidth;
     FHeader.Height = AHeight;
     FHeader.ColorType = uint8_t(ColorType);
     FHeader.BitDepth = uint8_t(BitDepth);
     FHeader.CompressionMethod = 0;
     FHeader.FilterMethod = 0;
-    if (HasAlphaChannel()) FAlpha.assign(n, 0);
-    else FAlpha.clear();
     FHasTransparentColor = false;
     FTransparentColor = 0;
     Changed(this);

@@ -381,6 +381,7 @@ void Activate(HWND h, WPARAM how, bool focus)
         }
         if (h && !Find(h)) h = nullptr;
         st.Active = h;
+        NotifyDisplay(); // a real display hands the keyboard focus to the active window
         if (!old != !h) {
             std::vector<HWND> tops = FindOrDesktop(st.Desktop)->Children;
             for (HWND t : tops)

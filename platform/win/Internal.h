@@ -73,6 +73,7 @@ struct TWnd {
     // Layered windows.
     TLayerMode LayerMode = TLayerMode::None;
     gr32::TBitmap32 LayerPicture;
+    unsigned LayerUpdates = 0; // successful UpdateLayeredWindow calls
     BYTE LayerAlpha = 255;
     bool LayerPerPixel = false;
     bool LayerOpaque = false;
@@ -82,6 +83,8 @@ struct TWnd {
     // Placement.
     TRect NormalRect;
     bool RestoreToMaximized = false;
+    // Hidden while its owner was minimised: an icon with the owner (the display keeps it).
+    bool HiddenWithOwner = false;
     bool MessageOnly = false;
     bool Destroying = false;
     bool IsDesktop = false;

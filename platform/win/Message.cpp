@@ -33,6 +33,25 @@ void RunHooks(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, bool fromApp)
 
 } // namespace
 
+namespace {
+
+// Calls the procedure of window H. A procedure that throws on WM_PAINT has still had
+// its paint, as it would after BeginPaint: the window is validated before the
+// exception goes on, so a failing paint is reported once instead of coming back with
+// every message the loop takes.
+LRESULT CallProc(TWnd* w, HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg != WM_PAINT) return CallWindowProc(w->Proc, h, msg, wParam, lParam);
+    try {
+        return CallWindowProc(w->Proc, h, msg, wParam, lParam);
+    } catch (...) {
+        if (TWnd* still = Find(h)) ClearUpdate(still, false);
+        throw;
+    }
+}
+
+} // namespace
+
 LRESULT Deliver(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, bool fromApp)
 {
     if (!Find(h)) return 0;
@@ -43,7 +62,7 @@ LRESULT Deliver(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, bool fromApp)
     auto& st = S();
     ++st.InSend;
     struct TGuard { ~TGuard() { --S().InSend; } } guard;
-    return CallWindowProc(w->Proc, h, msg, wParam, lParam);
+    return CallProc(w, h, msg, wParam, lParam);
 }
 
 LRESULT SendSys(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -281,7 +300,7 @@ LRESULT DispatchMessage(const MSG* msg)
     TWnd* w = Find(msg->hwnd);
     if (!w) return 0;
     TDispatchScope scope;
-    return CallWindowProc(w->Proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    return CallProc(w, msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 DWORD GetMessageTime() { return S().LastMsg.time; }

@@ -107,12 +107,18 @@ void LayerSource(const display::TLayerVisitor& visit)
     if (!desk) return;
     for (auto it = desk->Children.rbegin(); it != desk->Children.rend(); ++it) {
         TWnd* w = Find(*it);
-        if (!w || !(w->Style & WS_VISIBLE) || (w->Style & WS_MINIMIZE) || !w->Surface) continue;
+        if (!w || !w->Surface) continue;
+        const TWnd* owner = Find(w->Owner);
+        const bool minimized = (w->Style & WS_VISIBLE) ? (w->Style & WS_MINIMIZE) != 0
+                                                       : w->HiddenWithOwner && owner && (owner->Style & WS_MINIMIZE);
+        if (!(w->Style & WS_VISIBLE) && !minimized) continue;
         const bool layered = (w->ExStyle & WS_EX_LAYERED) != 0;
         if (layered && w->LayerMode == TLayerMode::None) continue; // nothing to show yet
         display::TLayer l;
         l.Id = reinterpret_cast<uintptr_t>(w->Handle);
-        l.Bounds = w->Rect;
+        l.Bounds = (w->Style & WS_MINIMIZE) ? w->NormalRect : w->Rect;
+        l.Minimized = minimized;
+        l.Active = st.Active == w->Handle;
         l.Region = w->WndRgn ? &w->WndRgn->Rects() : nullptr;
         l.Surface = w->Surface.get();
         if (layered && w->LayerMode == TLayerMode::Update) {
@@ -158,6 +164,13 @@ void HandleWindowEvent(const display::TWindowEvent& e)
         break;
     case display::TWindowEventKind::LostFocus:
         if (GetActiveWindow() == h) SetActiveWindow(nullptr);
+        break;
+    case display::TWindowEventKind::RestoreRequest:
+        // Through the window system's own road: the window's restore command, or its
+        // owner's when it went with the owner (the application window).
+        if (w->Style & WS_MINIMIZE) PostMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+        else if (!(w->Style & WS_VISIBLE) && w->HiddenWithOwner && IsIconic(w->Owner))
+            PostMessage(w->Owner, WM_SYSCOMMAND, SC_RESTORE, 0);
         break;
     }
 }
@@ -288,8 +301,14 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     ResizeSurface(w);
     bool zChanged = false;
     if (!(flags & SWP_NOZORDER)) zChanged = ApplyZOrder(w, wp.hwndInsertAfter);
-    if (flags & SWP_SHOWWINDOW) w->Style |= WS_VISIBLE;
-    else if (flags & SWP_HIDEWINDOW) w->Style &= ~WS_VISIBLE;
+    if (flags & SWP_SHOWWINDOW) {
+        w->Style |= WS_VISIBLE;
+        w->HiddenWithOwner = false;
+    } else if ((flags & SWP_HIDEWINDOW) && (w->Style & WS_VISIBLE)) {
+        w->Style &= ~WS_VISIBLE;
+        const TWnd* owner = child ? nullptr : Find(w->Owner);
+        w->HiddenWithOwner = owner && (owner->Style & WS_MINIMIZE);
+    }
     const bool nowVisible = Visible(w);
     if (!nowVisible) ClearUpdate(w, true);
     if (!(flags & SWP_NOREDRAW) && nowVisible) {
@@ -680,6 +699,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* pptDst, const SIZE* psize,
     }
     w->LayerMode = TLayerMode::Update;
     w->LayerPicture = std::move(picture);
+    ++w->LayerUpdates;
     w->LayerOpaque = (flags & ULW_OPAQUE) != 0;
     w->LayerPerPixel = (flags & ULW_ALPHA) && blend && (blend->AlphaFormat & AC_SRC_ALPHA);
     w->LayerAlpha = (flags & ULW_ALPHA) && blend ? blend->SourceConstantAlpha : 255;
@@ -734,6 +754,12 @@ const gr32::TBitmap32* LayeredSurface(HWND hwnd)
 {
     TWnd* w = Find(hwnd);
     return w && w->LayerMode == TLayerMode::Update ? &w->LayerPicture : nullptr;
+}
+
+unsigned LayeredUpdateCount(HWND hwnd)
+{
+    TWnd* w = Find(hwnd);
+    return w ? w->LayerUpdates : 0;
 }
 
 } // namespace win

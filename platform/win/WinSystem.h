@@ -35,6 +35,8 @@ text::TFont FontFromLogFont(const LOGFONTW& lf);
 const gr32::TBitmap32* WindowSurface(HWND hwnd);
 // The picture UpdateLayeredWindow last gave the window (nullptr when none).
 const gr32::TBitmap32* LayeredSurface(HWND hwnd);
+// How many times UpdateLayeredWindow gave the window a picture (0 for a bad handle).
+unsigned LayeredUpdateCount(HWND hwnd);
 
 // ---- The message loop ------------------------------------------------------------
 // Dispatches every message available now without idling; returns how many.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <exception>
 
 namespace win {
 
@@ -374,6 +375,54 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 
 // ---- Windows ---------------------------------------------------------------------
 
+namespace {
+
+// The messages of CreateWindowEx once window H is linked in: WM_NCCREATE through the
+// first WM_MOVE and the show. NCCREATED tells the caller whether WM_NCCREATE agreed,
+// for the clean-up after a throw.
+HWND FinishCreate(HWND h, CREATESTRUCT& cs, bool child, HWND parent, DWORD style, bool& ncCreated)
+{
+    if (!SendSys(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+        if (TWnd* dead = Find(h)) {
+            SendSys(h, WM_NCDESTROY, 0, 0);
+            if ((dead = Find(h))) Unlink(dead);
+        }
+        return nullptr;
+    }
+    ncCreated = true;
+    if (TWnd* cw = Find(h)) {
+        RECT r = cw->Rect;
+        SendSys(h, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
+        if ((cw = Find(h))) {
+            cw->Client = rtl::Rect(r.Left - cw->Rect.Left, r.Top - cw->Rect.Top, r.Right - cw->Rect.Left,
+                                   r.Bottom - cw->Rect.Top);
+            if (cw->Client.Right < cw->Client.Left) cw->Client.Right = cw->Client.Left;
+            if (cw->Client.Bottom < cw->Client.Top) cw->Client.Bottom = cw->Client.Top;
+        }
+    }
+    if (!Find(h)) return nullptr;
+    if (SendSys(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow(h);
+        return nullptr;
+    }
+    TWnd* cw = Find(h);
+    if (!cw) return nullptr;
+    SendSys(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cw->Client.Width(), cw->Client.Height()));
+    if (!(cw = Find(h))) return nullptr;
+    SendSys(h, WM_MOVE, 0, MAKELPARAM(cw->Rect.Left + cw->Client.Left, cw->Rect.Top + cw->Client.Top));
+    if (!(cw = Find(h))) return nullptr;
+    if (child && !(cw->ExStyle & WS_EX_NOPARENTNOTIFY))
+        SendSys(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, static_cast<int>(cw->Id)), reinterpret_cast<LPARAM>(h));
+    if ((style & WS_VISIBLE) && Find(h)) {
+        if (style & WS_MAXIMIZE) ShowWindow(h, SW_SHOWMAXIMIZED);
+        else if (style & WS_MINIMIZE) ShowWindow(h, SW_SHOWMINNOACTIVE);
+        else ShowWindow(h, child ? SW_SHOWNA : SW_SHOW);
+    }
+    return Find(h) ? h : nullptr;
+}
+
+} // namespace
+
 HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                     int width, int height, HWND hwndParent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
@@ -464,42 +513,24 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     cs.dwExStyle = exStyle;
 
     TDispatchScope scope;
-    if (!SendSys(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
-        if (TWnd* dead = Find(h)) {
-            SendSys(h, WM_NCDESTROY, 0, 0);
-            if ((dead = Find(h))) Unlink(dead);
+    bool ncCreated = false;
+    try {
+        return FinishCreate(h, cs, child, parent, style, ncCreated);
+    } catch (...) {
+        // A procedure that throws while its window is being made fails the creation:
+        // the half-made window goes (as after WM_CREATE's -1), then the caller hears why.
+        try {
+            if (!ncCreated) {
+                if (Find(h)) SendSys(h, WM_NCDESTROY, 0, 0);
+                if (TWnd* dead = Find(h)) Unlink(dead);
+            } else if (TWnd* dead = Find(h); dead && !dead->Destroying) {
+                DestroyWindow(h);
+            }
+        } catch (...) {
+            // The first failure is the one the caller hears of.
         }
-        return nullptr;
+        throw;
     }
-    if (TWnd* cw = Find(h)) {
-        RECT r = cw->Rect;
-        SendSys(h, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
-        if ((cw = Find(h))) {
-            cw->Client = rtl::Rect(r.Left - cw->Rect.Left, r.Top - cw->Rect.Top, r.Right - cw->Rect.Left,
-                                   r.Bottom - cw->Rect.Top);
-            if (cw->Client.Right < cw->Client.Left) cw->Client.Right = cw->Client.Left;
-            if (cw->Client.Bottom < cw->Client.Top) cw->Client.Bottom = cw->Client.Top;
-        }
-    }
-    if (!Find(h)) return nullptr;
-    if (SendSys(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
-        DestroyWindow(h);
-        return nullptr;
-    }
-    TWnd* cw = Find(h);
-    if (!cw) return nullptr;
-    SendSys(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cw->Client.Width(), cw->Client.Height()));
-    if (!(cw = Find(h))) return nullptr;
-    SendSys(h, WM_MOVE, 0, MAKELPARAM(cw->Rect.Left + cw->Client.Left, cw->Rect.Top + cw->Client.Top));
-    if (!(cw = Find(h))) return nullptr;
-    if (child && !(cw->ExStyle & WS_EX_NOPARENTNOTIFY))
-        SendSys(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, static_cast<int>(cw->Id)), reinterpret_cast<LPARAM>(h));
-    if ((style & WS_VISIBLE) && Find(h)) {
-        if (style & WS_MAXIMIZE) ShowWindow(h, SW_SHOWMAXIMIZED);
-        else if (style & WS_MINIMIZE) ShowWindow(h, SW_SHOWMINNOACTIVE);
-        else ShowWindow(h, child ? SW_SHOWNA : SW_SHOW);
-    }
-    return Find(h) ? h : nullptr;
 }
 
 namespace {
@@ -511,22 +542,33 @@ void MarkDestroying(TWnd* w)
         if (TWnd* cw = Find(c)) MarkDestroying(cw);
 }
 
-void SendDestroy(HWND h)
+// Runs one step of a destruction. A step that throws does not stop the rest: the
+// first exception is kept for the caller, and the destruction completes first.
+template <class F> void DestroyStep(std::exception_ptr& first, F&& step)
 {
-    SendSys(h, WM_DESTROY, 0, 0);
+    try {
+        step();
+    } catch (...) {
+        if (!first) first = std::current_exception();
+    }
+}
+
+void SendDestroy(HWND h, std::exception_ptr& first)
+{
+    DestroyStep(first, [&] { SendSys(h, WM_DESTROY, 0, 0); });
     TWnd* w = Find(h);
     if (!w) return;
     const auto children = w->Children;
     for (HWND c : children)
-        if (Find(c)) SendDestroy(c);
+        if (Find(c)) SendDestroy(c, first);
 }
 
-void FreeWindow(HWND h)
+void FreeWindow(HWND h, std::exception_ptr& first)
 {
     TWnd* w = Find(h);
     if (!w) return;
     const auto children = w->Children;
-    for (HWND c : children) FreeWindow(c);
+    for (HWND c : children) FreeWindow(c, first);
     auto& st = S();
     st.Timers.erase(std::remove_if(st.Timers.begin(), st.Timers.end(), [h](const TTimer& t) { return t.Wnd == h; }),
                     st.Timers.end());
@@ -540,7 +582,7 @@ void FreeWindow(HWND h)
     if (st.CaretWnd == h) st.CaretWnd = nullptr;
     if (st.ClipOpen == h) st.ClipOpen = nullptr;
     st.ImeAssoc.erase(h);
-    SendSys(h, WM_NCDESTROY, 0, 0);
+    DestroyStep(first, [&] { SendSys(h, WM_NCDESTROY, 0, 0); });
     if ((w = Find(h))) Unlink(w);
     for (auto it = st.DCs.begin(); it != st.DCs.end();) {
         if (it->second->Wnd == h) it = st.DCs.erase(it);
@@ -560,31 +602,39 @@ BOOL DestroyWindow(HWND hwnd)
     TDispatchScope scope;
     MarkDestroying(w);
     auto& st = S();
+    // A procedure that throws here does not leave a zombie: every step still runs
+    // (children and WM_NCDESTROY included) and the first exception follows after.
+    std::exception_ptr first;
     if (IsTopLevel(w)) {
         std::vector<HWND> owned;
         for (HWND c : FindOrDesktop(st.Desktop)->Children)
             if (TWnd* o = Find(c); o && o->Owner == hwnd) owned.push_back(c);
         for (HWND o : owned)
-            if (Find(o) && !Find(o)->Destroying) DestroyWindow(o);
+            if (Find(o) && !Find(o)->Destroying) DestroyStep(first, [&] { DestroyWindow(o); });
     }
     if ((w = Find(hwnd)) && (w->Style & WS_VISIBLE))
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                     SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        DestroyStep(first, [&] {
+            SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                         SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        });
     if ((w = Find(hwnd)) && w->IsChild() && !(w->ExStyle & WS_EX_NOPARENTNOTIFY))
-        SendSys(w->Parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, static_cast<int>(w->Id)),
-                reinterpret_cast<LPARAM>(hwnd));
+        DestroyStep(first, [&] {
+            SendSys(w->Parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, static_cast<int>(w->Id)),
+                    reinterpret_cast<LPARAM>(hwnd));
+        });
     if ((w = Find(hwnd))) {
         // Hidden windows can hold the activation and the focus too.
-        if (st.Active == hwnd) ActivateOther(hwnd);
+        if (st.Active == hwnd) DestroyStep(first, [&] { ActivateOther(hwnd); });
         TWnd* dw = Find(hwnd);
         if (dw && st.Focus && (st.Focus == hwnd || IsChild(hwnd, st.Focus))) {
             TWnd* p = dw->IsChild() ? Find(dw->Parent) : nullptr;
-            SetFocus(p && !p->Destroying ? p->Handle : nullptr);
+            DestroyStep(first, [&] { SetFocus(p && !p->Destroying ? p->Handle : nullptr); });
         }
     }
-    if (Find(hwnd)) SendDestroy(hwnd);
-    FreeWindow(hwnd);
+    if (Find(hwnd)) SendDestroy(hwnd, first);
+    FreeWindow(hwnd, first);
     NotifyDisplay();
+    if (first) std::rethrow_exception(first);
     return TRUE;
 }
 

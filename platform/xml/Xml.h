@@ -12,7 +12,8 @@
 //   was, and SaveToFile writes a temporary file beside the target and renames it over
 //   the target, so a failure (a folder that cannot be written, a target that is a
 //   folder, a full disk) raises and leaves the old file untouched. SaveToFile creates
-//   no folders.
+//   no folders. A successful save also removes the temporary files of earlier saves
+//   of the same file that were killed before their rename (their process is gone).
 // - Element names are checked when elements are created (an empty name or one with a
 //   space would make a file that cannot be read back): a bad name raises EXmlError.
 // - Text is escaped on writing and unescaped on reading. Text() joins the element's

@@ -170,3 +170,25 @@ TEST(Corrupt, PixelLimitIsCheckedBeforeDecoding)
     DecodeBmp(bmp, picture);
     EXPECT_EQ(picture.Width(), 64);
 }
+
+// A size past a limit says which limit, not a library's generic complaint.
+TEST(Corrupt, SizesPastTheLimitsSaySo)
+{
+    const struct {
+        const char* name;
+        Bytes data;
+        const char* says;
+    } cases[] = {
+        {"png wider than a side may be", PngWithSize(70000, 1), "a side may be at most 65535 pixels"},
+        {"png more pixels than allowed", PngWithSize(9000, 9000), "at most 67108864 pixels"},
+    };
+    for (const auto& c : cases) {
+        TBitmap32 out;
+        try {
+            DecodePicture(c.data, out);
+            ADD_FAILURE() << c.name << " decoded";
+        } catch (const rtl::EInvalidGraphic& e) {
+            EXPECT_NE(e.Message().find(c.says), std::string::npos) << c.name << ": " << e.Message();
+        }
+    }
+}

@@ -113,6 +113,42 @@ TEST(Gif, InterlacedFrameRowsLandInPlace)
         EXPECT_EQ(animation.Frames[0].Picture.Pixel(0, y), gr32::Color32(uint8_t(y * 10), 0, 0)) << y;
 }
 
+// Lines below the screen are skipped undecoded and frames off the screen entirely are
+// skipped whole; what follows them still decodes in step. Too many frames are refused.
+TEST(Gif, FramesAreClippedToTheScreenAndCounted)
+{
+    std::vector<GifColorType> palette(16);
+    for (int i = 0; i < 16; ++i)
+        palette[size_t(i)] = GifColorType{GifByteType(i * 10), 0, 0};
+    const std::vector<RawFrame> frames = {
+        // 2 x 6 at the top: only its first two rows land.
+        {0, 0, 2, 6, DISPOSAL_UNSPECIFIED, 0, NO_TRANSPARENT_COLOR, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6}},
+        // interlaced 1 x 10 at (1, 0): rows 0 and 1 land, row 1 coming in the last pass.
+        {1, 0, 1, 10, DISPOSAL_UNSPECIFIED, 0, NO_TRANSPARENT_COLOR, {7, 8, 9, 10, 11, 12, 13, 14, 15, 0}, true},
+        // wholly off the screen.
+        {5, 5, 3, 3, DISPOSAL_UNSPECIFIED, 0, NO_TRANSPARENT_COLOR, std::vector<GifByteType>(9, 15)},
+        {0, 1, 1, 1, DISPOSAL_UNSPECIFIED, 0, NO_TRANSPARENT_COLOR, {3}},
+    };
+    TGifAnimation animation;
+    DecodeGif(WriteRawGif(2, 2, palette, frames), animation);
+    ASSERT_EQ(animation.Frames.size(), 4u);
+    auto red = [](int i) { return gr32::Color32(uint8_t(i * 10), 0, 0); };
+    ExpectPixels(animation.Frames[0].Picture, {red(1), red(1), red(2), red(2)});
+    // File order of the interlaced rows: 0, 8 | 4 | 2, 6 | 1, 3, 5, 7, 9.
+    ExpectPixels(animation.Frames[1].Picture, {red(1), red(7), red(2), red(12)});
+    ExpectPixels(animation.Frames[2].Picture, {red(1), red(7), red(2), red(12)});
+    ExpectPixels(animation.Frames[3].Picture, {red(1), red(7), red(3), red(12)});
+
+    const std::vector<RawFrame> many(size_t(MaxGifFrames) + 1, RawFrame{0, 0, 1, 1, 0, 0, NO_TRANSPARENT_COLOR, {1}});
+    try {
+        DecodeGif(WriteRawGif(1, 1, kPalette, many), animation);
+        ADD_FAILURE() << "decoded";
+    } catch (const rtl::EInvalidGraphic& e) {
+        EXPECT_NE(e.Message().find("more than 4096 frames"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(animation.Frames.size(), 4u) << "kept as it was";
+}
+
 TEST(Gif, MissingTrailerKeepsWholeFrames)
 {
     const std::vector<RawFrame> frames = {{0, 0, 1, 1, 0, 5, NO_TRANSPARENT_COLOR, {1}},

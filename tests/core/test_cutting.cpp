@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 using namespace kelskin;
 using coretest::Coded;
 using coretest::Picture;
@@ -199,6 +202,43 @@ TEST(Cutting, StretchWidthWithoutRoomDrawsOnlyTheLeftPart)
     const auto narrow = StretchImageWidth(src, 3, 4); // narrower than the left part: cut off
     ASSERT_EQ(narrow->Width(), 3);
     EXPECT_TRUE(IsCut(*narrow, src, 0, 0));
+}
+
+// A window of a stretch is exactly that stretch's rows or columns, whatever the
+// branch (ends and middle, a short stretch, sides of a set width) and wherever the
+// window lies, also partly or wholly outside the stretch.
+TEST(Cutting, StretchPartIsTheWindowOfTheWholeStretch)
+{
+    const TKelSkinImage tall = Source(10, 42), wide = Source(34, 3);
+    const struct { int length, side, from, to; } cases[] = {
+        {100, 0, 0, 100}, {100, 0, 10, 20}, {100, 0, 50, 99}, {100, 0, 90, 150}, {100, 0, -20, 5},
+        {20, 0, 3, 17},   {10, 0, 2, 9},    {3, 0, 1, 2},     {100, 4, 30, 80}, {6, 4, 1, 6},
+        {100, 0, 120, 130},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " " + std::to_string(c.side) + " " + std::to_string(c.from) + ".." +
+                     std::to_string(c.to));
+        const int lo = std::clamp(c.from, 0, c.length), hi = std::clamp(c.to, lo, c.length);
+        if (c.side == 0) {
+            const auto whole = StretchImageHeight(tall, c.length);
+            const auto part = StretchImageHeightPart(tall, c.length, c.from, c.to);
+            ASSERT_EQ(part->Width(), 10);
+            ASSERT_EQ(part->Height(), hi - lo);
+            ExpectPropertiesOf(tall, *part);
+            for (int y = lo; y < hi; ++y)
+                for (int x = 0; x < 10; ++x) ASSERT_EQ(part->Pixel(x, y - lo), whole->Pixel(x, y)) << x << "," << y;
+        }
+        const auto whole = StretchImageWidth(wide, c.length, c.side);
+        const auto part = StretchImageWidthPart(wide, c.length, c.side, c.from, c.to);
+        ASSERT_EQ(part->Width(), hi - lo);
+        ASSERT_EQ(part->Height(), 3);
+        for (int x = lo; x < hi; ++x)
+            for (int y = 0; y < 3; ++y) ASSERT_EQ(part->Pixel(x - lo, y), whole->Pixel(x, y)) << x << "," << y;
+    }
+    // Only the window is ever allocated, however long the stretch.
+    const auto far = StretchImageHeightPart(tall, 1800000000, 900000000, 900000200);
+    EXPECT_EQ(far->Height(), 200);
+    EXPECT_EQ(far->Pixel(3, 100), tall.Pixel(3, 21)) << "the middle of the middle third";
 }
 
 TEST(Cutting, CropMiddle)

@@ -27,6 +27,7 @@ protected:
     {
         FinalizeKelSkinResManager();
         FinalizeKelSkinResDM();
+        vcl::ResetEdition();
     }
     static void AddPicture(const TKelSkinImage& p, const char16_t* id) { KelSkinResManager()->AddRes(p, id, u""); }
 };

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 using namespace kelskin;
 namespace fs = std::filesystem;
 
@@ -171,6 +173,9 @@ TEST_F(SkinResTest, PictureFallsBackToTheLeafAndFolderPartsAreIgnored)
 
 TEST_F(SkinResTest, BrokenFilesStartSaneAndStayUntouched)
 {
+    // The full file's Config element, to put under other roots.
+    const std::string ConfigElement =
+        FullFile.substr(FullFile.find("<Config>"), FullFile.find("</KelSkinRes>") - FullFile.find("<Config>"));
     struct Case {
         const char* name;
         std::string bytes;
@@ -193,13 +198,15 @@ TEST_F(SkinResTest, BrokenFilesStartSaneAndStayUntouched)
         {"missing elements", "<KelSkinRes><Config><Custom><Form><TitleHeight>30</TitleHeight></Form></Custom></Config></KelSkinRes>",
          ssColor, 30, 2, 0, 0},
         {"missing Form", "<KelSkinRes><Config><Custom/></Config></KelSkinRes>", ssColor, 27, 2, 0, 0},
-        {"other root, nested deeper", "<X><Y>" + FullFile.substr(FullFile.find("<Config>")) + "</Y></X>",
-         ssPicture, 31, 4, -45, 20},
+        {"other root", "<X>" + ConfigElement + "</X>", ssPicture, 31, 4, -45, 20},
+        // Values count only where the layout puts them.
+        {"nested deeper", "<X><Y>" + ConfigElement + "</Y></X>", ssColor, 27, 2, 0, 0},
+        {"a value in another element",
+         "<KelSkinRes><Config><Custom><Form><Other><TitleHeight>40</TitleHeight></Other><HSB_S>9</HSB_S></Form>"
+         "</Custom></Config></KelSkinRes>",
+         ssColor, 27, 2, 0, 9},
     };
     for (Case& c : cases) {
-        // The last case carries the full file's tail: cut its own root's end tag.
-        if (c.bytes.find("</KelSkinRes></Y>") != std::string::npos)
-            c.bytes.replace(c.bytes.find("</KelSkinRes></Y>"), 17, "</Y>");
         HSB_H = HSB_S = HSB_B = 0;
         Write(Config(), c.bytes);
         std::unique_ptr<TKelSkinRes> res;
@@ -210,17 +217,106 @@ TEST_F(SkinResTest, BrokenFilesStartSaneAndStayUntouched)
         EXPECT_EQ(f.FramWidth(), c.framWidth) << c.name;
         EXPECT_EQ(HSB_H, c.hue) << c.name;
         EXPECT_EQ(HSB_S, c.sat) << c.name;
-        EXPECT_EQ(f.Color(), std::string(c.name).starts_with("other root") ? 65280 : 15920353) << c.name;
+        EXPECT_EQ(f.Color(), std::string(c.name) == "other root" ? 65280 : 15920353) << c.name;
         EXPECT_FALSE(f.Locked()) << c.name;
         EXPECT_EQ(Read(Config()), c.bytes) << c.name << ": the file is left as it was";
     }
 }
 
+// Metrics outside what a skin can use keep the current value (the file's first
+// GradientHeight of 10000000 used to size a screen-wide strip no machine holds).
+TEST_F(SkinResTest, OutOfRangeMetricsKeepTheCurrentValue)
+{
+    struct Case {
+        const char* element;
+        int value;
+        bool taken;
+        int (TKelFormSkinRes::*get)() const;
+    } cases[] = {
+        {"GradientHeight", 10000000, false, &TKelFormSkinRes::GradientHeight},
+        {"GradientHeight", 2049, false, &TKelFormSkinRes::GradientHeight},
+        {"GradientHeight", 2048, true, &TKelFormSkinRes::GradientHeight},
+        {"GradientHeight", 0, true, &TKelFormSkinRes::GradientHeight},
+        {"GradientHeight", -1, false, &TKelFormSkinRes::GradientHeight},
+        {"TitleHeight", 2048, true, &TKelFormSkinRes::TitleHeight},
+        {"TitleHeight", 2049, false, &TKelFormSkinRes::TitleHeight},
+        {"TitleHeight", -5, false, &TKelFormSkinRes::TitleHeight},
+        {"HitTestWidth", 64, true, &TKelFormSkinRes::HitTestWidth},
+        {"HitTestWidth", 65, false, &TKelFormSkinRes::HitTestWidth},
+        {"FramWidth", 64, true, &TKelFormSkinRes::FramWidth},
+        {"FramWidth", 1000000, false, &TKelFormSkinRes::FramWidth},
+        {"DefaultSkinOrder", -1, true, &TKelFormSkinRes::DefaultSkinOrder},
+        {"DefaultSkinOrder", -2, false, &TKelFormSkinRes::DefaultSkinOrder},
+        {"DefaultSkinOrder", 64, true, &TKelFormSkinRes::DefaultSkinOrder},
+        {"DefaultSkinOrder", 65, false, &TKelFormSkinRes::DefaultSkinOrder},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.element) + " " + std::to_string(c.value);
+        fs::remove(Config());
+        TKelSkinRes res(nullptr);
+        const int before = (res.Form()->*c.get)();
+        Write(Config(), "<KelSkinRes><Config><Custom><Form><" + std::string(c.element) + ">" +
+                            std::to_string(c.value) + "</" + c.element + "><HSB_H>5</HSB_H></Form></Custom></Config></KelSkinRes>");
+        HSB_H = 0;
+        res.Load();
+        EXPECT_EQ((res.Form()->*c.get)(), c.taken ? c.value : before) << name;
+        EXPECT_EQ(HSB_H, 5) << name << ": the rest still loads";
+    }
+}
+
+// What the user had is not lost to the defaults: a file that could not be used is
+// reported once on stderr and moved aside to Config.xml.bad by the next save; one
+// that parsed is simply replaced.
+TEST_F(SkinResTest, UnusableFilesAreReportedOnceAndMovedAsideBySave)
+{
+    const fs::path bad = Dir / "Skin" / "Config.xml.bad";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool movedAside;
+    } cases[] = {
+        {"not xml", [&] { Write(Config(), "this is not xml"); }, true},
+        {"truncated", [&] { Write(Config(), FullFile.substr(0, 40)); }, true},
+        {"a folder", [&] { fs::create_directories(Config() / "inner"); }, true},
+        {"a pipe", [&] { fs::create_directories(Dir / "Skin"); ASSERT_EQ(::mkfifo(Config().c_str(), 0600), 0); }, true},
+        {"parsed, with nothing usable", [&] { Write(Config(), "<a><b/></a>"); }, false},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(Dir / "Skin");
+        Write(bad, "an older bad file");
+        c.make();
+        const auto kind = fs::symlink_status(Config()).type();
+        const std::string before = kind == fs::file_type::regular ? Read(Config()) : "";
+        testing::internal::CaptureStderr();
+        TKelSkinRes res(nullptr);
+        res.Load();
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string report = "Cannot read the skin settings \"" + Config().string() + "\"";
+        const size_t first = err.find(report);
+        EXPECT_EQ(first != std::string::npos, c.movedAside) << c.name << ": " << err;
+        if (first != std::string::npos)
+            EXPECT_EQ(err.find(report, first + 1), std::string::npos) << c.name << ": reported once";
+        EXPECT_EQ(fs::symlink_status(Config()).type(), kind) << c.name << ": loading touches nothing";
+
+        res.Save();
+        EXPECT_TRUE(fs::is_regular_file(Config())) << c.name;
+        EXPECT_EQ(Read(Config()).find("<TitleHeight>27</TitleHeight>") != std::string::npos, true) << c.name;
+        if (c.movedAside) {
+            EXPECT_EQ(fs::symlink_status(bad).type(), kind) << c.name;
+            if (kind == fs::file_type::regular) EXPECT_EQ(Read(bad), before) << c.name;
+        } else {
+            EXPECT_EQ(Read(bad), "an older bad file") << c.name;
+        }
+    }
+    fs::remove_all(Dir / "Skin");
+}
+
 TEST_F(SkinResTest, SaveFailureRaisesAndKeepsTheOldFile)
 {
-    // The settings file's place is a folder: the rename over it fails.
-    fs::create_directories(Config() / "inner");
+    // The settings file's place became a folder after the load: the rename over it
+    // fails. (A folder there at the load is moved aside by the save instead.)
     TKelSkinRes res(nullptr);
+    fs::create_directories(Config() / "inner");
     EXPECT_THROW(res.Save(), rtl::Exception);
     EXPECT_TRUE(fs::is_directory(Config() / "inner"));
     fs::remove_all(Dir / "Skin");
@@ -266,6 +362,54 @@ TEST_F(SkinResTest, ApplyTellsTheFormsLastRegisteredFirst)
     };
     doomed->Apply();
     EXPECT_EQ(Registry.Sent, (std::vector<int>{2}));
+}
+
+// A form's handling of the broadcast frees the settings component: whichever road
+// started the broadcast (a setter, the end of a batch, the defaults, an Assign) touches
+// nothing of it afterwards and does not call its OnChanged (AddressSanitizer catches
+// a read of the freed object).
+TEST_F(SkinResTest, SettingsFreedByTheBroadcastAreNotTouchedAgain)
+{
+    struct TCase {
+        const char* Road;
+        std::function<void(TKelSkinRes&)> Run;
+    };
+    const TCase cases[] = {
+        {"setter", [](TKelSkinRes& r) { r.Form()->SetColor(12345); }},
+        {"EndUpdate",
+         [](TKelSkinRes& r) {
+             r.Form()->BeginUpdate();
+             r.Form()->SetTitleHeight(40);
+             r.Form()->EndUpdate();
+         }},
+        {"ApplyDefault", [](TKelSkinRes& r) { r.ApplyDefault(); }},
+        {"Assign",
+         [](TKelSkinRes& r) {
+             TKelFormSkinRes other(nullptr);
+             other.SetColor(777);
+             r.Form()->Assign(&other);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Road);
+        Registry.N = 2;
+        Registry.OnSend = nullptr;
+        auto* doomed = new TKelSkinRes(nullptr);
+        doomed->Form()->SetColor(1);
+        int told = 0;
+        doomed->Form()->OnChanged = [&](vcl::TObject*) { ++told; };
+        Registry.Sent.clear();
+        Registry.OnSend = [&](int) {
+            delete doomed;
+            doomed = nullptr;
+        };
+        c.Run(*doomed);
+        EXPECT_EQ(doomed, nullptr);
+        EXPECT_EQ(told, 0);
+        EXPECT_EQ(Registry.Sent, (std::vector<int>{1}));
+        Registry.OnSend = nullptr;
+        delete doomed;
+    }
 }
 
 TEST_F(SkinResTest, ChangesBroadcastOncePerChangeOrBatch)

@@ -27,8 +27,10 @@ std::vector<std::string> Identifiers(const TKelSkinImageList& list)
     return ids;
 }
 
+// Each start is a run of its own: the edition is selected afresh.
 void Start(vcl::TEdition e)
 {
+    vcl::ResetEdition();
     vcl::SelectEdition(e);
     InitializeKelSkinResDM();
 }
@@ -38,7 +40,7 @@ protected:
     void TearDown() override
     {
         FinalizeKelSkinResDM();
-        vcl::SelectEdition(vcl::TEdition::KelSkinDemo);
+        vcl::ShutDown();
     }
 };
 

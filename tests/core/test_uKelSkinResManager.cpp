@@ -62,7 +62,6 @@ protected:
     void TearDown() override
     {
         Stop();
-        vcl::SelectEdition(vcl::TEdition::KelSkinDemo);
         win::ClearRegistry();
         std::error_code ec;
         fs::remove_all(Dir, ec);
@@ -82,6 +81,7 @@ protected:
     {
         FinalizeKelSkinResManager();
         FinalizeKelSkinResDM();
+        vcl::ResetEdition();
     }
 
     // An install folder in the registry holding the resource file.

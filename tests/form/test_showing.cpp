@@ -127,7 +127,7 @@ TEST_F(ShowingTest, TrackingSizesFollowTheFrameTheConstraintsAndTheWorkArea)
         EXPECT_EQ(m.ptMinTrackSize.X, c.ExpMinW);
         EXPECT_EQ(m.ptMaxTrackSize.X, c.ExpMaxW);
         EXPECT_EQ(m.ptMaxTrackSize.Y, c.ExpMaxH);
-        EXPECT_EQ(m.ptMaxPosition, POINT(work.Left, work.Top));
+        EXPECT_EQ(m.ptMaxPosition, (POINT{work.Left, work.Top}));
     }
     f->Constraints()->SetMinHeight(0);
     f->Constraints()->SetMaxHeight(0);
@@ -294,27 +294,32 @@ TEST_F(ShowingTest, MinimizeToTaskbarGivesASecondFormItsOwnButton)
 
 TEST_F(ShowingTest, AFormCreatedMaximisedShowsWithoutFrameUntilRestored)
 {
-    auto* f = CreateForm<TForm>(Application);
-    f->SetBounds(50, 50, 400, 300);
-    // With the window made first: the toolkit's window creation reports a normal size,
-    // which would reset the state set before it.
-    f->HandleNeeded();
-    f->SetWindowState(wsMaximized);
-    Skin = new TKelSkinForm(f);
-    f->Show();
-    RunFor(50);
-    RECT r;
-    GetWindowRect(f->Handle(), &r);
-    EXPECT_EQ(r, display::THeadlessDesktop::DefaultMonitor().Work);
-    EXPECT_EQ(Skin->FramWidth(), 0);
-    SendMessage(f->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
-    RunFor(50);
-    EXPECT_EQ(Skin->FramWidth(), 2);
-    // Showing again does not take the frame a second time.
-    f->Hide();
-    f->Show();
-    RunFor(50);
-    EXPECT_EQ(Skin->FramWidth(), 2);
+    for (const bool windowFirst : {false, true}) {
+        SCOPED_TRACE(windowFirst ? "window made first" : "state set before the window");
+        auto* f = CreateForm<TForm>(Application);
+        f->SetBounds(50, 50, 400, 300);
+        if (windowFirst) f->HandleNeeded();
+        f->SetWindowState(wsMaximized);
+        Skin = new TKelSkinForm(f);
+        f->Show();
+        RunFor(50);
+        EXPECT_EQ(f->WindowState(), wsMaximized);
+        RECT r;
+        GetWindowRect(f->Handle(), &r);
+        EXPECT_EQ(r, display::THeadlessDesktop::DefaultMonitor().Work);
+        EXPECT_EQ(Skin->FramWidth(), 0);
+        EXPECT_EQ(Skin->RealFrameWidth(), 2);
+        SendMessage(f->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+        RunFor(50);
+        EXPECT_EQ(f->WindowState(), wsNormal);
+        EXPECT_EQ(Skin->FramWidth(), 2);
+        // Showing again does not take the frame a second time.
+        f->Hide();
+        f->Show();
+        RunFor(50);
+        EXPECT_EQ(Skin->FramWidth(), 2);
+        f->Free();
+    }
 }
 
 TEST_F(ShowingTest, AScriptedSessionEndsWhereItStarted)
@@ -333,7 +338,7 @@ TEST_F(ShowingTest, AScriptedSessionEndsWhereItStarted)
     RunFor(200);
     RECT r;
     GetWindowRect(h, &r);
-    EXPECT_EQ(r, RECT(150, 50, 550, 350));
+    EXPECT_EQ(r, (RECT{150, 50, 550, 350}));
     EXPECT_PIXEL(Screen(), 350, 60, captionRgb, 0);
     Input().PressAt(350, 60).Wait(20).MoveTo(300, 60).Wait(20).MoveTo(250, 60).Wait(20).ReleaseAt(250, 60);
     RunFor(200);
@@ -341,7 +346,7 @@ TEST_F(ShowingTest, AScriptedSessionEndsWhereItStarted)
     Input().PressAt(448, 348).Wait(20).MoveTo(498, 398).Wait(20).ReleaseAt(498, 398);
     RunFor(200);
     GetWindowRect(h, &r);
-    EXPECT_EQ(r, RECT(50, 50, 500, 400));
+    EXPECT_EQ(r, (RECT{50, 50, 500, 400}));
     Input().PressAt(498, 398).Wait(20).MoveTo(448, 348).Wait(20).ReleaseAt(448, 348);
     RunFor(200);
 
@@ -356,7 +361,7 @@ TEST_F(ShowingTest, AScriptedSessionEndsWhereItStarted)
     RunFor(100);
 
     GetWindowRect(h, &r);
-    EXPECT_EQ(r, RECT(50, 50, 450, 350));
+    EXPECT_EQ(r, (RECT{50, 50, 450, 350}));
     EXPECT_EQ(Skin->FramWidth(), 2);
     EXPECT_EQ(f->WindowState(), wsNormal);
     EXPECT_TRUE(IsWindowVisible(h));

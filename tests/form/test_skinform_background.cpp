@@ -9,6 +9,8 @@
 #include "platform/codecs/Codecs.h"
 #include "platform/gr32/Blend.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/BoundedRun.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/LibraryTest.h"
 #include "tests/support/TestKit.h"
 
@@ -91,6 +93,77 @@ TEST_F(SkinBackgroundTest, ColourStyleContinuesTheGradientIntoTheClientColour)
     s->RefreshSkin();
     RunFor(50);
     EXPECT_EQ(ClientPixel(f, s, 100, 0), Rgb(0xFF0000));
+}
+
+// A gradient height no machine can hold, from the settings file or set by a program:
+// the file's value is refused on load; a program's value fails the rebuild and its
+// paint cleanly (once, through the application), and the form goes on working.
+TEST_F(SkinBackgroundTest, AGradientTooHighFailsCleanlyAndTheFormStaysUsable)
+{
+    fs::create_directories(Dir / "Skin");
+    std::ofstream(Dir / "Skin" / "Config.xml")
+        << "<KelSkinRes><Config><Custom><Form><GradientHeight>10000000</GradientHeight></Form></Custom></Config>"
+           "</KelSkinRes>";
+    TKelSkinRes* res = new TKelSkinRes(Application);
+    EXPECT_EQ(res->Form()->GradientHeight(), 168);
+    TForm* f;
+    TKelSkinForm* s = NewSkinnedForm(&f);
+    s->SetSkinRes(res);
+    s->SetColor(0xFF0000);
+    Show(f);
+    EXPECT_EQ(s->GradientHeight(), 168);
+
+    std::vector<std::string> reports;
+    Application->OnException = [&](TObject*, const std::exception& e) { reports.push_back(e.what()); };
+    s->SetGradientHeight(10000000);
+    EXPECT_THROW(s->RefreshSkin(), rtl::EOutOfMemory);
+    InvalidateRect(f->Handle(), nullptr, TRUE);
+    RunFor(200);
+    EXPECT_LE(reports.size(), 1u);
+    s->SetGradientHeight(0);
+    s->RefreshSkin();
+    RunFor(50);
+    EXPECT_EQ(ClientPixel(f, s, 100, 10), Rgb(0xFF0000));
+    Application->OnException = nullptr;
+}
+
+// A 41-byte GIF claiming a 65535 x 4096 screen, named by the settings as the form's
+// background, once took gigabytes across the decode and the background pictures.
+// Now it is refused at the decode: the form keeps its colour background, and the
+// whole start costs no more than 64 MB beyond an idle one.
+TEST_F(SkinBackgroundTest, AHostileBackgroundPictureCostsNoMemory)
+{
+    if (!testkit::BoundedRunSupported())
+        GTEST_SKIP() << "address-space caps do not work under AddressSanitizer";
+    fs::create_directories(Dir / "Skin" / "Custom");
+    for (const auto& file : testkit::hostile::HostileFiles())
+        std::ofstream(Dir / "Skin" / "Custom" / file.Name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.Data.data()), std::streamsize(file.Data.size()));
+    auto start = [&](const char* background) {
+        return testkit::RunBounded(
+            [&]() -> int64_t {
+                std::ofstream(Dir / "Skin" / "Config.xml")
+                    << "<KelSkinRes><Config><Custom><Form><Style>1</Style><FormBg>" << background
+                    << "</FormBg></Form></Custom></Config></KelSkinRes>";
+                TKelSkinRes* res = new TKelSkinRes(Application);
+                TForm* f;
+                TKelSkinForm* skin = NewSkinnedForm(&f);
+                skin->SetSkinRes(res);
+                Show(f);
+                return skin->Style() == ssPicture && skin->BackgroundPicture() ? 1 : 0;
+            },
+            int64_t(2) << 30);
+    };
+    const testkit::TRunCost idle = start("none.png");
+    ASSERT_TRUE(idle.Exited && idle.ExitCode == 0) << idle.Describe();
+    for (const char* name : {"gif_huge_screen.gif", "gif_huge_screen_restore_previous.gif", "png_one_bit_huge.png",
+                             "jpeg_claiming_huge.jpg"}) {
+        const testkit::TRunCost cost = start(name);
+        ASSERT_TRUE(cost.Exited && cost.ExitCode == 0) << name << ": " << cost.Describe();
+        EXPECT_LE(cost.PeakRssBytes - idle.PeakRssBytes, int64_t(64) << 20) << name << ": " << cost.Describe();
+        std::printf("%-40s as the background: %s (idle: %s)\n", name, cost.Describe().c_str(),
+                    idle.Describe().c_str());
+    }
 }
 
 TEST_F(SkinBackgroundTest, PictureStyleByFillStyle)

@@ -1,7 +1,11 @@
 // Writes a small starting corpus for each fuzz target: make_fuzz_seeds DIR creates
-// DIR/fuzz_png, DIR/fuzz_jpeg, DIR/fuzz_gif and DIR/fuzz_bmp. The PNG seeds cover
-// colour types and interlacing our encoder never writes, through libpng directly.
+// DIR/fuzz_png, DIR/fuzz_jpeg, DIR/fuzz_gif, DIR/fuzz_bmp, DIR/fuzz_picture (all of
+// them) and DIR/fuzz_skinsettings. The PNG seeds cover colour types and interlacing
+// our encoder never writes, through libpng directly; the files that once took
+// gigabytes or seconds to decode are seeds too, and settings files that once crashed
+// a paint.
 #include "platform/codecs/Codecs.h"
+#include "tests/support/HostilePictures.h"
 
 #include <png.h>
 
@@ -119,5 +123,34 @@ int main(int argc, char** argv)
         for (bool topDown : {false, true})
             Save(bmpDir, std::to_string(bits) + (topDown ? "_td" : "_bu") + ".bmp",
                  codecs::EncodeBmp(Pattern(5, 3, bits == 32), bits, topDown));
+
+    // The hostile files go to their format's target; the huge frame's data is cut,
+    // a seed need not cost megabytes to make its point.
+    for (testkit::hostile::THostileFile& file : testkit::hostile::HostileFiles()) {
+        if (file.Name == "gif_huge_frame.gif") file.Data = testkit::hostile::GifHugeFrame(16384);
+        const fs::path ext = fs::path(file.Name).extension();
+        Save(root / (ext == ".gif" ? "fuzz_gif" : ext == ".png" ? "fuzz_png" : "fuzz_jpeg"), file.Name, file.Data);
+    }
+    // Every picture seed is also a seed of the target that decodes by content.
+    fs::create_directories(root / "fuzz_picture");
+    for (const char* format : {"fuzz_png", "fuzz_jpeg", "fuzz_gif", "fuzz_bmp"})
+        for (const auto& entry : fs::directory_iterator(root / format))
+            fs::copy_file(entry.path(), root / "fuzz_picture" / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+
+    const fs::path settingsDir = root / "fuzz_skinsettings";
+    auto settings = [&](const std::string& name, const std::string& form) {
+        const std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<KelSkinRes><Config><Custom><Form>" +
+                                 form + "</Form></Custom></Config></KelSkinRes>";
+        Save(settingsDir, name, std::vector<uint8_t>(text.begin(), text.end()));
+    };
+    settings("full.xml", "<Style>1</Style><FormBg>bg.jpg</FormBg><DefaultSkinOrder>-1</DefaultSkinOrder>"
+                         "<HitTestWidth>7</HitTestWidth><GradientHeight>90</GradientHeight>"
+                         "<TitleHeight>31</TitleHeight><TitlerColor>255</TitlerColor><Color>65280</Color>"
+                         "<FramWidth>4</FramWidth><HSB_H>-45</HSB_H><HSB_S>20</HSB_S><HSB_B>-30</HSB_B>");
+    settings("gradient_too_high.xml", "<GradientHeight>10000000</GradientHeight>");
+    settings("out_of_range.xml", "<TitleHeight>2049</TitleHeight><FramWidth>65</FramWidth>"
+                                 "<DefaultSkinOrder>-2</DefaultSkinOrder><HSB_H>720</HSB_H>");
+    settings("nested.xml", "<Other><TitleHeight>40</TitleHeight></Other>");
     return 0;
 }

@@ -31,6 +31,28 @@ TEST(Bitmap32, SetSizeClearsAndEmptyPicturesAreValid)
     EXPECT_EQ(b.PixelS(0, 0), b.OuterColor());
 }
 
+// A size no machine holds (as a corrupt setting can ask for) fails before anything
+// changes: the picture keeps its size and pixels, fires no change, and draws as before.
+TEST(Bitmap32, FailedResizeKeepsThePicture)
+{
+    TBitmap32 b = gr32test::RandomPicture(3, 2, 5);
+    const TBitmap32 before(b);
+    int changes = 0;
+    b.OnChange = [&](TBitmap32&) { ++changes; };
+    for (auto [w, h] : {std::pair{60000, 240000}, {1 << 16, 1 << 15}, {INT32_MAX, INT32_MAX}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        EXPECT_THROW(b.SetSize(w, h), rtl::EOutOfMemory);
+    }
+    ASSERT_EQ(b.Width(), 3);
+    ASSERT_EQ(b.Height(), 2);
+    EXPECT_TRUE(std::equal(b.Bits(), b.Bits() + 6, before.Bits()));
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(b.UpdateCount(), 0);
+    TBitmap32 target(4, 4);
+    target.Draw(0, 0, b);
+    EXPECT_EQ(target.Pixel(2, 1), b.Pixel(2, 1));
+}
+
 TEST(Bitmap32, ClippedPixelAccess)
 {
     TBitmap32 b(2, 2);

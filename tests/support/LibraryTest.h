@@ -40,6 +40,18 @@ protected:
         TDesktopTest::TearDown();
     }
 
+    // Ends this run and starts the library again as another edition on a fresh
+    // desktop (the skin folder stays): a table runs one case in every edition.
+    void RestartAs(vcl::TEdition edition)
+    {
+        vcl::ShutDown();
+        ResetDesktop();
+        FEdition = edition;
+        vcl::SelectEdition(FEdition);
+        RegisterUnits();
+        vcl::StartUp();
+    }
+
     TTestSkinFolder SkinFolder;
 
 private:

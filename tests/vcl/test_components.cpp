@@ -31,6 +31,14 @@ public:
         g_log.push_back(N(this) + (Operation == opInsert ? " +" : " -") + N(AComponent) +
                         (whole ? "" : " (partial)"));
     }
+    void ComponentConstructed(TComponent* AComponent) override
+    {
+        const bool whole = dynamic_cast<TProbe*>(AComponent) != nullptr;
+        g_log.push_back(N(this) + " *" + N(AComponent) + (whole ? "" : " (partial)"));
+        if (ThrowOnConstructed) throw EComponentError(u"refused");
+        TComponent::ComponentConstructed(AComponent);
+    }
+    bool ThrowOnConstructed = false;
 };
 
 // Holds a reference to a component of another owner.
@@ -96,6 +104,26 @@ TEST_F(ComponentTest, InsertAndRemoveReachOwnerAndEverySibling)
     EXPECT_NE(std::find(g_log.begin(), g_log.end(), "B -A (partial)"), g_log.end());
 
     EXPECT_THROW(owner.Components(1), EListError);
+}
+
+TEST_F(ComponentTest, AfterConstructionAnnouncesTheWholeNewcomerOnceToOwnerAndSiblings)
+{
+    TProbe owner(nullptr, u"Owner");
+    new TProbe(&owner, u"A");
+    g_log.clear();
+    auto* b = CreateComponent<TProbe>(&owner, u"B");
+    const std::vector<std::string> expected = {"A + (partial)", "Owner + (partial)", "Owner *B", "B *B", "A *B"};
+    EXPECT_EQ(g_log, expected);
+    g_log.clear();
+    b->AfterConstruction(); // once only
+    auto* lone = CreateComponent<TProbe>(nullptr, u"Lone"); // no owner: nobody to tell
+    EXPECT_TRUE(g_log.empty());
+    lone->Free();
+
+    // An announcement that raises frees the newcomer; the error reaches the caller.
+    owner.ThrowOnConstructed = true;
+    EXPECT_THROW(CreateComponent<TProbe>(&owner, u"C"), EComponentError);
+    EXPECT_EQ(owner.ComponentCount(), 2);
 }
 
 TEST_F(ComponentTest, FreeNotificationClearsReferenceAcrossOwners)

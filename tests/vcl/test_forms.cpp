@@ -227,6 +227,40 @@ TEST_F(FormsTest, MinimisingTheMainFormGoesThroughTheApplicationWindow)
     EXPECT_EQ(hooked.size(), 1u);
 }
 
+// The state asked for before the form shows is the state it shows in, whether the
+// window is made before or after: the sizes a hidden window reports change nothing.
+TEST_F(FormsTest, AFormAskedToBeMaximisedShowsMaximisedOnTheWorkArea)
+{
+    for (const bool windowFirst : {false, true}) {
+        SCOPED_TRACE(windowFirst ? "window made first" : "state set first");
+        auto* form = CreateForm<TForm>(Application);
+        form->SetBounds(60, 70, 300, 200);
+        if (windowFirst) form->HandleNeeded();
+        form->SetWindowState(wsMaximized);
+        if (!windowFirst) form->HandleNeeded();
+        // A hidden frame recalculation reports the normal size.
+        SetWindowPos(form->Handle(), nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(form->WindowState(), wsMaximized);
+        form->Show();
+        EXPECT_TRUE(IsZoomed(form->Handle()));
+        EXPECT_EQ(form->WindowState(), wsMaximized);
+        RECT r;
+        GetWindowRect(form->Handle(), &r);
+        EXPECT_EQ(r, vcl::Screen->WorkAreaRect());
+
+        // Restoring shows it at the bounds it was given; hiding keeps the state.
+        SendMessage(form->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+        EXPECT_EQ(form->WindowState(), wsNormal);
+        EXPECT_EQ(form->BoundsRect(), rtl::Bounds(60, 70, 300, 200));
+        form->SetWindowState(wsMaximized);
+        form->Hide();
+        form->Show();
+        EXPECT_TRUE(IsZoomed(form->Handle()));
+        form->Free();
+    }
+}
+
 TEST_F(FormsTest, ExceptionsInWindowProceduresReachHandleException)
 {
     TForm* form = vcltest::ShownForm();
@@ -250,6 +284,51 @@ TEST_F(FormsTest, ExceptionsInWindowProceduresReachHandleException)
     ClickAt(button);
     EXPECT_EQ(seen, ""); // EAbort is silent
     EXPECT_EQ(Dialogs.size(), 1u);
+    form->Free();
+}
+
+// Nothing leaves a window procedure: a report that fails in turn goes to stderr,
+// and a paint that fails before it validates is reported once, not with every pump.
+TEST_F(FormsTest, FailingReportsAndPaintsStayInsideTheLoop)
+{
+    TForm* form = vcltest::ShownForm();
+    TButtonLike* button = AddButton(form);
+    button->OnClick = [](TObject*) { throw EConvertError(u"bad click"); };
+    Application->OnException = [](TObject*, const std::exception&) { throw EInvalidOperation(u"report failed"); };
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(ClickAt(button));
+    // The application window's own procedure, through a hook that throws.
+    struct THook {
+        bool Hook(TMessage& m)
+        {
+            if (m.Msg == WM_USER + 77) throw EConvertError(u"bad hook");
+            return false;
+        }
+    } hook;
+    Application->HookMainWindow(TWindowHook(&hook, &THook::Hook));
+    EXPECT_NO_THROW(SendMessage(Application->Handle(), WM_USER + 77, 0, 0));
+    Application->UnhookMainWindow(TWindowHook(&hook, &THook::Hook));
+    const std::string err = testing::internal::GetCapturedStderr();
+    for (const char* text : {"bad click", "bad hook", "report failed"})
+        EXPECT_NE(err.find(text), std::string::npos) << err;
+
+    // A control whose paint throws before it validates its window.
+    struct TFailingPaint : TCustomControl {
+        using TCustomControl::TCustomControl;
+        void Dispatch(TMessage& m) override
+        {
+            if (m.Msg == WM_PAINT) throw EConvertError(u"paint failed");
+            TCustomControl::Dispatch(m);
+        }
+    };
+    auto* failing = new TFailingPaint(form);
+    failing->SetBounds(10, 40, 50, 20);
+    failing->SetParent(form);
+    int reports = 0;
+    Application->OnException = [&](TObject*, const std::exception&) { ++reports; };
+    InvalidateRect(failing->Handle(), nullptr, TRUE);
+    for (int i = 0; i < 200; ++i) Application->ProcessMessages();
+    EXPECT_EQ(reports, 1);
     form->Free();
 }
 
@@ -316,6 +395,35 @@ TEST_F(FormsTest, AHookSeesShowingChangedBeforeTheWindowAppears)
     EXPECT_EQ(vcl::Screen->ActiveForm(), form);
     form->WindowProc = hook.Old;
     form->Free();
+}
+
+// A form whose window never takes the activation (a drop-down list under an edit)
+// shows without taking it from the active form, also through Visible.
+TEST_F(FormsTest, AFormThatNeverActivatesShowsWithoutTakingTheActivation)
+{
+    struct TDropDown : TForm {
+        using TForm::TForm;
+        void CreateParams(TCreateParams& Params) override
+        {
+            TForm::CreateParams(Params);
+            Params.ExStyle |= WS_EX_NOACTIVATE;
+        }
+    };
+    auto* main = CreateForm<TForm>(Application);
+    main->SetBounds(10, 10, 200, 150);
+    main->Show();
+    ASSERT_EQ(GetActiveWindow(), main->Handle());
+    auto* list = CreateForm<TDropDown>(Application);
+    list->SetBounds(20, 160, 100, 80);
+    ShowWindow(list->Handle(), SW_SHOWNOACTIVATE);
+    list->SetVisible(true);
+    EXPECT_TRUE(IsWindowVisible(list->Handle()));
+    EXPECT_EQ(GetActiveWindow(), main->Handle());
+    list->Hide();
+    list->Show();
+    EXPECT_EQ(GetActiveWindow(), main->Handle());
+    list->Free();
+    main->Free();
 }
 
 TEST_F(FormsTest, StyleLayeringPositionAndMonitor)
@@ -406,11 +514,8 @@ TEST_F(FormsTest, UnitsInitializeInOrderAndFinalizeInReverse)
     };
     unit("A");
     unit("B");
-    SelectEdition(TEdition::ZumList);
     StartUp();
     EXPECT_EQ(order, (std::vector<std::string>{"A+", "B+"}));
-    EXPECT_THROW(SelectEdition(TEdition::KelSearchDemo), EInvalidOperation);
-    EXPECT_EQ(Edition(), TEdition::ZumList);
     ShutDown();
     EXPECT_EQ(order, (std::vector<std::string>{"A+", "B+", "B-", "A-"}));
     EXPECT_EQ(Application, nullptr);
@@ -424,6 +529,30 @@ TEST_F(FormsTest, UnitsInitializeInOrderAndFinalizeInReverse)
     EXPECT_FALSE(Started());
     EXPECT_EQ(Application, nullptr);
     ShutDown();
+    StartUp();
+}
+
+// A program selects its edition once, before it starts; without a selection it runs
+// the first program's. The shut-down ends the run, so the next may select again.
+TEST_F(FormsTest, TheEditionIsSelectedOnceBeforeStartUp)
+{
+    EXPECT_THROW(SelectEdition(TEdition::KelSkinDemo), EInvalidOperation) << "after start-up";
+    EXPECT_EQ(Edition(), TEdition::ZumList) << "nothing selected";
+    EXPECT_FALSE(EditionSelected());
+    ShutDown();
+
+    SelectEdition(TEdition::KelSearchDemo);
+    EXPECT_TRUE(EditionSelected());
+    EXPECT_THROW(SelectEdition(TEdition::KelSearchDemo), EInvalidOperation) << "twice, even the same";
+    EXPECT_EQ(Edition(), TEdition::KelSearchDemo);
+    StartUp();
+    EXPECT_EQ(Edition(), TEdition::KelSearchDemo);
+    EXPECT_THROW(ResetEdition(), EInvalidOperation);
+    ShutDown();
+    EXPECT_EQ(Edition(), TEdition::ZumList);
     SelectEdition(TEdition::KelSkinDemo);
+    EXPECT_EQ(Edition(), TEdition::KelSkinDemo);
+    ResetEdition();
+    EXPECT_FALSE(EditionSelected());
     StartUp();
 }

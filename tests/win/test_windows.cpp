@@ -78,6 +78,85 @@ TEST_F(Windows, FailedCreationReturnsNullAndCleansUp)
     EXPECT_EQ(WindowCount(), 0u);
 }
 
+// A procedure that throws never leaves a half-made window or a zombie: creation
+// fails and frees the window, destruction completes, and the exception reaches the
+// caller in both cases.
+TEST_F(Windows, ThrowingProceduresNeitherLeaveHalfMadeWindowsNorZombies)
+{
+    struct Failure : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+    for (UINT failing : {UINT(WM_NCCREATE), UINT(WM_CREATE), UINT(WM_SIZE)}) {
+        SCOPED_TRACE(failing);
+        TMessageLog log;
+        HWND parent = CreateTestWindow(TWindowSpec());
+        EXPECT_THROW(CreateTestWindow(TWindowSpec().Style(WS_CHILD).Parent(parent).Log(&log).Handler(
+                         [failing](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                             if (m == failing) throw Failure("no");
+                             return std::nullopt;
+                         })),
+                     Failure);
+        EXPECT_EQ(log.Count(WM_NCDESTROY), 1u);
+        EXPECT_EQ(log.Count(WM_DESTROY), failing == WM_NCCREATE ? 0u : 1u);
+        EXPECT_EQ(GetWindow(parent, GW_CHILD), nullptr);
+        EXPECT_EQ(WindowCount(), 1u);
+        DestroyWindow(parent);
+    }
+
+    for (UINT failing : {UINT(WM_DESTROY), UINT(WM_NCDESTROY)}) {
+        SCOPED_TRACE(failing);
+        TMessageLog log;
+        HWND parent = CreateTestWindow(TWindowSpec().Style(WS_POPUP | WS_VISIBLE).Log(&log).Handler(
+            [failing](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                if (m == failing) throw Failure("no");
+                return std::nullopt;
+            }));
+        HWND child = CreateTestWindow(TWindowSpec().Style(WS_CHILD | WS_VISIBLE).Parent(parent).Log(&log));
+        SetFocus(child);
+        log.Clear();
+        EXPECT_THROW(DestroyWindow(parent), Failure);
+        EXPECT_FALSE(IsWindow(parent) || IsWindow(child));
+        EXPECT_EQ(GetFocus(), nullptr);
+        EXPECT_TRUE(log.HasSequence({WM_DESTROY, WM_DESTROY, WM_NCDESTROY, WM_NCDESTROY}));
+        EXPECT_EQ(log.Count(WM_NCDESTROY), 2u);
+        EXPECT_FALSE(DestroyWindow(parent));
+        EXPECT_EQ(WindowCount(), 0u);
+    }
+}
+
+// A paint that throws still validates its window, as BeginPaint would have: the
+// failure is seen once, not with every message the loop takes.
+TEST_F(Windows, FailingPaintIsValidatedAndNotRepeated)
+{
+    int paints = 0;
+    HWND h = CreateTestWindow(TWindowSpec().Style(WS_POPUP | WS_VISIBLE).Handler(
+        [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (m == WM_PAINT) {
+                ++paints;
+                throw std::runtime_error("paint failed");
+            }
+            return std::nullopt;
+        }));
+    InvalidateRect(h, nullptr, TRUE);
+    int failures = 0;
+    MSG m;
+    for (int i = 0; i < 50 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
+        try {
+            DispatchMessage(&m);
+        } catch (const std::runtime_error&) {
+            ++failures;
+        }
+    }
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(paints, 1);
+    RECT r;
+    EXPECT_FALSE(GetUpdateRect(h, &r, FALSE));
+    // UpdateWindow's paint goes the same way.
+    InvalidateRect(h, nullptr, FALSE);
+    EXPECT_THROW(UpdateWindow(h), std::runtime_error);
+    EXPECT_FALSE(GetUpdateRect(h, &r, FALSE));
+}
+
 TEST_F(Windows, DestroyOrderAndWhatDiesWithTheWindow)
 {
     TMessageLog log;

@@ -79,8 +79,12 @@ bool TXvfb::Ensure(std::string& reason)
                 dup2(null, 1);
                 dup2(null, 2);
             }
-            execl(xvfb.c_str(), "Xvfb", name.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x800x24", "-br", "-noreset",
-                  static_cast<char*>(nullptr));
+            if (FResetWhenIdle)
+                execl(xvfb.c_str(), "Xvfb", name.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x800x24", "-br",
+                      static_cast<char*>(nullptr));
+            else
+                execl(xvfb.c_str(), "Xvfb", name.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x800x24", "-br",
+                      "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         // Wait until it answers, or until it gives up (another server took the number).

@@ -2,7 +2,8 @@
 // number is free when neither its lock file nor its socket exists and Xvfb accepts it;
 // the lock file must name our server, since test processes run side by side), 1280 x
 // 800 x 24 with a black root, no TCP, and no reset when the last client leaves (a
-// resetting server refuses the connection that comes next). Stopped when the process
+// resetting server refuses the connection that comes next) unless a test asks for the
+// server's default, to meet what a program meets on a bare server. Stopped when the process
 // ends; Xvfb dies with the test process even when that crashes.
 #pragma once
 
@@ -13,6 +14,9 @@ namespace x11test {
 
 class TXvfb {
 public:
+    // resetWhenIdle: the server's default, which resets whenever its last client
+    // leaves (what a program meets on a bare server).
+    explicit TXvfb(bool resetWhenIdle = false) : FResetWhenIdle(resetWhenIdle) {}
     ~TXvfb() { Stop(); }
     // Starts the server unless it runs; false with the reason when none could start.
     bool Ensure(std::string& reason);
@@ -21,6 +25,7 @@ public:
     const std::string& Name() const { return FName; }
 
 private:
+    bool FResetWhenIdle;
     pid_t FPid = -1;
     std::string FName;
     std::string FFailure;

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -75,8 +77,38 @@ TEST(SelectDisplay, UsesX11OnlyWhereAServerAnswersUnlessForced)
         EXPECT_EQ(display::SelectDisplay(), c.Expected);
         EXPECT_EQ(display::Current().Name(), c.Expected);
     }
+    // Falling back is said on stderr.
+    {
+        TEnv choice("KELSKIN_DISPLAY", nullptr);
+        TEnv server("DISPLAY", nobody);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(display::SelectDisplay(), "headless");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(nobody), std::string::npos) << said;
+        EXPECT_NE(said.find("headless"), std::string::npos) << said;
+    }
     display::SetCurrent(nullptr);
     TEnv bad("KELSKIN_DISPLAY", "bogus");
     EXPECT_THROW(display::SelectDisplay(), rtl::EArgumentException);
     EXPECT_NE(display::CurrentHeadless(), nullptr) << "a bad choice leaves the display as it was";
+}
+
+// A server with no other client resets when the last one leaves; a program that starts
+// on it must still get the server every time, not a quiet headless run.
+TEST(SelectDisplay, ABareServerThatResetsWhenIdleIsFoundEveryTime)
+{
+    x11test::TXvfb bare(true);
+    std::string reason;
+    if (!bare.Ensure(reason)) GTEST_SKIP() << "no X server to test against: " << reason;
+    TEnv choice("KELSKIN_DISPLAY", nullptr);
+    TEnv server("DISPLAY", bare.Name().c_str());
+    for (int start = 0; start < 20; ++start) {
+        // Each start meets a server that has finished resetting after the last client.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        testing::internal::CaptureStderr();
+        auto d = display::CreateDisplay(display::TDisplayChoice::Auto);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(d->Name(), "x11") << "start " << start << ": " << said;
+        EXPECT_EQ(said, "");
+    }
 }

@@ -315,6 +315,9 @@ TEST_F(X11Test, TheServersOwnMovesCloseRequestsAndFocusAreReportedBack)
     Settle();
     const Window xw = XWin(h);
     ASSERT_NE(xw, 0u);
+    // The window system activated it, so it took the keyboard focus: that comes back.
+    PumpFor(50);
+    seen.clear();
 
     // Our own moves are not reported back, however many are on their way.
     for (int i = 1; i <= 5; ++i) {
@@ -353,13 +356,13 @@ TEST_F(X11Test, TheServersOwnMovesCloseRequestsAndFocusAreReportedBack)
     };
     EXPECT_TRUE(PumpUntil([&] { return has(display::TWindowEventKind::CloseRequest); }));
 
-    // Keyboard focus given and taken.
-    XSetInputFocus(Check(), xw, RevertToPointerRoot, CurrentTime);
-    XFlush(Check());
-    EXPECT_TRUE(PumpUntil([&] { return has(display::TWindowEventKind::GotFocus); }));
+    // Keyboard focus taken and given.
     XSetInputFocus(Check(), PointerRoot, RevertToPointerRoot, CurrentTime);
     XFlush(Check());
     EXPECT_TRUE(PumpUntil([&] { return has(display::TWindowEventKind::LostFocus); }));
+    XSetInputFocus(Check(), xw, RevertToPointerRoot, CurrentTime);
+    XFlush(Check());
+    EXPECT_TRUE(PumpUntil([&] { return has(display::TWindowEventKind::GotFocus); }));
 }
 
 TEST_F(X11Test, TimersFireFromTheEventLoopInRealTime)

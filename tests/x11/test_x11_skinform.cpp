@@ -15,6 +15,7 @@
 #include "XvfbServer.h"
 
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 #include <atomic>
@@ -49,16 +50,17 @@ protected:
     }
     void StartLibrary()
     {
+        vcl::SelectEdition(vcl::TEdition::ZumList);
         kelskin::RegisterLibraryUnits();
         vcl::StartUp();
         FStarted = true;
     }
 
     // A sizeable 400 x 300 form at (50, 50) with a default skin and the close, maximise
-    // and minimise buttons, shown.
-    vcl::TForm* ShowSkinnedForm()
+    // and minimise buttons, shown (`form`, when given, is the form to skin).
+    vcl::TForm* ShowSkinnedForm(vcl::TForm* form = nullptr)
     {
-        auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
+        if (!form) form = vcl::CreateForm<vcl::TForm>(vcl::Application);
         form->SetBorderStyle(vcl::bsSizeable);
         form->SetBounds(FormX, FormY, FormW, FormH);
         new kelskin::TKelSkinForm(form);
@@ -66,6 +68,23 @@ protected:
         for (auto kind : {kelskin::bkMaximize, kelskin::bkMinimize})
             (new kelskin::TKelSkinSystemButton(form))->SetKind(kind);
         form->Show();
+        return form;
+    }
+
+    // A skinned form that is not the main form (a main form of its own is made, never
+    // shown: closing the main form would only end the application), counting its
+    // closes in `closes` and freed by them; shown and on the server.
+    vcl::TForm* ShowClosableForm(int& closes)
+    {
+        vcl::CreateForm<vcl::TForm>(vcl::Application);
+        vcl::TForm* form = ShowSkinnedForm();
+        form->OnClose = [&closes](vcl::TObject*, vcl::TCloseAction& action) {
+            ++closes;
+            action = vcl::caFree;
+        };
+        const HWND h = form->Handle();
+        EXPECT_TRUE(PumpUntil([&] { return XWin(h) != 0; }, 2000));
+        PumpFor(50);
         return form;
     }
 
@@ -261,19 +280,12 @@ TEST_F(X11SkinFormTest, DraggingTheCaptionMovesTheWindowByTheDragDistance)
 
 TEST_F(X11SkinFormTest, PressingTheCloseButtonClosesTheForm)
 {
-    // A main form of its own, never shown: closing the main form would only end the application.
-    vcl::CreateForm<vcl::TForm>(vcl::Application);
-    vcl::TForm* form = ShowSkinnedForm();
-    ASSERT_NE(vcl::Application->MainForm(), form);
     int closes = 0;
-    form->OnClose = [&](vcl::TObject*, vcl::TCloseAction& action) {
-        ++closes;
-        action = vcl::caFree;
-    };
+    vcl::TForm* form = ShowClosableForm(closes);
+    ASSERT_NE(vcl::Application->MainForm(), form);
     const HWND h = form->Handle();
-    ASSERT_TRUE(PumpUntil([&] { return XWin(h) != 0; }, 2000));
-    PumpFor(50);
     const Window xw = XWin(h);
+    ASSERT_NE(xw, 0u);
 
     // The buttons learn the cursor by polling: let them see it before pressing.
     PointerTo(FormX + FormW - 40 + 19, FormY + 9);
@@ -286,4 +298,95 @@ TEST_F(X11SkinFormTest, PressingTheCloseButtonClosesTheForm)
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(h); }, 2000)) << "the form's window is still there";
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(XWindowExists(xw)) << "the X window is still on the server";
+}
+
+// Minimising keeps the X window as an icon (unmapped here, where no window manager
+// runs), and it comes back with its pixels: restored by the program (the task-bar
+// stand-in, the application window) or mapped by another client, as a window manager
+// does, for the main form (which goes with the application window) and for a form
+// minimised on its own.
+TEST_F(X11SkinFormTest, AMinimisedFormWaitsAsAnIconAndComesBackWithItsPixels)
+{
+    const rtl::TRect bounds = rtl::Bounds(FormX, FormY, FormW, FormH);
+    auto shownLikeTheWindowSystem = [&](Window xw) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(Check(), xw, &a) || a.map_state != IsViewable) return false;
+        return bool(x11test::SameRgb(display::ComposeLayers(bounds, 0xFF000000), ReadScreen(bounds)));
+    };
+    auto unmapped = [&](Window xw) {
+        XSync(Check(), False);
+        XWindowAttributes a{};
+        return XGetWindowAttributes(Check(), xw, &a) && a.map_state == IsUnmapped;
+    };
+
+    vcl::TForm* mainForm = nullptr;
+    vcl::Application->CreateForm(mainForm);
+    ShowSkinnedForm(mainForm);
+    ASSERT_EQ(vcl::Application->MainForm(), mainForm);
+    const HWND h = mainForm->Handle();
+    ASSERT_TRUE(PumpUntil([&] { return XWin(h) != 0; }, 2000));
+    PumpFor(150);
+    const Window xw = XWin(h);
+    ASSERT_TRUE(shownLikeTheWindowSystem(xw));
+
+    // The main form goes with the application window; both roads bring it back.
+    for (const bool byAnotherClient : {true, false}) {
+        SCOPED_TRACE(byAnotherClient ? "icon mapped by another client" : "restored from the task-bar stand-in");
+        SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_TRUE(IsIconic(vcl::Application->Handle()));
+        EXPECT_TRUE(PumpUntil([&] { return unmapped(xw); }, 2000));
+        EXPECT_EQ(XWin(h), xw) << "the X window is kept";
+        if (byAnotherClient) {
+            XMapWindow(Check(), xw);
+            XFlush(Check());
+        } else {
+            SendMessage(vcl::Application->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+        }
+        EXPECT_TRUE(PumpUntil([&] { return !IsIconic(vcl::Application->Handle()); }, 2000));
+        EXPECT_TRUE(PumpUntil([&] { return shownLikeTheWindowSystem(xw); }, 2000));
+    }
+
+    // A form of its own, minimised by command: the icon mapped by another client.
+    mainForm->Hide();
+    vcl::TForm* form = ShowSkinnedForm();
+    const HWND f = form->Handle();
+    ASSERT_TRUE(PumpUntil([&] { return XWin(f) != 0; }, 2000));
+    PumpFor(150);
+    const Window xf = XWin(f);
+    SendMessage(f, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(IsIconic(f));
+    EXPECT_TRUE(PumpUntil([&] { return unmapped(xf); }, 2000));
+    EXPECT_EQ(XWin(f), xf);
+    XMapWindow(Check(), xf);
+    XFlush(Check());
+    EXPECT_TRUE(PumpUntil([&] { return !IsIconic(f); }, 2000)) << "the window system restored the form";
+    EXPECT_EQ(form->WindowState(), vcl::wsNormal);
+    EXPECT_TRUE(PumpUntil([&] { return shownLikeTheWindowSystem(xf); }, 2000));
+}
+
+// The active form has the keyboard wherever the pointer is (an X server without a
+// window manager would send keys to the window under the pointer): Alt+F4 closes it.
+TEST_F(X11SkinFormTest, TheActiveFormTakesTheKeyboardSoAltF4ClosesIt)
+{
+    int closes = 0;
+    const HWND h = ShowClosableForm(closes)->Handle();
+    ASSERT_NE(XWin(h), 0u);
+    ASSERT_EQ(GetActiveWindow(), h);
+    auto focusIs = [&](Window w) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(Check(), &focus, &revert);
+        return focus == w;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return focusIs(XWin(h)); }, 1000));
+    PointerTo(1200, 780); // far outside the form
+
+    const KeyCode alt = XKeysymToKeycode(Check(), XK_Alt_L), f4 = XKeysymToKeycode(Check(), XK_F4);
+    XTestFakeKeyEvent(Check(), alt, True, CurrentTime);
+    XTestFakeKeyEvent(Check(), f4, True, CurrentTime);
+    XTestFakeKeyEvent(Check(), f4, False, CurrentTime);
+    XTestFakeKeyEvent(Check(), alt, False, CurrentTime);
+    XFlush(Check());
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(h); }, 2000)) << "Alt+F4 did not reach the form";
+    EXPECT_EQ(closes, 1);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace xml;
@@ -214,6 +215,25 @@ TEST_F(XmlFiles, FailedSaveLeavesTheOldFileAndNoTemporaryFiles)
 
     doc.SaveToFile(file);
     EXPECT_EQ(Read(file), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<KelSkinRes />\n");
+}
+
+// Saves killed before their rename leave temporary files behind; the next successful
+// save removes those whose process is gone, and nothing else.
+TEST_F(XmlFiles, SaveRemovesTheTemporaryFilesOfKilledSaves)
+{
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string gone = std::to_string(dead), alive = std::to_string(::getppid());
+    const std::vector<std::string> stale = {".Config.xml.tmp" + gone + "-0", ".Config.xml.tmp" + gone + "-17"};
+    const std::vector<std::string> kept = {".Config.xml.tmp" + alive + "-0", // a save running elsewhere
+                                           ".Other.xml.tmp" + gone + "-0",   // another file's
+                                           ".Config.xml.tmpx-0", "Config.xml.tmp" + gone + "-0"};
+    for (const auto& name : stale) Write(Dir / name, "torn");
+    for (const auto& name : kept) Write(Dir / name, "keep");
+    TXmlDocument::Create(u"KelSkinRes").SaveToFile(Dir / "Config.xml");
+    for (const auto& name : stale) EXPECT_FALSE(fs::exists(Dir / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(Dir / name)) << name;
 }
 
 TEST_F(XmlFiles, SaveKeepsThePermissionsOfTheFileItReplaces)

@@ -2,10 +2,11 @@
 // use (X11 when a server answers, the headless desktop otherwise), until the programs
 // themselves exist. `./run` starts it.
 //
-//   kelskin-preview [--screenshot FILE] [--quit-after MS]
+//   kelskin-preview [--screenshot FILE] [--quit-after MS] [--help]
 //
-// --screenshot writes the screen once start-up has settled; --quit-after ends the
-// program after MS milliseconds. On the headless desktop nobody can look at a window,
+// --screenshot writes the screen once start-up has settled (300 ms), or just before
+// quitting when --quit-after ends the program sooner; --quit-after ends the program
+// after MS milliseconds. On the headless desktop nobody can look at a window,
 // so without options it writes the screenshot to kelskin-preview.png in the current
 // folder, prints the path and quits.
 #include "form/KelSkinStartup.h"
@@ -32,12 +33,23 @@ constexpr unsigned SettleMs = 300;
 struct TOptions {
     std::string Screenshot;
     long QuitAfter = -1;
+    bool Help = false;
 };
+
+constexpr const char* Usage =
+    "usage: kelskin-preview [--screenshot FILE] [--quit-after MS] [--help]\n"
+    "  --screenshot FILE  write the screen as a PNG once start-up has settled (300 ms),\n"
+    "                     or just before quitting when --quit-after is shorter\n"
+    "  --quit-after MS    end the program after MS milliseconds\n"
+    "On the headless desktop (no X display, or KELSKIN_DISPLAY=headless) the preview\n"
+    "writes kelskin-preview.png in the current folder and quits after 300 ms.\n";
 
 bool ParseOptions(int argc, char** argv, TOptions& options)
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            options.Help = true;
+        } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             options.Screenshot = argv[++i];
         } else if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) {
             char* end = nullptr;
@@ -68,8 +80,12 @@ int main(int argc, char** argv)
 {
     TOptions options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: kelskin-preview [--screenshot FILE] [--quit-after MS]\n");
+        std::fputs(Usage, stderr);
         return 2;
+    }
+    if (options.Help) {
+        std::fputs(Usage, stdout);
+        return 0;
     }
     try {
         const std::string displayName = display::SelectDisplay();
@@ -78,6 +94,8 @@ int main(int argc, char** argv)
             if (options.Screenshot.empty()) options.Screenshot = "kelskin-preview.png";
             if (options.QuitAfter < 0) options.QuitAfter = SettleMs;
         }
+        // The preview shows the first program's library.
+        vcl::SelectEdition(vcl::TEdition::ZumList);
         kelskin::RegisterLibraryUnits();
         vcl::StartUp();
         Application->Initialize();
@@ -94,16 +112,20 @@ int main(int argc, char** argv)
         for (auto kind : {kelskin::bkMaximize, kelskin::bkMinimize})
             (new kelskin::TKelSkinSystemButton(form))->SetKind(kind);
 
-        if (!options.Screenshot.empty()) {
-            const std::string file = options.Screenshot;
-            After(form, SettleMs, [file] {
-                display::SaveScreenshot(file);
-                std::printf("screenshot: %s\n", rtl::StringToUtf8(ExpandFileName(rtl::Utf8ToString(file))).c_str());
-                std::fflush(stdout);
-            });
-        }
+        const std::string file = options.Screenshot;
+        auto screenshot = [file] {
+            display::SaveScreenshot(file);
+            std::printf("screenshot: %s\n", rtl::StringToUtf8(ExpandFileName(rtl::Utf8ToString(file))).c_str());
+            std::fflush(stdout);
+        };
+        // A quit before the screen has settled still writes the screenshot, just before.
+        const bool quitFirst = options.QuitAfter >= 0 && options.QuitAfter <= long(SettleMs);
+        if (!file.empty() && !quitFirst) After(form, SettleMs, screenshot);
         if (options.QuitAfter >= 0)
-            After(form, unsigned(std::max<long>(options.QuitAfter, SettleMs + 1)), [] { Application->Terminate(); });
+            After(form, unsigned(options.QuitAfter), [screenshot, shoot = quitFirst && !file.empty()] {
+                if (shoot) screenshot();
+                Application->Terminate();
+            });
 
         Application->Run();
         vcl::ShutDown();

@@ -13,16 +13,6 @@ namespace {
 
 using namespace vcl;
 
-// A borderless form covering the screen that paints a prepared sheet.
-class TSheetForm : public TForm {
-public:
-    using TForm::TForm;
-    gr32::TBitmap32 Sheet;
-
-protected:
-    void Paint() override { Canvas()->StretchDrawBitmap32(Sheet.BoundsRect(), Sheet); }
-};
-
 constexpr int Margin = 5;
 constexpr int LabelGap = 2;
 constexpr gr32::TColor32 SheetColor = 0xFFE9EEF3;
@@ -63,10 +53,5 @@ void PaintSheet(gr32::TBitmap32& sheet, int width, int height)
 
 void shot::SceneBuiltins(display::THeadlessDesktop& desktop)
 {
-    const rtl::TRect screen = desktop.Monitors().front().Monitor;
-    auto* form = CreateForm<TSheetForm>(Application);
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(screen.Left, screen.Top, screen.Width(), screen.Height());
-    PaintSheet(form->Sheet, screen.Width(), screen.Height());
-    form->Show();
+    ShowSheet(desktop, PaintSheet);
 }

@@ -71,8 +71,9 @@ void SceneSkinFormFlat(display::THeadlessDesktop& desktop)
     Settle(desktop, 200);
 }
 
-// A soft landscape: a sky fading to haze above rolling green hills, as a JPEG file in
-// a temporary Skin/Default folder (removed again when the scene object dies).
+// A soft landscape: a sky fading to haze above rolling green hills, 360 x 420, as a
+// JPEG file in a temporary Skin/Default folder (removed again when the scene object
+// dies).
 class TGeneratedBackground {
 public:
     TGeneratedBackground()
@@ -80,12 +81,12 @@ public:
         FDir = std::filesystem::temp_directory_path() / ("kelskin-shot-" + std::to_string(::getpid()));
         const auto folder = FDir / "Skin" / "Default";
         std::filesystem::create_directories(folder);
-        const int W = 320, H = 220;
+        const int W = 360, H = 420;
         gr32::TBitmap32 p;
         p.SetSize(W, H);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
-                const double hill = 140 + 18 * std::sin(x / 40.0) + 10 * std::sin(x / 17.0 + 1.3);
+                const double hill = 190 + 18 * std::sin(x / 40.0) + 10 * std::sin(x / 17.0 + 1.3);
                 int r, g, b;
                 if (y < hill) { // sky: deep blue at the top to pale haze at the horizon
                     const double t = y / hill;
@@ -115,11 +116,17 @@ private:
     std::filesystem::path FDir, FFile;
 };
 
+// The blurred picture style as it is meant to look: a picture narrower than the form
+// and taller than it, whose right margin fades into its average colour, which fills
+// the rest of the form. (The bottom margin, where the picture comes back towards the
+// picture's lower edge, lies below the form; a picture smaller than the form both
+// ways shows that band as a hard-edged rectangle inside the fill.)
 void SceneSkinFormPicture(display::THeadlessDesktop& desktop)
 {
     TGeneratedBackground background;
     kelskin::TKelSkinForm* skin = nullptr;
     TForm* form = SkinnedForm(&skin);
+    form->SetBounds(50, 50, 520, 300);
     skin->SetStyle(kelskin::ssPicture);
     skin->SetFillStyle(kelskin::mfsBlur);
     skin->SetCustomPicture(background.File());
@@ -149,7 +156,7 @@ public:
 protected:
     void PaintControl(gr32::TBitmap32& Buffer) override
     {
-        kelskin::DrawNinePart(FFrame, Buffer, rtl::TRect(4, 4, 8, 8), false);
+        kelskin::DrawNinePart(FFrame, Buffer, rtl::TRect{4, 4, 8, 8}, false);
     }
 
 private:
@@ -199,6 +206,14 @@ const TScene Scenes[] = {
     {"skinform-picture", SceneSkinFormPicture},
     {"skinform-hue", SceneSkinFormHue},
     {"skinform-controls", SceneSkinFormControls},
+    {"panels", ScenePanels},
+    {"labels", SceneLabels},
+    {"buttons", SceneButtons},
+    {"skinmenu", SceneSkinMenu},
+    {"skinmenu-sub", SceneSkinMenuSub},
+    {"bubble", [](display::THeadlessDesktop& d) { SceneBubble(d); Settle(d, 200); }},
+    {"scrollbars", SceneScrollBars},
+    {"trackbars", SceneTrackBars},
 };
 
 int Usage()
@@ -232,7 +247,10 @@ int main(int argc, char** argv)
         kelskin::RegisterControlUnits();
         vcl::StartUp();
         scene->Render(desktop);
-        desktop.SavePng(argv[2]);
+        if (const gr32::TBitmap32* kept = KeptScreen())
+            codecs::WriteFileBytes(argv[2], codecs::EncodePng(*kept, 6, false));
+        else
+            desktop.SavePng(argv[2]);
         vcl::ShutDown();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kelskin-shot: %s\n", e.what());

@@ -8,6 +8,7 @@
 #endif
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 namespace display {
@@ -36,11 +37,15 @@ std::unique_ptr<TDisplay> CreateDisplay(TDisplayChoice choice)
 {
 #ifdef KELSKIN_HAVE_X11
     if (choice == TDisplayChoice::X11) return std::make_unique<x11::TX11Display>();
-    if (choice == TDisplayChoice::Auto && x11::TX11Display::ServerAnswers()) {
+    const char* server = std::getenv("DISPLAY");
+    if (choice == TDisplayChoice::Auto && server && *server) {
+        // One connection, the one kept: a test connection closed first would reset a
+        // server that has no other client, and the real one could then be refused.
         try {
             return std::make_unique<x11::TX11Display>();
-        } catch (const x11::EX11Error&) {
-            // A server that answers but that we cannot draw on: the headless desktop.
+        } catch (const x11::EX11Error& e) {
+            std::fprintf(stderr, "kelskin: %s; running headless (KELSKIN_DISPLAY=x11 makes this an error)\n",
+                         e.what());
         }
     }
 #else

@@ -5,7 +5,9 @@
 //   - KELSKIN_DISPLAY=x11: the X server named by $DISPLAY, and an EX11Error when none
 //     answers (a forced choice never falls back silently);
 //   - unset or empty: X11 when $DISPLAY is set and a server answers, the headless
-//     desktop otherwise.
+//     desktop otherwise; a $DISPLAY that cannot be opened is said on stderr before
+//     the fall-back. The connection that asks is the one kept (closing a test
+//     connection would reset a bare server under the real one).
 // Any other value of KELSKIN_DISPLAY raises EArgumentException naming the valid ones.
 // The library builds without the X11 development files too; then every choice but a
 // forced "x11" (which raises) gives the headless desktop.

@@ -119,6 +119,10 @@ struct TWin {
     bool HadRegion = false;
     XIC Ic = nullptr;
     bool Seen = false;
+    // An icon since the request with this serial (a MapNotify from before it is stale).
+    bool Iconic = false;
+    unsigned long IconicSince = 0;
+    bool WasActive = false;
 };
 
 struct TQueued {
@@ -174,7 +178,7 @@ struct TX11Display::TImpl {
     mutable std::optional<std::vector<TMonitor>> MonitorCache;
 
     Atom A_MotifHints = 0, A_Protocols = 0, A_Delete = 0, A_Ping = 0, A_State = 0, A_Above = 0,
-         A_Name = 0, A_Utf8 = 0, A_Opacity = 0, A_WorkArea = 0, A_Pid = 0, A_CmSelection = 0;
+         A_Name = 0, A_Utf8 = 0, A_Opacity = 0, A_WorkArea = 0, A_Pid = 0, A_CmSelection = 0, A_WmCheck = 0;
 
     ~TImpl();
     void Open(const std::string& name, bool allowShm);
@@ -192,6 +196,8 @@ struct TX11Display::TImpl {
     void FreeImage(TWin& w);
     void Put(TWin& w, int x, int y, int width, int height);
     void SendState(TWin& w, bool add, Atom state);
+    void Iconify(TWin& w);
+    bool WindowManagerRuns();
     bool CompositorRuns() { return XGetSelectionOwner(Dpy, A_CmSelection) != None; }
     TWin* FindByWindow(Window x);
     Cursor CursorFor(TCursorShape s);
@@ -261,6 +267,7 @@ void TX11Display::TImpl::Open(const std::string& name, bool allowShm)
     A_Delete = Intern("WM_DELETE_WINDOW");
     A_Ping = Intern("_NET_WM_PING");
     A_State = Intern("_NET_WM_STATE");
+    A_WmCheck = Intern("_NET_SUPPORTING_WM_CHECK");
     A_Above = Intern("_NET_WM_STATE_ABOVE");
     A_Name = Intern("_NET_WM_NAME");
     A_Utf8 = Intern("UTF8_STRING");
@@ -497,6 +504,31 @@ void TX11Display::TImpl::SendState(TWin& w, bool add, Atom state)
     XSendEvent(Dpy, Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
+bool TX11Display::TImpl::WindowManagerRuns()
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(Dpy, Root, A_WmCheck, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                          &after, &data) == Success &&
+                       data && count == 1;
+    if (data) XFree(data);
+    return found;
+}
+
+void TX11Display::TImpl::Iconify(TWin& w)
+{
+    w.Iconic = true;
+    w.IconicSince = NextRequest(Dpy);
+    w.WasActive = false;
+    // A window manager keeps an icon to give back (ICCCM WM_CHANGE_STATE); without one
+    // nobody would, so the window is only unmapped and the program maps it again.
+    if (!w.Popup && WindowManagerRuns()) XIconifyWindow(Dpy, w.W, ScreenNo);
+    else XUnmapWindow(Dpy, w.W);
+    w.Mapped = false;
+}
+
 void TX11Display::TImpl::UpdateProperties(TWin& w, const TLayer& l)
 {
     if (w.Popup) return;
@@ -714,6 +746,13 @@ void TX11Display::TImpl::SyncLayers()
         }
         auto it = Wins.find(l.Id);
         TWin* w = it != Wins.end() ? it->second.get() : nullptr;
+        if (l.Minimized) {
+            // The window waits as an icon with its pixels; one that never showed needs none.
+            if (!w) return;
+            w->Seen = true;
+            if (!w->Iconic) Iconify(*w);
+            return;
+        }
         if (w && (w->Popup != l.Popup || w->Argb != argb)) {
             Destroy(*w);
             Wins.erase(it);
@@ -730,8 +769,13 @@ void TX11Display::TImpl::SyncLayers()
         if (mapNow) {
             XMapWindow(Dpy, w->W);
             w->Mapped = true;
+            w->Iconic = false;
             Put(*w, 0, 0, w->Image->width, w->Image->height);
         }
+        // The keyboard follows the window system's activation, not the pointer (which
+        // is where an X server without a window manager sends it).
+        if (l.Active && !w->WasActive && !l.Popup) XSetInputFocus(Dpy, w->W, RevertToParent, CurrentTime);
+        w->WasActive = l.Active;
         shmPut = shmPut || w->HasShm;
         order.push_back(w->W);
     });
@@ -910,6 +954,15 @@ void TX11Display::TImpl::Handle(XEvent& e)
         break;
     case ReparentNotify:
         if (w) w->Parent = e.xreparent.parent;
+        break;
+    case MapNotify:
+        // Mapped by someone else while an icon (the window manager restoring it, or
+        // another client): the window system restores the window its own way.
+        if (!w || e.xmap.window != w->W) break;
+        if (w->Iconic && e.xany.serial >= w->IconicSince) QueueWindow(TWindowEventKind::RestoreRequest, w->Id);
+        // A window manager maps later than we asked: the active window could not take
+        // the keyboard before it became viewable.
+        else if (!w->Iconic && w->WasActive && !w->Popup) XSetInputFocus(Dpy, w->W, RevertToParent, CurrentTime);
         break;
     case PropertyNotify:
         if (e.xproperty.window == Root && e.xproperty.atom == A_WorkArea) MonitorCache.reset();

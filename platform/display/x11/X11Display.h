@@ -2,6 +2,13 @@
 //
 // Windows. Every layer (visible top-level window) is one X window of the layer's
 // bounds, created when it first shows, destroyed when it no longer does.
+//   - A minimised layer keeps its X window as an icon: iconified (ICCCM
+//     WM_CHANGE_STATE) when a window manager runs (_NET_SUPPORTING_WM_CHECK), only
+//     unmapped otherwise; it is mapped again with its pixels when the window system
+//     restores it. An icon mapped by someone else (the window manager giving it back)
+//     is reported as a RestoreRequest, and the window system restores its own way.
+//   - The window system's active window takes the keyboard focus (XSetInputFocus)
+//     when it becomes active, so keys reach it wherever the pointer is.
 //   - Ordinary windows carry _MOTIF_WM_HINTS without decorations (the skin draws the
 //     frame), WM_DELETE_WINDOW, the title, and size hints that ask the window manager
 //     to keep our position; popups (menus, tips, drop-downs) are override-redirect;

@@ -1,0 +1,136 @@
+// The skinned popup menu's item update, measured against the blended-draw reference in
+// the same run: one full-size dmBlend Draw of the menu window's area. The menu calls
+// it for every item when it opens and twice for every change of the selection, and
+// each call hands the whole window picture over. The PNG round trip of the same
+// picture (encode, decode) is measured beside it: the cost the hand-over avoids by
+// giving the window the picture's own pixels.
+//
+// Every benchmark reports megapixels per second of the window picture (counter
+// "MPix/s"); after the run a table gives each figure as a ratio to its reference.
+//
+//   form_bench                                  all of them, then the ratio table
+//   form_bench --benchmark_filter=MenuItem      one group
+#include "core/uGR32_PNG.h"
+#include "form/KelSkinStartup.h"
+#include "form/uKelSkinMenu.h"
+#include "platform/display/Headless.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/win/WinSystem.h"
+#include "platform/win/Windows.h"
+
+#include "bench/support/RatioReport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace gr32;
+
+namespace {
+
+// The window of a five-item menu with the default skin: 160 x 137.
+constexpr int kMenuW = 160, kMenuH = 137;
+
+void SetPixels(benchmark::State& state, double pixels)
+{
+    state.counters["MPix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+TBitmap32 Translucent(int w, int h)
+{
+    TBitmap32 src(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) src.SetPixel(x, y, uint32_t((x + y) & 0xFF) << 24 | 0x00C08040u);
+    return src;
+}
+
+void BM_BlendRef_Menu(benchmark::State& state)
+{
+    TBitmap32 dst(kMenuW, kMenuH);
+    dst.Clear(0xFF336699);
+    TBitmap32 src = Translucent(kMenuW, kMenuH);
+    src.SetDrawMode(dmBlend);
+    for (auto _ : state) {
+        dst.Draw(0, 0, src);
+        benchmark::DoNotOptimize(dst.Bits());
+    }
+    SetPixels(state, double(kMenuW) * kMenuH);
+}
+
+// The update of a selected item with a submenu (highlight stretched, arrow frame cut,
+// text) in a menu window, as the draw handler does it on WM_DRAWITEM.
+void BM_MenuItemUpdate(benchmark::State& state)
+{
+    auto owned = std::make_unique<display::THeadlessDesktop>();
+    const rtl::TRect screen{0, 0, 1280, 800};
+    owned->SetMonitors({{screen, screen}});
+    display::SetCurrent(std::move(owned));
+    win::ResetWindowSystem();
+    vcl::SelectEdition(vcl::TEdition::ZumList);
+    kelskin::RegisterLibraryUnits();
+    vcl::StartUp();
+    {
+        auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
+        auto* menu = new vcl::TPopupMenu(form);
+        menu->SetOwnerDraw(true);
+        vcl::TMenuItem* item = nullptr;
+        for (const char16_t* caption : {u"Open", u"Recent", u"-", u"Save", u"Exit"}) {
+            auto* i = new vcl::TMenuItem(form);
+            i->SetCaption(caption);
+            menu->Items()->Add(i);
+            if (!item) item = i;
+        }
+        item = menu->Items()->Items(1);
+        auto* sub = new vcl::TMenuItem(form);
+        sub->SetCaption(u"a.txt");
+        item->Add(sub);
+        new kelskin::TKelSkinMenu(form);
+        const win::HWND wnd = win::CreateWindowEx(0, u"#32768", nullptr, win::WS_POPUP | win::WS_VISIBLE, 100, 100,
+                                                  kMenuW, kMenuH, nullptr, nullptr, nullptr, nullptr);
+        const win::HDC dc = win::GetDC(wnd);
+        vcl::TCanvas canvas;
+        canvas.SetHandle(dc);
+        const rtl::TRect r{0, 28, kMenuW - 6, 53};
+        for (auto _ : state) item->OnAdvancedDrawItem(item, &canvas, r, vcl::odSelected);
+        canvas.SetHandle(nullptr);
+        win::ReleaseDC(wnd, dc);
+    }
+    vcl::ShutDown();
+    SetPixels(state, double(kMenuW) * kMenuH);
+}
+
+// What the hand-over would cost with a PNG of the window picture between: encode and
+// decode once per item.
+void BM_MenuPngRoundTrip(benchmark::State& state)
+{
+    TBitmap32 picture = Translucent(kMenuW, kMenuH);
+    for (auto _ : state) {
+        std::unique_ptr<vcl::TPngImage> png;
+        kelskin::Bitmap32ToPng(picture, png);
+        vcl::TMemoryStream stream;
+        png->SaveToStream(&stream);
+        stream.SetPosition(0);
+        TBitmap32 back;
+        bool alpha = false;
+        kelskin::LoadPngFromStream(back, &stream, alpha);
+        benchmark::DoNotOptimize(back.Bits());
+    }
+    SetPixels(state, double(kMenuW) * kMenuH);
+}
+
+BENCHMARK(BM_BlendRef_Menu);
+BENCHMARK(BM_MenuItemUpdate);
+BENCHMARK(BM_MenuPngRoundTrip);
+
+const std::vector<benchsupport::TRatioRow> kRatioRows = {
+    {"Menu item update 160x137 (draw + hand-over)", "BM_MenuItemUpdate", "Draw dmBlend 160x137", "BM_BlendRef_Menu"},
+    {"PNG round trip 160x137 (avoided)", "BM_MenuPngRoundTrip", "Draw dmBlend 160x137", "BM_BlendRef_Menu"},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return benchsupport::RunWithRatios(argc, argv, "form", kRatioRows);
+}

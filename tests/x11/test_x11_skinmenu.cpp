@@ -1,0 +1,153 @@
+// A skinned popup menu on the tests' X server: a person's pointer opens it over a
+// skinned form, opens its submenu and picks a command there; each menu window shows
+// its layered picture (every pixel the picture does not leave fully transparent, in
+// the picture's own colour: Xvfb runs no compositing manager, so transparent pixels
+// are shaped away). The real clock runs here, so every wait has a deadline.
+// The library's headers first: Xlib's macros (None, Bool, ...) would spoil their names.
+#include "form/KelSkinStartup.h"
+#include "form/uKelSkinForm.h"
+#include "form/uKelSkinMenu.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/win/WinSystem.h"
+#include "platform/win/Windows.h"
+
+#include "X11Fixture.h"
+#include "XvfbServer.h"
+
+#include <X11/extensions/XTest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace win;
+using x11test::X11Test;
+
+namespace {
+
+class X11SkinMenuTest : public X11Test {
+protected:
+    void SetUp() override
+    {
+        X11Test::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        XTestFakeMotionEvent(Check(), 0, 1200, 780, CurrentTime);
+        XFlush(Check());
+        vcl::SelectEdition(vcl::TEdition::ZumList);
+        kelskin::RegisterLibraryUnits();
+        vcl::StartUp();
+        FStarted = true;
+    }
+    void TearDown() override
+    {
+        if (FStarted) vcl::ShutDown();
+        FStarted = false;
+        X11Test::TearDown();
+    }
+
+    // Pixels the layered picture shows (alpha above 0) whose colour on the screen
+    // differs from the picture's.
+    ::testing::AssertionResult ShowsItsPicture(HWND menu)
+    {
+        const gr32::TBitmap32* surface = LayeredSurface(menu);
+        if (!surface) return ::testing::AssertionFailure() << "no layered picture";
+        RECT r;
+        GetWindowRect(menu, &r);
+        const gr32::TBitmap32 screen = ReadScreen(r);
+        int shown = 0, wrong = 0;
+        for (int y = 0; y < surface->Height(); ++y)
+            for (int x = 0; x < surface->Width(); ++x) {
+                if ((surface->Pixel(x, y) >> 24) == 0) continue;
+                ++shown;
+                wrong += (surface->Pixel(x, y) & 0xFFFFFF) != (screen.Pixel(x, y) & 0xFFFFFF);
+            }
+        if (shown == 0 || wrong > 0)
+            return ::testing::AssertionFailure() << wrong << " of " << shown << " shown pixels differ";
+        return ::testing::AssertionSuccess();
+    }
+
+    bool FStarted = false;
+};
+
+// Runs every 50 ms until it answers true.
+std::function<bool()> GProbe;
+
+void ProbeProc(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (!GProbe || GProbe()) KillTimer(nullptr, id);
+}
+
+} // namespace
+
+TEST_F(X11SkinMenuTest, OpensHighlightsOpensASubmenuAndRunsACommandDrawnFromItsPictures)
+{
+    auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
+    form->SetBorderStyle(vcl::bsSizeable);
+    form->SetBounds(50, 50, 400, 300);
+    new kelskin::TKelSkinForm(form);
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return XWin(form->Handle()) != 0; }, 2000));
+    PumpFor(100);
+
+    auto* menu = new vcl::TPopupMenu(form);
+    menu->SetOwnerDraw(true);
+    auto item = [&](const char16_t* caption) {
+        auto* i = new vcl::TMenuItem(form);
+        i->SetCaption(caption);
+        return i;
+    };
+    vcl::TMenuItem* recent = item(u"Recent");
+    recent->Add(item(u"a.txt"));
+    recent->Add(item(u"b.txt"));
+    for (vcl::TMenuItem* i : {item(u"Open"), recent, item(u"Exit")}) menu->Items()->Add(i);
+    auto* skin = new kelskin::TKelSkinMenu(form);
+    int clicked = 0;
+    recent->Items(1)->OnClick = [&](vcl::TObject*) { ++clicked; };
+
+    // The menu opens at (110, 110): its client area at (113, 113), "Recent" 28..53 in it.
+    std::atomic<int> subX{0}, subY{0};
+    HWND main = nullptr, sub = nullptr;
+    bool probed = false;
+    GProbe = [&] {
+        main = WindowFromPoint(POINT{140, 125});
+        sub = skin->MenuWindowHandle();
+        // Once the submenu has drawn both its items.
+        if (!main || sub == main || LayeredUpdateCount(sub) < 2) return false;
+        X().Sync();
+        EXPECT_NE(sub, main) << "the submenu is open";
+        EXPECT_NE(XWin(main), 0u);
+        EXPECT_NE(XWin(sub), 0u);
+        EXPECT_TRUE(ShowsItsPicture(main));
+        EXPECT_TRUE(ShowsItsPicture(sub));
+        RECT r;
+        GetWindowRect(sub, &r);
+        subX = r.Left + 20;
+        subY = r.Top + 3 + 40; // "b.txt"
+        probed = true;
+        return true;
+    };
+    std::thread hand([&] {
+        ::Display* d = XOpenDisplay(x11test::SharedXvfb().Name().c_str());
+        if (!d) return;
+        auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+        pause(200);
+        XTestFakeMotionEvent(d, 0, 140, 113 + 40, CurrentTime); // onto "Recent": its submenu opens
+        XFlush(d);
+        for (int waited = 0; subX == 0 && waited < 4000; waited += 10) pause(10);
+        XTestFakeMotionEvent(d, 0, subX, subY, CurrentTime);
+        XFlush(d);
+        pause(150);
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XFlush(d);
+        pause(30);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XCloseDisplay(d);
+    });
+    SetTimer(nullptr, 0, 50, ProbeProc);
+    menu->Popup(110, 110);
+    hand.join();
+    GProbe = nullptr;
+    EXPECT_TRUE(probed);
+    EXPECT_EQ(clicked, 1);
+}

@@ -1,0 +1,91 @@
+// Scenes of the skinned popup menus: a popup opened on a skinned form, drawn from the
+// skin's pictures into its layered window, with "Recent" selected ("skinmenu"), and
+// the same with the submenu of "Recent" open beside it ("skinmenu-sub"). The menu
+// closes when its loop ends, so the screen is kept while it is open.
+#include "form/uKelSkinMenu.h"
+#include "platform/vcl/Menus.h"
+#include "platform/win/Windows.h"
+#include "tools/shot/ShotKit.h"
+
+namespace shot {
+
+namespace {
+
+display::THeadlessDesktop* GDesktop = nullptr;
+
+void KeepScreenNow(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD)
+{
+    win::KillTimer(nullptr, id);
+    if (GDesktop) KeepScreen(*GDesktop);
+}
+
+void Key(display::THeadlessDesktop& desktop, uint64_t at, uint16_t vk)
+{
+    for (auto kind : {display::TInputKind::KeyDown, display::TInputKind::KeyUp}) {
+        display::TInputEvent e;
+        e.Time = desktop.Now() + at;
+        e.Kind = kind;
+        e.VirtualKey = vk;
+        desktop.QueueInput(e);
+    }
+}
+
+void PressOutside(display::THeadlessDesktop& desktop, uint64_t at)
+{
+    for (auto kind : {display::TInputKind::MouseDown, display::TInputKind::MouseUp}) {
+        display::TInputEvent e;
+        e.Time = desktop.Now() + at;
+        e.Kind = kind;
+        e.Pos = {760, 560};
+        e.HasPos = true;
+        desktop.QueueInput(e);
+    }
+}
+
+vcl::TMenuItem* Item(vcl::TComponent* owner, const char16_t* caption)
+{
+    auto* item = new vcl::TMenuItem(owner);
+    item->SetCaption(caption);
+    return item;
+}
+
+// Opens the skinned popup over a skinned form, selects "Recent" with the keyboard,
+// with `openSub` opens its submenu too, keeps the screen and closes the menu.
+void ShowMenu(display::THeadlessDesktop& desktop, bool openSub)
+{
+    vcl::TForm* form = SkinnedForm();
+    AddSystemButtons(form);
+    form->Show();
+    Settle(desktop, 200);
+
+    auto* menu = new vcl::TPopupMenu(form);
+    menu->SetOwnerDraw(true); // the form file's setting
+    vcl::TMenuItem* open = Item(form, u"Open");
+    open->SetChecked(true);
+    vcl::TMenuItem* recent = Item(form, u"Recent");
+    for (const char16_t* name : {u"Report.doc", u"Notes.txt", u"Skin.png"}) recent->Add(Item(form, name));
+    vcl::TMenuItem* save = Item(form, u"Save");
+    save->SetShortCut(vcl::ShortCut('S', vcl::ssCtrl));
+    vcl::TMenuItem* exit = Item(form, u"Exit");
+    exit->SetEnabled(false);
+    for (vcl::TMenuItem* item : {open, recent, Item(form, u"-"), save, exit}) menu->Items()->Add(item);
+    new kelskin::TKelSkinMenu(form);
+
+    GDesktop = &desktop;
+    Key(desktop, 20, win::VK_DOWN);
+    Key(desktop, 40, win::VK_DOWN);
+    if (openSub) Key(desktop, 60, win::VK_RIGHT);
+    win::SetTimer(nullptr, 0, 100, KeepScreenNow);
+    PressOutside(desktop, 150);
+    menu->Popup(form->Left() + 60, form->Top() + 60);
+    GDesktop = nullptr;
+    Settle(desktop, 50);
+}
+
+} // namespace
+
+void SceneSkinMenu(display::THeadlessDesktop& desktop) { ShowMenu(desktop, false); }
+
+void SceneSkinMenuSub(display::THeadlessDesktop& desktop) { ShowMenu(desktop, true); }
+
+} // namespace shot
