@@ -59,5 +59,7 @@ void SceneBorder(display::THeadlessDesktop& desktop);     // SceneBorder.cpp
 void SceneBorderOpaque(display::THeadlessDesktop& desktop); // SceneBorder.cpp
 void SceneCaption(display::THeadlessDesktop& desktop);    // SceneCaption.cpp
 void SceneNCMenu(display::THeadlessDesktop& desktop);     // SceneCaption.cpp
+void SceneSkinEditor(display::THeadlessDesktop& desktop); // SceneEditor.cpp
+void SceneSkinEditorHue(display::THeadlessDesktop& desktop); // SceneEditor.cpp
 
 } // namespace shot
