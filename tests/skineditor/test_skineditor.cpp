@@ -162,6 +162,14 @@ TEST_F(SkinEditorTest, PresetCopiesItsPictureShowsItAtOnceAndClosingSaves)
     for (const char* part : {"<Style>1</Style>", "<FormBg>FormBg.jpg</FormBg>", "<DefaultSkinOrder>3</DefaultSkinOrder>",
                              "<HSB_H>0</HSB_H>", "<HSB_S>-20</HSB_S>", "<HSB_B>0</HSB_B>"})
         EXPECT_NE(xml.find(part), std::string::npos) << part << " in " << xml;
+
+    // The next start shows the saved skin.
+    HSB_S = 0;
+    auto* next = new TKelSkinRes(vcl::Application);
+    EXPECT_EQ(next->Form()->CustomPicture(), CustomFile(u"FormBg.jpg"));
+    EXPECT_EQ(next->Form()->DefaultSkinOrder(), 3);
+    EXPECT_EQ(next->Form()->Style(), ssPicture);
+    EXPECT_EQ(HSB_S, -20);
 }
 
 TEST_F(SkinEditorTest, PresetZeroIsTheColourStyle)
