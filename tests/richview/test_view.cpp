@@ -1,0 +1,195 @@
+// The rich-text view and editor in a window: scroll information, scrolling,
+// painting, selection and copying, editing keys.
+#include "platform/richview/RichView.h"
+#include "platform/vcl/Clipbrd.h"
+#include "tests/vcl/VclTestKit.h"
+
+using namespace richview;
+using namespace win;
+using rtl::String;
+
+namespace {
+
+class RVView : public vcltest::TVclTest {
+protected:
+    // A borderless 200 x 100 editor at (0, 0) of a form at (100, 100), in the test
+    // font at 9 points (lines 12 high, characters 6 wide), black on white.
+    TRichViewEdit* MakeEditor()
+    {
+        Form = vcltest::ShownForm(100, 100, 300, 200);
+        Style = new TRVStyle(Form);
+        Style->Color = vcl::clWhite;
+        Style->TextStyles[0].FontName = String(text::TestFontName);
+        Style->TextStyles[0].Size = 9;
+        Style->TextStyles[0].Color = vcl::clBlack;
+        auto* e = new TRichViewEdit(Form);
+        e->SetStyle(Style);
+        e->SetBorderStyle(vcl::bsNone);
+        e->SetBounds(0, 0, 200, 100);
+        e->SetParent(Form);
+        return e;
+    }
+    static SCROLLINFO Info(TRichView* v, int bar)
+    {
+        SCROLLINFO si;
+        si.fMask = SIF_ALL;
+        EXPECT_TRUE(GetScrollInfo(v->Handle(), bar, &si));
+        return si;
+    }
+    static void Lines(TRichView* v, int n)
+    {
+        for (int i = 0; i < n; ++i) v->AddNL(u"line", 0, 0);
+        v->Format();
+    }
+    static std::vector<String> Paragraphs(TRichView* v)
+    {
+        std::vector<String> r;
+        TRVDocument& d = v->Document();
+        for (int i = 0; i < d.ItemCount(); ++i) {
+            if (!d.Item(i).SameAsPrev || r.empty()) r.emplace_back();
+            r.back() += d.Item(i).Kind == rvikText ? d.Item(i).Text : String(u"[pic]");
+        }
+        return r;
+    }
+    void Key(TRichView*, uint16_t vk, bool ctrl = false)
+    {
+        if (ctrl) Input().KeyDown(VK_CONTROL).Key(vk).KeyUp(VK_CONTROL);
+        else Input().Key(vk);
+        RunFor(20);
+    }
+    void Type(TRichView*, const std::u16string& s)
+    {
+        Input().Type(s);
+        RunFor(20);
+    }
+    vcl::TForm* Form = nullptr;
+    TRVStyle* Style = nullptr;
+};
+
+} // namespace
+
+TEST_F(RVView, ScrollInformationFollowsFormatAndPosition)
+{
+    auto* v = MakeEditor();
+    EXPECT_EQ(Info(v, SB_VERT).nMax, 9) << "an empty document: the margins";
+    Lines(v, 40); // 480 + 10 margins
+    SCROLLINFO si = Info(v, SB_VERT);
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(si.nMax, 489);
+    EXPECT_EQ(si.nPage, 100u);
+    EXPECT_EQ(si.nPos, 0);
+    EXPECT_EQ(v->VScrollMax(), 390);
+    v->SetVScrollPos(1000);
+    EXPECT_EQ(v->VScrollPos(), 390) << "clamped to the last page";
+    EXPECT_EQ(Info(v, SB_VERT).nPos, 390);
+    v->SetVScrollPos(-5);
+    EXPECT_EQ(v->VScrollPos(), 0);
+    v->SetVScrollPos(200);
+    v->Clear();
+    v->Format();
+    EXPECT_EQ(v->VScrollPos(), 0) << "a shorter document pulls the position back";
+    EXPECT_EQ(Info(v, SB_VERT).nMax, 9);
+    // Horizontally: the widest line and the margins against the client width.
+    v->AddNL(String(50, u'w'), 0, 0);
+    v->Format();
+    EXPECT_EQ(Info(v, SB_HORZ).nMax, 309);
+    EXPECT_EQ(Info(v, SB_HORZ).nPage, 200u);
+    v->SetHScrollPos(500);
+    EXPECT_EQ(v->HScrollPos(), 110);
+    // The wheel scrolls three lines of the first style per notch.
+    Lines(v, 40);
+    SendMessage(v->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    EXPECT_EQ(v->VScrollPos(), 36);
+}
+
+TEST_F(RVView, PaintsTextWhereTheLayoutPutsIt)
+{
+    auto* v = MakeEditor();
+    v->AddNL(u"ab", 0, 0);
+    for (int i = 0; i < 20; ++i) v->AddNL(u"", 0, 0);
+    v->AddNL(u"x", 0, 0);
+    v->Format();
+    v->Update();
+    ProcessMessages();
+    gr32::TBitmap32 s = Screen();
+    // "a": columns 5..9, rows 5..13 of the client (margins 5); between glyphs white.
+    EXPECT_PIXEL(s, 100 + 6, 100 + 6, 0x000000, 0);
+    EXPECT_PIXEL(s, 100 + 10, 100 + 6, 0xFFFFFF, 0);
+    EXPECT_PIXEL(s, 100 + 6, 100 + 15, 0xFFFFFF, 0) << "below the ascent";
+    // Scrolled to the end: "x" is at document y 252, on screen 257 - 174 = 83.
+    v->SetVScrollPos(v->VScrollMax());
+    EXPECT_EQ(v->VScrollPos(), 174);
+    ProcessMessages();
+    s = Screen();
+    EXPECT_PIXEL(s, 100 + 6, 100 + 84, 0x000000, 0);
+    EXPECT_PIXEL(s, 100 + 6, 100 + 6, 0xFFFFFF, 0) << "the first line scrolled away";
+}
+
+TEST_F(RVView, EditingKeysChangeParagraphs)
+{
+    auto* v = MakeEditor();
+    int changes = 0;
+    v->OnChange = [&](vcl::TObject*) { ++changes; };
+    v->SetFocus();
+    Type(v, u"hello");
+    EXPECT_EQ(Paragraphs(v), (std::vector<String>{u"hello"}));
+    Key(v, VK_LEFT);
+    Key(v, VK_LEFT);
+    Key(v, VK_RETURN);
+    EXPECT_EQ(Paragraphs(v), (std::vector<String>{u"hel", u"lo"}));
+    EXPECT_EQ(v->Caret(), (TRVPosition{1, 0}));
+    Key(v, VK_BACK);
+    EXPECT_EQ(Paragraphs(v), (std::vector<String>{u"hello"})) << "Backspace at a paragraph's start joins it";
+    Key(v, VK_DELETE);
+    EXPECT_EQ(Paragraphs(v), (std::vector<String>{u"helo"}));
+    Key(v, VK_BACK);
+    EXPECT_EQ(Paragraphs(v), (std::vector<String>{u"heo"}));
+    Key(v, VK_TAB);
+    EXPECT_EQ(Paragraphs(v), (std::vector<String>{u"heo"})) << "Tab only with rvoWantTabs";
+    v->EditorOptions.Include(rvoWantTabs);
+    Key(v, VK_TAB);
+    EXPECT_EQ(Paragraphs(v), (std::vector<String>{u"he\to"}));
+    EXPECT_GE(changes, 7);
+    // A selection over paragraphs is replaced by what is typed.
+    v->Clear();
+    v->InsertText(u"one\r\ntwo\r\nthree");
+    EXPECT_EQ(Paragraphs(v), (std::vector<String>{u"one", u"two", u"three"}));
+    v->SetSelection({0, 1}, {2, 2});
+    Type(v, u"X");
+    EXPECT_EQ(Paragraphs(v), (std::vector<String>{u"oXree"}));
+    // A picture is an item of its own; Backspace after it removes it.
+    auto pic = std::make_unique<vcl::TBitmap>();
+    pic->SetSize(10, 10);
+    v->InsertPicture(u"", std::move(pic), rvvaBaseline);
+    EXPECT_EQ(Paragraphs(v), (std::vector<String>{u"oX[pic]ree"}));
+    Key(v, VK_BACK);
+    EXPECT_EQ(Paragraphs(v), (std::vector<String>{u"oXree"}));
+    // Deleting everything leaves one empty paragraph.
+    v->SelectAll();
+    Key(v, VK_DELETE);
+    EXPECT_EQ(Paragraphs(v), (std::vector<String>{u""}));
+    EXPECT_EQ(v->DocumentHeight(), 12);
+}
+
+TEST_F(RVView, ReadOnlySelectsAndCopiesButDoesNotEdit)
+{
+    auto* v = MakeEditor();
+    v->SetReadOnly(true);
+    v->AddNL(u"first line", 0, 0);
+    v->AddNL(u"second", 0, 0);
+    v->Format();
+    v->SetFocus();
+    Type(v, u"zz");
+    Key(v, VK_BACK);
+    EXPECT_EQ(Paragraphs(v), (std::vector<String>{u"first line", u"second"}));
+    // Dragging from inside "first" to inside "second" selects and copies on release.
+    vcl::Clipboard()->SetAsText(u"");
+    Input().PressAt(100 + 5 + 6 * 6, 100 + 6).Wait(10).MoveTo(100 + 5 + 3 * 6, 100 + 18).Wait(10).ReleaseAt(
+        100 + 5 + 3 * 6, 100 + 18);
+    RunFor(50);
+    EXPECT_EQ(v->GetSelText(), u"line\r\nsec");
+    EXPECT_EQ(vcl::Clipboard()->AsText(), u"line\r\nsec");
+    Key(v, 'A', true);
+    Key(v, 'C', true);
+    EXPECT_EQ(vcl::Clipboard()->AsText(), u"first line\r\nsecond");
+}
