@@ -100,6 +100,17 @@ void TRVDocument::Clear()
     FHeight = FWidth = 0;
 }
 
+void TRVDocument::TakeItems(TRVDocument& From)
+{
+    if (&From == this) return;
+    Clear();
+    FItems = std::move(From.FItems);
+    From.Clear();
+    for (auto& it : FItems) it->Changed = true;
+    if (!FItems.empty()) FItems[0]->SameAsPrev = false;
+    FDrawItemsValid = false;
+}
+
 void TRVDocument::MarkChanged(int ItemNo)
 {
     if (ItemNo >= 0 && ItemNo < ItemCount()) FItems[static_cast<size_t>(ItemNo)]->Changed = true;

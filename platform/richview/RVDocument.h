@@ -139,6 +139,8 @@ public:
     void InsertItem(int Index, std::unique_ptr<TRVItem> Item);
     void DeleteItems(int Index, int Count);
     void Clear();
+    // Replaces the content with From's items; From is left empty.
+    void TakeItems(TRVDocument& From);
     // The item was changed in place; its paragraph is laid out again by Format.
     void MarkChanged(int ItemNo);
 

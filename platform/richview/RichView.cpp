@@ -97,6 +97,20 @@ void TRichView::Clear()
     FAnimations.clear();
 }
 
+void TRichView::SaveRVFToStream(vcl::TStream* Stream) { richview::SaveRVFToStream(FDoc, Stream); }
+
+void TRichView::LoadRVFFromStream(vcl::TStream* Stream)
+{
+    richview::LoadRVFFromStream(FDoc, Stream);
+    FSelStart = FSelEnd = TRVPosition{};
+}
+
+bool TRichView::SaveHTML(const String& FileName, const String& Title, const String& ImagesPrefix,
+                         TRVSaveOptions Options)
+{
+    return richview::SaveHTML(FDoc, FStyle, FileName, Title, ImagesPrefix, Options);
+}
+
 void TRichView::SetBackgroundBitmap(std::unique_ptr<vcl::TGraphic> Value)
 {
     FBackground = std::move(Value);

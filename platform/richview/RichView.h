@@ -25,7 +25,7 @@
 //   rvoAutoCopyUnicodeText the text is copied when the mouse selection ends.
 #pragma once
 
-#include "platform/richview/RVTable.h"
+#include "platform/richview/RVStream.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 
@@ -75,6 +75,11 @@ public:
     void AddItem(const String& Name, std::unique_ptr<TRVTableItemInfo> Table);
     // Empties the document (and the selection); Format shows it.
     virtual void Clear();
+
+    // -- streams (see RVStream.h); loading replaces the content, Format shows it
+    void SaveRVFToStream(vcl::TStream* Stream);
+    void LoadRVFFromStream(vcl::TStream* Stream);
+    bool SaveHTML(const String& FileName, const String& Title, const String& ImagesPrefix, TRVSaveOptions Options);
 
     // -- layout
     int MaxTextWidth() const { return FMaxTextWidth; }
