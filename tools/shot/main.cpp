@@ -228,6 +228,7 @@ const TScene Scenes[] = {
     {"border-opaque", SceneBorderOpaque},
     {"caption", SceneCaption},
     {"ncmenu", SceneNCMenu},
+    {"richview", SceneRichView},
 };
 
 int Usage()
