@@ -1,7 +1,7 @@
 // The rich-text editor scrolled through skinned scroll bars (see uKelRichViewEdit.h).
 #include "controls/uKelRichViewEdit.h"
 
-#include <cstdint>
+#include "controls/uKelSkinScrollInfo.h"
 
 namespace kelskin {
 
@@ -68,22 +68,7 @@ void TKelRichViewEdit::Notification(vcl::TComponent* AComponent, vcl::TOperation
 
 void TKelRichViewEdit::UpdateBar(TKelSkinScrollBar* Bar, int Kind)
 {
-    if (!Bar) return;
-    if (!Enabled()) {
-        Bar->SetEnabled(false);
-        return;
-    }
-    SCROLLINFO si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
-    const bool read = HandleAllocated() && GetScrollInfo(Handle(), Kind, &si);
-    const int64_t limit = Kind == SB_VERT ? int64_t(si.nMax) + 1 : int64_t(si.nMax);
-    if (read && int64_t(si.nPage) < limit) {
-        Bar->SetRange(0, si.nMax, si.nPos, static_cast<int>(si.nPage));
-        if (!Bar->Enabled()) Bar->SetEnabled(true);
-    } else {
-        Bar->SetRange(0, 0, 0, 0);
-        if (Bar->Enabled()) Bar->SetEnabled(false);
-    }
+    CopyScrollInfoToBar(Bar, this, Kind);
 }
 
 void TKelRichViewEdit::UpdateSkinScrollBars()

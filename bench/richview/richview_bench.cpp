@@ -15,6 +15,7 @@
 #include "platform/win/Windows.h"
 
 #include "bench/support/RatioReport.h"
+#include "bench/support/ToolkitSession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,18 +25,7 @@ namespace {
 
 constexpr int kLines = 10000;
 
-struct TToolkitSession {
-    TToolkitSession()
-    {
-        auto owned = std::make_unique<display::THeadlessDesktop>();
-        const rtl::TRect screen{0, 0, 1280, 800};
-        owned->SetMonitors({{screen, screen}});
-        display::SetCurrent(std::move(owned));
-        win::ResetWindowSystem();
-        vcl::StartUp();
-    }
-    ~TToolkitSession() { vcl::ShutDown(); }
-};
+using benchsupport::TToolkitSession;
 
 // A shown 400 x 300 editor holding kLines paragraphs of chat-like text; the caret at
 // the end.

@@ -2,6 +2,7 @@
 // pictures inline, tables, and the incremental re-layout.
 #include "platform/richview/RVTable.h"
 #include "platform/vcl/SysUtils.h"
+#include "tests/richview/RVTestKit.h"
 #include "tests/vcl/VclTestKit.h"
 
 using namespace richview;
@@ -15,16 +16,10 @@ protected:
     void SetUp() override
     {
         TVclTest::SetUp();
-        Style = std::make_unique<TRVStyle>(nullptr);
-        Style->TextStyles[0].FontName = String(text::TestFontName);
-        Style->TextStyles[0].Size = 9;
+        Style = rvtest::TestStyle();
         TFontInfo big = Style->TextStyles[0];
         big.Size = 18; // cell 24, ascent 18, descent 6, 12 wide
         Style->TextStyles.push_back(big);
-        TParaInfo right;
-        right.Alignment = rvaRight;
-        right.NextParaNo = 0;
-        Style->ParaStyles.push_back(right);
         TParaInfo centre;
         centre.Alignment = rvaCenter;
         Style->ParaStyles.push_back(centre);

@@ -3,6 +3,7 @@
 #include "platform/codecs/Codecs.h"
 #include "platform/richview/RichView.h"
 #include "platform/vcl/GifImg.h"
+#include "tests/richview/RVTestKit.h"
 #include "tests/vcl/VclTestKit.h"
 
 #include <pugixml.hpp>
@@ -20,18 +21,13 @@ protected:
     void SetUp() override
     {
         TVclTest::SetUp();
-        Style = std::make_unique<TRVStyle>(nullptr);
-        Style->TextStyles[0].FontName = String(text::TestFontName);
-        Style->TextStyles[0].Size = 9;
+        Style = rvtest::TestStyle();
         TFontInfo jump = Style->TextStyles[0];
         jump.StyleName = u"Jump 1";
         jump.Style = {vcl::fsUnderline};
         jump.Color = vcl::clGreen;
         jump.Jump = true;
         Style->TextStyles.push_back(jump);
-        TParaInfo right;
-        right.Alignment = rvaRight;
-        Style->ParaStyles.push_back(right);
         Dir = std::filesystem::temp_directory_path() /
               ("kel_richview_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(getpid()));
