@@ -193,3 +193,66 @@ TEST_F(RVView, ReadOnlySelectsAndCopiesButDoesNotEdit)
     Key(v, 'C', true);
     EXPECT_EQ(vcl::Clipboard()->AsText(), u"first line\r\nsecond");
 }
+
+TEST_F(RVView, RandomEditingKeepsTheDocumentWhole)
+{
+    auto* v = MakeEditor();
+    v->SetFocus();
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    auto place = [&]() {
+        TRVDocument& d = v->Document();
+        const int i = static_cast<int>(next(static_cast<uint32_t>(d.ItemCount())));
+        const TRVItem& it = d.Item(i);
+        const int len = it.Kind == rvikText ? static_cast<int>(it.Text.size()) : 1;
+        return TRVPosition{i, static_cast<int>(next(static_cast<uint32_t>(len + 1)))};
+    };
+    v->InsertText(u"start");
+    for (int step = 0; step < 3000; ++step) {
+        switch (next(20)) {
+        case 0: case 1: case 2: case 3: case 4: v->InsertText(String(1, char16_t(u'a' + next(26)))); break;
+        case 5: v->InsertText(u"\u4E2D"); break;
+        case 6: case 7: v->InsertEnter(); v->Format(); break;
+        case 8: case 9: v->DeleteBack(); break;
+        case 10: v->DeleteForward(); break;
+        case 11: case 12: v->SetCaret(place()); break;
+        case 13:
+            if (next(6) == 0) {
+                v->SetSelection(place(), place());
+                v->DeleteSelection();
+                v->Format();
+            }
+            break;
+        case 14: case 15: {
+            auto pic = std::make_unique<vcl::TBitmap>();
+            pic->SetSize(4 + int(next(20)), 4 + int(next(20)));
+            v->InsertPicture(u"", std::move(pic), rvvaBaseline);
+            break;
+        }
+        default: v->SetSelection(place(), place()); (void)v->GetSelText(); v->Deselect(); break;
+        }
+        TRVDocument& d = v->Document();
+        ASSERT_GE(d.ItemCount(), 1) << "step " << step;
+        ASSERT_FALSE(d.Item(0).SameAsPrev) << "step " << step;
+        const TRVPosition c = v->Caret();
+        ASSERT_TRUE(c.ItemNo >= 0 && c.ItemNo < d.ItemCount()) << "step " << step;
+        // The layout covers every item, in order.
+        int lastItem = -1;
+        for (const TRVDrawItem& di : v->DrawItems()) {
+            ASSERT_GE(di.ItemNo, lastItem) << "step " << step;
+            lastItem = di.ItemNo;
+        }
+        ASSERT_EQ(lastItem, d.ItemCount() - 1) << "step " << step;
+    }
+    EXPECT_GT(v->Document().ItemCount(), 20) << "the steps built something";
+    // Laid out from scratch, the document looks the same as after all the small steps.
+    const int height = v->DocumentHeight();
+    v->SetMaxTextWidth(150);
+    v->Format();
+    v->SetMaxTextWidth(0);
+    v->Format();
+    EXPECT_EQ(v->DocumentHeight(), height);
+}
