@@ -172,11 +172,23 @@ int TRVDocument::ParaNoOf(int ItemNo) const
 
 // ---- Layout --------------------------------------------------------------------------
 
+std::vector<int> TextAdvances(const text::TFont& Font, std::u16string_view Text)
+{
+    std::vector<int> adv = text::CharAdvances(Font, Text);
+    int tab = -1;
+    for (size_t i = 0; i < Text.size(); ++i)
+        if (Text[i] == u'\t') {
+            if (tab < 0) tab = TabSpaces * text::CharAdvance(Font, U' ');
+            adv[i] = tab;
+        }
+    return adv;
+}
+
 std::vector<int> TRVDocument::Advances(int ItemNo) const
 {
     const TRVItem& it = Item(ItemNo);
     if (it.Kind != rvikText || !FStyle) return std::vector<int>(it.Text.size(), 0);
-    return text::CharAdvances(FStyle->Text(it.StyleNo).TextFont(), it.Text);
+    return TextAdvances(FStyle->Text(it.StyleNo).TextFont(), it.Text);
 }
 
 void TRVDocument::PieceSize(const TRVItem& It, int& W, int& Ascent, int& Descent, int TextAscent,
@@ -263,7 +275,7 @@ void TRVDocument::LayoutPara(TPara& Para, int Width)
             place(k, 0, 0, 0, 0, tAsc, tDesc);
             continue;
         }
-        const std::vector<int> adv = text::CharAdvances(FStyle->Text(it.StyleNo).TextFont(), it.Text);
+        const std::vector<int> adv = TextAdvances(FStyle->Text(it.StyleNo).TextFont(), it.Text);
         const std::u16string_view s = it.Text;
         size_t i = 0;
         while (i < s.size()) {

@@ -28,6 +28,8 @@
 //   items changed (MarkChanged, or any edit through the document's operations),
 //   unless the width or the style changed; the line tops are then recomputed in
 //   one pass. One typed character in a long document re-lays one paragraph.
+// - A tab is as wide as TabSpaces spaces of its font (the text engine gives control
+//   characters no width); painting draws the text on either side of it apart.
 // - The document owns its pictures (and tables, whose cells are documents).
 #pragma once
 
@@ -83,6 +85,10 @@ public:
 };
 
 // ---- Items ---------------------------------------------------------------------------
+
+constexpr int TabSpaces = 4;
+// The advances of a text item's characters: the text engine's, with tabs widened.
+std::vector<int> TextAdvances(const text::TFont& Font, std::u16string_view Text);
 
 enum TRVVAlign { rvvaBaseline, rvvaMiddle, rvvaAbsTop, rvvaAbsBottom };
 enum TRVItemKind { rvikText, rvikPicture, rvikTable };

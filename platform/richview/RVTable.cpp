@@ -135,9 +135,24 @@ void PaintDocument(TRVDocument& Doc, vcl::TCanvas* Canvas, int X, int Y, const T
             } else {
                 Canvas->Brush()->SetStyle(vcl::bsClear);
             }
-            const int asc = text::ResolveFont(fi.TextFont())->Metrics().Ascent;
-            Canvas->TextOut(left, top + d.Baseline - asc,
-                            item.Text.substr(static_cast<size_t>(d.Offs), static_cast<size_t>(d.Length)));
+            const text::TFont font = fi.TextFont();
+            const int y = top + d.Baseline - text::ResolveFont(font)->Metrics().Ascent;
+            const std::u16string_view run = std::u16string_view(item.Text).substr(static_cast<size_t>(d.Offs),
+                                                                                   static_cast<size_t>(d.Length));
+            if (run.find(u'\t') == std::u16string_view::npos) {
+                Canvas->TextOut(left, y, String(run));
+                break;
+            }
+            // Tabs take room the text engine does not give them: draw between them.
+            const std::vector<int> adv = TextAdvances(font, run);
+            int x = left;
+            size_t from = 0;
+            for (size_t i = 0; i <= run.size(); ++i) {
+                if (i < run.size() && run[i] != u'\t') continue;
+                if (i > from) Canvas->TextOut(x, y, String(run.substr(from, i - from)));
+                for (size_t k = from; k < i + (i < run.size() ? 1 : 0); ++k) x += adv[k];
+                from = i + 1;
+            }
             break;
         }
         case rvikPicture:

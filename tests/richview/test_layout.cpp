@@ -65,6 +65,8 @@ TEST_F(RVLayout, TextWrapsAtSpacesAndBetweenIdeographs)
         {u"\u4E2D\u6587\u5B57\u7B26", 20, "|0:0+3@0,0 18x12 |0:3+1@0,12 6x12 ", 18},
         // Latin text glued to an ideograph breaks before it.
         {u"ab\u4E2Dcd", 20, "|0:0+3@0,0 18x12 |0:3+2@0,12 12x12 ", 18},
+        // A tab is four spaces wide.
+        {u"a\tb", 0, "|0:0+3@0,0 36x12 ", 36},
         // No width: no wrapping.
         {u"aaa bbb ccc", 0, "|0:0+11@0,0 66x12 ", 66},
     };

@@ -105,7 +105,7 @@ TEST_F(RVView, ScrollInformationFollowsFormatAndPosition)
 TEST_F(RVView, PaintsTextWhereTheLayoutPutsIt)
 {
     auto* v = MakeEditor();
-    v->AddNL(u"ab", 0, 0);
+    v->AddNL(u"ab\tc", 0, 0);
     for (int i = 0; i < 20; ++i) v->AddNL(u"", 0, 0);
     v->AddNL(u"x", 0, 0);
     v->Format();
@@ -116,6 +116,8 @@ TEST_F(RVView, PaintsTextWhereTheLayoutPutsIt)
     EXPECT_PIXEL(s, 100 + 6, 100 + 6, 0x000000, 0);
     EXPECT_PIXEL(s, 100 + 10, 100 + 6, 0xFFFFFF, 0);
     EXPECT_PIXEL(s, 100 + 6, 100 + 15, 0xFFFFFF, 0) << "below the ascent";
+    EXPECT_PIXEL(s, 100 + 30, 100 + 6, 0xFFFFFF, 0) << "the tab";
+    EXPECT_PIXEL(s, 100 + 42, 100 + 6, 0x000000, 0) << "\"c\" after the tab's 24 pixels";
     // Scrolled to the end: "x" is at document y 252, on screen 257 - 174 = 83.
     v->SetVScrollPos(v->VScrollMax());
     EXPECT_EQ(v->VScrollPos(), 174);
