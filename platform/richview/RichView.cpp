@@ -343,6 +343,16 @@ void TRichView::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X,
     if (FSelecting && Button == vcl::mbLeft) {
         FSelecting = false;
         if (Options.Contains(rvoAutoCopyUnicodeText)) CopyDef();
+        if (!SelectionExists() && OnJump && (!JumpsNeedCtrl() || Shift.Contains(vcl::ssCtrl))) {
+            const int d = FDoc.DrawItemAt(X - LeftMargin + FHPos, Y - TopMargin + FVPos);
+            if (d >= 0) {
+                const TRVDrawItem& di = FDoc.DrawItems()[static_cast<size_t>(d)];
+                const TRVItem& it = FDoc.Item(di.ItemNo);
+                const int x = X - LeftMargin + FHPos, y = Y - TopMargin + FVPos;
+                const bool inside = x >= di.Left && x < di.Left + di.Width && y >= di.Top && y < di.Top + di.Height;
+                if (inside && it.Kind == rvikText && FStyle->Text(it.StyleNo).Jump) OnJump(this, di.ItemNo);
+            }
+        }
     }
     vcl::TCustomControl::MouseUp(Button, Shift, X, Y);
 }

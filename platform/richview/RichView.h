@@ -20,6 +20,8 @@
 //   window, on one timer of the window system per view: each picture steps to its
 //   next frame when the frame's delay (at least 20 ms, 100 ms for a delay of 0) has
 //   passed; pictures not on screen step too, but only pictures on screen repaint.
+// - Text in a hypertext style (TFontInfo::Jump) fires OnJump when clicked; in an
+//   editor with rvoCtrlJumps only while Ctrl is held (a plain click places the caret).
 // - The read-only view selects with the mouse (rvoAllowSelection) and copies the
 //   selected text to the clipboard with Ctrl+C or Ctrl+Insert; with
 //   rvoAutoCopyUnicodeText the text is copied when the mouse selection ends.
@@ -118,6 +120,10 @@ public:
     void Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) override;
     void Dispatch(vcl::TMessage& Message) override;
 
+    // A click (press and release on the same place, no selection dragged) on text in a
+    // hypertext style; ItemNo is the item clicked.
+    std::function<void(vcl::TObject* Sender, int ItemNo)> OnJump;
+
     vcl::TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(vcl::TBorderStyle Value);
 
@@ -144,6 +150,8 @@ protected:
     int DrawItemOf(TRVPosition Pos);
     void StartAnimation();
     void StepAnimation();
+    // Whether a jump needs Ctrl held.
+    virtual bool JumpsNeedCtrl() const { return false; }
     // A place made valid for the current document.
     TRVPosition Valid(TRVPosition Pos) const;
 
@@ -188,6 +196,7 @@ public:
     vcl::TNotifyEvent OnChange;
 
 protected:
+    bool JumpsNeedCtrl() const override { return EditorOptions.Contains(rvoCtrlJumps); }
     void KeyDown(uint16_t& Key, vcl::TShiftState Shift) override;
     void KeyPress(char16_t& Key) override;
     void DoEnter() override;

@@ -258,3 +258,60 @@ TEST_F(RVView, RandomEditingKeepsTheDocumentWhole)
     v->Format();
     EXPECT_EQ(v->DocumentHeight(), height);
 }
+
+TEST_F(RVView, ClickingHypertextJumps)
+{
+    auto* v = MakeEditor();
+    TFontInfo jump = Style->TextStyles[0];
+    jump.Jump = true;
+    Style->TextStyles.push_back(jump);
+    v->AddNL(u"see ", 0, 0);
+    v->Add(u"here", 1); // x 5 + 24 .. 5 + 48
+    v->Format();
+    std::vector<int> jumps;
+    v->OnJump = [&](vcl::TObject*, int item) { jumps.push_back(item); };
+    auto click = [&](int x, bool ctrl) {
+        if (ctrl) Input().KeyDown(VK_CONTROL);
+        Input().Click(100 + x, 100 + 8);
+        if (ctrl) Input().KeyUp(VK_CONTROL);
+        RunFor(400);
+    };
+    click(5 + 30, false);
+    click(5 + 10, false);
+    click(5 + 60, false);
+    EXPECT_EQ(jumps, std::vector<int>{1}) << "only the link, not plain text or empty room";
+    v->EditorOptions.Include(rvoCtrlJumps);
+    click(5 + 30, false);
+    EXPECT_EQ(jumps.size(), 1u) << "the editor wants Ctrl";
+    click(5 + 30, true);
+    EXPECT_EQ(jumps, (std::vector<int>{1, 1}));
+}
+
+TEST_F(RVView, BackgroundTilesAndAStyleMayDieFirst)
+{
+    auto* v = MakeEditor();
+    v->AddNL(u"text", 0, 0);
+    v->Format();
+    auto tile = std::make_unique<vcl::TBitmap>();
+    tile->SetSize(3, 3);
+    tile->Canvas()->Brush()->SetColor(vcl::clRed);
+    tile->Canvas()->FillRect(rtl::TRect{0, 0, 3, 3});
+    tile->Canvas()->Brush()->SetColor(vcl::clBlue);
+    tile->Canvas()->FillRect(rtl::TRect{0, 0, 1, 1});
+    v->SetBackgroundBitmap(std::move(tile));
+    v->Update();
+    ProcessMessages();
+    gr32::TBitmap32 s = Screen();
+    EXPECT_PIXEL(s, 100 + 150, 100 + 90, 0x0000FF, 0) << "tile origin at (150, 90)";
+    EXPECT_PIXEL(s, 100 + 151, 100 + 90, 0xFF0000, 0);
+    EXPECT_PIXEL(s, 100 + 6, 100 + 6, 0x000000, 0) << "text above the background";
+    // The style goes first: the view falls back to a style of its own and still works.
+    Style->Free();
+    Style = nullptr;
+    EXPECT_NE(v->Style(), nullptr);
+    v->AddNL(u"more", 0, 0);
+    v->Format();
+    v->Update();
+    ProcessMessages();
+    EXPECT_GT(v->DocumentHeight(), 0);
+}
