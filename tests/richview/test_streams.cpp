@@ -228,3 +228,81 @@ TEST_F(RVStreams, AnimatedFacesStepWithTheirDelaysOnTheClock)
     SUCCEED();
     v->SetStyle(nullptr);
 }
+
+// The conversation's way of sending a message: the input laid out at the
+// conversation's width less 80, measured by its draw items, copied through RVF into
+// the centre cell of a 3 x 3 table whose background is a bubble of the table's size.
+TEST_F(RVStreams, AMessageMovesIntoABubbleTableThroughRVF)
+{
+    vcl::TForm* form = vcltest::ShownForm(100, 100, 400, 400);
+    auto make = [&](int top) {
+        auto* e = new TRichViewEdit(form);
+        e->SetStyle(Style.get());
+        e->SetBorderStyle(vcl::bsNone);
+        e->SetBounds(0, top, 300, 180);
+        e->SetParent(form);
+        return e;
+    };
+    TRichViewEdit* output = make(0);
+    TRichViewEdit* input = make(200);
+    struct Case {
+        const char16_t* text;
+        int bestWidth, bubbleHeight;
+    } cases[] = {
+        {u"", 98, 54},                      // an empty input still sends a bubble of the least size
+        {u"hello", 98, 54},                 // 30 wide, 12 high: still the least size
+        {u"wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww", 288, 54}, // one word of 240 at 220: whole
+        // Seven words to a line of 220; the last piece's space counts in its draw item.
+        {u"aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii", 258, 54},
+        {u"1\r2\r3\r4", 98, 48 + 16}, // four lines
+    };
+    for (const Case& c : cases) {
+        input->Clear();
+        input->InsertText(c.text);
+        input->SetMaxTextWidth(output->Width() - 80);
+        input->Format();
+        int widest = 0, line = 0;
+        for (const TRVDrawItem& d : input->DrawItems()) {
+            line = d.FromNewLine ? d.Width : line + d.Width;
+            widest = std::max(widest, line);
+        }
+        const int w = std::max(widest, 50), h = std::max(input->DocumentHeight(), 38);
+        auto table = std::make_unique<TRVTableItemInfo>(3, 3);
+        table->BorderWidth = 0;
+        table->BorderStyle = rvtbColor;
+        table->Options = {rvtoIgnoreContentWidth, rvtoIgnoreContentHeight};
+        table->BestWidth = w + 48;
+        table->CellVSpacing = table->CellHSpacing = table->BorderVSpacing = table->BorderHSpacing = 0;
+        table->ParaNo = 1;
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 3; ++col) {
+                table->Cells(r, col).BestWidth = 16;
+                table->Cells(r, col).Clear();
+            }
+        vcl::TMemoryStream s;
+        input->SaveRVFToStream(&s);
+        s.SetPosition(0);
+        table->Cells(1, 1).BestWidth = w + 6;
+        LoadRVFFromStream(table->Cells(1, 1).Document(), &s);
+        TRVTableItemInfo* t = table.get();
+        output->AddItem(u"", std::move(table));
+        output->Format();
+        auto bubble = std::make_unique<vcl::TBitmap>();
+        bubble->SetSize(t->Width(), h + 16);
+        t->SetBackgroundImage(std::move(bubble));
+        t->BackgroundStyle = rvbsCentered;
+        input->SetMaxTextWidth(0);
+        input->Format();
+
+        EXPECT_EQ(t->BestWidth, c.bestWidth) << rtl::StringToUtf8(c.text);
+        EXPECT_EQ(t->Width(), c.bestWidth) << rtl::StringToUtf8(c.text);
+        EXPECT_EQ(t->BackgroundImage()->Height(), c.bubbleHeight) << rtl::StringToUtf8(c.text);
+        EXPECT_EQ(t->Cells(1, 1).Document().ItemCount(), input->Document().ItemCount());
+    }
+    // Right-aligned bubbles end at the right margin.
+    const auto& di = output->DrawItems();
+    ASSERT_EQ(di.size(), 5u);
+    EXPECT_EQ(di[0].Left + di[0].Width, 290);
+    output->SetVScrollPos(output->VScrollMax());
+    EXPECT_EQ(output->VScrollPos(), output->VScrollMax());
+}
