@@ -464,7 +464,7 @@ void TRichViewEdit::Clear()
 
 void TRichViewEdit::DoChange(bool) { if (OnChange) OnChange(this); }
 
-void TRichViewEdit::Changed()
+void TRichViewEdit::ContentChanged()
 {
     Format();
     // Keep the caret in view.
@@ -546,7 +546,7 @@ void TRichViewEdit::InsertText(const String& Text)
         InsertEnter();
         start = end + ((Text[end] == u'\r' && end + 1 < Text.size() && Text[end + 1] == u'\n') ? 2 : 1);
     }
-    Changed();
+    ContentChanged();
 }
 
 void TRichViewEdit::InsertPicture(const String& Name, std::unique_ptr<vcl::TGraphic> Graphic, TRVVAlign VAlign)
@@ -569,7 +569,7 @@ void TRichViewEdit::InsertPicture(const String& Name, std::unique_ptr<vcl::TGrap
     }
     FDoc.InsertItem(at, std::move(it));
     FSelStart = FSelEnd = TRVPosition{at, 1};
-    Changed();
+    ContentChanged();
 }
 
 void TRichViewEdit::InsertEnter()
@@ -675,7 +675,7 @@ void TRichViewEdit::DeleteBack()
     if (FReadOnly) return;
     if (SelectionExists()) {
         DeleteSelection();
-        Changed();
+        ContentChanged();
         return;
     }
     TRVPosition p = Valid(FSelEnd);
@@ -699,12 +699,12 @@ void TRichViewEdit::DeleteBack()
             FSelStart = FSelEnd = TRVPosition{p.ItemNo - 1, prevEnd};
         } else {
             FSelStart = FSelEnd = TRVPosition{p.ItemNo - 1, prevEnd};
-            Changed();
+            ContentChanged();
             DeleteBack();
             return;
         }
     }
-    Changed();
+    ContentChanged();
 }
 
 void TRichViewEdit::DeleteForward()
@@ -712,7 +712,7 @@ void TRichViewEdit::DeleteForward()
     if (FReadOnly) return;
     if (SelectionExists()) {
         DeleteSelection();
-        Changed();
+        ContentChanged();
         return;
     }
     if (FDoc.ItemCount() == 0) return;
@@ -723,7 +723,7 @@ void TRichViewEdit::DeleteForward()
         TRVPosition b{p.ItemNo, p.Offs + 1};
         if (it.Kind == rvikText && (it.Text[size_t(p.Offs)] & 0xFC00) == 0xD800 && b.Offs < len) ++b.Offs;
         DeleteRange(p, b);
-        Changed();
+        ContentChanged();
     } else if (p.ItemNo + 1 < FDoc.ItemCount()) {
         TRVItem& next = FDoc.Item(p.ItemNo + 1);
         if (!next.SameAsPrev || next.BR) { // the next paragraph or line joins this one
@@ -738,7 +738,7 @@ void TRichViewEdit::DeleteForward()
             else FDoc.DeleteItems(p.ItemNo + 1, 1);
             FSelStart = FSelEnd = p;
         }
-        Changed();
+        ContentChanged();
     }
 }
 
@@ -792,7 +792,7 @@ void TRichViewEdit::KeyPress(char16_t& Key)
         if (EditorOptions.Contains(rvoDoNotWantReturns)) return;
         DeleteSelection();
         InsertEnter();
-        Changed();
+        ContentChanged();
     } else if (Key == u'\t') {
         if (EditorOptions.Contains(rvoWantTabs)) InsertText(u"\t");
         else return;

@@ -207,7 +207,7 @@ protected:
     // Splits the text item at the caret so the caret is at an item boundary; the
     // item index before which something may be inserted.
     int SplitAtCaret();
-    void Changed();
+    void ContentChanged();
 
 private:
     bool FReadOnly = false;
