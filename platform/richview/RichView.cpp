@@ -322,7 +322,9 @@ void TRichView::CopyDef()
 void TRichView::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y)
 {
     if (CanFocus() && !Focused()) SetFocus();
-    if (Button == vcl::mbLeft && Options.Contains(rvoAllowSelection)) {
+    if (Button == vcl::mbLeft && Shift.Contains(vcl::ssDouble) && Options.Contains(rvoDblClickSelectsWord)) {
+        // The second press of a double click keeps the word DblClick selected.
+    } else if (Button == vcl::mbLeft && Options.Contains(rvoAllowSelection)) {
         const TRVPosition p = PositionAt(X, Y);
         SetSelection(Shift.Contains(vcl::ssShift) ? FSelStart : p, p);
         FSelecting = true;
@@ -355,6 +357,29 @@ void TRichView::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X,
         }
     }
     vcl::TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TRichView::DblClick()
+{
+    vcl::TCustomControl::DblClick();
+    if (!Options.Contains(rvoDblClickSelectsWord) || FDoc.ItemCount() == 0) return;
+    // The word around the place clicked: letters, digits and ideographs up to a space
+    // or punctuation, within the item.
+    const TRVPosition p = Valid(FSelEnd);
+    const TRVItem& it = FDoc.Item(p.ItemNo);
+    if (it.Kind != rvikText) return;
+    auto wordChar = [&](int i) {
+        const char16_t c = it.Text[static_cast<size_t>(i)];
+        return c == u'_' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+               c >= 0x00C0;
+    };
+    int a = p.Offs, b = p.Offs;
+    while (a > 0 && wordChar(a - 1)) --a;
+    while (b < static_cast<int>(it.Text.size()) && wordChar(b)) ++b;
+    if (a == b) return;
+    SetSelection({p.ItemNo, a}, {p.ItemNo, b});
+    FSelecting = false;
+    if (Options.Contains(rvoAutoCopyUnicodeText)) CopyDef();
 }
 
 void TRichView::KeyDown(uint16_t& Key, vcl::TShiftState Shift)
@@ -753,6 +778,20 @@ void TRichViewEdit::KeyDown(uint16_t& Key, vcl::TShiftState Shift)
         ShowCaretAt();
     };
     const TRVPosition p = Valid(FSelEnd);
+    const bool ctrl = Shift.Contains(vcl::ssCtrl);
+    if (ctrl && (Key == 'V' || Key == 'X')) {
+        if (Key == 'X') {
+            CopyDef();
+            if (!FReadOnly && SelectionExists()) {
+                DeleteSelection();
+                ContentChanged();
+            }
+        } else {
+            InsertText(vcl::Clipboard()->AsText());
+        }
+        Key = 0;
+        return;
+    }
     switch (Key) {
     case VK_DELETE: DeleteForward(); break;
     case VK_BACK: DeleteBack(); break;

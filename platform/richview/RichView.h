@@ -24,7 +24,8 @@
 //   editor with rvoCtrlJumps only while Ctrl is held (a plain click places the caret).
 // - The read-only view selects with the mouse (rvoAllowSelection) and copies the
 //   selected text to the clipboard with Ctrl+C or Ctrl+Insert; with
-//   rvoAutoCopyUnicodeText the text is copied when the mouse selection ends.
+//   rvoAutoCopyUnicodeText the text is copied when the mouse selection ends. The
+//   editor also cuts (Ctrl+X) and pastes text (Ctrl+V).
 #pragma once
 
 #include "platform/richview/RVStream.h"
@@ -140,6 +141,8 @@ protected:
     void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
     void MouseMove(vcl::TShiftState Shift, int X, int Y) override;
     void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
+    // With rvoDblClickSelectsWord: selects the word clicked.
+    void DblClick() override;
     void KeyDown(uint16_t& Key, vcl::TShiftState Shift) override;
     // Writes the window's scroll information (see the header comment).
     void UpdateScrollInfo();

@@ -194,6 +194,20 @@ TEST_F(RVView, ReadOnlySelectsAndCopiesButDoesNotEdit)
     Key(v, 'A', true);
     Key(v, 'C', true);
     EXPECT_EQ(vcl::Clipboard()->AsText(), u"first line\r\nsecond");
+    Key(v, 'X', true);
+    Key(v, 'V', true);
+    EXPECT_EQ(Paragraphs(v), (std::vector<String>{u"first line", u"second"})) << "read-only: no cut, no paste";
+    // A double click selects the word under the pointer.
+    Input().Click(100 + 5 + 8 * 6, 100 + 8).Wait(50).Click(100 + 5 + 8 * 6, 100 + 8);
+    RunFor(100);
+    EXPECT_EQ(v->GetSelText(), u"line");
+    // Editable: cut and paste move text.
+    v->SetReadOnly(false);
+    Key(v, 'X', true);
+    EXPECT_EQ(Paragraphs(v), (std::vector<String>{u"first ", u"second"}));
+    v->SetCaret({1, 6});
+    Key(v, 'V', true);
+    EXPECT_EQ(Paragraphs(v), (std::vector<String>{u"first ", u"secondline"}));
 }
 
 TEST_F(RVView, RandomEditingKeepsTheDocumentWhole)
@@ -274,7 +288,7 @@ TEST_F(RVView, ClickingHypertextJumps)
         if (ctrl) Input().KeyDown(VK_CONTROL);
         Input().Click(100 + x, 100 + 8);
         if (ctrl) Input().KeyUp(VK_CONTROL);
-        RunFor(400);
+        RunFor(700); // apart, so no two clicks make a double click
     };
     click(5 + 30, false);
     click(5 + 10, false);
