@@ -210,8 +210,8 @@ void TRichView::Paint()
         for (int y = clip.Top - clip.Top % h; y < clip.Bottom; y += h)
             for (int x = clip.Left - clip.Left % w; x < clip.Right; x += w) c->Draw(x, y, FBackground.get());
     }
-    PaintSelection(c);
     PaintDocument(FDoc, c, LeftMargin - FHPos, TopMargin - FVPos, clip, FStyle);
+    PaintSelection(c);
 }
 
 void TRichView::PaintSelection(vcl::TCanvas* Canvas)
@@ -219,8 +219,6 @@ void TRichView::PaintSelection(vcl::TCanvas* Canvas)
     if (!SelectionExists()) return;
     const TRVPosition a = SelStart(), b = SelEnd();
     const auto& dis = FDoc.DrawItems();
-    Canvas->Brush()->SetStyle(vcl::bsSolid);
-    Canvas->Brush()->SetColor(FStyle->SelColor);
     for (size_t i = 0; i < dis.size(); ++i) {
         const TRVDrawItem& d = dis[i];
         const bool text = FDoc.Item(d.ItemNo).Kind == rvikText;
@@ -229,7 +227,32 @@ void TRichView::PaintSelection(vcl::TCanvas* Canvas)
         const int x1 = FDoc.XOfOffset(static_cast<int>(i), std::max(a, s).Offs);
         const int x2 = FDoc.XOfOffset(static_cast<int>(i), std::min(b, e).Offs);
         const int dx = LeftMargin - FHPos, dy = TopMargin - FVPos;
-        Canvas->FillRect(TRect{x1 + dx, d.Top + dy, x2 + dx, d.Top + d.Height + dy});
+        const TRect r{x1 + dx, d.Top + dy, x2 + dx, d.Top + d.Height + dy};
+        Canvas->Brush()->SetStyle(vcl::bsSolid);
+        Canvas->Brush()->SetColor(FStyle->SelColor);
+        Canvas->FillRect(r);
+        if (!text) continue;
+        // The selected characters again, in the selection's text colour.
+        const TRVItem& it = FDoc.Item(d.ItemNo);
+        const int from = std::max(a, s).Offs, to = std::min(b, e).Offs;
+        const TFontInfo& fi = FStyle->Text(it.StyleNo);
+        fi.AssignToFont(Canvas->Font());
+        Canvas->Font()->SetColor(FStyle->SelTextColor);
+        Canvas->Brush()->SetStyle(vcl::bsClear);
+        const std::vector<int> adv = FDoc.Advances(d.ItemNo);
+        const int y = r.Top + d.Baseline - text::ResolveFont(fi.TextFont())->Metrics().Ascent;
+        int x = r.Left, runStart = from, runX = x;
+        for (int k = from; k <= to; ++k) {
+            if (k < to && it.Text[static_cast<size_t>(k)] != u'\t') {
+                x += adv[static_cast<size_t>(k)];
+                continue;
+            }
+            if (k > runStart)
+                Canvas->TextOut(runX, y, it.Text.substr(static_cast<size_t>(runStart), static_cast<size_t>(k - runStart)));
+            if (k < to) x += adv[static_cast<size_t>(k)];
+            runStart = k + 1;
+            runX = x;
+        }
     }
 }
 

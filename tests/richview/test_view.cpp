@@ -125,6 +125,20 @@ TEST_F(RVView, PaintsTextWhereTheLayoutPutsIt)
     s = Screen();
     EXPECT_PIXEL(s, 100 + 6, 100 + 84, 0x000000, 0);
     EXPECT_PIXEL(s, 100 + 6, 100 + 6, 0xFFFFFF, 0) << "the first line scrolled away";
+    // A selection fills its part of the line and shows its text in its own colour.
+    v->SetVScrollPos(0);
+    Style->SelColor = 0x800000;    // navy
+    Style->SelTextColor = 0x00FFFF; // yellow
+    v->SetSelection({0, 1}, {0, 4}); // "b\tc"
+    v->Update();
+    ProcessMessages();
+    s = Screen();
+    EXPECT_PIXEL(s, 100 + 6, 100 + 6, 0x000000, 0) << "\"a\" unselected";
+    EXPECT_PIXEL(s, 100 + 12, 100 + 6, 0xFFFF00, 0) << "\"b\" in the selection's text colour";
+    EXPECT_PIXEL(s, 100 + 17, 100 + 6, 0x000080, 0) << "between glyphs: the selection";
+    EXPECT_PIXEL(s, 100 + 30, 100 + 6, 0x000080, 0) << "the tab";
+    EXPECT_PIXEL(s, 100 + 42, 100 + 6, 0xFFFF00, 0) << "\"c\"";
+    EXPECT_PIXEL(s, 100 + 48, 100 + 6, 0xFFFFFF, 0) << "past the selection";
 }
 
 TEST_F(RVView, EditingKeysChangeParagraphs)
