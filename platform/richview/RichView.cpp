@@ -841,6 +841,13 @@ void TRichViewEdit::KeyDown(uint16_t& Key, vcl::TShiftState Shift)
         move(PositionAt(r.Left, Key == VK_UP ? r.Top - 1 : r.Bottom));
         break;
     }
+    case VK_HOME:
+    case VK_END: {
+        if (ctrl) break; // the view scrolled to the top or the end
+        const TRect r = CaretRect(p);
+        move(PositionAt(Key == VK_HOME ? -(1 << 20) : 1 << 20, r.Top));
+        break;
+    }
     default: return;
     }
     Key = 0;

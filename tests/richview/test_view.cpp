@@ -170,6 +170,16 @@ TEST_F(RVView, EditingKeysChangeParagraphs)
     v->Clear();
     v->InsertText(u"one\r\ntwo\r\nthree");
     EXPECT_EQ(Paragraphs(v), (std::vector<String>{u"one", u"two", u"three"}));
+    // The caret keys: Home and End on the line, Up and Down between lines.
+    EXPECT_EQ(v->Caret(), (TRVPosition{2, 5}));
+    Key(v, VK_HOME);
+    EXPECT_EQ(v->Caret(), (TRVPosition{2, 0}));
+    Key(v, VK_UP);
+    EXPECT_EQ(v->Caret(), (TRVPosition{1, 0}));
+    Key(v, VK_END);
+    EXPECT_EQ(v->Caret(), (TRVPosition{1, 3}));
+    Key(v, VK_DOWN);
+    EXPECT_EQ(v->Caret(), (TRVPosition{2, 3})) << "below x 18";
     v->SetSelection({0, 1}, {2, 2});
     Type(v, u"X");
     EXPECT_EQ(Paragraphs(v), (std::vector<String>{u"oXree"}));
