@@ -61,5 +61,6 @@ void SceneCaption(display::THeadlessDesktop& desktop);    // SceneCaption.cpp
 void SceneNCMenu(display::THeadlessDesktop& desktop);     // SceneCaption.cpp
 void SceneSkinEditor(display::THeadlessDesktop& desktop); // SceneEditor.cpp
 void SceneSkinEditorHue(display::THeadlessDesktop& desktop); // SceneEditor.cpp
+void SceneRichView(display::THeadlessDesktop& desktop);   // SceneRichView.cpp
 
 } // namespace shot

@@ -230,6 +230,7 @@ const TScene Scenes[] = {
     {"ncmenu", SceneNCMenu},
     {"skineditor", SceneSkinEditor},
     {"skineditor-hue", SceneSkinEditorHue},
+    {"richview", SceneRichView},
 };
 
 int Usage()
