@@ -59,5 +59,7 @@ void SceneBorder(display::THeadlessDesktop& desktop);     // SceneBorder.cpp
 void SceneBorderOpaque(display::THeadlessDesktop& desktop); // SceneBorder.cpp
 void SceneCaption(display::THeadlessDesktop& desktop);    // SceneCaption.cpp
 void SceneNCMenu(display::THeadlessDesktop& desktop);     // SceneCaption.cpp
+void SceneSearch(display::THeadlessDesktop& desktop);     // SceneSearch.cpp
+void SceneSearchList(display::THeadlessDesktop& desktop); // SceneSearch.cpp
 
 } // namespace shot
