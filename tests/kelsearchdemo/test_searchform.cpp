@@ -141,6 +141,15 @@ TEST_F(SearchFormTest, TheFormGoesWithItsListOpen)
     Type(u"a");
     ASSERT_NE(SearchListForm, nullptr);
     const HWND listWindow = SearchListForm->Handle();
+    // Everything on the forms is theirs, so it goes with them (and nothing outlives
+    // its parent).
+    for (TComponent* c : {static_cast<TComponent*>(f->pnl2), static_cast<TComponent*>(f->pnl1),
+                          static_cast<TComponent*>(f->edt1)})
+        EXPECT_EQ(c->Owner(), f);
+    for (TComponent* c : {static_cast<TComponent*>(SearchListForm->pnl1), static_cast<TComponent*>(SearchListForm->pnl4),
+                          static_cast<TComponent*>(SearchListForm->lbl1), static_cast<TComponent*>(SearchListForm->vdt1)})
+        EXPECT_EQ(c->Owner(), SearchListForm);
+    EXPECT_EQ(SearchListForm->Owner(), f);
     f->Free();
     RunFor(300);
     EXPECT_EQ(SearchListForm, nullptr);

@@ -20,9 +20,11 @@ void SetupFont(TFont* Font, const char16_t* Name, int Height, TColor Color)
     Font->SetColor(Color);
 }
 
-TKelSkinPanel* NewPanel(TWinControl* Parent, TColor Color)
+// Every control belongs to the form (as a form's streamed components do), so it goes
+// with the form whatever its parent.
+TKelSkinPanel* NewPanel(TForm* Form, TWinControl* Parent, TColor Color)
 {
-    auto* p = new TKelSkinPanel(Parent->Owner());
+    auto* p = new TKelSkinPanel(Form);
     p->SetParent(Parent);
     p->SetColor(Color);
     p->SetAlpha(255);
@@ -60,10 +62,10 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
     nclbl1->Pos()->SetYValue(5);
     SetupFont(nclbl1->Font(), u"Tahoma", -11, clBlack);
 
-    pnl2 = NewPanel(this, clWhite);
+    pnl2 = NewPanel(this, this, clWhite);
     pnl2->SetBounds(61, 64, 513, 68);
 
-    pnl1 = NewPanel(pnl2, 0x0042FF);
+    pnl1 = NewPanel(this, pnl2, 0x0042FF);
     pnl1->SetHeight(42);
     pnl1->SetAlign(alBottom);
 

@@ -32,9 +32,11 @@ void SetupFont(TFont* Font, int Height, TColor Color, TFontStyles Style = {})
     Font->SetStyle(Style);
 }
 
-TKelSkinPanel* NewPanel(TWinControl* Parent, TAlign Align, int Height, kelskin::TSides Sides)
+// Every control belongs to the form (as a form's streamed components do), so it goes
+// with the form whatever its parent.
+TKelSkinPanel* NewPanel(TForm* Form, TWinControl* Parent, TAlign Align, int Height, kelskin::TSides Sides)
 {
-    auto* p = new TKelSkinPanel(Parent->Owner());
+    auto* p = new TKelSkinPanel(Form);
     p->SetParent(Parent);
     p->SetHeight(Height);
     p->SetAlign(Align);
@@ -44,9 +46,9 @@ TKelSkinPanel* NewPanel(TWinControl* Parent, TAlign Align, int Height, kelskin::
     return p;
 }
 
-TKelSkinPanel* NewPicture(TWinControl* Parent, const char16_t* File, int X, int Y, int W, int H)
+TKelSkinPanel* NewPicture(TForm* Form, TWinControl* Parent, const char16_t* File, int X, int Y, int W, int H)
 {
-    auto* p = new TKelSkinPanel(Parent->Owner());
+    auto* p = new TKelSkinPanel(Form);
     p->SetParent(Parent);
     p->SetBounds(X, Y, W, H);
     p->SetBorderSides({});
@@ -58,10 +60,10 @@ TKelSkinPanel* NewPicture(TWinControl* Parent, const char16_t* File, int X, int 
 
 // The caption comes last: a label measures itself when its caption changes, in the
 // font it has then.
-TKelSkinLabel* NewLabel(TWinControl* Parent, int X, int Y, const rtl::String& Caption, int Height = -12,
+TKelSkinLabel* NewLabel(TForm* Form, TWinControl* Parent, int X, int Y, const rtl::String& Caption, int Height = -12,
                         TColor Color = clBlack, TFontStyles Style = {})
 {
-    auto* l = new TKelSkinLabel(Parent->Owner());
+    auto* l = new TKelSkinLabel(Form);
     l->SetParent(Parent);
     l->SetLeft(X);
     l->SetTop(Y);
@@ -88,11 +90,11 @@ TSearchListForm::TSearchListForm(TComponent* AOwner) : TForm(AOwner)
     SetClientHeight(267);
     OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
 
-    pnl1 = NewPanel(this, alClient, 267, {kelskin::sdLeft, kelskin::sdTop, kelskin::sdRight, sdBottom});
-    pnl2 = NewPanel(pnl1, alTop, 72, {sdBottom});
-    img2 = NewPicture(pnl2, u".\\Res\\brand.png", 3, 28, 80, 40);
-    lbl1 = NewLabel(pnl2, 3, 8, u"铭品");
-    lbl3 = NewLabel(pnl2, 89, 8, u"在双11商品下搜索", -12, 0x010199, {fsBold});
+    pnl1 = NewPanel(this, this, alClient, 267, {kelskin::sdLeft, kelskin::sdTop, kelskin::sdRight, sdBottom});
+    pnl2 = NewPanel(this, pnl1, alTop, 72, {sdBottom});
+    img2 = NewPicture(this, pnl2, u".\\Res\\brand.png", 3, 28, 80, 40);
+    lbl1 = NewLabel(this, pnl2, 3, 8, u"铭品");
+    lbl3 = NewLabel(this, pnl2, 89, 8, u"在双11商品下搜索", -12, 0x010199, {fsBold});
     btn1 = new kelskin::TKelURLButton(this);
     btn1->SetParent(pnl2);
     btn1->SetBounds(89, 42, 224, 17);
@@ -100,11 +102,11 @@ TSearchListForm::TSearchListForm(TComponent* AOwner) : TForm(AOwner)
     SetupFont(btn1->FontHot(), -13, 0x002BF5);
     btn1->SetCaption(u"铭品官方旗舰店 >");
 
-    pnl3 = NewPanel(pnl1, alBottom, 31, {});
-    img1 = NewPicture(pnl3, u".\\Res\\shop.png", 4, 5, 21, 20);
-    lbl4 = NewLabel(pnl3, 31, 8, u"查找与“铭品”相关的店铺");
+    pnl3 = NewPanel(this, pnl1, alBottom, 31, {});
+    img1 = NewPicture(this, pnl3, u".\\Res\\shop.png", 4, 5, 21, 20);
+    lbl4 = NewLabel(this, pnl3, 31, 8, u"查找与“铭品”相关的店铺");
 
-    pnl4 = NewPanel(pnl1, alClient, 100, {});
+    pnl4 = NewPanel(this, pnl1, alClient, 100, {});
     pnl4->SetAlpha(255);
     sb1 = new kelskin::TKelSkinScrollBar(this);
     sb1->SetKind(sbVertical);
