@@ -559,6 +559,12 @@ void TBaseVirtualTree::UpdateHorizontalScrollBar(bool DoRepaint)
     SetScrollInfo(Handle(), SB_HORZ, &si, DoRepaint);
 }
 
+void TBaseVirtualTree::CreateWnd()
+{
+    vcl::TCustomControl::CreateWnd();
+    if (FUpdateCount == 0) UpdateScrollBars(false);
+}
+
 void TBaseVirtualTree::Resize()
 {
     vcl::TCustomControl::Resize();

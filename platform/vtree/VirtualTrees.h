@@ -292,6 +292,9 @@ public:
 
 protected:
     void CreateParams(vcl::TCreateParams& Params) override;
+    // A tree filled before its window exists writes its scroll information once the
+    // window is there (the bars that read it would otherwise wait for a scroll).
+    void CreateWnd() override;
     void Paint() override;
     void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
     void MouseMove(vcl::TShiftState Shift, int X, int Y) override;

@@ -155,6 +155,21 @@ TEST_F(VTree, ScrollInformationFollowsTheLayoutAndTheOffsets)
     EXPECT_EQ(Info(t, SB_HORZ).nPos, 100);
 }
 
+TEST_F(VTree, ATreeFilledBeforeItsWindowWritesTheInformationWhenItIsMade)
+{
+    Form = vcltest::ShownForm(100, 100, 300, 200);
+    auto* t = new TVirtualDrawTree(Form);
+    t->SetBorderStyle(bsNone);
+    t->SetBounds(0, 0, 200, 200);
+    t->SetNodeDataSize(sizeof(int));
+    AddRows(t, 30, 20);
+    ASSERT_FALSE(t->HandleAllocated());
+    t->SetParent(Form);
+    const SCROLLINFO v = Info(t, SB_VERT);
+    EXPECT_EQ(v.nMax, 599);
+    EXPECT_EQ(v.nPage, 200u);
+}
+
 TEST_F(VTree, VariableHeightsAreMeasuredOnceWhenFirstShown)
 {
     auto* t = MakeTree();

@@ -62,5 +62,7 @@ void SceneNCMenu(display::THeadlessDesktop& desktop);     // SceneCaption.cpp
 void SceneSkinEditor(display::THeadlessDesktop& desktop); // SceneEditor.cpp
 void SceneSkinEditorHue(display::THeadlessDesktop& desktop); // SceneEditor.cpp
 void SceneRichView(display::THeadlessDesktop& desktop);   // SceneRichView.cpp
+void SceneSearch(display::THeadlessDesktop& desktop);     // SceneSearch.cpp
+void SceneSearchList(display::THeadlessDesktop& desktop); // SceneSearch.cpp
 
 } // namespace shot
