@@ -178,16 +178,13 @@ inline F Mul(F a, F b) { return _mm_mul_ps(a, b); }
 inline F Max(F a, F b) { return _mm_max_ps(a, b); }
 inline F Min(F a, F b) { return _mm_min_ps(a, b); }
 inline F Eq(F a, F b) { return _mm_cmpeq_ps(a, b); }
-inline F Gt(F a, F b) { return _mm_cmpgt_ps(a, b); }
 inline F Lt(F a, F b) { return _mm_cmplt_ps(a, b); }
 inline F And(F a, F b) { return _mm_and_ps(a, b); }
 inline F AndNot(F mask, F b) { return _mm_andnot_ps(mask, b); }
-inline F Or(F a, F b) { return _mm_or_ps(a, b); }
 inline F Div(F a, F b) { return _mm_div_ps(a, b); }
 inline I RoundToInt(F a) { return _mm_cvtps_epi32(a); } // the default rounding: nearest, halves to even
 inline F ToFloat(I a) { return _mm_cvtepi32_ps(a); }
 inline I TruncToInt(F a) { return _mm_cvttps_epi32(a); }
-inline F AsFloat(I a) { return _mm_castsi128_ps(a); }
 inline int MoveMask(F a) { return _mm_movemask_ps(a); }
 inline I SetI(int v) { return _mm_set1_epi32(v); }
 inline I ZeroI() { return _mm_setzero_si128(); }
@@ -197,7 +194,6 @@ inline I OrI(I a, I b) { return _mm_or_si128(a, b); }
 inline I AddI(I a, I b) { return _mm_add_epi32(a, b); }
 inline I SubI(I a, I b) { return _mm_sub_epi32(a, b); }
 inline I EqI(I a, I b) { return _mm_cmpeq_epi32(a, b); }
-inline I GtI(I a, I b) { return _mm_cmpgt_epi32(a, b); }
 inline I ShrI(I a, int n) { return _mm_srli_epi32(a, n); }
 inline I SarI(I a, int n) { return _mm_srai_epi32(a, n); }
 inline I ShlI(I a, int n) { return _mm_slli_epi32(a, n); }
@@ -244,16 +240,13 @@ KEL_HSL_FN inline F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
 KEL_HSL_FN inline F Max(F a, F b) { return _mm256_max_ps(a, b); }
 KEL_HSL_FN inline F Min(F a, F b) { return _mm256_min_ps(a, b); }
 KEL_HSL_FN inline F Eq(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
-KEL_HSL_FN inline F Gt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
 KEL_HSL_FN inline F Lt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
 KEL_HSL_FN inline F And(F a, F b) { return _mm256_and_ps(a, b); }
 KEL_HSL_FN inline F AndNot(F mask, F b) { return _mm256_andnot_ps(mask, b); }
-KEL_HSL_FN inline F Or(F a, F b) { return _mm256_or_ps(a, b); }
 KEL_HSL_FN inline F Div(F a, F b) { return _mm256_div_ps(a, b); }
 KEL_HSL_FN inline I RoundToInt(F a) { return _mm256_cvtps_epi32(_mm256_round_ps(a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)); }
 KEL_HSL_FN inline F ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
 KEL_HSL_FN inline I TruncToInt(F a) { return _mm256_cvttps_epi32(a); }
-KEL_HSL_FN inline F AsFloat(I a) { return _mm256_castsi256_ps(a); }
 KEL_HSL_FN inline int MoveMask(F a) { return _mm256_movemask_ps(a); }
 KEL_HSL_FN inline I SetI(int v) { return _mm256_set1_epi32(v); }
 KEL_HSL_FN inline I ZeroI() { return _mm256_setzero_si256(); }
@@ -263,7 +256,6 @@ KEL_HSL_FN inline I OrI(I a, I b) { return _mm256_or_si256(a, b); }
 KEL_HSL_FN inline I AddI(I a, I b) { return _mm256_add_epi32(a, b); }
 KEL_HSL_FN inline I SubI(I a, I b) { return _mm256_sub_epi32(a, b); }
 KEL_HSL_FN inline I EqI(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
-KEL_HSL_FN inline I GtI(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
 KEL_HSL_FN inline I ShrI(I a, int n) { return _mm256_srli_epi32(a, n); }
 KEL_HSL_FN inline I SarI(I a, int n) { return _mm256_srai_epi32(a, n); }
 KEL_HSL_FN inline I ShlI(I a, int n) { return _mm256_slli_epi32(a, n); }
