@@ -401,13 +401,26 @@ GR32_AVX2_FN inline void PreparePair8(__m256i a, __m256i b, uint16_t* out)
     _mm256_storeu_si256(o + 3, _mm256_sub_epi16(bga, aga));
 }
 
-GR32_AVX2_FN void PreparePairAvx2(const TColor32* row0, const TColor32* row1, int count, uint16_t* out)
+// What every weight makes of a group of eight: clear where both rows are, opaque where
+// both rows are, else anything.
+enum TPairKind : uint8_t { pkMixed, pkClear, pkOpaque };
+
+GR32_AVX2_FN void PreparePairAvx2(const TColor32* row0, const TColor32* row1, int count, uint16_t* out, uint8_t* kinds)
 {
+    const __m256i zero = _mm256_setzero_si256(), alphaMask = _mm256_set1_epi32(int(0xFF000000u));
     int i = 0;
-    for (; i + 8 <= count; i += 8, out += 64)
-        PreparePair8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + i)),
-                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row1 + i)), out);
+    for (; i + 8 <= count; i += 8, out += 64) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row1 + i));
+        PreparePair8(a, b, out);
+        const __m256i any = _mm256_and_si256(_mm256_or_si256(a, b), alphaMask);
+        const __m256i all = _mm256_and_si256(_mm256_and_si256(a, b), alphaMask);
+        *kinds++ = _mm256_movemask_epi8(_mm256_cmpeq_epi32(any, zero)) == -1              ? pkClear
+                   : _mm256_movemask_epi8(_mm256_cmpeq_epi32(all, alphaMask)) == -1 ? pkOpaque
+                                                                                     : pkMixed;
+    }
     if (i < count) {
+        *kinds = pkMixed;
         const __m256i lanes = TailLanes(count - i);
         PreparePair8(_mm256_maskload_epi32(reinterpret_cast<const int*>(row0 + i), lanes),
                      _mm256_maskload_epi32(reinterpret_cast<const int*>(row1 + i), lanes), out);
@@ -416,22 +429,22 @@ GR32_AVX2_FN void PreparePairAvx2(const TColor32* row0, const TColor32* row1, in
 }
 
 template <bool Full>
-GR32_AVX2_FN void PairBlendAvx2(const uint16_t* pair, uint32_t weight, TColor32* dst, int count, uint32_t masterAlpha)
+GR32_AVX2_FN void PairBlendAvx2(const uint16_t* pair, const uint8_t* kinds, uint32_t weight, TColor32* dst, int count,
+                                uint32_t masterAlpha)
 {
     const __m256i w = _mm256_set1_epi16(int16_t(weight)), k257 = _mm256_set1_epi16(257);
     const __m256i master = _mm256_set1_epi16(int16_t(masterAlpha));
-    const __m256i zero = _mm256_setzero_si256(), alphaLanes = _mm256_set1_epi32(0x00FF0000);
     for (int i = 0; i < count; i += 8, pair += 64) {
+        // Clear groups need nothing, opaque ones (at full master alpha) no blending.
+        const uint8_t kind = *kinds++;
+        if (kind == pkClear) continue;
         const __m256i* p = reinterpret_cast<const __m256i*>(pair);
         // Div255 of row0 x (255 - w) + row1 x w, as in Mix16.
         const __m256i rb = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_loadu_si256(p), _mm256_mullo_epi16(_mm256_loadu_si256(p + 2), w)), k257);
         const __m256i ga = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_loadu_si256(p + 1), _mm256_mullo_epi16(_mm256_loadu_si256(p + 3), w)), k257);
-        const __m256i alpha = _mm256_and_si256(ga, alphaLanes);
         if (i + 8 <= count) {
-            // Clear or (at full master alpha) opaque runs need no blending.
-            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
             __m256i out;
-            if (Full && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaLanes)) == -1)
+            if (Full && kind == pkOpaque)
                 out = _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
             else
                 out = Blend8Split<Full>(rb, ga, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i)), master);
@@ -552,7 +565,8 @@ void TLerpPair::Set(const TColor32* row0, const TColor32* row1, int count)
 #if GR32_SSE2
     if (SimdPath() == spAvx2 && count_ > 0) {
         planes_.resize(size_t(count_ + 7) / 8 * 64);
-        PreparePairAvx2(row0, row1, count_, planes_.data());
+        kinds_.resize(size_t(count_ + 7) / 8);
+        PreparePairAvx2(row0, row1, count_, planes_.data(), kinds_.data());
         prepared_ = true;
     }
 #endif
@@ -565,8 +579,8 @@ void TLerpPair::Blend(uint32_t weight, TColor32* dst, uint32_t masterAlpha) cons
     if (weight == 255) return BlendLine(row1_, dst, count_, masterAlpha);
 #if GR32_SSE2
     if (prepared_ && SimdPath() == spAvx2)
-        return masterAlpha == 255 ? PairBlendAvx2<true>(planes_.data(), weight, dst, count_, 255)
-                                  : PairBlendAvx2<false>(planes_.data(), weight, dst, count_, masterAlpha);
+        return masterAlpha == 255 ? PairBlendAvx2<true>(planes_.data(), kinds_.data(), weight, dst, count_, 255)
+                                  : PairBlendAvx2<false>(planes_.data(), kinds_.data(), weight, dst, count_, masterAlpha);
 #endif
     LerpRowsBlend(row0_, row1_, weight, dst, count_, masterAlpha);
 }

@@ -64,6 +64,7 @@ private:
     int count_ = 0;
     bool prepared_ = false;
     std::vector<uint16_t> planes_; // per eight pixels: row0 term, then difference; blue/red, then green/alpha
+    std::vector<uint8_t> kinds_;   // per eight pixels: clear, opaque or mixed in both rows
 };
 
 // The mean of n rows of bytes, for box filters: dst[i] = (src[0][i] + ... +
