@@ -263,10 +263,24 @@ KEL_HSL_FN inline I Mul16I(I a, I b) { return _mm256_mullo_epi16(a, b); } // bot
 KEL_HSL_FN inline F Select(F mask, F a, F b) { return _mm256_blendv_ps(b, a, mask); }
 KEL_HSL_FN inline I MinI(I a, I b) { return _mm256_min_epi32(a, b); }
 KEL_HSL_FN inline I MaxI(I a, I b) { return _mm256_max_epi32(a, b); }
-// A sector (0..5) as the shift that brings its bit of a set of sectors to the sign:
-// InSectors is then one variable shift, and Pick blends on the sign alone.
-KEL_HSL_FN inline I SectorKey(I sec) { return _mm256_sub_epi32(_mm256_set1_epi32(31), sec); }
-KEL_HSL_FN inline I InSectors(I key, int a, int b) { return _mm256_sllv_epi32(_mm256_set1_epi32(1 << a | 1 << b), key); }
+// A sector (0..5) as a word with bit 6a + b set for every pair a < b of sectors that
+// holds it, taken from a table by one permutation: InSectors is then one shift that
+// brings the pair's bit to the sign, and Pick blends on the sign alone.
+constexpr int SectorPairBit(int a, int b) { return 6 * a + b; }
+KEL_HSL_FN inline I SectorKey(I sec)
+{
+    alignas(32) static constexpr int kPairs[8] = {
+        (1 << SectorPairBit(0, 1)) | (1 << SectorPairBit(0, 2)) | (1 << SectorPairBit(0, 3)) | (1 << SectorPairBit(0, 4)) | (1 << SectorPairBit(0, 5)),
+        (1 << SectorPairBit(0, 1)) | (1 << SectorPairBit(1, 2)) | (1 << SectorPairBit(1, 3)) | (1 << SectorPairBit(1, 4)) | (1 << SectorPairBit(1, 5)),
+        (1 << SectorPairBit(0, 2)) | (1 << SectorPairBit(1, 2)) | (1 << SectorPairBit(2, 3)) | (1 << SectorPairBit(2, 4)) | (1 << SectorPairBit(2, 5)),
+        (1 << SectorPairBit(0, 3)) | (1 << SectorPairBit(1, 3)) | (1 << SectorPairBit(2, 3)) | (1 << SectorPairBit(3, 4)) | (1 << SectorPairBit(3, 5)),
+        (1 << SectorPairBit(0, 4)) | (1 << SectorPairBit(1, 4)) | (1 << SectorPairBit(2, 4)) | (1 << SectorPairBit(3, 4)) | (1 << SectorPairBit(4, 5)),
+        (1 << SectorPairBit(0, 5)) | (1 << SectorPairBit(1, 5)) | (1 << SectorPairBit(2, 5)) | (1 << SectorPairBit(3, 5)) | (1 << SectorPairBit(4, 5)),
+        0, 0};
+    return _mm256_permutevar8x32_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(kPairs)), sec);
+}
+// For a < b.
+KEL_HSL_FN inline I InSectors(I key, int a, int b) { return _mm256_slli_epi32(key, 31 - SectorPairBit(a, b)); }
 KEL_HSL_FN inline I SignSelectI(I mask, I yes, I no)
 {
     return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(no), _mm256_castsi256_ps(yes), _mm256_castsi256_ps(mask)));
