@@ -356,6 +356,9 @@ std::vector<HWND> VisibleMenuWindows()
 
 class CaptionMenuTest : public CaptionTest {
 protected:
+    CaptionMenuTest() = default;
+    explicit CaptionMenuTest(vcl::TEdition Edition) : CaptionTest(Edition) {}
+
     // A skinned form with File (Open, Save, -, Exit) and Edit (Cut, Copy) in its caption,
     // the caption items in the test font; shown and settled, items registered.
     TForm* MenuForm(bool menuSkin = false)
@@ -413,6 +416,28 @@ protected:
 };
 
 } // namespace
+
+class KelSkinDemoCaptionMenuTest : public CaptionMenuTest {
+protected:
+    KelSkinDemoCaptionMenuTest() : CaptionMenuTest(vcl::TEdition::KelSkinDemo) {}
+};
+
+// Refresh rebuilds the caption items from the menu as it is now, without waiting for
+// another reason to repaint the caption.
+TEST_F(KelSkinDemoCaptionMenuTest, RefreshRebuildsTheCaptionItemsAtOnce)
+{
+    TForm* f = MenuForm();
+    TKelSkinMainMenu* mm = Skin->MainMenu();
+    ASSERT_EQ(mm->MenuList()->Count(), 2);
+    Menu->Items()->Add(NewItem(u"&Help", 0, false, true, nullptr, 0, u"Help"));
+    RunFor(50);
+    EXPECT_EQ(mm->MenuList()->Count(), 2) << "built once until reset";
+    mm->Refresh();
+    RunFor(50);
+    EXPECT_EQ(mm->MenuList()->Count(), 3);
+    EXPECT_EQ(static_cast<PKelMainMenuData>(mm->MenuList()->Items(2))->Caption, u"&Help");
+    (void)f;
+}
 
 TEST_F(CaptionMenuTest, EntriesBecomeCaptionItemsInARow)
 {
