@@ -616,6 +616,7 @@ void TKelSkinForm::WMSysCommand(TMessage& Message)
         }
         Previous(Message);
         if (*alive && FFramWidth != before) frameChanged();
+        if (*alive && IsKelSkinDemo() && FImageBorder) FImageBorder->ReAlign();
         return;
     }
     case SC_RESTORE:
@@ -628,6 +629,7 @@ void TKelSkinForm::WMSysCommand(TMessage& Message)
             if (!*alive) return;
         }
         if (IsKelSkinDemo() || (FFormState & FormStateMinimized)) Restoring();
+        if (*alive && IsKelSkinDemo() && FImageBorder) FImageBorder->ReAlign();
         return;
     default:
         Previous(Message);
