@@ -31,6 +31,17 @@ void UseTestFont(TFont* f, TColor colour)
     f->SetColor(colour);
 }
 
+// A caption label that counts its paints.
+struct TCountingLabel : TKelSkinNCLabel {
+    using TKelSkinNCLabel::TKelSkinNCLabel;
+    void Paint(gr32::TBitmap32& B) override
+    {
+        ++Paints;
+        TKelSkinNCLabel::Paint(B);
+    }
+    int Paints = 0;
+};
+
 class CaptionTest : public testkit::TLibraryTest {
 protected:
     CaptionTest() : TLibraryTest(vcl::TEdition::ZumList) {}
@@ -125,15 +136,6 @@ TEST_F(CaptionTest, LabelDrawsItsTextInTheFontColourOverTheGlow)
 
 TEST_F(CaptionTest, LabelCaptionRepaintsEvenWhenEqual)
 {
-    struct TCountingLabel : TKelSkinNCLabel {
-        using TKelSkinNCLabel::TKelSkinNCLabel;
-        void Paint(gr32::TBitmap32& B) override
-        {
-            ++Paints;
-            TKelSkinNCLabel::Paint(B);
-        }
-        int Paints = 0;
-    };
     TForm* f = NewForm();
     auto* l = new TCountingLabel(f);
     l->SetCaption(u"Hello");
@@ -192,15 +194,6 @@ TEST_F(CaptionKelSkinDemoTest, MaxWidthCutsTheCaptionAndTheEllipsisEndsIt)
 
 TEST_F(CaptionKelSkinDemoTest, EllipsisRepaintsAndMaxWidthOnlyStores)
 {
-    struct TCountingLabel : TKelSkinNCLabel {
-        using TKelSkinNCLabel::TKelSkinNCLabel;
-        void Paint(gr32::TBitmap32& B) override
-        {
-            ++Paints;
-            TKelSkinNCLabel::Paint(B);
-        }
-        int Paints = 0;
-    };
     TForm* f = NewForm();
     auto* l = new TCountingLabel(f);
     ShowSettled(f);
