@@ -103,7 +103,7 @@ void TKelSkinToolButton::PaintControl(gr32::TBitmap32& Buffer)
         const rtl::String caption = Caption();
         const rtl::TSize extent = BufferTextExtent(Buffer, caption);
         const rtl::TRect tr{captionAt.X, captionAt.Y, captionAt.X + extent.cx, captionAt.Y + extent.cy};
-        if (FLight->Active()) DrawTextGlow(*Buffer.Canvas(), tr, caption, FLight->Color(), DT_VCENTER);
+        if (FLight->Active()) DrawTextGlow(*Buffer.Canvas(), tr, caption, FLight->Color(), DT_VCENTER, FLight->GlowPasses());
         Buffer.Textout(captionAt.X, captionAt.Y, caption);
     }
     DrawDesignFrame(Buffer);
@@ -146,8 +146,8 @@ void TKelURLButton::PaintControl(gr32::TBitmap32& Buffer)
     Buffer.Font()->Assign(FHot ? FFontHot.get() : Font());
     const rtl::String caption = Caption();
     if (Light()->Active()) {
-        DrawTextGlow(*Buffer.Canvas(), r, caption, Light()->Color(), flags);
-        DrawTextGlow(*Buffer.Canvas(), r, caption, Light()->Color(), DT_VCENTER);
+        DrawTextGlow(*Buffer.Canvas(), r, caption, Light()->Color(), flags, Light()->GlowPasses());
+        DrawTextGlow(*Buffer.Canvas(), r, caption, Light()->Color(), DT_VCENTER, Light()->GlowPasses());
     }
     Buffer.Textout(r, flags, caption);
 }

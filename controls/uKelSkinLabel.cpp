@@ -31,6 +31,13 @@ void TKelSkinLabel::SetAutoSize(bool Value)
     if (Value) AdjustSizeToCaption();
 }
 
+void TKelSkinLabel::SetEllipsisPosition(TEllipsisPosition Value)
+{
+    if (!StoreIfChanged(FEllipsisPosition, Value)) return;
+    FAutoSize = false;
+    Invalidate();
+}
+
 void TKelSkinLabel::SetAlignmentHorizontal(vcl::TAlignment Value)
 {
     if (FAlignmentHorizontal == Value) return;
@@ -96,7 +103,7 @@ unsigned TKelSkinLabel::TextFormat() const
     case vcl::taAlignBottom: flags |= DT_BOTTOM | DT_SINGLELINE; break;
     case vcl::taVerticalCenter: flags |= DT_VCENTER | DT_SINGLELINE; break;
     }
-    return flags;
+    return flags | EllipsisFlag(FEllipsisPosition);
 }
 
 void TKelSkinLabel::PaintControl(gr32::TBitmap32& Buffer)
@@ -116,7 +123,7 @@ void TKelSkinLabel::PaintControl(gr32::TBitmap32& Buffer)
         }
         flags = (flags & ~unsigned(DT_SINGLELINE)) | DT_WORDBREAK;
     }
-    if (FLight->Active()) DrawTextGlow(*Buffer.Canvas(), r, caption, FLight->Color(), flags);
+    if (FLight->Active()) DrawTextGlow(*Buffer.Canvas(), r, caption, FLight->Color(), flags, FLight->GlowPasses());
     Buffer.Textout(r, flags, caption);
 }
 

@@ -40,6 +40,10 @@ public:
     bool WordWap() const { return FWordWap; }
     // Store only: shows at the next repaint.
     void SetWordWap(bool Value) { FWordWap = Value; }
+    TEllipsisPosition EllipsisPosition() const { return FEllipsisPosition; }
+    // A new value switches AutoSize off (without resizing) and repaints: a label that
+    // shortens its caption keeps the size it was given.
+    void SetEllipsisPosition(TEllipsisPosition Value);
 
     void Loaded() override;
     void Dispatch(vcl::TMessage& Message) override;
@@ -47,7 +51,7 @@ public:
 protected:
     void CreateParams(vcl::TCreateParams& Params) override;
     void PaintControl(gr32::TBitmap32& Buffer) override;
-    // The DrawText flags of the alignments.
+    // The DrawText flags of the alignments and the ellipsis.
     unsigned TextFormat() const;
     // With AutoSize (and not while reading from a form resource): the caption's extent
     // in Font becomes the label's size.
@@ -59,6 +63,7 @@ private:
     vcl::TVerticalAlignment FAlignmentVertical = vcl::taAlignTop;
     vcl::TAlignment FAlignmentHorizontal = vcl::taLeftJustify;
     bool FWordWap = false;
+    TEllipsisPosition FEllipsisPosition = epNone;
 };
 
 } // namespace kelskin

@@ -326,7 +326,7 @@ void TKelSkinPageControl::DrawTab(int PageIndex, const rtl::TRect& R, bool Activ
     if (FCaptionLight->Active()) {
         const rtl::TSize extent = BufferTextExtent(tab, caption);
         DrawTextGlow(*tab.Canvas(), rtl::TRect{x, y, x + extent.cx, y + extent.cy}, caption, FCaptionLight->Color(),
-                     DT_VCENTER);
+                     DT_VCENTER, FCaptionLight->GlowPasses());
     }
     tab.Textout(x, y, caption);
     if (OnKelDrawTab) OnKelDrawTab(PageIndex, R, Active, Hot, &tab);

@@ -755,9 +755,10 @@ void ApplyGlow(TColor32* P, const uint8_t* M, int Count, TColor32 Glow)
 
 } // namespace
 
-void DrawTextGlow(vcl::TCanvas& Canvas, const TRect& R, const rtl::String& Text, TColor GlowColor, unsigned Format)
+void DrawTextGlow(vcl::TCanvas& Canvas, const TRect& R, const rtl::String& Text, TColor GlowColor, unsigned Format,
+                  int Passes)
 {
-    if (vcl::Trim(Text).empty()) return;
+    if (Passes <= 0 || vcl::Trim(Text).empty()) return;
     const int w = R.Right - R.Left, h = R.Bottom - R.Top;
     if (w <= 0 || h <= 0) return;
 
@@ -770,6 +771,20 @@ void DrawTextGlow(vcl::TCanvas& Canvas, const TRect& R, const rtl::String& Text,
     const std::vector<uint8_t>& mask = CachedGlowMask(*Canvas.Font(), Text, Format, w, h, uncached);
     const TColor32 glow = gr32::Color32(GlowColor);
     for (int y = 0; y < h; ++y) ApplyGlow(background.ScanLine(y), mask.data() + size_t(y) * w, w, glow);
+    if (Passes > 1) {
+        std::vector<TColor32> before(size_t(w) * h);
+        for (int pass = 1; pass < Passes; ++pass) {
+            bool changed = false;
+            for (int y = 0; y < h; ++y) {
+                TColor32* row = background.ScanLine(y);
+                TColor32* keep = before.data() + size_t(y) * w;
+                std::memcpy(keep, row, size_t(w) * sizeof(TColor32));
+                ApplyGlow(row, mask.data() + size_t(y) * w, w, glow);
+                changed = changed || std::memcmp(keep, row, size_t(w) * sizeof(TColor32)) != 0;
+            }
+            if (!changed) break;
+        }
+    }
     Canvas.StretchDrawBitmap32(R, background);
 }
 

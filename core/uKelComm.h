@@ -166,9 +166,12 @@ void BoxBlur(vcl::TBitmap& Bitmap, int Radius, int Passes);
 
 // The soft glow of Text (laid out in R with Format, in the canvas's font) in GlowColor
 // over what the canvas holds at R. The text itself is not drawn: the caller draws it
-// over the glow. A blank text draws nothing.
+// over the glow. A blank text draws nothing. Passes is how often the halo is blended
+// (TKelLightClass::GlowPasses); 0 or less draws nothing, and the passes stop early once
+// one changes no pixel (the blend has reached its fixed point), so the picture is the
+// one every further pass would give.
 void DrawTextGlow(vcl::TCanvas& Canvas, const rtl::TRect& R, const rtl::String& Text, TColor GlowColor,
-                  unsigned Format);
+                  unsigned Format, int Passes = 1);
 
 // DrawTextW on DC; returns its result (the text's height).
 int DrawTextWide(win::HDC DC, const rtl::String& Text, rtl::TRect& R, unsigned Format);

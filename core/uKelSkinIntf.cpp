@@ -2,6 +2,7 @@
 
 #include "core/uKelComm.h"
 #include "core/uKelSkinResManager.h"
+#include "platform/vcl/Forms.h"
 #include "platform/gr32/Transforms.h"
 
 #include <string>
@@ -35,6 +36,34 @@ void FreePngPieces(TPngPieces& pieces)
 }
 
 // ---- TKelLightClass ---------------------------------------------------------------
+
+void TKelLightClass::SetActive(bool Value)
+{
+    if (StoreIfChanged(FActive, Value)) Changed();
+}
+
+void TKelLightClass::SetColor(int32_t Value)
+{
+    if (StoreIfChanged(FColor, Value)) Changed();
+}
+
+void TKelLightClass::SetBlurRadius(int Value)
+{
+    if (StoreIfChanged(FBlurRadius, Value)) Changed();
+}
+
+void TKelLightClass::Changed()
+{
+    if (OnChanged) OnChanged(this);
+}
+
+int TKelLightClass::GlowPasses() const
+{
+    if (vcl::Edition() != vcl::TEdition::KelSkinDemo) return 1;
+    // Twice the radius; the glow routine stops by itself once a pass changes nothing,
+    // so a huge radius costs no more than the blend's fixed point.
+    return FBlurRadius <= 0 ? 0 : FBlurRadius > (1 << 29) ? (1 << 30) : 2 * FBlurRadius;
+}
 
 void TKelLightClass::Assign(vcl::TPersistent* Source)
 {
@@ -133,6 +162,23 @@ std::unique_ptr<TKelSkinImage> TPngPictures::GetImage(int Index) const
     gr32::TAffineTransformation T;
     CutImagePart(strip, src, *frame, T);
     return frame;
+}
+
+void TPngPictures::Assign(vcl::TPersistent* Source)
+{
+    auto* src = dynamic_cast<TPngPictures*>(Source);
+    if (src && vcl::Edition() == vcl::TEdition::KelSkinDemo) {
+        SetActive(src->Active());
+        SetImage(src->Image());
+        SetCount(src->Count());
+        SetNormal(src->Normal());
+        SetHot(src->Hot());
+        SetPressed(src->Pressed());
+        SetDisable(src->Disable());
+        SetMultiLineMode(src->MultiLineMode());
+        return;
+    }
+    vcl::TPersistent::Assign(Source);
 }
 
 // ---- TKelTextObj ------------------------------------------------------------------------

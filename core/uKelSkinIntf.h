@@ -21,8 +21,11 @@
 //   a strip whose picture the store deletes or reloads keeps cutting what it had.
 //   GetSingleWidth/GetSingleHeight give 0 for a Count of 0 or less (no division by
 //   zero); GetImage gives nil then as well, since no index is below such a Count.
-// - TPngPictures::Assign copies nothing of its own (the inherited conversion error),
-//   so assigning a strip to a button's strip raises rather than sharing the strip.
+// - TPngPictures::Assign copies nothing of its own in the ZumList and KelSearchDemo
+//   editions (the inherited conversion error), so assigning a strip to a button's strip
+//   raises there rather than sharing the strip. The KelSkinDemo edition copies through
+//   the setters in a fixed order (Active, Image, Count, Normal, Hot, Pressed, Disable,
+//   MultiLineMode), each notifying as its setter does.
 #pragma once
 
 #include "platform/base/SysUtils.h"
@@ -46,6 +49,20 @@ public:
 
 // Names one picture: a built-in resource identifier ("KelSkinBtn_close") or a file path.
 using TKelResID = rtl::String;
+
+// Where a too long caption is shortened; EllipsisFlag gives its text-drawing flag
+// (0, DT_PATH_ELLIPSIS, DT_END_ELLIPSIS, DT_WORD_ELLIPSIS).
+enum TEllipsisPosition { epNone, epPathEllipsis, epEndEllipsis, epWordEllipsis };
+constexpr unsigned EllipsisFlag(TEllipsisPosition Value)
+{
+    switch (Value) {
+    case epPathEllipsis: return 0x4000;
+    case epEndEllipsis: return 0x8000;
+    case epWordEllipsis: return 0x40000;
+    case epNone: break;
+    }
+    return 0;
+}
 
 // The published About property of every library component; never streamed.
 enum TKelAboutInfo { aiKelSkinComponent };
@@ -93,21 +110,36 @@ bool StoreIfChanged(T& Field, const T& Value)
 }
 
 // ---- Glow settings ---------------------------------------------------------------
-// Whether a soft halo is drawn behind a text and in which colour ($BBGGRR). The
-// setters only store: a change shows at the owner's next repaint.
+// Whether a soft halo is drawn behind a text, in which colour ($BBGGRR) and, in the
+// KelSkinDemo edition, how strongly (BlurRadius: the halo is blended 2 x BlurRadius
+// times, 0 or less draws none; the other editions blend it once whatever the value).
+// The setters store and, when the value differs, call Changed, which fires OnChanged;
+// nothing in the library assigns OnChanged (it is the application's). A change shows at
+// the owner's next repaint.
 class TKelLightClass : public vcl::TPersistent {
 public:
     TKelLightClass() = default;
     bool Active() const { return FActive; }
-    void SetActive(bool Value) { FActive = Value; }
+    void SetActive(bool Value);
     int32_t Color() const { return FColor; }
-    void SetColor(int32_t Value) { FColor = Value; }
-    // From another TKelLightClass: Active, then Color; else the conversion error.
+    void SetColor(int32_t Value);
+    int BlurRadius() const { return FBlurRadius; }
+    void SetBlurRadius(int Value);
+    vcl::TNotifyEvent OnChanged;
+    // How many times the glow routine blends the halo for these settings in the
+    // running edition (0: no halo).
+    int GlowPasses() const;
+    // From another TKelLightClass: Active, then Color (the target keeps its own
+    // BlurRadius); else the conversion error.
     void Assign(vcl::TPersistent* Source) override;
+
+protected:
+    virtual void Changed();
 
 private:
     int32_t FColor = 16777214; // $FFFFFE, one step below white
     bool FActive = true;
+    int FBlurRadius = 1;
 };
 
 // ---- Caption with glow ------------------------------------------------------------
@@ -192,6 +224,8 @@ public:
     std::unique_ptr<TKelSkinImage> GetHotImage() const { return GetImage(FHot); }
     std::unique_ptr<TKelSkinImage> GetPressedImage() const { return GetImage(FPressed); }
     std::unique_ptr<TKelSkinImage> GetDisableImage() const { return GetImage(FDisable); }
+
+    void Assign(vcl::TPersistent* Source) override;
 
 protected:
     void DoPicturesChanged();

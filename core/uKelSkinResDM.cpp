@@ -169,6 +169,32 @@ TFormValue MakeText(const rtl::String& s)
     return TFormValue::MakeString(std::string(s.begin(), s.end()));
 }
 
+// A picture list as the designer streams it: its items, then its designer position.
+TFormObject ImageListObject(TKelSkinImageList& list)
+{
+    vcl::TFormCollection items;
+    TKelSkinBitmapCollection& bitmaps = *list.Bitmaps();
+    for (int i = 0; i < bitmaps.Count(); ++i) {
+        const TKelSkinBitmapItem& item = *bitmaps.Items(i);
+        const TKelSkinImage& bitmap = *item.Bitmap();
+        vcl::TFormCollectionItem out;
+        out.Properties.push_back({"ResID", MakeText(item.ResID())});
+        if (bitmap.DrawMode() == gr32::dmBlend)
+            out.Properties.push_back({"Bitmap.DrawMode", TFormValue::MakeIdent("dmBlend")});
+        out.Properties.push_back({"Bitmap.ResamplerClassName", TFormValue::MakeString(bitmap.ResamplerClassName())});
+        out.Properties.push_back({"Bitmap.Data", TFormValue::MakeBinary(vcl::EncodeBitmapData(bitmap))});
+        if (!item.Description().empty()) out.Properties.push_back({"Description", MakeText(item.Description())});
+        items.push_back(std::move(out));
+    }
+    TFormObject object;
+    object.ClassName = rtl::StringToUtf8(list.ClassName());
+    object.Name = rtl::StringToUtf8(list.Name());
+    object.Properties.push_back({"Bitmaps", TFormValue::MakeCollection(std::move(items))});
+    if (list.DesignLeft) object.Properties.push_back({"Left", TFormValue::MakeInteger(list.DesignLeft)});
+    if (list.DesignTop) object.Properties.push_back({"Top", TFormValue::MakeInteger(list.DesignTop)});
+    return object;
+}
+
 } // namespace
 
 TKelSkinResDM::TKelSkinResDM(vcl::TComponent* AOwner) : vcl::TDataModule(AOwner)
@@ -245,32 +271,25 @@ std::vector<uint8_t> WriteKelSkinResDM(TKelSkinResDM& DM)
     root.Properties.push_back({"Height", TFormValue::MakeInteger(DM.DesignHeight)});
     root.Properties.push_back({"Width", TFormValue::MakeInteger(DM.DesignWidth)});
 
-    for (int c = 0; c < DM.ComponentCount(); ++c) {
-        auto* list = dynamic_cast<TKelSkinImageList*>(DM.Components(c));
-        if (!list) continue;
-        vcl::TFormCollection items;
-        TKelSkinBitmapCollection& bitmaps = *list->Bitmaps();
-        for (int i = 0; i < bitmaps.Count(); ++i) {
-            const TKelSkinBitmapItem& item = *bitmaps.Items(i);
-            const TKelSkinImage& bitmap = *item.Bitmap();
-            vcl::TFormCollectionItem out;
-            out.Properties.push_back({"ResID", MakeText(item.ResID())});
-            if (bitmap.DrawMode() == gr32::dmBlend)
-                out.Properties.push_back({"Bitmap.DrawMode", TFormValue::MakeIdent("dmBlend")});
-            out.Properties.push_back({"Bitmap.ResamplerClassName", TFormValue::MakeString(bitmap.ResamplerClassName())});
-            out.Properties.push_back({"Bitmap.Data", TFormValue::MakeBinary(vcl::EncodeBitmapData(bitmap))});
-            if (!item.Description().empty()) out.Properties.push_back({"Description", MakeText(item.Description())});
-            items.push_back(std::move(out));
-        }
-        TFormObject child;
-        child.ClassName = rtl::StringToUtf8(list->ClassName());
-        child.Name = rtl::StringToUtf8(list->Name());
-        child.Properties.push_back({"Bitmaps", TFormValue::MakeCollection(std::move(items))});
-        if (list->DesignLeft) child.Properties.push_back({"Left", TFormValue::MakeInteger(list->DesignLeft)});
-        if (list->DesignTop) child.Properties.push_back({"Top", TFormValue::MakeInteger(list->DesignTop)});
-        root.Children.push_back(std::move(child));
-    }
+    for (int c = 0; c < DM.ComponentCount(); ++c)
+        if (auto* list = dynamic_cast<TKelSkinImageList*>(DM.Components(c))) root.Children.push_back(ImageListObject(*list));
     return vcl::WriteForm(root);
+}
+
+std::vector<uint8_t> WriteKelSkinImageList(TKelSkinImageList& List)
+{
+    return vcl::WriteForm(ImageListObject(List));
+}
+
+void ReadKelSkinImageList(TKelSkinImageList& List, std::span<const uint8_t> FormData)
+{
+    const TFormObject root = vcl::ReadForm(FormData);
+    if (!SameAscii(root.ClassName, rtl::StringToUtf8(List.ClassName())))
+        ReadFail(root.Name, "the stream holds a " + root.ClassName + ", not a " + rtl::StringToUtf8(List.ClassName()));
+    TStagedList staged = ReadImageList(root, List);
+    List.SetBitmaps(staged.Items.get());
+    List.DesignLeft = staged.Left;
+    List.DesignTop = staged.Top;
 }
 
 void InitializeKelSkinResDM()

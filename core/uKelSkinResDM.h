@@ -70,6 +70,12 @@ void ReadKelSkinResDM(TKelSkinResDM& DM, std::span<const uint8_t> FormData);
 // The module as a streamed form.
 std::vector<uint8_t> WriteKelSkinResDM(TKelSkinResDM& DM);
 
+// A picture list alone as a streamed form (the list is the root), and back: the read
+// is staged like the module's, so a malformed stream raises EReadError and the list
+// keeps its items; a complete read replaces them all.
+std::vector<uint8_t> WriteKelSkinImageList(TKelSkinImageList& List);
+void ReadKelSkinImageList(TKelSkinImageList& List, std::span<const uint8_t> FormData);
+
 // The unit's initialization: registers the selected edition's built-in stream as
 // TKELSKINRESDM and, when the global does not exist, creates it from the resource
 // (no owner, named "KelSkinResDM"). Errors of the stream propagate.

@@ -187,6 +187,14 @@ int TKelSkinResManager::AddRes(const rtl::String& AImageFileName, const TKelResI
     return AddRes(picture, id, Description);
 }
 
+int TKelSkinResManager::AddRes(win::HINSTANCE /*Instance*/, const rtl::String& ResourceName, const TKelResID& ResID,
+                               const rtl::String& Description)
+{
+    TKelSkinImage picture;
+    picture.LoadFromResourceName(ResourceName);
+    return AddRes(picture, ResID, Description);
+}
+
 int TKelSkinResManager::ReplaceRes(const TKelResID& DestResID, const rtl::String& AImageFileName,
                                    const TKelResID& /*NewResID*/, const rtl::String& /*NewDescription*/)
 {
@@ -254,6 +262,37 @@ void TKelSkinResManager::Refresh()
         vcl::DeleteFile(temp);
         throw;
     }
+}
+
+void TKelSkinResManager::Refresh(const rtl::String& RunTimeResFileName)
+{
+    static const rtl::String CopyName = u"KelSkinDesignTimeRes.tmp";
+    const rtl::String file =
+        RunTimeResFileName.empty() ? GetSkinInstallPath(IsKelSkinDemo() ? u"Path21" : u"Path") + CopyName
+                                   : RunTimeResFileName;
+    if (!vcl::FileExists(file)) {
+        const std::vector<uint8_t> bytes = WriteKelSkinImageList(BuiltinList());
+        const rtl::String temp = file + u".part";
+        try {
+            {
+                vcl::TFileStream out(temp, vcl::fmCreate | vcl::fmShareDenyWrite);
+                out.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+            }
+            if (!vcl::RenameFile(temp, file, false)) vcl::DeleteFile(temp);
+        } catch (const rtl::Exception&) {
+            // A copy that cannot be written is a copy that is not there.
+            vcl::DeleteFile(temp);
+        }
+    }
+    if (!vcl::FileExists(file)) throw rtl::Exception(u"Not found " + CopyName + u" file!");
+
+    std::vector<uint8_t> bytes;
+    {
+        vcl::TFileStream in(file, vcl::fmOpenRead | vcl::fmShareDenyWrite);
+        bytes.resize(size_t(in.Size()));
+        if (!bytes.empty()) in.ReadBuffer(bytes.data(), int64_t(bytes.size()));
+    }
+    ReadKelSkinImageList(BuiltinList(), bytes);
 }
 
 void TKelSkinResManager::ListChanged()

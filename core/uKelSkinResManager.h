@@ -34,6 +34,15 @@
 //   without that file it raises "Not found kelskin resource file in <folder>" and
 //   touches nothing. In KelSkinDemo changes call BuiltInListChanged (which does
 //   nothing) instead, and the install folder is read from the value "Path21".
+// - Refresh(RunTimeResFileName), the design-time copy: when the file (by default
+//   "KelSkinDesignTimeRes.tmp" in the install folder) is missing, the built-in list is
+//   streamed into it through a temporary file renamed into place, so an interrupted
+//   write never leaves a truncated copy for the next Refresh to read. A copy that
+//   cannot be written counts as not found ("Not found KelSkinDesignTimeRes.tmp
+//   file!"). The copy is then read whole and staged: the built-in list's items are
+//   replaced only after a complete read, and a malformed copy leaves them as they were.
+// - AddRes from a module resource ignores Instance (there is one resource table) and
+//   adds nothing when the resource is missing or cannot be decoded.
 // - GetShiftedImage keeps the colour-shifted copies of one shift: the forms showing a
 //   picture under the current shift share one copy, made by the first that asks, and
 //   a request with another shift drops them all. A copy belongs to its source picture
@@ -47,6 +56,7 @@
 #include "core/uKelSkinImageList.h"
 #include "core/uKelSkinIntf.h"
 #include "platform/vcl/Classes.h"
+#include "platform/win/WinTypes.h"
 
 #include <cstdint>
 #include <memory>
@@ -86,6 +96,10 @@ public:
     int AddRes(const gr32::TBitmap32& AImage, const TKelResID& ResID, const rtl::String& Description);
     // The same with a picture file; an empty ResID is derived from the file name.
     int AddRes(const rtl::String& AImageFileName, const TKelResID& ResID, const rtl::String& Description);
+    // The same with the bitmap resource ResourceName of the module table (Instance is
+    // ignored); a missing resource raises the toolkit's resource error.
+    int AddRes(win::HINSTANCE Instance, const rtl::String& ResourceName, const TKelResID& ResID,
+               const rtl::String& Description);
     // Loads the file into the built-in item DestResID names and returns its index, or
     // a negative index (nothing changed) when there is none. The item keeps its
     // identifier and description: NewResID and NewDescription are not applied.
@@ -106,6 +120,11 @@ public:
     virtual void Refresh();
     // What KelSkinDemo calls after a change of the built-in list: nothing.
     virtual void BuiltInListChanged() {}
+    // The design-time copy of the built-in list (see the decisions above).
+    void Refresh(const rtl::String& RunTimeResFileName);
+    // Stored for design tools; nothing in the library reads it.
+    void SetDesigning(bool Value) { FDesigning = Value; }
+    bool Designing() const { return FDesigning; }
 
 private:
     TKelSkinImageList& BuiltinList() const;
@@ -120,6 +139,7 @@ private:
     };
     std::vector<TShiftedImage> FShifted;
     int FShift[3] = {0, 0, 0};
+    bool FDesigning = false;
 };
 
 // The process-wide store, created on the first call; never nil.

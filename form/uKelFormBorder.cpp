@@ -7,6 +7,7 @@
 #include "platform/win/Windows.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace kelskin {
 
@@ -54,8 +55,27 @@ void TKelBorderSize::Assign(vcl::TPersistent* Source)
 // ---- TKelFormLayerBorder ----------------------------------------------------------------
 
 TKelFormLayerBorder::TKelFormLayerBorder(vcl::TComponent* AOwner)
-    : vcl::TComponent(AOwner), FImage(u"KelSkinSlider_Aio_light_bkg"), FSize(std::make_unique<TKelBorderSize>())
+    : vcl::TComponent(AOwner), FImage(u"KelSkinSlider_Aio_light_bkg"), FSize(std::make_unique<TKelBorderSize>()),
+      FInflateSize(std::make_unique<TKelBorderSize>())
 {
+    FInflateSize->SetSigned(5, 5, -5, -5);
+}
+
+bool TKelFormLayerBorder::IsInflated()
+{
+    return vcl::Edition() == vcl::TEdition::KelSkinDemo;
+}
+
+rtl::TPoint TKelFormLayerBorder::ShowOrigin() const
+{
+    if (!FForm) return {0, 0};
+    if (IsInflated()) return {FForm->Left(), FForm->Top()};
+    return {FForm->Left() - FSize->Left(), FForm->Top() - FSize->Top()};
+}
+
+void TKelFormLayerBorder::CheckInflateSize()
+{
+    if (IsInflated() && FTransparent && FStretchKind == skTile) FInflateSize->SetSigned(0, 0, 0, 0);
 }
 
 TKelFormLayerBorder::~TKelFormLayerBorder()
@@ -129,6 +149,7 @@ void TKelFormLayerBorder::BuildSideImages(int AWidth, int AHeight)
     TopImage.reset();
     RightImage.reset();
     BottomImage.reset();
+    CheckInflateSize();
     const int L = FSize->Left(), T = FSize->Top(), R = FSize->Right(), B = FSize->Bottom();
     const int SW = std::max(AWidth, 0) + L + R, SH = std::max(AHeight, 0) + T + B;
     TKelSkinImageRef picture;
@@ -138,14 +159,34 @@ void TKelFormLayerBorder::BuildSideImages(int AWidth, int AHeight)
         // A picture that cannot be decoded counts as none: the frame stays transparent.
     }
     if (picture && picture->Empty()) picture.reset();
-    if (picture && FStretchKind == skAuto) FBorderEmbedOffset = 0;
-    const int E = FBorderEmbedOffset;
-    // A form lower than 2E leaves no rows for the left and right sides.
-    const int topH = std::min(T + E, SH), bottomH = std::min(B + E, SH);
-    const int sideH = std::max(SH - topH - bottomH, 0);
-    const int leftW = std::min(L + E, SW), rightW = std::min(R + E, SW);
-    const TRect parts[4] = {{0, 0, SW, topH}, {0, SH - bottomH, SW, SH}, {0, topH, leftW, topH + sideH},
-                            {SW - rightW, topH, SW, topH + sideH}};
+    TRect parts[4]; // top, bottom, left, right
+    if (IsInflated()) {
+        const int iL = std::abs(FInflateSize->Left()), iT = std::abs(FInflateSize->Top());
+        const int iR = std::abs(FInflateSize->Right()), iB = std::abs(FInflateSize->Bottom());
+        const int topH = std::min(T + iT, SH), bottomH = std::min(B + iB, SH);
+        const int leftW = std::min(L + iL, SW), rightW = std::min(R + iR, SW);
+        parts[0] = {0, 0, SW, topH};
+        parts[1] = {0, SH - bottomH, SW, SH};
+        if (FTransparent) {
+            const int sideH = std::max(SH - topH - bottomH, 0);
+            parts[2] = {0, topH, leftW, topH + sideH};
+            parts[3] = {SW - rightW, topH, SW, topH + sideH};
+        } else {
+            parts[2] = {0, 0, leftW, SH};
+            parts[3] = {SW - rightW, 0, SW, SH};
+        }
+    } else {
+        if (picture && FStretchKind == skAuto) FBorderEmbedOffset = 0;
+        const int E = FBorderEmbedOffset;
+        // A form lower than 2E leaves no rows for the left and right sides.
+        const int topH = std::min(T + E, SH), bottomH = std::min(B + E, SH);
+        const int sideH = std::max(SH - topH - bottomH, 0);
+        const int leftW = std::min(L + E, SW), rightW = std::min(R + E, SW);
+        parts[0] = {0, 0, SW, topH};
+        parts[1] = {0, SH - bottomH, SW, SH};
+        parts[2] = {0, topH, leftW, topH + sideH};
+        parts[3] = {SW - rightW, topH, SW, topH + sideH};
+    }
     std::unique_ptr<TBitmap32>* images[4] = {&TopImage, &BottomImage, &LeftImage, &RightImage};
     if (picture && FStretchKind == skAuto) {
         // The stretch depends on the whole frame: draw it whole, then cut the sides out.
@@ -203,11 +244,35 @@ void TKelFormLayerBorder::PlaceWindows(HWND Reference, int X, int Y)
         const HWND h = HandleOf(W);
         if (!h) return;
         const TBitmap32* pic = W->SideImage();
-        // While minimised the sides take their places but stay out of sight.
-        const bool show = !FMinimized && pic && !pic->Empty();
+        // While minimised the sides take their places but stay out of sight (the
+        // inflated variant keeps them shown and draws them transparent instead).
+        const bool show = (IsInflated() || !FMinimized) && pic && !pic->Empty();
         SetWindowPos(h, Reference, x, y, 0, 0, show ? PlaceFlags : HiddenPlaceFlags);
     };
     const auto alive = FAlive;
+    if (IsInflated()) {
+        // (X, Y) is the form's own position here.
+        CheckInflateSize();
+        const int iR = std::abs(FInflateSize->Right()), iB = std::abs(FInflateSize->Bottom());
+        struct TPlace {
+            TkelFormLayerWindow* W;
+            int X, Y;
+        };
+        const int sideY = Y - T + topH; // directly below the top window
+        const TPlace transparent[4] = {{TopBorder, X - L, Y - T},
+                                       {BottomBorder, X - L, Y + FHeight - iB},
+                                       {LeftBorder, X - L, sideY},
+                                       {RightBorder, X + FWidth - iR, sideY}};
+        const TPlace opaque[4] = {{LeftBorder, X - L, Y - T},
+                                  {RightBorder, X + FWidth - iR, Y - T},
+                                  {TopBorder, X - L, Y - T},
+                                  {BottomBorder, X - L, Y + FHeight - iB}};
+        for (const TPlace& p : FTransparent ? transparent : opaque) {
+            place(p.W, p.X, p.Y);
+            if (!*alive) return;
+        }
+        return;
+    }
     place(TopBorder, X, Y);
     if (!*alive) return;
     place(BottomBorder, X, Y + FHeight + T - E);
@@ -252,6 +317,10 @@ void TKelFormLayerBorder::Show(int X, int Y, int AWidth, int AHeight)
     BottomBorder = make(mpflBottom);
     if (!DrawSides()) return;
     PlaceWindows(reference, X, Y);
+    // Made around a maximised or minimised form, the inflated sides start transparent.
+    if (IsInflated() && FMinimized)
+        for (TkelFormLayerWindow* w : {LeftBorder, TopBorder, RightBorder, BottomBorder})
+            if (w) w->DoHide();
 }
 
 void TKelFormLayerBorder::Show()
@@ -287,7 +356,8 @@ void TKelFormLayerBorder::ShowWithForm(vcl::TList* NCItems)
 {
     FNCCtrlList = NCItems;
     if (!FForm) return;
-    Show(FForm->Left() - FSize->Left(), FForm->Top() - FSize->Top(), FForm->Width(), FForm->Height());
+    const rtl::TPoint at = ShowOrigin();
+    Show(at.X, at.Y, FForm->Width(), FForm->Height());
 }
 
 void TKelFormLayerBorder::SetBoundsWithForm()
@@ -300,13 +370,19 @@ void TKelFormLayerBorder::SetBoundsWithForm()
         const HWND h = GetFormHandle();
         if (FHide && !(h && IsIconic(h))) Restoring();
     }
-    if (FVisible && FForm && FForm->Visible())
-        SetBounds(FForm->Left() - FSize->Left(), FForm->Top() - FSize->Top(), FForm->Width(), FForm->Height());
+    if (FVisible && FForm && FForm->Visible()) {
+        const rtl::TPoint at = ShowOrigin();
+        SetBounds(at.X, at.Y, FForm->Width(), FForm->Height());
+    }
 }
 
 void TKelFormLayerBorder::MoveWithForm(int ALeft, int ATop)
 {
     if (!FForm) return;
+    if (IsInflated()) {
+        PlaceWindows(ZOrderReference(), ALeft, ATop);
+        return;
+    }
     const int L = FSize->Left(), T = FSize->Top(), E = FBorderEmbedOffset;
     const int topH = TopImage ? TopImage->Height() : 0;
     auto move = [](TkelFormLayerWindow* W, int x, int y) {
@@ -339,6 +415,15 @@ void TKelFormLayerBorder::Restoring()
         if (w) w->DoShow();
 }
 
+void TKelFormLayerBorder::ReAlign()
+{
+    const HWND h = GetFormHandle();
+    if (h && IsZoomed(h))
+        Minimizing();
+    else
+        Restoring();
+}
+
 void TKelFormLayerBorder::SetAlphaBlend()
 {
     if (!FVisible || !TopImage) return;
@@ -363,7 +448,8 @@ void TKelFormLayerBorder::RestackWithForm()
     const unsigned generation = FGeneration;
     SetAlphaBlend();
     if (!*alive || generation != FGeneration || !FForm) return;
-    PlaceWindows(ZOrderReference(), FForm->Left() - FSize->Left(), FForm->Top() - FSize->Top());
+    const rtl::TPoint at = ShowOrigin();
+    PlaceWindows(ZOrderReference(), at.X, at.Y);
 }
 
 void TKelFormLayerBorder::ForgetNCItems(vcl::TList* NCItems)
@@ -441,12 +527,22 @@ const TBitmap32* TkelFormLayerWindow::SideImage() const
 
 void TkelFormLayerWindow::DoHide()
 {
+    if (TKelFormLayerBorder::IsInflated()) {
+        FHided = true;
+        DrawSelf(true);
+        return;
+    }
     if (const HWND h = HandleOf(this))
         SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void TkelFormLayerWindow::DoShow()
 {
+    if (TKelFormLayerBorder::IsInflated()) {
+        FHided = false;
+        DrawSelf(false);
+        return;
+    }
     const TBitmap32* pic = SideImage();
     if (!pic || pic->Empty()) {
         DoHide();
@@ -456,14 +552,14 @@ void TkelFormLayerWindow::DoShow()
         SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
 }
 
-void TkelFormLayerWindow::DrawSelf()
+void TkelFormLayerWindow::DrawSelf(bool AHided)
 {
     const TBitmap32* side = SideImage();
     const HWND h = HandleOf(this);
     if (!side || side->Empty() || !h) return;
     TBitmap32 work;
     work.Assign(*side);
-    if (FBorderType == mpflTop && !FLayerBorder->Transparent()) {
+    if (!AHided && FBorderType == mpflTop && !FLayerBorder->Transparent()) {
         const auto alive = FAlive;
         for (int i = 0;; ++i) {
             vcl::TList* list = FLayerBorder->NCCtrlList();
@@ -487,7 +583,7 @@ void TkelFormLayerWindow::DrawSelf()
     BLENDFUNCTION blend;
     blend.BlendOp = AC_SRC_OVER;
     blend.BlendFlags = 0;
-    blend.SourceConstantAlpha = 255;
+    blend.SourceConstantAlpha = AHided ? 0 : 255;
     blend.AlphaFormat = AC_SRC_ALPHA;
     const HDC screen = GetDC(nullptr);
     UpdateLayeredWindow(h, screen, &pos, &size, work.Handle(), &src, 0, &blend, ULW_ALPHA);

@@ -32,9 +32,18 @@
 // - While minimised (with a minimised, maximised or hidden form) the border stays out
 //   of sight: the parameterless Show does nothing, and a Show or SetBounds meanwhile
 //   places the sides hidden; Restoring shows them, except around a maximised form.
-// - The control-gallery program's variant of the border (its inflate size, always the
-//   application window as owner) is not built yet; what it changes is kept in one
-//   place each (CreateParams, PlaceWindows, MoveWithForm).
+// - The KelSkinDemo edition's variant (IsInflated) cuts the sides differently: the
+//   frame picture is made whole (stretched or tiled), the top side is T + iT rows, the
+//   bottom B + iB rows, the left and right sides L + iL and R + iR wide, with iL..iB
+//   the absolute values of InflateSize (how far each side reaches into the form); with
+//   a transparent border the left and right sides lie between top and bottom, with an
+//   opaque one they run the frame's full height. Its entry points take the form's own
+//   position, not the frame's corner. A transparent tiled border zeroes InflateSize
+//   (the property keeps the zeros). Hiding there never hides a window: the side is
+//   drawn at constant alpha 0 (IsHided) and keeps its place, size and z-order, so a
+//   restored form gets its border back where it was in the stacking order.
+// - InflateSize and Size take a whole TKelBorderSize through Assign (four sides);
+//   InflateSize keeps negative values (its default is 5, 5, -5, -5), Size does not.
 #pragma once
 
 #include "core/uKelSkinIntf.h"
@@ -68,6 +77,14 @@ public:
     int Height() const { return FTop + FBottom; }
     // Copies the four values of another TKelBorderSize.
     void Assign(vcl::TPersistent* Source) override;
+    // An inflate size: the four values as given, negative ones included.
+    void SetSigned(int ALeft, int ATop, int ARight, int ABottom)
+    {
+        FLeft = ALeft;
+        FTop = ATop;
+        FRight = ARight;
+        FBottom = ABottom;
+    }
 
 private:
     int FRight = 8;
@@ -91,6 +108,9 @@ public:
     void SetImage(const TKelResID& Value);
     TKelBorderSize* Size() const { return FSize.get(); }
     void SetSize(TKelBorderSize* Value) { FSize->Assign(Value); }
+    // KelSkinDemo: how far each side window reaches into the form (absolute values).
+    TKelBorderSize* InflateSize() const { return FInflateSize.get(); }
+    void SetInflateSize(TKelBorderSize* Value) { FInflateSize->Assign(Value); }
     bool Transparent() const { return FTransparent; }
     // Also sets the embed offset: 2 when transparent, 20 when opaque.
     void SetTransparent(bool Value);
@@ -110,6 +130,8 @@ public:
     void MoveWithForm(int ALeft, int ATop);
     void Minimizing();
     void Restoring();
+    // Minimizing when the form is zoomed, else Restoring.
+    void ReAlign();
     void SetAlphaBlend();
     void CheckFormAlpha(bool AUpdate);
     void SetActive(bool AValue, bool AUpdate);
@@ -144,6 +166,13 @@ protected:
     // The top window takes Ctrl over (once).
     void TakeOver(TKelSkinNCCtrlBase* Ctrl, vcl::TForm* Window);
     void HandBackControls();
+    // The KelSkinDemo variant's geometry (see the decisions above).
+    static bool IsInflated();
+    // The position the entry points hand on: the form's own in the KelSkinDemo
+    // variant, the frame's corner otherwise.
+    rtl::TPoint ShowOrigin() const;
+    // A transparent tiled border of the KelSkinDemo variant reaches nowhere into the form.
+    void CheckInflateSize();
 
 private:
     TKelStretchKind FStretchKind = skAuto;
@@ -159,6 +188,7 @@ private:
     std::unique_ptr<gr32::TBitmap32> LeftImage, TopImage, RightImage, BottomImage;
     TKelResID FImage;
     std::unique_ptr<TKelBorderSize> FSize;
+    std::unique_ptr<TKelBorderSize> FInflateSize;
     TkelFormLayerWindow* LeftBorder = nullptr;
     TkelFormLayerWindow* TopBorder = nullptr;
     TkelFormLayerWindow* RightBorder = nullptr;
@@ -184,11 +214,15 @@ public:
     TkelFormLayerWindow(TKelFormLayerBorder* AOwner, bool ATransparent, vcl::TForm* AForm);
     ~TkelFormLayerWindow() override;
 
+    // KelSkinDemo: drawn fully transparent (IsHided), nothing else changes; otherwise hidden.
     void DoHide();
-    // Shows the window on top of the z-order; a side with an empty picture stays hidden.
+    // KelSkinDemo: drawn again; otherwise shown on top of the z-order (a side with an
+    // empty picture stays hidden).
     void DoShow();
-    // Hands the side picture (with the caption controls on an opaque top side) to the window.
-    void DrawSelf();
+    // Hands the side picture (with the caption controls on an opaque top side) to the
+    // window; AHided: no caption controls and constant alpha 0.
+    void DrawSelf(bool AHided = false);
+    bool IsHided() const { return FHided; }
     void WndProc(vcl::TMessage& Message) override;
 
     TkelFormLayerBorderType BorderType() const { return FBorderType; }
@@ -210,6 +244,7 @@ private:
     bool FTransparent;
     TkelFormLayerBorderType FBorderType = mpflLeft;
     bool FDrag = false;
+    bool FHided = false;
     TKelFormLayerBorder* FOwner;
     vcl::TForm* FForm;
     TKelFormLayerBorder* FLayerBorder;

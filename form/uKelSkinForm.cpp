@@ -488,19 +488,20 @@ void TKelSkinForm::DrawFrameLines(TBitmap32& B, TKelFramePart Part)
     const HWND h = FormHandle();
     if (FFlatFrame || (h && IsZoomed(h)) || FFramWidth <= 0 || B.Empty()) return;
     const int w = B.Width(), hh = B.Height(), r = w - 1, b = hh - 1;
+    const TColor32 dark = FKeepFrameColor ? vcl::ColorToColor32(FFrameColor) : FrameDark;
     switch (Part) {
     case fpTop:
-        B.HorzLineTS(0, 0, r, FrameDark);
-        B.VertLineTS(0, 0, hh, FrameDark);
-        B.VertLineTS(r, 0, hh, FrameDark);
+        B.HorzLineTS(0, 0, r, dark);
+        B.VertLineTS(0, 0, hh, dark);
+        B.VertLineTS(r, 0, hh, dark);
         if (FDoubleFrame) {
             B.HorzLineTS(1, 1, r - 1, FrameLight);
             B.VertLineTS(1, 1, hh, FrameLight);
             B.VertLineTS(r - 1, 1, hh, FrameLight);
         }
         if (FRoundWindow) {
-            B.SetPixelTS(1, 1, FrameDark);
-            B.SetPixelTS(r - 1, 1, FrameDark);
+            B.SetPixelTS(1, 1, dark);
+            B.SetPixelTS(r - 1, 1, dark);
             if (FFramWidth > 1 && FDoubleFrame) {
                 B.SetPixelTS(2, 2, FrameLight);
                 B.SetPixelTS(r - 2, 2, FrameLight);
@@ -508,21 +509,21 @@ void TKelSkinForm::DrawFrameLines(TBitmap32& B, TKelFramePart Part)
         }
         break;
     case fpLeft:
-        B.VertLineTS(0, 0, b, FrameDark);
+        B.VertLineTS(0, 0, b, dark);
         if (FDoubleFrame) B.VertLineTS(1, 0, b, FrameLight);
         break;
     case fpRight:
-        B.VertLineTS(r, 0, b, FrameDark);
+        B.VertLineTS(r, 0, b, dark);
         if (FDoubleFrame) B.VertLineTS(r - 1, 0, b, FrameLight);
         break;
     case fpBottom:
-        B.HorzLineTS(0, b, r, FrameDark);
-        B.VertLineTS(0, b - 1, 2, FrameDark);
-        B.VertLineTS(r, b - 1, 2, FrameDark);
+        B.HorzLineTS(0, b, r, dark);
+        B.VertLineTS(0, b - 1, 2, dark);
+        B.VertLineTS(r, b - 1, 2, dark);
         if (FDoubleFrame) B.HorzLineTS(1, b - 1, r - 1, FrameLight);
         if (FRoundWindow) {
-            B.SetPixelTS(1, b - 1, FrameDark);
-            B.SetPixelTS(r - 1, b - 1, FrameDark);
+            B.SetPixelTS(1, b - 1, dark);
+            B.SetPixelTS(r - 1, b - 1, dark);
         }
         break;
     }
@@ -615,6 +616,7 @@ void TKelSkinForm::WMSysCommand(TMessage& Message)
         }
         Previous(Message);
         if (*alive && FFramWidth != before) frameChanged();
+        if (*alive && IsKelSkinDemo() && FImageBorder) FImageBorder->ReAlign();
         return;
     }
     case SC_RESTORE:
@@ -627,6 +629,7 @@ void TKelSkinForm::WMSysCommand(TMessage& Message)
             if (!*alive) return;
         }
         if (IsKelSkinDemo() || (FFormState & FormStateMinimized)) Restoring();
+        if (*alive && IsKelSkinDemo() && FImageBorder) FImageBorder->ReAlign();
         return;
     default:
         Previous(Message);

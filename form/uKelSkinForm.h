@@ -173,6 +173,13 @@ public:
     void SetDoubleFrame(bool Value) { FDoubleFrame = Value; }
     bool KeepTitlerColor() const { return FKeepTitlerColor; }
     void SetKeepTitlerColor(bool Value) { FKeepTitlerColor = Value; }
+    // The outer frame line in FrameColor (opaque, system colours resolved) instead of
+    // black at alpha 128 when KeepFrameColor is True. Both store only: the change shows
+    // at the next non-client repaint.
+    vcl::TColor FrameColor() const { return FFrameColor; }
+    void SetFrameColor(vcl::TColor Value) { FFrameColor = Value; }
+    bool KeepFrameColor() const { return FKeepFrameColor; }
+    void SetKeepFrameColor(bool Value) { FKeepFrameColor = Value; }
     // Fired after every run of the change routine, with this component as sender.
     vcl::TNotifyEvent Changed;
 
@@ -327,6 +334,8 @@ private:
     bool FDoubleFrame = true;
     bool FIgnoreNCHit = false;
     bool FKeepTitlerColor = false;
+    vcl::TColor FFrameColor = 0;
+    bool FKeepFrameColor = false;
     bool FAllowEraseBackground = false;
     bool FEraseBackGround = false;
     bool FFixedStartFlash = false;

@@ -34,6 +34,12 @@ TKelSkinMainMenu::TKelSkinMainMenu(TKelSkinForm* AKelSkinForm)
     FPictures->SetActive(true);
 }
 
+void TKelSkinMainMenu::Refresh()
+{
+    Reset();
+    if (FKelSkinForm) FKelSkinForm->InvalidateNC();
+}
+
 TKelSkinMainMenu::~TKelSkinMainMenu()
 {
     if (FInstalled) ReleasePopupListEx();

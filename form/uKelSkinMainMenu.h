@@ -61,6 +61,9 @@ public:
     void Build();
     // The next caption paint builds again.
     void Reset() { FDone = false; }
+    // Reset, then the skin form (when the menu knows one) repaints its caption, so the
+    // caption items follow a changed menu at once.
+    void Refresh();
     // Frees the drop-downs and the records (last to first); with RemoveItems the
     // caption items leave the form too.
     void ClearMenuList(bool RemoveItems);

@@ -2,6 +2,8 @@
 
 #include "core/uKelComm.h"
 #include "form/uKelSkinForm.h"
+#include "platform/text/DrawText.h"
+#include "platform/text/TextOut.h"
 #include "platform/win/Windows.h"
 
 namespace kelskin {
@@ -38,6 +40,11 @@ TKelSkinNCLabel::~TKelSkinNCLabel()
 void TKelSkinNCLabel::Changed()
 {
     Invalidate();
+}
+
+void TKelSkinNCLabel::SetEllipsisPosition(TEllipsisPosition Value)
+{
+    if (StoreIfChanged(FEllipsisPosition, Value)) Changed();
 }
 
 void TKelSkinNCLabel::FontChanged(vcl::TObject*)
@@ -81,12 +88,28 @@ void TKelSkinNCLabel::Paint(gr32::TBitmap32& Canvas)
     FHeight = GetTextHeight(dc, FCaption);
     SelectObject(dc, old);
     const int x = FPos->GetX(), y = FPos->GetY();
-    if (FLight->Active())
-        DrawTextGlow(*canvas, rtl::TRect{x, y, x + FWidth, y + FHeight}, FCaption, FLight->Color(), DT_VCENTER);
-    if (FRenderText)
-        Canvas.RenderText(x, y, FCaption, 0, gr32::Color32(FFont->Color()));
-    else
-        Canvas.Textout(x, y, FCaption);
+    if (FMaxWidth == 0) {
+        if (FLight->Active())
+            DrawTextGlow(*canvas, rtl::TRect{x, y, x + FWidth, y + FHeight}, FCaption, FLight->Color(), DT_VCENTER,
+                         FLight->GlowPasses());
+        if (FRenderText)
+            Canvas.RenderText(x, y, FCaption, 0, gr32::Color32(FFont->Color()));
+        else
+            Canvas.Textout(x, y, FCaption);
+        return;
+    }
+    const rtl::TRect r{x, y, x + FMaxWidth, y + FHeight};
+    const unsigned format = EllipsisFlag(FEllipsisPosition);
+    if (FLight->Active()) DrawTextGlow(*canvas, r, FCaption, FLight->Color(), format, FLight->GlowPasses());
+    if (FRenderText) {
+        // Laid out as the plain text would be, then blended line by line.
+        const text::TTextLayout layout = text::LayoutText(FFont->TextFont(), FCaption, r, format);
+        for (const text::TLayoutLine& line : layout.Lines)
+            text::RenderText(Canvas, line.X, line.Y, line.Text, FFont->TextFont(), gr32::Color32(FFont->Color()), &r);
+        Canvas.Changed();
+    } else {
+        Canvas.Textout(r, format, FCaption);
+    }
 }
 
 } // namespace kelskin

@@ -9,6 +9,10 @@
 // - The caption starts as the owner form's caption at construction ("NCLabel" when the
 //   owner is no form); a form built in code may get its caption later, so programs set
 //   Caption themselves.
+// - MaxWidth (0: the full caption) cuts the drawing rectangle, not the control: Width
+//   stays the caption's full width, so the hover rectangle and the neighbours' places
+//   do not change when the caption is shortened. The cut caption ends as
+//   EllipsisPosition says, in the glow, the plain text and the rendered text alike.
 #pragma once
 
 #include "form/uKelSkinNCCtrlBase.h"
@@ -38,6 +42,12 @@ public:
     void SetFont(vcl::TFont* Value);
     bool CaptureMouse() const { return FCaptureMouse; }
     void SetCaptureMouse(bool Value) { FCaptureMouse = Value; }
+    TEllipsisPosition EllipsisPosition() const { return FEllipsisPosition; }
+    // A new value repaints the caption.
+    void SetEllipsisPosition(TEllipsisPosition Value);
+    int MaxWidth() const { return FMaxWidth; }
+    // Store only: shows at the next repaint.
+    void SetMaxWidth(int Value) { FMaxWidth = Value; }
     bool RenderText() const { return FRenderText; }
     void SetRenderText(bool Value) { FRenderText = Value; }
     // The text's extent at the last paint (0 before the first).
@@ -54,6 +64,8 @@ private:
     int FWidth = 0;
     int FHeight = 0;
     bool FRenderText = false;
+    TEllipsisPosition FEllipsisPosition = epNone;
+    int FMaxWidth = 0;
 };
 
 } // namespace kelskin

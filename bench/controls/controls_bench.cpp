@@ -97,6 +97,23 @@ void BM_DrawTextGlow_Caption(benchmark::State& state)
     SetPixels(state, double(kCaptionW) * kCaptionH);
 }
 
+// The KelSkinDemo edition's default glow blends the halo twice (BlurRadius 1); a radius
+// of 2 blends it four times, each pass compared with the one before.
+void BM_DrawTextGlow_CaptionFourPasses(benchmark::State& state)
+{
+    TBitmap32 pic = Backdrop(kCaptionW + 20, kCaptionH + 20);
+    vcl::TCanvas& canvas = *pic.Canvas();
+    canvas.Font()->SetName(u"Tahoma");
+    canvas.Font()->SetSize(9);
+    const rtl::String caption = u"Skinned caption text";
+    const rtl::TRect r{10, 10, 10 + kCaptionW, 10 + kCaptionH};
+    for (auto _ : state) {
+        kelskin::DrawTextGlow(canvas, r, caption, 0x00FFFFFF, win::DT_LEFT | win::DT_VCENTER | win::DT_SINGLELINE, 4);
+        benchmark::DoNotOptimize(pic.Bits());
+    }
+    SetPixels(state, double(kCaptionW) * kCaptionH);
+}
+
 // The same caption size, but a text the kept masks do not hold yet: the first paint.
 void BM_DrawTextGlow_CaptionFirst(benchmark::State& state)
 {
@@ -460,6 +477,7 @@ void BM_ToolbarRepaint_FiveItems(benchmark::State& state)
 BENCHMARK(BM_BlendRef_Caption);
 BENCHMARK(BM_DrawTextGlow_Caption);
 BENCHMARK(BM_DrawTextGlow_CaptionFirst);
+BENCHMARK(BM_DrawTextGlow_CaptionFourPasses);
 BENCHMARK(BM_BlendRef_Blur);
 BENCHMARK(BM_BoxBlur_256x64);
 BENCHMARK(BM_BlendRef_Form)->Unit(benchmark::kMillisecond);
@@ -484,6 +502,8 @@ BENCHMARK(BM_ToolbarRepaint_FiveItems);
 const std::vector<benchsupport::TRatioRow> kRatioRows = {
     {"DrawTextGlow 160x20, again (goal 5 us)", "BM_DrawTextGlow_Caption", "Draw dmBlend 160x20", "BM_BlendRef_Caption", 0,
      160.0 * 20 / 5},
+    {"DrawTextGlow 160x20, 4 passes (goal 8 us)", "BM_DrawTextGlow_CaptionFourPasses", "Draw dmBlend 160x20",
+     "BM_BlendRef_Caption", 0, 160.0 * 20 / 8},
     {"DrawTextGlow 160x20, first (goal 25 us)", "BM_DrawTextGlow_CaptionFirst", "Draw dmBlend 160x20",
      "BM_BlendRef_Caption", 0, 160.0 * 20 / 25},
     {"BoxBlur 256x64, r 1, 4 passes (goal 6 ns/px)", "BM_BoxBlur_256x64", "Draw dmBlend 256x64", "BM_BlendRef_Blur", 0,

@@ -61,6 +61,7 @@ public:
 class ButtonTest : public testkit::TControlsTest {
 protected:
     ButtonTest() : TControlsTest(vcl::TEdition::ZumList, "kelskin_btn_") {}
+    explicit ButtonTest(vcl::TEdition Edition) : TControlsTest(Edition, "kelskin_btn_") {}
 
     TForm* NewForm()
     {
@@ -635,6 +636,36 @@ TEST_F(ButtonPaintTest, ToolButtonDrawsPictureAndGlowingCaptionAtTheirOffsets)
     RunFor(20);
     EXPECT_EQ(b->Buffer().Pixel(1, 15), normal.Pixel(1, 15));
     EXPECT_EQ(b->Buffer().Pixel(40, 1), normal.Pixel(40, 1));
+}
+
+// In the KelSkinDemo edition the tool button's glow is blended 2 x BlurRadius times.
+class KelSkinDemoButtonTest : public ButtonTest {
+protected:
+    KelSkinDemoButtonTest() : ButtonTest(vcl::TEdition::KelSkinDemo) {}
+};
+
+TEST_F(KelSkinDemoButtonTest, ToolButtonGlowFollowsTheBlurRadius)
+{
+    TForm* f = NewForm();
+    auto* b = NewButton<TKelSkinToolButton>(f, 10, 10, 80, 30);
+    b->Pictures()->SetActive(false);
+    b->CaptionOffset()->SetX(20);
+    b->CaptionOffset()->SetY(8);
+    UseTestFont(b->Font(), 0x0000FF);
+    b->SetCaption(u"A");
+    b->SetCaptionVisible(true);
+    Show(f);
+    // Column 25 lies beside the glyph (columns 20..24): only the halo lights it.
+    const auto beside = [&](int radius) {
+        b->Light()->SetBlurRadius(radius);
+        b->Invalidate();
+        RunFor(20);
+        return b->Buffer().Pixel(25, 10) >> 8 & 0xFF;
+    };
+    EXPECT_EQ(beside(0), 0u);
+    const uint32_t one = beside(1), two = beside(2);
+    EXPECT_GT(one, 0u);
+    EXPECT_GT(two, one);
 }
 
 } // namespace

@@ -27,6 +27,7 @@ namespace {
 class PanelTest : public testkit::TControlsTest {
 protected:
     PanelTest() : TControlsTest(vcl::TEdition::ZumList, "kelskin_pnl_") {}
+    explicit PanelTest(vcl::TEdition Edition) : TControlsTest(Edition, "kelskin_pnl_") {}
 
     TForm* NewForm(TColor colour = 0x000000)
     {
@@ -421,3 +422,65 @@ TEST_F(PanelTest, WordWrapOnACentredLabelCutsTheAddedLines)
 }
 
 } // namespace
+
+// The KelSkinDemo edition's label: the ellipsis and the glow's blur radius.
+class KelSkinDemoLabelTest : public PanelTest {
+protected:
+    KelSkinDemoLabelTest() : PanelTest(vcl::TEdition::KelSkinDemo) {}
+};
+
+TEST_F(KelSkinDemoLabelTest, EllipsisSwitchesAutoSizeOffAndEndsTheCutCaption)
+{
+    TForm* f = NewForm();
+    Show(f);
+    auto* l = New<TKelSkinLabel>(f, 10, 10);
+    UseTestFont(l->Font(), 0x00FFFF);
+    l->Light()->SetActive(false);
+    l->SetCaption(u"ABCDEFGH");
+    ASSERT_EQ(l->Width(), 48);
+    l->SetBounds(10, 10, 40, 12); // "ABCDEFGH" is cut at 40 without an ellipsis
+    l->SetEllipsisPosition(epEndEllipsis);
+    EXPECT_FALSE(l->AutoSize());
+    EXPECT_EQ(l->Width(), 40) << "switching AutoSize off does not resize";
+    RunFor(20);
+    // "ABC" + "..." = 6 boxes of 6 (36 <= 40): the last box ends at column 35.
+    EXPECT_EQ(Ink(l->Buffer(), 0xFFFF00).Right, 35);
+    l->SetEllipsisPosition(epNone);
+    RunFor(20);
+    EXPECT_EQ(Ink(l->Buffer(), 0xFFFF00).Right, 40) << "without an ellipsis the seventh box is cut";
+    l->SetCaption(u"AB");
+    EXPECT_EQ(l->Width(), 40) << "AutoSize stays off";
+}
+
+// BlurRadius 0 draws no halo, 2 a stronger one than the default 1; the ZumList edition
+// blends once whatever the radius.
+TEST_F(KelSkinDemoLabelTest, BlurRadiusSetsTheStrengthOfTheHalo)
+{
+    TForm* f = NewForm();
+    Show(f);
+    const auto halo = [&](int radius) {
+        auto* l = New<TKelSkinLabel>(f, 10, 10);
+        UseTestFont(l->Font(), 0x0000FF); // red text over a black form
+        l->SetCaption(u"AB");
+        l->Light()->SetBlurRadius(radius);
+        l->Invalidate();
+        RunFor(20);
+        int64_t sum = 0;
+        const gr32::TBitmap32& b = l->Buffer();
+        for (int y = 0; y < b.Height(); ++y)
+            for (int x = 0; x < b.Width(); ++x)
+                if ((b.Pixel(x, y) & 0xFFFFFF) != 0xFF0000) sum += b.Pixel(x, y) >> 8 & 0xFF; // green: the halo only
+        l->Free();
+        return sum;
+    };
+    EXPECT_EQ(halo(0), 0);
+    const int64_t one = halo(1), two = halo(2);
+    EXPECT_GT(one, 0);
+    EXPECT_GT(two, one);
+
+    RestartAs(vcl::TEdition::ZumList);
+    f = NewForm();
+    Show(f);
+    EXPECT_EQ(halo(2), halo(1));
+    EXPECT_GT(halo(0), 0);
+}

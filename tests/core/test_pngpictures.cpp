@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace kelskin;
 using coretest::Picture;
 
@@ -183,4 +188,104 @@ TEST(KelLightClass, DefaultsAndAssign)
     TPngPictures strip;
     EXPECT_THROW(a.Assign(&strip), rtl::EConvertError);
     EXPECT_EQ(a.Color(), 0x123456);
+}
+
+// The change notification fires once per real change of Active, Color or BlurRadius;
+// Assign copies Active and Color only, so the target keeps its own strength.
+TEST(KelLightClass, ChangedFiresOnRealChangesAndAssignKeepsTheBlurRadius)
+{
+    TKelLightClass a;
+    EXPECT_EQ(a.BlurRadius(), 1);
+    int fired = 0;
+    vcl::TObject* sender = nullptr;
+    a.OnChanged = [&](vcl::TObject* s) {
+        ++fired;
+        sender = s;
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"Active same", [&] { a.SetActive(true); }},     {"Active", [&] { a.SetActive(false); }},
+        {"Color same", [&] { a.SetColor(0xFFFFFE); }},   {"Color", [&] { a.SetColor(0x00FF00); }},
+        {"BlurRadius same", [&] { a.SetBlurRadius(1); }}, {"BlurRadius", [&] { a.SetBlurRadius(4); }},
+    };
+    int expected = 0;
+    for (const auto& [name, step] : steps) {
+        step();
+        if (!std::string(name).ends_with("same")) ++expected;
+        EXPECT_EQ(fired, expected) << name;
+    }
+    EXPECT_EQ(sender, &a);
+
+    TKelLightClass b;
+    b.SetBlurRadius(9);
+    fired = 0;
+    a.Assign(&b); // Active false -> true, Color $00FF00 -> $FFFFFE: two changes
+    EXPECT_EQ(fired, 2);
+    EXPECT_TRUE(a.Active());
+    EXPECT_EQ(a.Color(), 0xFFFFFE);
+    EXPECT_EQ(a.BlurRadius(), 4);
+}
+
+// Only the KelSkinDemo edition turns the radius into passes; the others blend once.
+TEST(KelLightClass, GlowPassesPerEdition)
+{
+    struct Case {
+        vcl::TEdition Edition;
+        int Radius;
+        int Passes;
+    };
+    const Case cases[] = {
+        {vcl::TEdition::KelSkinDemo, 1, 2},       {vcl::TEdition::KelSkinDemo, 3, 6},
+        {vcl::TEdition::KelSkinDemo, 0, 0},       {vcl::TEdition::KelSkinDemo, -2, 0},
+        {vcl::TEdition::KelSkinDemo, 1 << 30, 1 << 30}, {vcl::TEdition::ZumList, 0, 1},
+        {vcl::TEdition::ZumList, 5, 1},           {vcl::TEdition::KelSearchDemo, 3, 1},
+    };
+    for (const Case& c : cases) {
+        vcl::SelectEdition(c.Edition);
+        TKelLightClass l;
+        l.SetBlurRadius(c.Radius);
+        EXPECT_EQ(l.GlowPasses(), c.Passes) << rtl::StringToUtf8(vcl::EditionName(c.Edition)) << " radius " << c.Radius;
+        vcl::ResetEdition();
+    }
+}
+
+// KelSkinDemo copies a strip through its setters in a fixed order (each notifying);
+// the other editions keep the conversion error.
+TEST_F(PngPictures, AssignCopiesThroughTheSettersInTheKelSkinDemoEdition)
+{
+    const TKelSkinImage strip = Picture(90, 20, [](int, int) { return gr32::TColor32(0xFF112233); });
+    AddPicture(strip, u"Strip");
+    TPngPictures src;
+    src.SetActive(true);
+    src.SetImage(u"Strip");
+    src.SetCount(2);
+    src.SetNormal(1);
+    src.SetHot(0);
+    src.SetPressed(1);
+    src.SetDisable(1);
+    src.SetMultiLineMode(true);
+
+    TPngPictures dst;
+    std::vector<std::string> seen;
+    dst.SetPicturesChanged([&](vcl::TObject*) {
+        seen.push_back(std::to_string(dst.Active()) + (dst.Image().empty() ? "-" : "S") + std::to_string(dst.Count()) +
+                       std::to_string(dst.Normal()) + std::to_string(dst.Hot()) + std::to_string(dst.Disable()));
+    });
+    seen.clear();
+    dst.Assign(&src);
+    // Active, Image, Count, Normal, Hot, Disable notify (Pressed and MultiLineMode
+    // store only), each seeing the fields set before it.
+    const std::vector<std::string> order{"1-3010", "1S3010", "1S2010", "1S2110", "1S2100", "1S2101"};
+    EXPECT_EQ(seen, order);
+    EXPECT_EQ(dst.Pressed(), 1);
+    EXPECT_TRUE(dst.MultiLineMode());
+    EXPECT_EQ(dst.SourceSize(), (rtl::TSize{90, 20}));
+    EXPECT_EQ(dst.GetSingleHeight(), 10);
+
+    vcl::ResetEdition();
+    vcl::SelectEdition(vcl::TEdition::ZumList);
+    TPngPictures other;
+    EXPECT_THROW(other.Assign(&src), rtl::EConvertError);
+    EXPECT_TRUE(other.Image().empty());
+    vcl::ResetEdition();
+    vcl::SelectEdition(vcl::TEdition::KelSkinDemo);
 }

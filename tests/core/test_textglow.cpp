@@ -325,3 +325,29 @@ TEST_F(TextGlowTest, AlphaFillRectBlendsAtConstantOpacity)
     EXPECT_PIXEL(pic, 4, 10, 0x000000, 0);
     EXPECT_PIXEL(pic, 0, 5, 0x000000, 0);
 }
+
+// More passes blend the halo in further; none draws nothing; a huge count ends at the
+// blend's fixed point (reached within 255 passes) instead of running all of them.
+TEST_F(TextGlowTest, PassesStrengthenTheHaloUpToItsFixedPoint)
+{
+    const auto run = [](int passes) {
+        gr32::TBitmap32 pic;
+        pic.SetSize(120, 90);
+        pic.FillRectS(0, 0, 120, 90, 0xFFC8C8C8);
+        vcl::TCanvas& canvas = *pic.Canvas();
+        canvas.Font()->SetName(rtl::String(text::TestFontName));
+        canvas.Font()->SetHeight(-60);
+        DrawTextGlow(canvas, TRect{10, 10, 110, 80}, u"A", 0x000A0A0A, win::DT_LEFT | win::DT_TOP | win::DT_SINGLELINE,
+                     passes);
+        return std::vector<uint32_t>(pic.Bits(), pic.Bits() + 120 * 90);
+    };
+    const auto at = [](const std::vector<uint32_t>& p, int x, int y) { return p[size_t(y) * 120 + x] & 0xFFFFFF; };
+    const auto none = run(0), one = run(1), two = run(2);
+    for (int x : {25, 100}) EXPECT_EQ(at(none, x, 35), 0xC8C8C8u) << "no pass, no halo";
+    EXPECT_EQ(at(one, 25, 35), 0x494949u) << "10 + (190 x 85 >> 8)";
+    EXPECT_EQ(at(two, 25, 35), 0x1E1E1Eu) << "10 + (63 x 85 >> 8)";
+    EXPECT_EQ(at(two, 100, 75), 0xC6C6C6u) << "where the mask stays white, one step per pass";
+    const auto fixed = run(1000);
+    EXPECT_EQ(at(fixed, 100, 75), 0x0A0A0Au);
+    EXPECT_EQ(run(1 << 30), fixed) << "a huge count stops at the fixed point";
+}

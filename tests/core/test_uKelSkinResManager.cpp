@@ -5,6 +5,7 @@
 #include "core/uKelComm.h"
 #include "core/uKelSkinResDM.h"
 #include "core/uKelSkinResManager.h"
+#include "platform/codecs/Codecs.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Resources.h"
 #include "platform/win/Windows.h"
@@ -430,4 +431,77 @@ TEST_F(ResManager, ShiftedPicturesAreSharedPerPictureAndShift)
     EXPECT_EQ(other->Pixel(1, 1), 0xFF0000FFu);
     EXPECT_NE(store->GetShiftedImage(a, 85, 0, 0), changed) << "the previous shift's copies were dropped";
     EXPECT_EQ(store->GetShiftedImage(nullptr, 85, 0, 0), nullptr);
+}
+
+// A bitmap resource of the module table becomes a built-in item; a missing one raises
+// the resource error and adds nothing.
+TEST_F(ResManager, AddResFromAModuleResource)
+{
+    Stop();
+    Start(vcl::TEdition::KelSkinDemo);
+    gr32::TBitmap32 logo(6, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) logo.SetPixel(x, y, 0xFF000000u | uint32_t(x * 40) << 16 | uint32_t(y * 60));
+    vcl::RegisterResource(u"TESTLOGO", vcl::RT_BITMAP, codecs::EncodePng(logo));
+    TKelSkinResManager& store = *KelSkinResManager();
+    EXPECT_EQ(store.AddRes(nullptr, u"TESTLOGO", u"Logo", u"the logo"), 79);
+    const TKelSkinImageRef added = store.GetImageByName(u"logo");
+    ASSERT_TRUE(added);
+    ASSERT_EQ(added->Width(), 6);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) EXPECT_EQ(added->Pixel(x, y), logo.Pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(store.ImageList()->Bitmaps()->Items(79)->Description(), u"the logo");
+    EXPECT_THROW(store.AddRes(nullptr, u"NOSUCHLOGO", u"x", u""), vcl::EResNotFound);
+    EXPECT_EQ(BuiltinCount(), 80);
+    vcl::UnregisterResource(u"TESTLOGO", vcl::RT_BITMAP);
+}
+
+// The design-time copy: written from the built-in list when missing (through a
+// temporary file renamed into place), then read back, replacing the list's items;
+// a malformed copy leaves them as they were, a copy that cannot be written is not found.
+TEST_F(ResManager, RefreshWritesTheDesignTimeCopyOnceAndReadsItBack)
+{
+    Stop();
+    Start(vcl::TEdition::KelSkinDemo);
+    TKelSkinResManager& store = *KelSkinResManager();
+    const fs::path copy = Dir / "copy.tmp";
+    store.Refresh(U(copy));
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(Dir / "copy.tmp.part"));
+    EXPECT_EQ(BuiltinCount(), 79);
+    const std::string written = ReadBytes(copy);
+    EXPECT_EQ(written.substr(0, 4), "TPF0");
+
+    // An existing copy is read, not rewritten: what was added since goes again.
+    store.AddRes(Solid(2, 2, 0xFF00FF00), u"extra", u"");
+    ASSERT_EQ(BuiltinCount(), 80);
+    store.Refresh(U(copy));
+    EXPECT_EQ(BuiltinCount(), 79);
+    EXPECT_EQ(ReadBytes(copy), written);
+    EXPECT_EQ(store.IndexOfRes(u"extra"), -1);
+
+    // A truncated copy raises and the list keeps its items.
+    store.AddRes(Solid(2, 2, 0xFF00FF00), u"extra", u"");
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << written.substr(0, written.size() / 2);
+    EXPECT_THROW(store.Refresh(U(copy)), rtl::EReadError);
+    EXPECT_EQ(BuiltinCount(), 80);
+
+    // The default file lies in the install folder ("Path21").
+    const fs::path folder = Install("Path21").parent_path();
+    store.Refresh(u"");
+    EXPECT_TRUE(fs::exists(folder / "KelSkinDesignTimeRes.tmp"));
+    EXPECT_EQ(BuiltinCount(), 80) << "the copy was written from the list as it was";
+
+    // A folder that does not exist: neither found nor written.
+    try {
+        store.Refresh(U(Dir / "missing" / "copy.tmp"));
+        ADD_FAILURE() << "no exception";
+    } catch (const rtl::Exception& e) {
+        EXPECT_EQ(e.Message(), "Not found KelSkinDesignTimeRes.tmp file!");
+    }
+    EXPECT_FALSE(fs::exists(Dir / "missing"));
+    EXPECT_EQ(BuiltinCount(), 80);
+
+    store.SetDesigning(true);
+    EXPECT_TRUE(store.Designing());
 }

@@ -31,9 +31,21 @@ void UseTestFont(TFont* f, TColor colour)
     f->SetColor(colour);
 }
 
+// A caption label that counts its paints.
+struct TCountingLabel : TKelSkinNCLabel {
+    using TKelSkinNCLabel::TKelSkinNCLabel;
+    void Paint(gr32::TBitmap32& B) override
+    {
+        ++Paints;
+        TKelSkinNCLabel::Paint(B);
+    }
+    int Paints = 0;
+};
+
 class CaptionTest : public testkit::TLibraryTest {
 protected:
     CaptionTest() : TLibraryTest(vcl::TEdition::ZumList) {}
+    explicit CaptionTest(vcl::TEdition Edition) : TLibraryTest(Edition) {}
 
     // A skinned 400 x 300 form at (50, 50), not yet shown.
     TForm* NewForm()
@@ -124,15 +136,6 @@ TEST_F(CaptionTest, LabelDrawsItsTextInTheFontColourOverTheGlow)
 
 TEST_F(CaptionTest, LabelCaptionRepaintsEvenWhenEqual)
 {
-    struct TCountingLabel : TKelSkinNCLabel {
-        using TKelSkinNCLabel::TKelSkinNCLabel;
-        void Paint(gr32::TBitmap32& B) override
-        {
-            ++Paints;
-            TKelSkinNCLabel::Paint(B);
-        }
-        int Paints = 0;
-    };
     TForm* f = NewForm();
     auto* l = new TCountingLabel(f);
     l->SetCaption(u"Hello");
@@ -142,6 +145,65 @@ TEST_F(CaptionTest, LabelCaptionRepaintsEvenWhenEqual)
     EXPECT_EQ(l->Paints, 1);
     l->Font()->SetColor(clBlue);
     EXPECT_EQ(l->Paints, 2);
+}
+
+// In the KelSkinDemo edition MaxWidth cuts the drawing rectangle and EllipsisPosition
+// says how the caption ends; the control keeps the full caption's width.
+class CaptionKelSkinDemoTest : public CaptionTest {
+protected:
+    CaptionKelSkinDemoTest() : CaptionTest(vcl::TEdition::KelSkinDemo) {}
+};
+
+TEST_F(CaptionKelSkinDemoTest, MaxWidthCutsTheCaptionAndTheEllipsisEndsIt)
+{
+    TForm* f = NewForm();
+    TKelSkinNCLabel* l = HelloLabel(f);
+    l->SetCaption(u"ABCDEFGHIJKLMNOP"); // 16 boxes of 6: 96 pixels from x 5
+    ShowSettled(f);
+    struct Case {
+        const char* Name;
+        int MaxWidth;
+        TEllipsisPosition Ellipsis;
+        bool Glow, Render;
+        int LastInked; // the rightmost red column on row 5
+    };
+    // With the ellipsis 5 letters + "..." (8 boxes, 48 pixels) fit into 50: the last
+    // box ends at 51 and 52..54 stay empty. Without it the ninth box is cut at 55.
+    const Case cases[] = {
+        {"full length", 0, epEndEllipsis, false, false, 5 + 96 - 2},
+        {"end ellipsis", 50, epEndEllipsis, false, false, 51},
+        {"end ellipsis, glow", 50, epEndEllipsis, true, false, 51},
+        {"end ellipsis, rendered", 50, epEndEllipsis, true, true, 51},
+        {"path ellipsis (no backslash: as the end)", 50, epPathEllipsis, false, false, 51},
+        {"no ellipsis: cut", 50, epNone, false, false, 54},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        l->SetMaxWidth(k.MaxWidth);
+        l->SetEllipsisPosition(k.Ellipsis);
+        l->Light()->SetActive(k.Glow);
+        l->SetRenderText(k.Render);
+        const gr32::TBitmap32 shot = Shot(f);
+        EXPECT_EQ(l->Width(), 96) << "the control keeps the full width";
+        for (int x : {5, 9, 47, k.LastInked}) EXPECT_PIXEL(shot, x, 5, 0xFF0000, 0) << x;
+        for (int x = k.LastInked + 1; x < 110; ++x) ASSERT_FALSE(testkit::PixelIs(shot, x, 5, 0xFF0000)) << x;
+        if (k.MaxWidth == 50 && k.Ellipsis != epNone)
+            for (int x : {52, 53, 54}) EXPECT_FALSE(testkit::PixelIs(shot, x, 8, 0xFF0000)) << x;
+    }
+}
+
+TEST_F(CaptionKelSkinDemoTest, EllipsisRepaintsAndMaxWidthOnlyStores)
+{
+    TForm* f = NewForm();
+    auto* l = new TCountingLabel(f);
+    ShowSettled(f);
+    l->Paints = 0;
+    l->SetMaxWidth(40);
+    EXPECT_EQ(l->Paints, 0);
+    l->SetEllipsisPosition(epWordEllipsis);
+    EXPECT_EQ(l->Paints, 1);
+    l->SetEllipsisPosition(epWordEllipsis);
+    EXPECT_EQ(l->Paints, 1);
 }
 
 // ---- Caption image -----------------------------------------------------------------------
@@ -287,6 +349,9 @@ std::vector<HWND> VisibleMenuWindows()
 
 class CaptionMenuTest : public CaptionTest {
 protected:
+    CaptionMenuTest() = default;
+    explicit CaptionMenuTest(vcl::TEdition Edition) : CaptionTest(Edition) {}
+
     // A skinned form with File (Open, Save, -, Exit) and Edit (Cut, Copy) in its caption,
     // the caption items in the test font; shown and settled, items registered.
     TForm* MenuForm(bool menuSkin = false)
@@ -344,6 +409,28 @@ protected:
 };
 
 } // namespace
+
+class KelSkinDemoCaptionMenuTest : public CaptionMenuTest {
+protected:
+    KelSkinDemoCaptionMenuTest() : CaptionMenuTest(vcl::TEdition::KelSkinDemo) {}
+};
+
+// Refresh rebuilds the caption items from the menu as it is now, without waiting for
+// another reason to repaint the caption.
+TEST_F(KelSkinDemoCaptionMenuTest, RefreshRebuildsTheCaptionItemsAtOnce)
+{
+    TForm* f = MenuForm();
+    TKelSkinMainMenu* mm = Skin->MainMenu();
+    ASSERT_EQ(mm->MenuList()->Count(), 2);
+    Menu->Items()->Add(NewItem(u"&Help", 0, false, true, nullptr, 0, u"Help"));
+    RunFor(50);
+    EXPECT_EQ(mm->MenuList()->Count(), 2) << "built once until reset";
+    mm->Refresh();
+    RunFor(50);
+    EXPECT_EQ(mm->MenuList()->Count(), 3);
+    EXPECT_EQ(static_cast<PKelMainMenuData>(mm->MenuList()->Items(2))->Caption, u"&Help");
+    (void)f;
+}
 
 TEST_F(CaptionMenuTest, EntriesBecomeCaptionItemsInARow)
 {

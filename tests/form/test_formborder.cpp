@@ -571,4 +571,129 @@ TEST_F(FormBorderEditionTest, TheGalleryPutsTheBorderBackAtTheFormOnActivationAn
     }
 }
 
+// ---- The control-gallery edition's border ---------------------------------------------------
+
+class InflatedBorderTest : public FormBorderTest {
+protected:
+    InflatedBorderTest() : FormBorderTest(vcl::TEdition::KelSkinDemo) {}
+    // The windows below the form, top to bottom, as far as they are sides.
+    std::vector<HWND> SidesBelowForm() const
+    {
+        std::vector<HWND> order;
+        for (HWND h = GetWindow(Form->Handle(), GW_HWNDNEXT); h; h = GetWindow(h, GW_HWNDNEXT))
+            for (auto s : Sides)
+                if (h == Side(s)) order.push_back(h);
+        return order;
+    }
+};
+
+// Size 8 and InflateSize 5, 5, -5, -5 (used as absolute values) around a 300 x 200 form
+// at (100, 100): the top and bottom sides are 8 + 5 high, the left and right 8 + 5 wide,
+// running between top and bottom when transparent and the full height when opaque. A
+// transparent tiled border reaches nowhere into the form (InflateSize becomes 0).
+TEST_F(InflatedBorderTest, SidesReachTheInflateSizeIntoTheForm)
+{
+    struct Case {
+        TKelStretchKind Kind;
+        bool Transparent;
+        int Inflate; // the InflateSize left afterwards (5: as given, 0: zeroed)
+        RECT Top, Bottom, Left, Right;
+    };
+    const Case cases[] = {
+        {skAuto, true, 5, {92, 92, 408, 105}, {92, 295, 408, 308}, {92, 105, 105, 295}, {395, 105, 408, 295}},
+        {skTile, true, 0, {92, 92, 408, 100}, {92, 300, 408, 308}, {92, 100, 100, 300}, {400, 100, 408, 300}},
+        {skTile, false, 5, {92, 92, 408, 105}, {92, 295, 408, 308}, {92, 92, 105, 308}, {395, 92, 408, 308}},
+        {skAuto, false, 5, {92, 92, 408, 105}, {92, 295, 408, 308}, {92, 92, 105, 308}, {395, 92, 408, 308}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.Kind << " transparent " << c.Transparent);
+        BorderedForm(c.Kind, c.Transparent);
+        EXPECT_EQ(Border->InflateSize()->Left(), 5);
+        EXPECT_EQ(Border->InflateSize()->Bottom(), -5);
+        Form->Show();
+        RunFor(100);
+        EXPECT_EQ(Border->InflateSize()->Left(), c.Inflate);
+        EXPECT_EQ(Border->InflateSize()->Top(), c.Inflate);
+        EXPECT_EQ(Border->InflateSize()->Right(), -c.Inflate);
+        EXPECT_EQ(Border->InflateSize()->Bottom(), -c.Inflate);
+        EXPECT_EQ(SideRect(mpflTop), c.Top);
+        EXPECT_EQ(SideRect(mpflBottom), c.Bottom);
+        EXPECT_EQ(SideRect(mpflLeft), c.Left);
+        EXPECT_EQ(SideRect(mpflRight), c.Right);
+        EXPECT_EQ(VisibleSides(), 4);
+
+        // A move takes every side along.
+        RECT start[4];
+        Snapshot(start);
+        Form->SetBounds(FormX + 30, FormY + 10, FormW, FormH);
+        RunFor(20);
+        ExpectMovedBy(start, 30, 10);
+        Form->Free();
+        RunFor(20);
+    }
+}
+
+TEST_F(InflatedBorderTest, AWholeBorderSizeIsCopiedSideBySide)
+{
+    BorderedForm(skAuto, true);
+    TKelBorderSize wanted;
+    wanted.SetSigned(1, 2, -3, 4);
+    Border->SetInflateSize(&wanted);
+    EXPECT_EQ(Border->InflateSize()->Left(), 1);
+    EXPECT_EQ(Border->InflateSize()->Top(), 2);
+    EXPECT_EQ(Border->InflateSize()->Right(), -3);
+    EXPECT_EQ(Border->InflateSize()->Bottom(), 4);
+    wanted.SetLeft(6);
+    Border->SetSize(&wanted);
+    EXPECT_EQ(Border->Size()->Left(), 6);
+    EXPECT_EQ(Border->Size()->Right(), -3) << "Assign copies the four values as they are";
+}
+
+// Maximised, the four sides stay (visible windows, same places in the z-order) and are
+// drawn at constant alpha 0; restoring draws them again where they were.
+TEST_F(InflatedBorderTest, MaximisingDrawsTheSidesTransparentAndRestoringBringsThemBack)
+{
+    const gr32::TBitmap32 bare = Screen();
+    BorderedForm(skAuto, true);
+    Border->SetImage(CodedPicture(64, 64));
+    Form->Show();
+    RunFor(100);
+    const std::vector<HWND> order = SidesBelowForm();
+    ASSERT_EQ(order.size(), 4u);
+    RECT start[4];
+    Snapshot(start);
+    const std::pair<int, int> onSides[] = {{200, 93}, {93, 200}, {405, 200}, {200, 306}};
+    auto sidesShow = [&](bool shown) {
+        const gr32::TBitmap32 now = Screen();
+        for (const auto& [x, y] : onSides)
+            EXPECT_EQ((now.Pixel(x, y) & 0xFFFFFF) != (bare.Pixel(x, y) & 0xFFFFFF), shown) << x << "," << y;
+    };
+    sidesShow(true);
+
+    const HWND h = Form->Handle();
+    SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    RunFor(100);
+    ASSERT_TRUE(IsZoomed(h));
+    EXPECT_EQ(VisibleSides(), 4) << "the windows stay";
+    for (auto s : Sides) EXPECT_TRUE(Border->SideWindow(s)->IsHided()) << s;
+    EXPECT_EQ(SidesBelowForm(), order);
+
+    SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+    RunFor(100);
+    ASSERT_FALSE(IsZoomed(h));
+    for (auto s : Sides) EXPECT_FALSE(Border->SideWindow(s)->IsHided()) << s;
+    EXPECT_EQ(SidesBelowForm(), order);
+    ExpectMovedBy(start, 0, 0);
+    sidesShow(true);
+
+    // Hidden by alpha around a form of normal size: nothing of them on the screen.
+    Border->Minimizing();
+    RunFor(20);
+    EXPECT_EQ(VisibleSides(), 4);
+    sidesShow(false);
+    Border->ReAlign(); // not zoomed: Restoring
+    RunFor(20);
+    sidesShow(true);
+}
+
 } // namespace

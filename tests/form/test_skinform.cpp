@@ -18,6 +18,7 @@ namespace {
 class SkinFormTest : public testkit::TLibraryTest {
 protected:
     SkinFormTest() : TLibraryTest(vcl::TEdition::ZumList) {}
+    explicit SkinFormTest(vcl::TEdition Edition) : TLibraryTest(Edition) {}
 
     // A skinned form at (50, 50), 400 x 300, shown and settled.
     TForm* ShownSkinnedForm(TFormBorderStyle bs = bsSizeable, int h = 300)
@@ -321,6 +322,49 @@ TEST_F(SkinFormTest, FrameLinesAreBlendedOverTheCaptionAndTheBackground)
         {200, 100, over(base(100), {})}, // client: the background continues the gradient
     };
     for (const auto& c : cases) EXPECT_PIXEL(screen, L + c.X, T + c.Y, c.Rgb, 1) << c.X << "," << c.Y;
+}
+
+class KelSkinDemoFormTest : public SkinFormTest {
+protected:
+    KelSkinDemoFormTest() : SkinFormTest(vcl::TEdition::KelSkinDemo) {}
+};
+
+// KeepFrameColor paints the outer line opaque in FrameColor (system colours resolved);
+// the inner light line stays blended. The change shows at the next non-client paint.
+TEST_F(KelSkinDemoFormTest, KeepFrameColorPaintsTheOuterLineOpaque)
+{
+    TForm* f = ShownSkinnedForm();
+    EXPECT_EQ(Skin->FrameColor(), 0);
+    EXPECT_FALSE(Skin->KeepFrameColor());
+    gr32::TBitmap32 grad;
+    grad.SetSize(1, 300);
+    grad.Clear(ColorToColor32(Skin->Color()));
+    DrawGradient(grad, Skin->TitlerColor(), Skin->Color(), false, rtl::TRect{0, 0, 1, Skin->GradientHeight()});
+    const auto blended = [&](int y, gr32::TColor32 line) { return gr32::BlendPixel(line, grad.Pixel(0, y)) & 0xFFFFFF; };
+    struct TCase {
+        bool Keep;
+        TColor Color;
+        uint32_t Outer; // 0: black at alpha 128 over the caption
+    };
+    const TCase cases[] = {
+        {true, 0x0000FF, 0xFF0000},
+        {true, clBtnFace, ColorToColor32(clBtnFace) & 0xFFFFFF},
+        {false, 0x0000FF, 0},
+    };
+    const int L = f->Left(), T = f->Top();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Keep) + " " + std::to_string(c.Color));
+        Skin->SetFrameColor(c.Color);
+        Skin->SetKeepFrameColor(c.Keep);
+        SendMessage(f->Handle(), WM_NCPAINT, 0, 0);
+        RunFor(20);
+        const auto screen = Screen();
+        for (const auto& [x, y] : std::initializer_list<std::pair<int, int>>{{200, 0}, {0, 10}, {0, 100}, {399, 100}, {200, 299}}) {
+            const uint32_t want = c.Keep ? c.Outer : blended(y, 0x80000000);
+            EXPECT_PIXEL(screen, L + x, T + y, want, c.Keep ? 0 : 1) << x << "," << y;
+        }
+        EXPECT_PIXEL(screen, L + 200, T + 1, blended(1, 0xB0FFFFFF), 1) << "the inner line stays";
+    }
 }
 
 // ---- Maximise, restore and the caption ---------------------------------------------------
