@@ -475,6 +475,26 @@ TEST_F(NCControlsTest, ClickingCloseClosesTheForm)
     EXPECT_EQ(KelFormSkinHelper()->Count(), 0);
 }
 
+// The press comes at the instant the pointer reaches the button, before any polling
+// tick has seen it there: the button still takes it and the caption never drags.
+TEST_F(NCControlsTest, APressAtTheInstantThePointerArrivesGoesToTheButton)
+{
+    TForm* f = ShownForm();
+    new TKelSkinSystemButton(f);
+    bool closed = false;
+    f->OnClose = [&](TObject*, TCloseAction& Action) {
+        closed = true;
+        Action = caFree;
+    };
+    Input().MoveTo(FormX + 150, FormY + 150);
+    RunFor(30);
+    const int x = FormX + f->Width() - 30, y = FormY + 8;
+    Input().MoveTo(x, y).Press().Release();
+    RunFor(100);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(KelFormSkinHelper()->Count(), 0);
+}
+
 TEST_F(NCControlsTest, ClickingMaximiseMaximisesAndShowsTheRestoreStrip)
 {
     TForm* f = ShownForm();

@@ -100,9 +100,11 @@ struct TWin {
     bool Popup = false;
     bool Argb = false;
     TPixelFormat* Format = nullptr;
-    TRect Bounds;                     // what we last asked the server for
-    int Pending = 0;                  // our configure requests not yet answered
-    std::deque<TRect> Requested;      // recent requests, to tell stale answers from foreign moves
+    TRect Bounds;                     // what the window system has: asked for or reported
+    // The serial of our latest configure request (0: none). A ConfigureNotify from
+    // before it tells a state our request has since replaced; one from after it is the
+    // server's word, whoever made the change.
+    unsigned long ConfigureSerial = 0;
     bool Mapped = false;
     bool Topmost = false;
     uintptr_t Owner = 0;
@@ -599,14 +601,12 @@ void TX11Display::TImpl::UpdateGeometry(TWin& w, const TLayer& l)
     if (l.Bounds == w.Bounds) return;
     const bool sized = l.Bounds.Width() != w.Bounds.Width() || l.Bounds.Height() != w.Bounds.Height();
     w.Bounds = l.Bounds;
+    w.ConfigureSerial = NextRequest(Dpy);
     if (sized)
         XMoveResizeWindow(Dpy, w.W, l.Bounds.Left, l.Bounds.Top, static_cast<unsigned>(std::max(1, l.Bounds.Width())),
                           static_cast<unsigned>(std::max(1, l.Bounds.Height())));
     else
         XMoveWindow(Dpy, w.W, l.Bounds.Left, l.Bounds.Top);
-    ++w.Pending;
-    w.Requested.push_back(l.Bounds);
-    if (w.Requested.size() > 16) w.Requested.pop_front();
 }
 
 // Converts the layer's pixels into the window's image and puts what changed.
@@ -905,6 +905,8 @@ void TX11Display::TImpl::HandleKey(XKeyEvent& k, bool press, TWin* w)
 
 void TX11Display::TImpl::HandleConfigure(const XConfigureEvent& c, TWin& w)
 {
+    // Serials wrap; the difference tells the order.
+    if (w.ConfigureSerial && static_cast<long>(c.serial - w.ConfigureSerial) < 0) return;
     int x = c.x, y = c.y;
     if (!c.send_event && w.Parent != Root) {
         // A real event gives the position in the parent: a window manager's frame.
@@ -912,15 +914,8 @@ void TX11Display::TImpl::HandleConfigure(const XConfigureEvent& c, TWin& w)
         if (!XTranslateCoordinates(Dpy, w.W, Root, 0, 0, &x, &y, &child)) return;
     }
     const TRect r = rtl::Bounds(x, y, c.width, c.height);
-    if (r == w.Bounds) {
-        w.Pending = 0;
-        return;
-    }
-    const bool ours = std::find(w.Requested.begin(), w.Requested.end(), r) != w.Requested.end();
-    if (w.Pending > 0) --w.Pending;
-    if (ours || w.Pending > 0) return; // an answer to an older request of ours
+    if (r == w.Bounds) return;
     w.Bounds = r;
-    w.Requested.clear();
     QueueWindow(TWindowEventKind::Moved, w.Id, r);
 }
 

@@ -42,8 +42,9 @@
 // auto-repeat). Event times are the display's clock when the event was read.
 //
 // Window events (Display.h) are reported for what the server or the window manager
-// does on its own: a move or size that was not ours (ConfigureNotify that does not
-// answer a request of ours), WM_DELETE_WINDOW, focus in and out.
+// does on its own: a move or size that differs from what the window system has
+// (a ConfigureNotify from after our latest request, told by its serial: the server's
+// word, whoever moved the window), WM_DELETE_WINDOW, focus in and out.
 //
 // Input method: each window gets an input context of the input method XOpenIM finds;
 // with one that offers it, the preedit shows at a spot (XIMPreeditPosition), which
