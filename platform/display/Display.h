@@ -112,6 +112,11 @@ struct TLayer {
     // window as an icon, so the window manager can give it back (RestoreRequest).
     bool Minimized = false;
     bool Active = false;               // the window system's active window
+    // The sizes the window system lets the window take (its tracking limits; 0 x 0:
+    // not known yet). A window without a sizing frame keeps its size.
+    bool Sizable = false;
+    rtl::TSize MinTrack{0, 0};
+    rtl::TSize MaxTrack{0, 0};
 };
 
 // The standard cursor shapes a display can show.

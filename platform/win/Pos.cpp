@@ -139,6 +139,9 @@ void LayerSource(const display::TLayerVisitor& visit)
         l.Topmost = (w->ExStyle & WS_EX_TOPMOST) != 0;
         l.Owner = reinterpret_cast<uintptr_t>(Find(w->Owner) ? w->Owner : nullptr);
         l.Title = &w->Text;
+        l.Sizable = (w->Style & WS_THICKFRAME) != 0;
+        l.MinTrack = w->MinTrack;
+        l.MaxTrack = w->MaxTrack;
         visit(l);
     }
 }

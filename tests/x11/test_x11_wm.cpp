@@ -84,3 +84,78 @@ TEST_F(X11Test, MovesByAnotherClientAreNeverLostAmongTheProgramsOwn)
         EXPECT_EQ(r, XGeometry(xw)) << c.What;
     }
 }
+
+namespace {
+
+struct TNormalHints {
+    long Flags = 0;
+    rtl::TSize Min, Max;
+};
+
+TNormalHints NormalHints(Display* d, Window w)
+{
+    XSizeHints h{};
+    long supplied = 0;
+    TNormalHints out;
+    if (!XGetWMNormalHints(d, w, &h, &supplied)) return out;
+    out.Flags = h.flags;
+    if (h.flags & PMinSize) out.Min = {h.min_width, h.min_height};
+    if (h.flags & PMaxSize) out.Max = {h.max_width, h.max_height};
+    return out;
+}
+
+} // namespace
+
+TEST_F(X11Test, SizeHintsCarryTheTrackingLimitsAndAProgramsPosition)
+{
+    int minWidth = 200;
+    auto limits = [&](HWND, UINT m, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+        if (m != WM_GETMINMAXINFO) return std::nullopt;
+        auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
+        mmi->ptMinTrackSize = {minWidth, 150};
+        mmi->ptMaxTrackSize = {600, 400};
+        return 0;
+    };
+    HWND sizable = CreateTestWindow(
+        TWindowSpec().Style(WS_POPUP | WS_THICKFRAME | WS_VISIBLE).Bounds({40, 40, 340, 240}).Handler(limits));
+    HWND fixed = CreateTestWindow(TWindowSpec().Style(WS_POPUP | WS_CAPTION | WS_VISIBLE).Bounds({400, 40, 520, 100}));
+    Settle();
+    const Window xs = XWin(sizable), xf = XWin(fixed);
+    ASSERT_TRUE(xs && xf);
+    // The limits are known once the window system has sized the window.
+    SetWindowPos(sizable, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Settle();
+    EXPECT_EQ(XGeometry(xs), rtl::Rect(40, 40, 240, 190));
+
+    struct TRow {
+        Window W;
+        rtl::TSize Min, Max;
+    };
+    auto check = [&](const TRow& row, const char* what) {
+        const TNormalHints h = NormalHints(Check(), row.W);
+        EXPECT_TRUE(h.Flags & PPosition) << what;
+        EXPECT_FALSE(h.Flags & (USPosition | USSize)) << what << ": the user's flags are the user's";
+        EXPECT_EQ(h.Min, row.Min) << what;
+        EXPECT_EQ(h.Max, row.Max) << what;
+    };
+    check({xs, {200, 150}, {600, 400}}, "sizing frame");
+    check({xf, {120, 60}, {120, 60}}, "no sizing frame");
+
+    // New limits reach the hints when the window system next asks for them; a window
+    // that keeps its size is held at its new one.
+    minWidth = 250;
+    SetWindowPos(sizable, nullptr, 0, 0, 120, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(fixed, nullptr, 0, 0, 150, 70, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Settle();
+    EXPECT_EQ(XGeometry(xs), rtl::Rect(40, 40, 290, 190));
+    check({xs, {250, 150}, {600, 400}}, "sizing frame, new limits");
+    check({xf, {150, 70}, {150, 70}}, "no sizing frame, new size");
+
+    // A resize by someone who ignores the hints ends at the limit all the same.
+    XResizeWindow(Check(), xs, 50, 50);
+    XSync(Check(), False);
+    EXPECT_TRUE(PumpUntil([&] { return XGeometry(xs) == rtl::Rect(40, 40, 290, 190); }));
+    RECT r{};
+    GetWindowRect(sizable, &r);
+    EXPECT_EQ(r, rtl::Rect(40, 40, 290, 190));
+}

@@ -126,6 +126,9 @@ struct TWin {
     bool Iconic = false;
     unsigned long IconicSince = 0;
     bool WasActive = false;
+    // What WM_NORMAL_HINTS last said: the smallest and largest size.
+    rtl::TSize HintMin{0, 0};
+    rtl::TSize HintMax{0, 0};
 };
 
 struct TQueued {
@@ -192,6 +195,7 @@ struct TX11Display::TImpl {
     TWin* Create(const TLayer& l, bool argb);
     void Destroy(TWin& w);
     void UpdateProperties(TWin& w, const TLayer& l);
+    void UpdateSizeHints(TWin& w, const TLayer& l, bool always);
     void UpdateGeometry(TWin& w, const TLayer& l);
     bool UpdatePixels(TWin& w, const TLayer& l);
     void UpdateShape(TWin& w, const TLayer& l, bool pixelsChanged);
@@ -386,14 +390,7 @@ TWin* TX11Display::TImpl::Create(const TLayer& l, bool argb)
                         reinterpret_cast<const unsigned char*>(motif), 5);
         Atom protocols[2] = {A_Delete, A_Ping};
         XSetWMProtocols(Dpy, w->W, protocols, 2);
-        XSizeHints* hints = XAllocSizeHints();
-        hints->flags = USPosition | USSize | PPosition | PSize;
-        hints->x = l.Bounds.Left;
-        hints->y = l.Bounds.Top;
-        hints->width = l.Bounds.Width();
-        hints->height = l.Bounds.Height();
-        XSetWMNormalHints(Dpy, w->W, hints);
-        XFree(hints);
+        UpdateSizeHints(*w, l, true);
         XWMHints* wm = XAllocWMHints();
         wm->flags = InputHint | StateHint;
         wm->input = True;
@@ -548,9 +545,42 @@ void TX11Display::TImpl::Iconify(TWin& w)
     w.Mapped = false;
 }
 
+// The position is the program's choice (PPosition: ICCCM keeps USPosition for the
+// user's). The limits are the window system's tracking limits, so a window manager's
+// own resize stops where the window system's would; a window without a sizing frame
+// keeps its size.
+void TX11Display::TImpl::UpdateSizeHints(TWin& w, const TLayer& l, bool always)
+{
+    const rtl::TSize size{std::max(1, l.Bounds.Width()), std::max(1, l.Bounds.Height())};
+    rtl::TSize lo = size, hi = size;
+    if (l.Sizable) {
+        lo = l.MinTrack.cx > 0 ? l.MinTrack : rtl::TSize{1, 1};
+        hi = l.MaxTrack.cx > 0 ? l.MaxTrack : rtl::TSize{0, 0};
+    }
+    if (!always && lo == w.HintMin && hi == w.HintMax) return;
+    w.HintMin = lo;
+    w.HintMax = hi;
+    XSizeHints* hints = XAllocSizeHints();
+    hints->flags = PPosition | PSize | PMinSize;
+    hints->x = l.Bounds.Left;
+    hints->y = l.Bounds.Top;
+    hints->width = size.cx;
+    hints->height = size.cy;
+    hints->min_width = lo.cx;
+    hints->min_height = lo.cy;
+    if (hi.cx > 0) {
+        hints->flags |= PMaxSize;
+        hints->max_width = hi.cx;
+        hints->max_height = hi.cy;
+    }
+    XSetWMNormalHints(Dpy, w.W, hints);
+    XFree(hints);
+}
+
 void TX11Display::TImpl::UpdateProperties(TWin& w, const TLayer& l)
 {
     if (w.Popup) return;
+    UpdateSizeHints(w, l, false);
     if (l.Topmost != w.Topmost) {
         w.Topmost = l.Topmost;
         if (w.Mapped) {

@@ -10,8 +10,9 @@
 //   - The window system's active window takes the keyboard focus (XSetInputFocus)
 //     when it becomes active, so keys reach it wherever the pointer is.
 //   - Ordinary windows carry _MOTIF_WM_HINTS without decorations (the skin draws the
-//     frame), WM_DELETE_WINDOW, the title, and size hints that ask the window manager
-//     to keep our position; popups (menus, tips, drop-downs) are override-redirect;
+//     frame), WM_DELETE_WINDOW, the title, and size hints: the program's position
+//     (PPosition) and the window system's tracking limits (a window without a sizing
+//     frame keeps its size); popups (menus, tips, drop-downs) are override-redirect;
 //     topmost windows carry _NET_WM_STATE_ABOVE; owned windows WM_TRANSIENT_FOR.
 //   - The X windows are stacked in the layers' order.
 //   - Pixels: each window keeps its pixels in the server's format in an image buffer
