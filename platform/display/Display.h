@@ -92,6 +92,10 @@ enum class TLayerBlend : uint8_t {
 // One top-level window as it shows. Surface is Bounds' size (pixels outside it do not
 // exist); Region, when set, lists the disjoint rectangles in window coordinates
 // (origin at Bounds' top-left) that show; outside them nothing does.
+// What a window is to a window manager: an ordinary window, a dialog (modal), a
+// popup menu or a tip.
+enum class TLayerKind : uint8_t { Normal, Dialog, Menu, Tip };
+
 struct TLayer {
     uintptr_t Id = 0;                  // the window handle's value
     const gr32::TBitmap32* Surface = nullptr;
@@ -104,6 +108,7 @@ struct TLayer {
     // What a real display needs to present the window the way its window manager
     // expects; the headless desktop ignores them.
     bool Popup = false;                // a menu, tip or drop-down: not managed, no focus
+    TLayerKind Kind = TLayerKind::Normal;
     bool Topmost = false;              // kept above ordinary windows
     uintptr_t Owner = 0;               // the owner window's Id (0: none)
     const std::u16string* Title = nullptr;
@@ -201,6 +206,11 @@ void SetLayerSource(TLayerSource source);
 // The source installed now (a test that shows layers of its own puts it back after).
 TLayerSource GetLayerSource();
 void EnumLayers(const TLayerVisitor& visitor);
+
+// The program's class, by which a desktop groups its windows (a task bar's entry);
+// empty until the program names it, when a display uses its own default.
+void SetProgramClass(const std::string& Name);
+const std::string& ProgramClass();
 
 // Where a display's window events go (nullptr: they are dropped).
 void SetWindowEventHandler(TWindowEventHandler handler);

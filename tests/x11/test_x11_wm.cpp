@@ -2,14 +2,19 @@
 // window manager does to a window reaches the window system however it interleaves
 // with the program's own requests, and the windows tell the window manager what it
 // needs to manage them (size limits, names, class, kind).
-#include "X11Fixture.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
+
+#include "X11Fixture.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 using namespace win;
 using namespace testkit;
@@ -158,4 +163,182 @@ TEST_F(X11Test, SizeHintsCarryTheTrackingLimitsAndAProgramsPosition)
     RECT r{};
     GetWindowRect(sizable, &r);
     EXPECT_EQ(r, rtl::Rect(40, 40, 290, 190));
+}
+
+namespace {
+
+struct TProp {
+    Atom Type = None;
+    int Format = 0;
+    std::vector<unsigned char> Bytes; // format 8
+    std::vector<long> Longs;          // format 32
+};
+
+TProp Prop(Display* d, Window w, const char* name)
+{
+    TProp p;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1 << 16, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) != Success)
+        return p;
+    p.Type = type;
+    p.Format = format;
+    if (format == 8) p.Bytes.assign(data, data + count);
+    if (format == 32) p.Longs.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    if (data) XFree(data);
+    return p;
+}
+
+std::string Text(const TProp& p) { return std::string(p.Bytes.begin(), p.Bytes.end()); }
+
+// A text property as a client that reads it by ICCCM's rules.
+std::string IcccmText(Display* d, Window w, Atom name)
+{
+    XTextProperty tp{};
+    if (!XGetTextProperty(d, w, &tp, name)) return "(none)";
+    char** list = nullptr;
+    int n = 0;
+    std::string out = "(undecodable)";
+    if (Xutf8TextPropertyToTextList(d, &tp, &list, &n) == Success && n > 0) out = list[0];
+    if (list) XFreeStringList(list);
+    XFree(tp.value);
+    return out;
+}
+
+std::string AtomName(Display* d, Atom a)
+{
+    if (a == None) return "(none)";
+    char* n = XGetAtomName(d, a);
+    std::string out = n ? n : "";
+    if (n) XFree(n);
+    return out;
+}
+
+} // namespace
+
+TEST_F(X11Test, NamesMachineProcessLeaderAndIconReachTheWindowManager)
+{
+    struct TCase {
+        std::u16string Title;
+        const char* Utf8;
+        const char* Encoding; // what an ICCCM client finds in WM_NAME
+    };
+    const TCase cases[] = {
+        {u"Grüße", "Grüße", "STRING"},
+        {u"日本語のリスト", "日本語のリスト", "COMPOUND_TEXT"},
+    };
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    for (const TCase& c : cases) {
+        HWND h = CreateTestWindow(TWindowSpec().Style(WS_POPUP | WS_CAPTION | WS_VISIBLE).Bounds({40, 40, 240, 160}).Title(c.Title));
+        Settle();
+        const Window xw = XWin(h);
+        ASSERT_NE(xw, 0u);
+        for (const char* name : {"WM_NAME", "WM_ICON_NAME"}) {
+            EXPECT_EQ(AtomName(Check(), Prop(Check(), xw, name).Type), c.Encoding) << name;
+            EXPECT_EQ(IcccmText(Check(), xw, XInternAtom(Check(), name, False)), c.Utf8) << name;
+        }
+        for (const char* name : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"}) {
+            const TProp p = Prop(Check(), xw, name);
+            EXPECT_EQ(AtomName(Check(), p.Type), "UTF8_STRING") << name;
+            EXPECT_EQ(Text(p), c.Utf8) << name;
+        }
+        EXPECT_EQ(IcccmText(Check(), xw, XA_WM_CLIENT_MACHINE), host);
+        EXPECT_EQ(Prop(Check(), xw, "_NET_WM_PID").Longs, std::vector<long>{getpid()});
+
+        // One leader for the program, named by the window group and WM_CLIENT_LEADER.
+        const TProp leader = Prop(Check(), xw, "WM_CLIENT_LEADER");
+        ASSERT_EQ(leader.Longs.size(), 1u);
+        XWMHints* wm = XGetWMHints(Check(), xw);
+        ASSERT_NE(wm, nullptr);
+        EXPECT_TRUE(wm->flags & WindowGroupHint);
+        EXPECT_EQ(static_cast<long>(wm->window_group), leader.Longs[0]);
+        XFree(wm);
+        EXPECT_EQ(Prop(Check(), static_cast<Window>(leader.Longs[0]), "WM_CLIENT_LEADER").Longs, leader.Longs);
+
+        // The icon: width, height and that many pixels, opaque inside, clear at the corner.
+        const TProp icon = Prop(Check(), xw, "_NET_WM_ICON");
+        ASSERT_GE(icon.Longs.size(), 2u);
+        const long w = icon.Longs[0], hgt = icon.Longs[1];
+        ASSERT_EQ(icon.Longs.size(), static_cast<size_t>(2 + w * hgt));
+        EXPECT_EQ(static_cast<uint32_t>(icon.Longs[2 + (hgt / 2) * w + w / 2]) >> 24, 0xFFu);
+        EXPECT_EQ(static_cast<uint32_t>(icon.Longs[2]) >> 24, 0u);
+        DestroyWindow(h);
+    }
+}
+
+TEST_F(X11Test, WindowTypesTellNormalDialogMenuAndTipApart)
+{
+    HWND normal = CreateTestWindow(TWindowSpec().Style(WS_POPUP | WS_CAPTION | WS_VISIBLE).Bounds({40, 40, 240, 160}));
+    HWND dialog = CreateTestWindow(TWindowSpec()
+                                       .Style(WS_POPUP | WS_CAPTION | WS_VISIBLE)
+                                       .ExStyle(WS_EX_DLGMODALFRAME)
+                                       .Bounds({60, 60, 160, 120})
+                                       .Parent(normal));
+    HWND menu = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, u"#32768", u"", WS_POPUP | WS_VISIBLE, 250, 40, 80,
+                               60, normal, nullptr, nullptr, nullptr);
+    HWND tip = CreateTestWindow(
+        TWindowSpec().Style(WS_POPUP | WS_BORDER | WS_VISIBLE).ExStyle(WS_EX_TOOLWINDOW).Bounds({300, 200, 360, 220}));
+    Settle();
+    auto type = [&](HWND h) {
+        const TProp p = Prop(Check(), XWin(h), "_NET_WM_WINDOW_TYPE");
+        return p.Longs.size() == 1 ? AtomName(Check(), static_cast<Atom>(p.Longs[0])) : "(none)";
+    };
+    EXPECT_EQ(type(normal), "_NET_WM_WINDOW_TYPE_NORMAL");
+    EXPECT_EQ(type(dialog), "_NET_WM_WINDOW_TYPE_DIALOG");
+    EXPECT_EQ(type(menu), "_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    EXPECT_EQ(type(tip), "_NET_WM_WINDOW_TYPE_TOOLTIP");
+
+    // A window that shows while the others wait (a modal loop disabled them) is a dialog.
+    EnableWindow(normal, FALSE);
+    HWND modal = CreateTestWindow(TWindowSpec().Style(WS_POPUP | WS_CAPTION | WS_VISIBLE).Bounds({80, 80, 200, 150}));
+    Settle();
+    EXPECT_EQ(type(modal), "_NET_WM_WINDOW_TYPE_DIALOG");
+    DestroyWindow(modal);
+    EnableWindow(normal, TRUE);
+    Settle();
+    EXPECT_EQ(type(normal), "_NET_WM_WINDOW_TYPE_NORMAL");
+}
+
+// Each program is its own entry in a task bar: the class is the program's, the instance
+// how it was started (RESOURCE_NAME, else its name).
+TEST_F(X11Test, WmClassNamesTheProgramAndHowItWasStarted)
+{
+    struct TCase {
+        vcl::TEdition Edition;
+        const char* ResourceName; // nullptr: unset
+        const char* Instance;
+        const char* Class;
+    };
+    const TCase cases[] = {
+        {vcl::TEdition::ZumList, nullptr, program_invocation_short_name, "ZumList"},
+        {vcl::TEdition::KelSkinDemo, "gallery", "gallery", "KelSkinDemo"},
+        {vcl::TEdition::KelSearchDemo, nullptr, program_invocation_short_name, "KelSearchDemo"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Class);
+        if (c.ResourceName) setenv("RESOURCE_NAME", c.ResourceName, 1);
+        else unsetenv("RESOURCE_NAME");
+        vcl::SelectEdition(c.Edition);
+        vcl::StartUp();
+        auto* f = vcl::CreateForm<vcl::TForm>(vcl::Application);
+        f->SetBounds(40, 40, 200, 120);
+        f->Show();
+        const HWND h = f->Handle();
+        EXPECT_TRUE(PumpUntil([&] { return XWin(h) != 0; }));
+        XClassHint hint{};
+        if (XWin(h) && XGetClassHint(Check(), XWin(h), &hint)) {
+            EXPECT_STREQ(hint.res_name, c.Instance);
+            EXPECT_STREQ(hint.res_class, c.Class);
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        } else {
+            ADD_FAILURE() << "no WM_CLASS";
+        }
+        vcl::ShutDown();
+        unsetenv("RESOURCE_NAME");
+    }
 }

@@ -126,6 +126,7 @@ struct TWin {
     bool Iconic = false;
     unsigned long IconicSince = 0;
     bool WasActive = false;
+    TLayerKind Kind = TLayerKind::Normal;
     // What WM_NORMAL_HINTS last said: the smallest and largest size.
     rtl::TSize HintMin{0, 0};
     rtl::TSize HintMax{0, 0};
@@ -185,6 +186,13 @@ struct TX11Display::TImpl {
 
     Atom A_MotifHints = 0, A_Protocols = 0, A_Delete = 0, A_Ping = 0, A_State = 0, A_Above = 0,
          A_Name = 0, A_Utf8 = 0, A_Opacity = 0, A_WorkArea = 0, A_Pid = 0, A_CmSelection = 0, A_WmCheck = 0;
+    Atom A_IconName = 0, A_UserTime = 0, A_ClientLeader = 0, A_Icon = 0, A_Type = 0;
+    std::array<Atom, 4> A_Types{}; // by TLayerKind
+    // The program's group leader: an unmapped window that carries what the windows
+    // share (class, machine, process), named by every window's WM_HINTS and
+    // WM_CLIENT_LEADER.
+    Window Leader = 0;
+    Time LastUserTime = 0;
 
     ~TImpl();
     void Open(const std::string& name, bool allowShm);
@@ -196,6 +204,10 @@ struct TX11Display::TImpl {
     void Destroy(TWin& w);
     void UpdateProperties(TWin& w, const TLayer& l);
     void UpdateSizeHints(TWin& w, const TLayer& l, bool always);
+    void EnsureLeader();
+    void SetIdentity(Window w);
+    void SetNames(Window w, const std::u16string& title);
+    void NoteUserTime(TWin* w, Time t);
     void UpdateGeometry(TWin& w, const TLayer& l);
     bool UpdatePixels(TWin& w, const TLayer& l);
     void UpdateShape(TWin& w, const TLayer& l, bool pixelsChanged);
@@ -298,6 +310,13 @@ void TX11Display::TImpl::Open(const std::string& name, bool allowShm)
     A_WorkArea = Intern("_NET_WORKAREA");
     A_Pid = Intern("_NET_WM_PID");
     A_CmSelection = Intern(("_NET_WM_CM_S" + std::to_string(ScreenNo)).c_str());
+    A_IconName = Intern("_NET_WM_ICON_NAME");
+    A_UserTime = Intern("_NET_WM_USER_TIME");
+    A_ClientLeader = Intern("WM_CLIENT_LEADER");
+    A_Icon = Intern("_NET_WM_ICON");
+    A_Type = Intern("_NET_WM_WINDOW_TYPE");
+    A_Types = {Intern("_NET_WM_WINDOW_TYPE_NORMAL"), Intern("_NET_WM_WINDOW_TYPE_DIALOG"),
+               Intern("_NET_WM_WINDOW_TYPE_POPUP_MENU"), Intern("_NET_WM_WINDOW_TYPE_TOOLTIP")};
 
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(Dpy, True, &detectable);
@@ -321,6 +340,7 @@ TX11Display::TImpl::~TImpl()
     if (HaveArgb) XFreeColormap(Dpy, Argb.Cmap);
     if (Im) XCloseIM(Im);
     if (ClipWin) XDestroyWindow(Dpy, ClipWin);
+    if (Leader) XDestroyWindow(Dpy, Leader);
     XCloseDisplay(Dpy);
     if (--GHandlerUsers == 0) XSetErrorHandler(GOldHandler);
 }
@@ -382,6 +402,9 @@ TWin* TX11Display::TImpl::Create(const TLayer& l, bool argb)
                          InputOutput, w->Format->Vis, mask, &a);
     w->Parent = Root;
     if (!w->Format->Gc) w->Format->Gc = XCreateGC(Dpy, w->W, 0, nullptr);
+    w->Kind = l.Kind;
+    XChangeProperty(Dpy, w->W, A_Type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&A_Types[static_cast<size_t>(l.Kind)]), 1);
 
     if (!l.Popup) {
         // flags = decorations given, decorations = none.
@@ -391,21 +414,21 @@ TWin* TX11Display::TImpl::Create(const TLayer& l, bool argb)
         Atom protocols[2] = {A_Delete, A_Ping};
         XSetWMProtocols(Dpy, w->W, protocols, 2);
         UpdateSizeHints(*w, l, true);
+        EnsureLeader();
         XWMHints* wm = XAllocWMHints();
-        wm->flags = InputHint | StateHint;
+        wm->flags = InputHint | StateHint | WindowGroupHint;
         wm->input = True;
         wm->initial_state = NormalState;
+        wm->window_group = Leader;
         XSetWMHints(Dpy, w->W, wm);
         XFree(wm);
-        XClassHint* cls = XAllocClassHint();
-        char resName[] = "kelskin", resClass[] = "KelSkin";
-        cls->res_name = resName;
-        cls->res_class = resClass;
-        XSetClassHint(Dpy, w->W, cls);
-        XFree(cls);
-        const long pid = static_cast<long>(getpid());
-        XChangeProperty(Dpy, w->W, A_Pid, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&pid), 1);
+        SetIdentity(w->W);
+        // A window that opens in answer to the user's input may take the focus.
+        if (LastUserTime) {
+            const long t = static_cast<long>(LastUserTime);
+            XChangeProperty(Dpy, w->W, A_UserTime, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&t), 1);
+        }
     }
     if (Im) {
         CreateInputContext(*w);
@@ -577,6 +600,98 @@ void TX11Display::TImpl::UpdateSizeHints(TWin& w, const TLayer& l, bool always)
     XFree(hints);
 }
 
+namespace {
+
+// The instance name: RESOURCE_NAME, else the name the program was started by.
+std::string ProgramInstance()
+{
+    const char* env = std::getenv("RESOURCE_NAME");
+    if (env && *env) return env;
+    const char* invoked = program_invocation_short_name;
+    return invoked && *invoked ? invoked : "kelskin";
+}
+
+// A program without an icon of its own shows this one in task bars and switchers: a
+// rounded tile of a colour taken from the program's class, with a light frame, as
+// _NET_WM_ICON's width, height and non-premultiplied ARGB rows.
+std::vector<unsigned long> GeneratedIcon(const std::string& cls, int size)
+{
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : cls) hash = (hash ^ c) * 16777619u;
+    const uint32_t fill = 0xFF000000u | (0x40 + (hash & 0x7F)) << 16 | (0x40 + ((hash >> 8) & 0x7F)) << 8 |
+                          (0x40 + ((hash >> 16) & 0x7F));
+    std::vector<unsigned long> out;
+    out.reserve(2 + static_cast<size_t>(size * size));
+    out.push_back(static_cast<unsigned long>(size));
+    out.push_back(static_cast<unsigned long>(size));
+    const int r = size / 5;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // Distance into the nearest corner's rounding.
+            const int dx = std::max({r - x, x - (size - 1 - r), 0}), dy = std::max({r - y, y - (size - 1 - r), 0});
+            const bool outside = dx * dx + dy * dy > r * r;
+            const bool edge = !outside && (x < 2 || y < 2 || x >= size - 2 || y >= size - 2 ||
+                                           (dx * dx + dy * dy > (r - 2) * (r - 2) && dx > 0 && dy > 0));
+            out.push_back(outside ? 0ul : edge ? 0xFFF0F0F0ul : fill);
+        }
+    return out;
+}
+
+} // namespace
+
+void TX11Display::TImpl::EnsureLeader()
+{
+    if (Leader) return;
+    Leader = XCreateSimpleWindow(Dpy, Root, -10, -10, 1, 1, 0, 0, 0);
+    SetIdentity(Leader);
+    XWMHints* wm = XAllocWMHints();
+    wm->flags = WindowGroupHint;
+    wm->window_group = Leader;
+    XSetWMHints(Dpy, Leader, wm);
+    XFree(wm);
+    SetNames(Leader, rtl::Utf8ToString(ProgramClass().empty() ? std::string("KelSkin") : ProgramClass()));
+}
+
+// What every window of the program says about the program: class, leader, process,
+// icon. The machine comes with the names (SetNames).
+void TX11Display::TImpl::SetIdentity(Window w)
+{
+    std::string instance = ProgramInstance(), cls = ProgramClass().empty() ? "KelSkin" : ProgramClass();
+    XClassHint* hint = XAllocClassHint();
+    hint->res_name = instance.data();
+    hint->res_class = cls.data();
+    XSetClassHint(Dpy, w, hint);
+    XFree(hint);
+    XChangeProperty(Dpy, w, A_ClientLeader, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&Leader), 1);
+    const long pid = static_cast<long>(getpid());
+    XChangeProperty(Dpy, w, A_Pid, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    const std::vector<unsigned long> icon = GeneratedIcon(cls, 32);
+    XChangeProperty(Dpy, w, A_Icon, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(icon.data()), static_cast<int>(icon.size()));
+}
+
+// WM_NAME and WM_ICON_NAME in the encoding ICCCM asks for (STRING when Latin-1 holds
+// the text, else COMPOUND_TEXT), with WM_CLIENT_MACHINE and WM_LOCALE_NAME; the UTF-8
+// forms an EWMH window manager prefers beside them.
+void TX11Display::TImpl::SetNames(Window w, const std::u16string& title)
+{
+    const std::string u = Utf8(title);
+    Xutf8SetWMProperties(Dpy, w, u.c_str(), u.c_str(), nullptr, 0, nullptr, nullptr, nullptr);
+    for (Atom a : {A_Name, A_IconName})
+        XChangeProperty(Dpy, w, a, A_Utf8, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(u.data()),
+                        static_cast<int>(u.size()));
+}
+
+void TX11Display::TImpl::NoteUserTime(TWin* w, Time t)
+{
+    LastUserTime = t;
+    if (!w || w->Popup) return;
+    const long v = static_cast<long>(t);
+    XChangeProperty(Dpy, w->W, A_UserTime, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&v),
+                    1);
+}
+
 void TX11Display::TImpl::UpdateProperties(TWin& w, const TLayer& l)
 {
     if (w.Popup) return;
@@ -607,11 +722,12 @@ void TX11Display::TImpl::UpdateProperties(TWin& w, const TLayer& l)
     if (!w.TitleSet || title != w.Title) {
         w.Title = title;
         w.TitleSet = true;
-        const std::string u = Utf8(title);
-        XChangeProperty(Dpy, w.W, A_Name, A_Utf8, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(u.data()), static_cast<int>(u.size()));
-        XChangeProperty(Dpy, w.W, XA_WM_NAME, A_Utf8, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(u.data()), static_cast<int>(u.size()));
+        SetNames(w.W, title);
+    }
+    if (l.Kind != w.Kind) {
+        w.Kind = l.Kind;
+        XChangeProperty(Dpy, w.W, A_Type, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&A_Types[static_cast<size_t>(l.Kind)]), 1);
     }
     const uint8_t opacity = l.Blend == TLayerBlend::ConstantAlpha ? l.Alpha : 255;
     if (opacity != w.Opacity) {
@@ -976,13 +1092,17 @@ void TX11Display::TImpl::Handle(XEvent& e)
             break;
         }
         if (b != Button1 && b != Button2 && b != Button3) break;
+        if (e.type == ButtonPress) NoteUserTime(w, e.xbutton.time);
         in.Kind = e.type == ButtonPress ? TInputKind::MouseDown : TInputKind::MouseUp;
         in.Button = b == Button1 ? TMouseButton::Left : b == Button2 ? TMouseButton::Middle : TMouseButton::Right;
         QueueInput(in);
         break;
     }
     case KeyPress:
-    case KeyRelease: HandleKey(e.xkey, e.type == KeyPress, w); break;
+    case KeyRelease:
+        if (e.type == KeyPress) NoteUserTime(w, e.xkey.time);
+        HandleKey(e.xkey, e.type == KeyPress, w);
+        break;
     case EnterNotify:
     case LeaveNotify:
         if (e.xcrossing.mode == NotifyNormal) {

@@ -9,8 +9,14 @@
 //     is reported as a RestoreRequest, and the window system restores its own way.
 //   - The window system's active window takes the keyboard focus (XSetInputFocus)
 //     when it becomes active, so keys reach it wherever the pointer is.
+//   - Every window carries _NET_WM_WINDOW_TYPE (normal, dialog, popup menu, tooltip).
 //   - Ordinary windows carry _MOTIF_WM_HINTS without decorations (the skin draws the
-//     frame), WM_DELETE_WINDOW, the title, and size hints: the program's position
+//     frame), WM_DELETE_WINDOW, the title as WM_NAME and WM_ICON_NAME (ICCCM
+//     encodings) with _NET_WM_NAME and _NET_WM_ICON_NAME (UTF-8), WM_CLIENT_MACHINE,
+//     _NET_WM_PID, WM_CLASS (instance: RESOURCE_NAME or the program's name; class: the
+//     program's, ProgramClass), the program's group leader (WM_HINTS window group and
+//     WM_CLIENT_LEADER, an unmapped window with the same class), a generated
+//     _NET_WM_ICON, _NET_WM_USER_TIME from the latest press, and size hints: the program's position
 //     (PPosition) and the window system's tracking limits (a window without a sizing
 //     frame keeps its size); popups (menus, tips, drop-downs) are override-redirect;
 //     topmost windows carry _NET_WM_STATE_ABOVE; owned windows WM_TRANSIENT_FOR.
