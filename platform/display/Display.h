@@ -133,9 +133,10 @@ enum class TCursorShape : uint8_t {
 // What a real display reports about its windows beside input: the window manager or
 // the user moved or sized a window (Bounds: its new screen rectangle), asked to close
 // it, gave it or took away the keyboard focus, or gave back a minimised window
-// (RestoreRequest). Delivered from PopInput, in order with the input events around
-// them, to the handler the window system registers.
-enum class TWindowEventKind : uint8_t { Moved, CloseRequest, GotFocus, LostFocus, RestoreRequest };
+// (RestoreRequest) or made a window an icon (MinimizeRequest). Delivered from
+// PopInput, in order with the input events around them, to the handler the window
+// system registers.
+enum class TWindowEventKind : uint8_t { Moved, CloseRequest, GotFocus, LostFocus, RestoreRequest, MinimizeRequest };
 struct TWindowEvent {
     TWindowEventKind Kind = TWindowEventKind::Moved;
     uintptr_t Id = 0;   // the layer's Id

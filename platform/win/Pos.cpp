@@ -186,6 +186,12 @@ void HandleWindowEvent(const display::TWindowEvent& e)
     case display::TWindowEventKind::LostFocus:
         if (GetActiveWindow() == h) SetActiveWindow(nullptr);
         break;
+    case display::TWindowEventKind::MinimizeRequest:
+        // The display already shows an icon; the window system follows at once (the
+        // display keeps the window unmapped until it has), by the window's own
+        // minimise command, as its minimise button would.
+        if ((w->Style & WS_VISIBLE) && !(w->Style & WS_MINIMIZE)) SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        break;
     case display::TWindowEventKind::RestoreRequest:
         // Through the window system's own road: the window's restore command, or its
         // owner's when it went with the owner (the application window).

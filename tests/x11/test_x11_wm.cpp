@@ -342,3 +342,82 @@ TEST_F(X11Test, WmClassNamesTheProgramAndHowItWasStarted)
         unsetenv("RESOURCE_NAME");
     }
 }
+
+// A minimise started outside the program (the window manager, a task bar, another
+// client) reaches the window system, and so does the restore: without a window
+// manager an unmap and a map; with one its WM_STATE or _NET_WM_STATE_HIDDEN and its map.
+TEST_F(X11Test, MinimiseAndRestoreStartedOutsideReachTheWindowSystem)
+{
+    TMessageLog log;
+    HWND h = CreateTestWindow(
+        TWindowSpec().Style(WS_POPUP | WS_CAPTION | WS_VISIBLE).Bounds({100, 100, 300, 200}).Fill(Rgb(0x808080)).Log(&log));
+    Settle();
+    const Window xw = XWin(h);
+    ASSERT_NE(xw, 0u);
+    Display* d = Check();
+
+    // A stand-in for an EWMH window manager: its check window on the root.
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    struct TWmStandIn {
+        Display* D;
+        Atom Check;
+        void Start()
+        {
+            const Window self = XCreateSimpleWindow(D, DefaultRootWindow(D), 0, 0, 1, 1, 0, 0, 0);
+            XChangeProperty(D, DefaultRootWindow(D), Check, XA_WINDOW, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&self), 1);
+            XSync(D, False);
+        }
+        ~TWmStandIn()
+        {
+            XDeleteProperty(D, DefaultRootWindow(D), Check);
+            XSync(D, False);
+        }
+    } wm{d, check};
+
+    auto iconicByWmState = [&] {
+        const long state[2] = {IconicState, None};
+        const Atom a = XInternAtom(d, "WM_STATE", False);
+        XChangeProperty(d, xw, a, a, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(state), 2);
+        XUnmapWindow(d, xw);
+    };
+    auto iconicByNetState = [&] {
+        const Atom hidden = XInternAtom(d, "_NET_WM_STATE_HIDDEN", False);
+        XChangeProperty(d, xw, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&hidden), 1);
+        XUnmapWindow(d, xw);
+    };
+    struct TCase {
+        const char* What;
+        bool WindowManager;
+        std::function<void()> Minimise;
+    };
+    const TCase cases[] = {
+        {"no window manager: an unmap", false, [&] { XUnmapWindow(d, xw); }},
+        {"window manager: WM_STATE Iconic", true, iconicByWmState},
+        {"window manager: _NET_WM_STATE_HIDDEN", true, iconicByNetState},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.WindowManager) wm.Start();
+        c.Minimise();
+        XSync(d, False);
+        EXPECT_TRUE(PumpUntil([&] { return IsIconic(h); }));
+        const TLoggedMessage* command = log.Last(WM_SYSCOMMAND, h);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->WParam, static_cast<WPARAM>(SC_MINIMIZE)) << "the window's own minimise command";
+        // The outside restore: the window comes back through the window system's own road.
+        for (const char* name : {"WM_STATE", "_NET_WM_STATE"}) XDeleteProperty(d, xw, XInternAtom(d, name, False));
+        XMapWindow(d, xw);
+        XSync(d, False);
+        EXPECT_TRUE(PumpUntil([&] { return !IsIconic(h) && IsWindowVisible(h); }));
+        PumpFor(30);
+        XWindowAttributes a{};
+        XGetWindowAttributes(d, xw, &a);
+        EXPECT_EQ(a.map_state, IsViewable);
+        EXPECT_FALSE(IsIconic(h));
+        XDeleteProperty(d, DefaultRootWindow(d), check);
+        XSync(d, False);
+        log.Clear();
+    }
+}

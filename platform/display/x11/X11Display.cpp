@@ -45,7 +45,7 @@ int NoteError(Display*, XErrorEvent* e)
 
 constexpr long EventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                            KeyPressMask | KeyReleaseMask | EnterWindowMask | LeaveWindowMask |
-                           FocusChangeMask | StructureNotifyMask;
+                           FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
 
 // How 8-bit channels sit in a pixel of a visual.
 struct TPixelFormat {
@@ -126,6 +126,9 @@ struct TWin {
     bool Iconic = false;
     unsigned long IconicSince = 0;
     bool WasActive = false;
+    // Made an icon by someone else, and the window system has not been told yet: the
+    // window is not mapped again meanwhile.
+    bool MinimizePending = false;
     TLayerKind Kind = TLayerKind::Normal;
     // What WM_NORMAL_HINTS last said: the smallest and largest size.
     rtl::TSize HintMin{0, 0};
@@ -186,6 +189,7 @@ struct TX11Display::TImpl {
 
     Atom A_MotifHints = 0, A_Protocols = 0, A_Delete = 0, A_Ping = 0, A_State = 0, A_Above = 0,
          A_Name = 0, A_Utf8 = 0, A_Opacity = 0, A_WorkArea = 0, A_Pid = 0, A_CmSelection = 0, A_WmCheck = 0;
+    Atom A_WmState = 0, A_Hidden = 0;
     Atom A_IconName = 0, A_UserTime = 0, A_ClientLeader = 0, A_Icon = 0, A_Type = 0;
     std::array<Atom, 4> A_Types{}; // by TLayerKind
     // The program's group leader: an unmapped window that carries what the windows
@@ -217,6 +221,8 @@ struct TX11Display::TImpl {
     void SendState(TWin& w, bool add, Atom state);
     void Iconify(TWin& w);
     bool WindowManagerRuns();
+    bool IconicByWindowManager(const TWin& w);
+    void MinimizedOutside(TWin& w, unsigned long serial);
     bool CompositorRuns() { return XGetSelectionOwner(Dpy, A_CmSelection) != None; }
     TWin* FindByWindow(Window x);
     Cursor CursorFor(TCursorShape s);
@@ -311,6 +317,8 @@ void TX11Display::TImpl::Open(const std::string& name, bool allowShm)
     A_Pid = Intern("_NET_WM_PID");
     A_CmSelection = Intern(("_NET_WM_CM_S" + std::to_string(ScreenNo)).c_str());
     A_IconName = Intern("_NET_WM_ICON_NAME");
+    A_WmState = Intern("WM_STATE");
+    A_Hidden = Intern("_NET_WM_STATE_HIDDEN");
     A_UserTime = Intern("_NET_WM_USER_TIME");
     A_ClientLeader = Intern("WM_CLIENT_LEADER");
     A_Icon = Intern("_NET_WM_ICON");
@@ -554,6 +562,43 @@ bool TX11Display::TImpl::WindowManagerRuns()
                        data && count == 1;
     if (data) XFree(data);
     return found;
+}
+
+// Whether the window manager holds the window as an icon: WM_STATE Iconic, or
+// _NET_WM_STATE with _NET_WM_STATE_HIDDEN.
+bool TX11Display::TImpl::IconicByWindowManager(const TWin& w)
+{
+    bool iconic = false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(Dpy, w.W, A_WmState, 0, 2, False, A_WmState, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32 && count >= 1)
+        iconic = reinterpret_cast<long*>(data)[0] == IconicState;
+    if (data) XFree(data);
+    data = nullptr;
+    if (!iconic && XGetWindowProperty(Dpy, w.W, A_State, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                                      &data) == Success &&
+        data && format == 32) {
+        const long* atoms = reinterpret_cast<long*>(data);
+        for (unsigned long i = 0; i < count && !iconic; ++i) iconic = static_cast<Atom>(atoms[i]) == A_Hidden;
+    }
+    if (data) XFree(data);
+    return iconic;
+}
+
+// Someone else (the window manager, a task bar, another client) made the window an
+// icon: the window system minimises it its own way; a map by anyone gives it back.
+void TX11Display::TImpl::MinimizedOutside(TWin& w, unsigned long serial)
+{
+    w.Iconic = true;
+    w.IconicSince = serial;
+    w.Mapped = false;
+    w.WasActive = false;
+    w.MinimizePending = true;
+    QueueWindow(TWindowEventKind::MinimizeRequest, w.Id);
 }
 
 void TX11Display::TImpl::Iconify(TWin& w)
@@ -923,6 +968,7 @@ void TX11Display::TImpl::SyncLayers()
         }
         if (!w) w = Create(l, argb);
         w->Seen = true;
+        if (w->MinimizePending) return;
         UpdateProperties(*w, l);
         const bool mapNow = !w->Mapped;
         UpdateGeometry(*w, l);
@@ -1142,8 +1188,17 @@ void TX11Display::TImpl::Handle(XEvent& e)
         // the keyboard before it became viewable.
         else if (!w->Iconic && w->WasActive && !w->Popup) XSetInputFocus(Dpy, w->W, RevertToParent, CurrentTime);
         break;
+    case UnmapNotify:
+        // Unmapped by another client while no window manager runs (one that does
+        // unmaps for its own reasons, a restart say, and says Iconic when it means it).
+        if (w && !w->Popup && e.xunmap.window == w->W && w->Mapped && !w->Iconic && !WindowManagerRuns())
+            MinimizedOutside(*w, e.xany.serial);
+        break;
     case PropertyNotify:
         if (e.xproperty.window == Root && e.xproperty.atom == A_WorkArea) MonitorCache.reset();
+        else if (w && !w->Popup && !w->Iconic && (e.xproperty.atom == A_WmState || e.xproperty.atom == A_State) &&
+                 IconicByWindowManager(*w))
+            MinimizedOutside(*w, e.xany.serial);
         break;
     case ClientMessage:
         if (w && e.xclient.message_type == A_Protocols) {
@@ -1361,6 +1416,13 @@ bool TX11Display::PopInput(TInputEvent& event)
         F->Queue.pop_front();
         if (q.IsWindowEvent) {
             DispatchWindowEvent(q.Window);
+            if (q.Window.Kind == TWindowEventKind::MinimizeRequest) {
+                // Told: from now on the layers say what shows (mapped again if the
+                // window system did not minimise the window).
+                auto it = F->Wins.find(q.Window.Id);
+                if (it != F->Wins.end()) it->second->MinimizePending = false;
+                F->Dirty = true;
+            }
             continue;
         }
         event = q.Input;

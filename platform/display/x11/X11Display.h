@@ -7,6 +7,9 @@
 //     unmapped otherwise; it is mapped again with its pixels when the window system
 //     restores it. An icon mapped by someone else (the window manager giving it back)
 //     is reported as a RestoreRequest, and the window system restores its own way.
+//     The other way round, a window the window manager or a task bar makes an icon
+//     (WM_STATE Iconic or _NET_WM_STATE_HIDDEN; without a window manager, an unmap by
+//     another client) is reported as a MinimizeRequest.
 //   - The window system's active window takes the keyboard focus (XSetInputFocus)
 //     when it becomes active, so keys reach it wherever the pointer is.
 //   - Every window carries _NET_WM_WINDOW_TYPE (normal, dialog, popup menu, tooltip).
