@@ -421,3 +421,38 @@ TEST_F(X11Test, MinimiseAndRestoreStartedOutsideReachTheWindowSystem)
         log.Clear();
     }
 }
+
+// A window manager with several desktops publishes a work area for each; the one in
+// force is the current desktop's, and a change of either is seen at once.
+TEST_F(X11Test, TheWorkAreaIsTheCurrentDesktopsEntry)
+{
+    Display* d = Check();
+    const Atom workArea = XInternAtom(d, "_NET_WORKAREA", False);
+    const Atom current = XInternAtom(d, "_NET_CURRENT_DESKTOP", False);
+    struct TCleanUp {
+        Display* D;
+        Atom A, B;
+        ~TCleanUp()
+        {
+            XDeleteProperty(D, DefaultRootWindow(D), A);
+            XDeleteProperty(D, DefaultRootWindow(D), B);
+            XSync(D, False);
+        }
+    } cleanUp{d, workArea, current};
+    const long areas[8] = {0, 24, 1000, 700, 40, 0, 900, 650};
+    XChangeProperty(d, Root(), workArea, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(areas),
+                    8);
+    auto desktop = [&](long n) {
+        XChangeProperty(d, Root(), current, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&n),
+                        1);
+        XSync(d, False);
+    };
+    struct TCase {
+        long Desktop;
+        rtl::TRect Work;
+    };
+    for (const TCase& c : {TCase{1, rtl::Bounds(40, 0, 900, 650)}, TCase{0, rtl::Bounds(0, 24, 1000, 700)}}) {
+        desktop(c.Desktop);
+        EXPECT_TRUE(PumpUntil([&] { return X().Monitors().at(0).Work == c.Work; })) << "desktop " << c.Desktop;
+    }
+}

@@ -189,7 +189,7 @@ struct TX11Display::TImpl {
 
     Atom A_MotifHints = 0, A_Protocols = 0, A_Delete = 0, A_Ping = 0, A_State = 0, A_Above = 0,
          A_Name = 0, A_Utf8 = 0, A_Opacity = 0, A_WorkArea = 0, A_Pid = 0, A_CmSelection = 0, A_WmCheck = 0;
-    Atom A_WmState = 0, A_Hidden = 0;
+    Atom A_WmState = 0, A_Hidden = 0, A_CurrentDesktop = 0;
     Atom A_IconName = 0, A_UserTime = 0, A_ClientLeader = 0, A_Icon = 0, A_Type = 0;
     std::array<Atom, 4> A_Types{}; // by TLayerKind
     // The program's group leader: an unmapped window that carries what the windows
@@ -318,6 +318,7 @@ void TX11Display::TImpl::Open(const std::string& name, bool allowShm)
     A_CmSelection = Intern(("_NET_WM_CM_S" + std::to_string(ScreenNo)).c_str());
     A_IconName = Intern("_NET_WM_ICON_NAME");
     A_WmState = Intern("WM_STATE");
+    A_CurrentDesktop = Intern("_NET_CURRENT_DESKTOP");
     A_Hidden = Intern("_NET_WM_STATE_HIDDEN");
     A_UserTime = Intern("_NET_WM_USER_TIME");
     A_ClientLeader = Intern("WM_CLIENT_LEADER");
@@ -1195,7 +1196,8 @@ void TX11Display::TImpl::Handle(XEvent& e)
             MinimizedOutside(*w, e.xany.serial);
         break;
     case PropertyNotify:
-        if (e.xproperty.window == Root && e.xproperty.atom == A_WorkArea) MonitorCache.reset();
+        if (e.xproperty.window == Root && (e.xproperty.atom == A_WorkArea || e.xproperty.atom == A_CurrentDesktop))
+            MonitorCache.reset();
         else if (w && !w->Popup && !w->Iconic && (e.xproperty.atom == A_WmState || e.xproperty.atom == A_State) &&
                  IconicByWindowManager(*w))
             MinimizedOutside(*w, e.xany.serial);
@@ -1451,8 +1453,16 @@ std::vector<TMonitor> TX11Display::Monitors() const
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(F->Dpy, F->Root, F->A_WorkArea, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success && data) {
+    // _NET_WORKAREA has an entry per desktop: the current desktop's is the one in force.
+    long desktop = 0;
+    if (XGetWindowProperty(F->Dpy, F->Root, F->A_CurrentDesktop, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && type == XA_CARDINAL && format == 32 && count == 1)
+        desktop = std::clamp(reinterpret_cast<const long*>(data)[0], 0l, 1023l);
+    if (data) XFree(data);
+    data = nullptr;
+    if (XGetWindowProperty(F->Dpy, F->Root, F->A_WorkArea, 4 * desktop, 4, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success && data) {
         if (type == XA_CARDINAL && format == 32 && count >= 4) {
             const long* v = reinterpret_cast<const long*>(data);
             TRect work = rtl::Bounds(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),

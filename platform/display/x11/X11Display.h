@@ -68,8 +68,8 @@
 //
 // Clock: the monotonic clock. WaitForInput polls the X connection until input arrives
 // or the deadline passes; without a deadline it waits for input however long it takes.
-// Monitors: one, the root window, with _NET_WORKAREA as its work area when the window
-// manager publishes one.
+// Monitors: one, the root window, with the current desktop's entry of _NET_WORKAREA
+// (_NET_CURRENT_DESKTOP) as its work area when the window manager publishes one.
 #pragma once
 
 #include "platform/base/SysUtils.h"
