@@ -89,13 +89,13 @@ enum class TLayerBlend : uint8_t {
     PerPixel,      // straight (not premultiplied) per-pixel alpha, scaled by Alpha
 };
 
-// One top-level window as it shows. Surface is Bounds' size (pixels outside it do not
-// exist); Region, when set, lists the disjoint rectangles in window coordinates
-// (origin at Bounds' top-left) that show; outside them nothing does.
 // What a window is to a window manager: an ordinary window, a dialog (modal), a
 // popup menu or a tip.
 enum class TLayerKind : uint8_t { Normal, Dialog, Menu, Tip };
 
+// One top-level window as it shows. Surface is Bounds' size (pixels outside it do not
+// exist); Region, when set, lists the disjoint rectangles in window coordinates
+// (origin at Bounds' top-left) that show; outside them nothing does.
 struct TLayer {
     uintptr_t Id = 0;                  // the window handle's value
     const gr32::TBitmap32* Surface = nullptr;
