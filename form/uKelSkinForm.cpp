@@ -551,6 +551,12 @@ void TKelSkinForm::WMNCLButton(TMessage& Message, bool Down)
     // The control that takes the press stays in use until the routing is over, so a
     // removal it asks for from its own handler frees it only then.
     std::optional<TNCCtrlGuard> hold;
+    // The controls learn where the pointer is from their polling timer; a press that
+    // arrives before its next tick must not fall through to the caption as a drag.
+    for (int i = 0; i < FNCCtrlList->Count(); ++i) {
+        static_cast<TKelSkinNCCtrlBase*>(FNCCtrlList->Items(i))->TakeCursor();
+        if (!*alive) return;
+    }
     bool taken = false;
     for (int i = 0; i < count && !taken; ++i) {
         if (vcl::Application) vcl::Application->ProcessMessages();

@@ -25,6 +25,9 @@
 //   its remembered value, so the one-pixel shift never accumulates.
 // - When the skin form goes away before the control, the control is no longer Hooked
 //   and asks again, so a skin form put on the form later takes it in.
+// - The skin form runs the polling step of every control before it routes a press or
+//   a release, so a press that comes before the next tick still goes where the
+//   pointer is.
 #pragma once
 
 #include "core/uKelSkinIntf.h"
@@ -118,6 +121,9 @@ public:
     // Repaints when the value changes.
     virtual void SetVisible(bool Value);
     bool CursorEnter() const { return FMouseEnter; }
+    // Runs the polling step now, so that a press routed right after the pointer
+    // arrived finds the control hot without waiting for the next tick.
+    void TakeCursor() { CheckCursor(nullptr); }
     // The hover rectangle: the position and size, moved by ClientRectOffset.
     rtl::TRect ClientRect();
     rtl::TPoint ClientRectOffset() const { return FClientRectOffset; }

@@ -59,6 +59,26 @@ void EnumLayers(const TLayerVisitor& visitor)
     if (LayerSource()) LayerSource()(visitor);
 }
 
+namespace {
+
+std::string& ProgramClassName()
+{
+    static std::string name;
+    return name;
+}
+
+} // namespace
+
+void SetProgramClass(const std::string& Name)
+{
+    ProgramClassName() = Name;
+}
+
+const std::string& ProgramClass()
+{
+    return ProgramClassName();
+}
+
 void SetWindowEventHandler(TWindowEventHandler handler)
 {
     WindowEventHandler() = std::move(handler);

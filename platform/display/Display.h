@@ -89,6 +89,10 @@ enum class TLayerBlend : uint8_t {
     PerPixel,      // straight (not premultiplied) per-pixel alpha, scaled by Alpha
 };
 
+// What a window is to a window manager: an ordinary window, a dialog (modal), a
+// popup menu or a tip.
+enum class TLayerKind : uint8_t { Normal, Dialog, Menu, Tip };
+
 // One top-level window as it shows. Surface is Bounds' size (pixels outside it do not
 // exist); Region, when set, lists the disjoint rectangles in window coordinates
 // (origin at Bounds' top-left) that show; outside them nothing does.
@@ -104,6 +108,7 @@ struct TLayer {
     // What a real display needs to present the window the way its window manager
     // expects; the headless desktop ignores them.
     bool Popup = false;                // a menu, tip or drop-down: not managed, no focus
+    TLayerKind Kind = TLayerKind::Normal;
     bool Topmost = false;              // kept above ordinary windows
     uintptr_t Owner = 0;               // the owner window's Id (0: none)
     const std::u16string* Title = nullptr;
@@ -112,6 +117,11 @@ struct TLayer {
     // window as an icon, so the window manager can give it back (RestoreRequest).
     bool Minimized = false;
     bool Active = false;               // the window system's active window
+    // The sizes the window system lets the window take (its tracking limits; 0 x 0:
+    // not known yet). A window without a sizing frame keeps its size.
+    bool Sizable = false;
+    rtl::TSize MinTrack{0, 0};
+    rtl::TSize MaxTrack{0, 0};
 };
 
 // The standard cursor shapes a display can show.
@@ -123,9 +133,10 @@ enum class TCursorShape : uint8_t {
 // What a real display reports about its windows beside input: the window manager or
 // the user moved or sized a window (Bounds: its new screen rectangle), asked to close
 // it, gave it or took away the keyboard focus, or gave back a minimised window
-// (RestoreRequest). Delivered from PopInput, in order with the input events around
-// them, to the handler the window system registers.
-enum class TWindowEventKind : uint8_t { Moved, CloseRequest, GotFocus, LostFocus, RestoreRequest };
+// (RestoreRequest) or made a window an icon (MinimizeRequest). Delivered from
+// PopInput, in order with the input events around them, to the handler the window
+// system registers.
+enum class TWindowEventKind : uint8_t { Moved, CloseRequest, GotFocus, LostFocus, RestoreRequest, MinimizeRequest };
 struct TWindowEvent {
     TWindowEventKind Kind = TWindowEventKind::Moved;
     uintptr_t Id = 0;   // the layer's Id
@@ -196,6 +207,11 @@ void SetLayerSource(TLayerSource source);
 // The source installed now (a test that shows layers of its own puts it back after).
 TLayerSource GetLayerSource();
 void EnumLayers(const TLayerVisitor& visitor);
+
+// The program's class, by which a desktop groups its windows (a task bar's entry);
+// empty until the program names it, when a display uses its own default.
+void SetProgramClass(const std::string& Name);
+const std::string& ProgramClass();
 
 // Where a display's window events go (nullptr: they are dropped).
 void SetWindowEventHandler(TWindowEventHandler handler);

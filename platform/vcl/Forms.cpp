@@ -1248,6 +1248,8 @@ void RegisterUnit(const String& Name, TUnitProc Initialization, TUnitProc Finali
 void StartUp()
 {
     if (SS().Started) return;
+    // Each program is its own entry on the desktop.
+    display::SetProgramClass(rtl::StringToUtf8(EditionName(SS().Edition)));
     Screen = new TScreen(nullptr);
     Application = new TApplication(nullptr);
     SetWindowProcExceptionHandler([](TObject* Sender) {

@@ -98,6 +98,10 @@ MINMAXINFO MinMaxInfo(HWND h)
     mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
     mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
     SendSys(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    if (TWnd* w = Find(h)) {
+        w->MinTrack = {std::max(mmi.ptMinTrackSize.X, 1), std::max(mmi.ptMinTrackSize.Y, 1)};
+        w->MaxTrack = {std::max(mmi.ptMaxTrackSize.X, w->MinTrack.cx), std::max(mmi.ptMaxTrackSize.Y, w->MinTrack.cy)};
+    }
     return mmi;
 }
 

@@ -92,6 +92,13 @@ struct TWnd {
     // Placement.
     TRect NormalRect;
     bool RestoreToMaximized = false;
+    // The tracking limits of the latest WM_GETMINMAXINFO (0 x 0: never asked), for a
+    // display that tells its window manager how far the window may be sized. Nothing
+    // asks only for them: a window's first answer may mean more to it (a form that
+    // keeps the first proposal it sees), so they are known from the first sizing or
+    // maximising on.
+    rtl::TSize MinTrack{0, 0};
+    rtl::TSize MaxTrack{0, 0};
     // Hidden while its owner was minimised: an icon with the owner (the display keeps it).
     bool HiddenWithOwner = false;
     bool MessageOnly = false;

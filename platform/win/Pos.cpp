@@ -100,11 +100,28 @@ bool ShowsAsPopup(const TWnd* w)
     return (w->Style & WS_POPUP) && (w->ExStyle & WS_EX_TOOLWINDOW) && !(w->Style & (WS_DLGFRAME | WS_THICKFRAME));
 }
 
+// Menus are the menu class; the other popups are tips. A dialog frame makes a dialog,
+// and so does a modal loop: the window is enabled while another of the program's
+// visible windows is not.
+display::TLayerKind LayerKind(const TWnd* w, bool someDisabled)
+{
+    if (ShowsAsPopup(w))
+        return w->Class && Lower(w->Class->Name) == u"#32768" ? display::TLayerKind::Menu : display::TLayerKind::Tip;
+    if ((w->ExStyle & WS_EX_DLGMODALFRAME) || (someDisabled && !(w->Style & WS_DISABLED)))
+        return display::TLayerKind::Dialog;
+    return display::TLayerKind::Normal;
+}
+
 void LayerSource(const display::TLayerVisitor& visit)
 {
     auto& st = S();
     TWnd* desk = FindOrDesktop(st.Desktop);
     if (!desk) return;
+    bool someDisabled = false;
+    for (HWND h : desk->Children) {
+        const TWnd* w = Find(h);
+        someDisabled |= w && (w->Style & (WS_VISIBLE | WS_DISABLED)) == (WS_VISIBLE | WS_DISABLED) && !ShowsAsPopup(w);
+    }
     for (auto it = desk->Children.rbegin(); it != desk->Children.rend(); ++it) {
         TWnd* w = Find(*it);
         if (!w || !w->Surface) continue;
@@ -136,9 +153,13 @@ void LayerSource(const display::TLayerVisitor& visit)
             l.ColorKey = ToColor32(w->LayerKey);
         }
         l.Popup = ShowsAsPopup(w);
+        l.Kind = LayerKind(w, someDisabled);
         l.Topmost = (w->ExStyle & WS_EX_TOPMOST) != 0;
         l.Owner = reinterpret_cast<uintptr_t>(Find(w->Owner) ? w->Owner : nullptr);
         l.Title = &w->Text;
+        l.Sizable = (w->Style & WS_THICKFRAME) != 0;
+        l.MinTrack = w->MinTrack;
+        l.MaxTrack = w->MaxTrack;
         visit(l);
     }
 }
@@ -164,6 +185,12 @@ void HandleWindowEvent(const display::TWindowEvent& e)
         break;
     case display::TWindowEventKind::LostFocus:
         if (GetActiveWindow() == h) SetActiveWindow(nullptr);
+        break;
+    case display::TWindowEventKind::MinimizeRequest:
+        // The display already shows an icon; the window system follows at once (the
+        // display keeps the window unmapped until it has), by the window's own
+        // minimise command, as its minimise button would.
+        if ((w->Style & WS_VISIBLE) && !(w->Style & WS_MINIMIZE)) SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         break;
     case display::TWindowEventKind::RestoreRequest:
         // Through the window system's own road: the window's restore command, or its

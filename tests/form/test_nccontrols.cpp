@@ -458,21 +458,27 @@ TEST_F(NCControlsTest, SystemButtonsSitAtTheirDefaultsAndDrawTheFrameOfTheirStat
     EXPECT_EQ(close->Picture()->Image(), close->MaximizeImage());
 }
 
+// Also when the press comes at the instant the pointer reaches the button, before any
+// polling tick has seen it there: the button takes it and the caption never drags.
 TEST_F(NCControlsTest, ClickingCloseClosesTheForm)
 {
-    TForm* f = ShownForm();
-    new TKelSkinSystemButton(f);
-    bool closed = false;
-    f->OnClose = [&](TObject*, TCloseAction& Action) {
-        closed = true;
-        Action = caFree;
-    };
-    RunFor(20);
-    const int x = FormX + f->Width() - 30, y = FormY + 8;
-    Input().MoveTo(x, y).Wait(20).Press().Wait(20).Release();
-    RunFor(100);
-    EXPECT_TRUE(closed);
-    EXPECT_EQ(KelFormSkinHelper()->Count(), 0);
+    for (const int pause : {20, 0}) {
+        SCOPED_TRACE(pause ? "after a pause" : "at the instant the pointer arrives");
+        TForm* f = ShownForm();
+        new TKelSkinSystemButton(f);
+        bool closed = false;
+        f->OnClose = [&](TObject*, TCloseAction& Action) {
+            closed = true;
+            Action = caFree;
+        };
+        Input().MoveTo(FormX + 150, FormY + 150);
+        RunFor(30);
+        const int x = FormX + f->Width() - 30, y = FormY + 8;
+        Input().MoveTo(x, y).Wait(pause).Press().Wait(pause).Release();
+        RunFor(100);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(KelFormSkinHelper()->Count(), 0);
+    }
 }
 
 TEST_F(NCControlsTest, ClickingMaximiseMaximisesAndShowsTheRestoreStrip)

@@ -45,7 +45,7 @@ int NoteError(Display*, XErrorEvent* e)
 
 constexpr long EventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                            KeyPressMask | KeyReleaseMask | EnterWindowMask | LeaveWindowMask |
-                           FocusChangeMask | StructureNotifyMask;
+                           FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
 
 // How 8-bit channels sit in a pixel of a visual.
 struct TPixelFormat {
@@ -100,9 +100,11 @@ struct TWin {
     bool Popup = false;
     bool Argb = false;
     TPixelFormat* Format = nullptr;
-    TRect Bounds;                     // what we last asked the server for
-    int Pending = 0;                  // our configure requests not yet answered
-    std::deque<TRect> Requested;      // recent requests, to tell stale answers from foreign moves
+    TRect Bounds;                     // what the window system has: asked for or reported
+    // The serial of our latest configure request (0: none). A ConfigureNotify from
+    // before it tells a state our request has since replaced; one from after it is the
+    // server's word, whoever made the change.
+    unsigned long ConfigureSerial = 0;
     bool Mapped = false;
     bool Topmost = false;
     uintptr_t Owner = 0;
@@ -124,6 +126,13 @@ struct TWin {
     bool Iconic = false;
     unsigned long IconicSince = 0;
     bool WasActive = false;
+    // Made an icon by someone else, and the window system has not been told yet: the
+    // window is not mapped again meanwhile.
+    bool MinimizePending = false;
+    TLayerKind Kind = TLayerKind::Normal;
+    // What WM_NORMAL_HINTS last said: the smallest and largest size.
+    rtl::TSize HintMin{0, 0};
+    rtl::TSize HintMax{0, 0};
 };
 
 struct TQueued {
@@ -180,6 +189,14 @@ struct TX11Display::TImpl {
 
     Atom A_MotifHints = 0, A_Protocols = 0, A_Delete = 0, A_Ping = 0, A_State = 0, A_Above = 0,
          A_Name = 0, A_Utf8 = 0, A_Opacity = 0, A_WorkArea = 0, A_Pid = 0, A_CmSelection = 0, A_WmCheck = 0;
+    Atom A_WmState = 0, A_Hidden = 0, A_CurrentDesktop = 0;
+    Atom A_IconName = 0, A_UserTime = 0, A_ClientLeader = 0, A_Icon = 0, A_Type = 0;
+    std::array<Atom, 4> A_Types{}; // by TLayerKind
+    // The program's group leader: an unmapped window that carries what the windows
+    // share (class, machine, process), named by every window's WM_HINTS and
+    // WM_CLIENT_LEADER.
+    Window Leader = 0;
+    Time LastUserTime = 0;
 
     ~TImpl();
     void Open(const std::string& name, bool allowShm);
@@ -190,6 +207,11 @@ struct TX11Display::TImpl {
     TWin* Create(const TLayer& l, bool argb);
     void Destroy(TWin& w);
     void UpdateProperties(TWin& w, const TLayer& l);
+    void UpdateSizeHints(TWin& w, const TLayer& l, bool always);
+    void EnsureLeader();
+    void SetIdentity(Window w);
+    void SetNames(Window w, const std::u16string& title);
+    void NoteUserTime(TWin* w, Time t);
     void UpdateGeometry(TWin& w, const TLayer& l);
     bool UpdatePixels(TWin& w, const TLayer& l);
     void UpdateShape(TWin& w, const TLayer& l, bool pixelsChanged);
@@ -199,6 +221,8 @@ struct TX11Display::TImpl {
     void SendState(TWin& w, bool add, Atom state);
     void Iconify(TWin& w);
     bool WindowManagerRuns();
+    bool IconicByWindowManager(const TWin& w);
+    void MinimizedOutside(TWin& w, unsigned long serial);
     bool CompositorRuns() { return XGetSelectionOwner(Dpy, A_CmSelection) != None; }
     TWin* FindByWindow(Window x);
     Cursor CursorFor(TCursorShape s);
@@ -292,6 +316,16 @@ void TX11Display::TImpl::Open(const std::string& name, bool allowShm)
     A_WorkArea = Intern("_NET_WORKAREA");
     A_Pid = Intern("_NET_WM_PID");
     A_CmSelection = Intern(("_NET_WM_CM_S" + std::to_string(ScreenNo)).c_str());
+    A_IconName = Intern("_NET_WM_ICON_NAME");
+    A_WmState = Intern("WM_STATE");
+    A_CurrentDesktop = Intern("_NET_CURRENT_DESKTOP");
+    A_Hidden = Intern("_NET_WM_STATE_HIDDEN");
+    A_UserTime = Intern("_NET_WM_USER_TIME");
+    A_ClientLeader = Intern("WM_CLIENT_LEADER");
+    A_Icon = Intern("_NET_WM_ICON");
+    A_Type = Intern("_NET_WM_WINDOW_TYPE");
+    A_Types = {Intern("_NET_WM_WINDOW_TYPE_NORMAL"), Intern("_NET_WM_WINDOW_TYPE_DIALOG"),
+               Intern("_NET_WM_WINDOW_TYPE_POPUP_MENU"), Intern("_NET_WM_WINDOW_TYPE_TOOLTIP")};
 
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(Dpy, True, &detectable);
@@ -315,6 +349,7 @@ TX11Display::TImpl::~TImpl()
     if (HaveArgb) XFreeColormap(Dpy, Argb.Cmap);
     if (Im) XCloseIM(Im);
     if (ClipWin) XDestroyWindow(Dpy, ClipWin);
+    if (Leader) XDestroyWindow(Dpy, Leader);
     XCloseDisplay(Dpy);
     if (--GHandlerUsers == 0) XSetErrorHandler(GOldHandler);
 }
@@ -376,6 +411,9 @@ TWin* TX11Display::TImpl::Create(const TLayer& l, bool argb)
                          InputOutput, w->Format->Vis, mask, &a);
     w->Parent = Root;
     if (!w->Format->Gc) w->Format->Gc = XCreateGC(Dpy, w->W, 0, nullptr);
+    w->Kind = l.Kind;
+    XChangeProperty(Dpy, w->W, A_Type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&A_Types[static_cast<size_t>(l.Kind)]), 1);
 
     if (!l.Popup) {
         // flags = decorations given, decorations = none.
@@ -384,29 +422,22 @@ TWin* TX11Display::TImpl::Create(const TLayer& l, bool argb)
                         reinterpret_cast<const unsigned char*>(motif), 5);
         Atom protocols[2] = {A_Delete, A_Ping};
         XSetWMProtocols(Dpy, w->W, protocols, 2);
-        XSizeHints* hints = XAllocSizeHints();
-        hints->flags = USPosition | USSize | PPosition | PSize;
-        hints->x = l.Bounds.Left;
-        hints->y = l.Bounds.Top;
-        hints->width = l.Bounds.Width();
-        hints->height = l.Bounds.Height();
-        XSetWMNormalHints(Dpy, w->W, hints);
-        XFree(hints);
+        UpdateSizeHints(*w, l, true);
+        EnsureLeader();
         XWMHints* wm = XAllocWMHints();
-        wm->flags = InputHint | StateHint;
+        wm->flags = InputHint | StateHint | WindowGroupHint;
         wm->input = True;
         wm->initial_state = NormalState;
+        wm->window_group = Leader;
         XSetWMHints(Dpy, w->W, wm);
         XFree(wm);
-        XClassHint* cls = XAllocClassHint();
-        char resName[] = "kelskin", resClass[] = "KelSkin";
-        cls->res_name = resName;
-        cls->res_class = resClass;
-        XSetClassHint(Dpy, w->W, cls);
-        XFree(cls);
-        const long pid = static_cast<long>(getpid());
-        XChangeProperty(Dpy, w->W, A_Pid, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&pid), 1);
+        SetIdentity(w->W);
+        // A window that opens in answer to the user's input may take the focus.
+        if (LastUserTime) {
+            const long t = static_cast<long>(LastUserTime);
+            XChangeProperty(Dpy, w->W, A_UserTime, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&t), 1);
+        }
     }
     if (Im) {
         CreateInputContext(*w);
@@ -534,6 +565,43 @@ bool TX11Display::TImpl::WindowManagerRuns()
     return found;
 }
 
+// Whether the window manager holds the window as an icon: WM_STATE Iconic, or
+// _NET_WM_STATE with _NET_WM_STATE_HIDDEN.
+bool TX11Display::TImpl::IconicByWindowManager(const TWin& w)
+{
+    bool iconic = false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(Dpy, w.W, A_WmState, 0, 2, False, A_WmState, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32 && count >= 1)
+        iconic = reinterpret_cast<long*>(data)[0] == IconicState;
+    if (data) XFree(data);
+    data = nullptr;
+    if (!iconic && XGetWindowProperty(Dpy, w.W, A_State, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                                      &data) == Success &&
+        data && format == 32) {
+        const long* atoms = reinterpret_cast<long*>(data);
+        for (unsigned long i = 0; i < count && !iconic; ++i) iconic = static_cast<Atom>(atoms[i]) == A_Hidden;
+    }
+    if (data) XFree(data);
+    return iconic;
+}
+
+// Someone else (the window manager, a task bar, another client) made the window an
+// icon: the window system minimises it its own way; a map by anyone gives it back.
+void TX11Display::TImpl::MinimizedOutside(TWin& w, unsigned long serial)
+{
+    w.Iconic = true;
+    w.IconicSince = serial;
+    w.Mapped = false;
+    w.WasActive = false;
+    w.MinimizePending = true;
+    QueueWindow(TWindowEventKind::MinimizeRequest, w.Id);
+}
+
 void TX11Display::TImpl::Iconify(TWin& w)
 {
     w.Iconic = true;
@@ -546,9 +614,134 @@ void TX11Display::TImpl::Iconify(TWin& w)
     w.Mapped = false;
 }
 
+// The position is the program's choice (PPosition: ICCCM keeps USPosition for the
+// user's). The limits are the window system's tracking limits, so a window manager's
+// own resize stops where the window system's would; a window without a sizing frame
+// keeps its size.
+void TX11Display::TImpl::UpdateSizeHints(TWin& w, const TLayer& l, bool always)
+{
+    const rtl::TSize size{std::max(1, l.Bounds.Width()), std::max(1, l.Bounds.Height())};
+    rtl::TSize lo = size, hi = size;
+    if (l.Sizable) {
+        lo = l.MinTrack.cx > 0 ? l.MinTrack : rtl::TSize{1, 1};
+        hi = l.MaxTrack.cx > 0 ? l.MaxTrack : rtl::TSize{0, 0};
+    }
+    if (!always && lo == w.HintMin && hi == w.HintMax) return;
+    w.HintMin = lo;
+    w.HintMax = hi;
+    XSizeHints* hints = XAllocSizeHints();
+    hints->flags = PPosition | PSize | PMinSize;
+    hints->x = l.Bounds.Left;
+    hints->y = l.Bounds.Top;
+    hints->width = size.cx;
+    hints->height = size.cy;
+    hints->min_width = lo.cx;
+    hints->min_height = lo.cy;
+    if (hi.cx > 0) {
+        hints->flags |= PMaxSize;
+        hints->max_width = hi.cx;
+        hints->max_height = hi.cy;
+    }
+    XSetWMNormalHints(Dpy, w.W, hints);
+    XFree(hints);
+}
+
+namespace {
+
+// The instance name: RESOURCE_NAME, else the name the program was started by.
+std::string ProgramInstance()
+{
+    const char* env = std::getenv("RESOURCE_NAME");
+    if (env && *env) return env;
+    const char* invoked = program_invocation_short_name;
+    return invoked && *invoked ? invoked : "kelskin";
+}
+
+// A program without an icon of its own shows this one in task bars and switchers: a
+// rounded tile of a colour taken from the program's class, with a light frame, as
+// _NET_WM_ICON's width, height and non-premultiplied ARGB rows.
+std::vector<unsigned long> GeneratedIcon(const std::string& cls, int size)
+{
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : cls) hash = (hash ^ c) * 16777619u;
+    const uint32_t fill = 0xFF000000u | (0x40 + (hash & 0x7F)) << 16 | (0x40 + ((hash >> 8) & 0x7F)) << 8 |
+                          (0x40 + ((hash >> 16) & 0x7F));
+    std::vector<unsigned long> out;
+    out.reserve(2 + static_cast<size_t>(size * size));
+    out.push_back(static_cast<unsigned long>(size));
+    out.push_back(static_cast<unsigned long>(size));
+    const int r = size / 5;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // Distance into the nearest corner's rounding.
+            const int dx = std::max({r - x, x - (size - 1 - r), 0}), dy = std::max({r - y, y - (size - 1 - r), 0});
+            const bool outside = dx * dx + dy * dy > r * r;
+            const bool edge = !outside && (x < 2 || y < 2 || x >= size - 2 || y >= size - 2 ||
+                                           (dx * dx + dy * dy > (r - 2) * (r - 2) && dx > 0 && dy > 0));
+            out.push_back(outside ? 0ul : edge ? 0xFFF0F0F0ul : fill);
+        }
+    return out;
+}
+
+} // namespace
+
+void TX11Display::TImpl::EnsureLeader()
+{
+    if (Leader) return;
+    Leader = XCreateSimpleWindow(Dpy, Root, -10, -10, 1, 1, 0, 0, 0);
+    SetIdentity(Leader);
+    XWMHints* wm = XAllocWMHints();
+    wm->flags = WindowGroupHint;
+    wm->window_group = Leader;
+    XSetWMHints(Dpy, Leader, wm);
+    XFree(wm);
+    SetNames(Leader, rtl::Utf8ToString(ProgramClass().empty() ? std::string("KelSkin") : ProgramClass()));
+}
+
+// What every window of the program says about the program: class, leader, process,
+// icon. The machine comes with the names (SetNames).
+void TX11Display::TImpl::SetIdentity(Window w)
+{
+    std::string instance = ProgramInstance(), cls = ProgramClass().empty() ? "KelSkin" : ProgramClass();
+    XClassHint* hint = XAllocClassHint();
+    hint->res_name = instance.data();
+    hint->res_class = cls.data();
+    XSetClassHint(Dpy, w, hint);
+    XFree(hint);
+    XChangeProperty(Dpy, w, A_ClientLeader, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&Leader), 1);
+    const long pid = static_cast<long>(getpid());
+    XChangeProperty(Dpy, w, A_Pid, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    const std::vector<unsigned long> icon = GeneratedIcon(cls, 32);
+    XChangeProperty(Dpy, w, A_Icon, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(icon.data()), static_cast<int>(icon.size()));
+}
+
+// WM_NAME and WM_ICON_NAME in the encoding ICCCM asks for (STRING when Latin-1 holds
+// the text, else COMPOUND_TEXT), with WM_CLIENT_MACHINE and WM_LOCALE_NAME; the UTF-8
+// forms an EWMH window manager prefers beside them.
+void TX11Display::TImpl::SetNames(Window w, const std::u16string& title)
+{
+    const std::string u = Utf8(title);
+    Xutf8SetWMProperties(Dpy, w, u.c_str(), u.c_str(), nullptr, 0, nullptr, nullptr, nullptr);
+    for (Atom a : {A_Name, A_IconName})
+        XChangeProperty(Dpy, w, a, A_Utf8, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(u.data()),
+                        static_cast<int>(u.size()));
+}
+
+void TX11Display::TImpl::NoteUserTime(TWin* w, Time t)
+{
+    LastUserTime = t;
+    if (!w || w->Popup) return;
+    const long v = static_cast<long>(t);
+    XChangeProperty(Dpy, w->W, A_UserTime, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&v),
+                    1);
+}
+
 void TX11Display::TImpl::UpdateProperties(TWin& w, const TLayer& l)
 {
     if (w.Popup) return;
+    UpdateSizeHints(w, l, false);
     if (l.Topmost != w.Topmost) {
         w.Topmost = l.Topmost;
         if (w.Mapped) {
@@ -575,11 +768,12 @@ void TX11Display::TImpl::UpdateProperties(TWin& w, const TLayer& l)
     if (!w.TitleSet || title != w.Title) {
         w.Title = title;
         w.TitleSet = true;
-        const std::string u = Utf8(title);
-        XChangeProperty(Dpy, w.W, A_Name, A_Utf8, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(u.data()), static_cast<int>(u.size()));
-        XChangeProperty(Dpy, w.W, XA_WM_NAME, A_Utf8, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(u.data()), static_cast<int>(u.size()));
+        SetNames(w.W, title);
+    }
+    if (l.Kind != w.Kind) {
+        w.Kind = l.Kind;
+        XChangeProperty(Dpy, w.W, A_Type, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&A_Types[static_cast<size_t>(l.Kind)]), 1);
     }
     const uint8_t opacity = l.Blend == TLayerBlend::ConstantAlpha ? l.Alpha : 255;
     if (opacity != w.Opacity) {
@@ -599,14 +793,12 @@ void TX11Display::TImpl::UpdateGeometry(TWin& w, const TLayer& l)
     if (l.Bounds == w.Bounds) return;
     const bool sized = l.Bounds.Width() != w.Bounds.Width() || l.Bounds.Height() != w.Bounds.Height();
     w.Bounds = l.Bounds;
+    w.ConfigureSerial = NextRequest(Dpy);
     if (sized)
         XMoveResizeWindow(Dpy, w.W, l.Bounds.Left, l.Bounds.Top, static_cast<unsigned>(std::max(1, l.Bounds.Width())),
                           static_cast<unsigned>(std::max(1, l.Bounds.Height())));
     else
         XMoveWindow(Dpy, w.W, l.Bounds.Left, l.Bounds.Top);
-    ++w.Pending;
-    w.Requested.push_back(l.Bounds);
-    if (w.Requested.size() > 16) w.Requested.pop_front();
 }
 
 // Converts the layer's pixels into the window's image and puts what changed.
@@ -777,6 +969,7 @@ void TX11Display::TImpl::SyncLayers()
         }
         if (!w) w = Create(l, argb);
         w->Seen = true;
+        if (w->MinimizePending) return;
         UpdateProperties(*w, l);
         const bool mapNow = !w->Mapped;
         UpdateGeometry(*w, l);
@@ -905,6 +1098,8 @@ void TX11Display::TImpl::HandleKey(XKeyEvent& k, bool press, TWin* w)
 
 void TX11Display::TImpl::HandleConfigure(const XConfigureEvent& c, TWin& w)
 {
+    // Serials wrap; the difference tells the order.
+    if (w.ConfigureSerial && static_cast<long>(c.serial - w.ConfigureSerial) < 0) return;
     int x = c.x, y = c.y;
     if (!c.send_event && w.Parent != Root) {
         // A real event gives the position in the parent: a window manager's frame.
@@ -912,15 +1107,8 @@ void TX11Display::TImpl::HandleConfigure(const XConfigureEvent& c, TWin& w)
         if (!XTranslateCoordinates(Dpy, w.W, Root, 0, 0, &x, &y, &child)) return;
     }
     const TRect r = rtl::Bounds(x, y, c.width, c.height);
-    if (r == w.Bounds) {
-        w.Pending = 0;
-        return;
-    }
-    const bool ours = std::find(w.Requested.begin(), w.Requested.end(), r) != w.Requested.end();
-    if (w.Pending > 0) --w.Pending;
-    if (ours || w.Pending > 0) return; // an answer to an older request of ours
+    if (r == w.Bounds) return;
     w.Bounds = r;
-    w.Requested.clear();
     QueueWindow(TWindowEventKind::Moved, w.Id, r);
 }
 
@@ -951,13 +1139,17 @@ void TX11Display::TImpl::Handle(XEvent& e)
             break;
         }
         if (b != Button1 && b != Button2 && b != Button3) break;
+        if (e.type == ButtonPress) NoteUserTime(w, e.xbutton.time);
         in.Kind = e.type == ButtonPress ? TInputKind::MouseDown : TInputKind::MouseUp;
         in.Button = b == Button1 ? TMouseButton::Left : b == Button2 ? TMouseButton::Middle : TMouseButton::Right;
         QueueInput(in);
         break;
     }
     case KeyPress:
-    case KeyRelease: HandleKey(e.xkey, e.type == KeyPress, w); break;
+    case KeyRelease:
+        if (e.type == KeyPress) NoteUserTime(w, e.xkey.time);
+        HandleKey(e.xkey, e.type == KeyPress, w);
+        break;
     case EnterNotify:
     case LeaveNotify:
         if (e.xcrossing.mode == NotifyNormal) {
@@ -997,8 +1189,18 @@ void TX11Display::TImpl::Handle(XEvent& e)
         // the keyboard before it became viewable.
         else if (!w->Iconic && w->WasActive && !w->Popup) XSetInputFocus(Dpy, w->W, RevertToParent, CurrentTime);
         break;
+    case UnmapNotify:
+        // Unmapped by another client while no window manager runs (one that does
+        // unmaps for its own reasons, a restart say, and says Iconic when it means it).
+        if (w && !w->Popup && e.xunmap.window == w->W && w->Mapped && !w->Iconic && !WindowManagerRuns())
+            MinimizedOutside(*w, e.xany.serial);
+        break;
     case PropertyNotify:
-        if (e.xproperty.window == Root && e.xproperty.atom == A_WorkArea) MonitorCache.reset();
+        if (e.xproperty.window == Root && (e.xproperty.atom == A_WorkArea || e.xproperty.atom == A_CurrentDesktop))
+            MonitorCache.reset();
+        else if (w && !w->Popup && !w->Iconic && (e.xproperty.atom == A_WmState || e.xproperty.atom == A_State) &&
+                 IconicByWindowManager(*w))
+            MinimizedOutside(*w, e.xany.serial);
         break;
     case ClientMessage:
         if (w && e.xclient.message_type == A_Protocols) {
@@ -1216,6 +1418,13 @@ bool TX11Display::PopInput(TInputEvent& event)
         F->Queue.pop_front();
         if (q.IsWindowEvent) {
             DispatchWindowEvent(q.Window);
+            if (q.Window.Kind == TWindowEventKind::MinimizeRequest) {
+                // Told: from now on the layers say what shows (mapped again if the
+                // window system did not minimise the window).
+                auto it = F->Wins.find(q.Window.Id);
+                if (it != F->Wins.end()) it->second->MinimizePending = false;
+                F->Dirty = true;
+            }
             continue;
         }
         event = q.Input;
@@ -1244,8 +1453,16 @@ std::vector<TMonitor> TX11Display::Monitors() const
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(F->Dpy, F->Root, F->A_WorkArea, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success && data) {
+    // _NET_WORKAREA has an entry per desktop: the current desktop's is the one in force.
+    long desktop = 0;
+    if (XGetWindowProperty(F->Dpy, F->Root, F->A_CurrentDesktop, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && type == XA_CARDINAL && format == 32 && count == 1)
+        desktop = std::clamp(reinterpret_cast<const long*>(data)[0], 0l, 1023l);
+    if (data) XFree(data);
+    data = nullptr;
+    if (XGetWindowProperty(F->Dpy, F->Root, F->A_WorkArea, 4 * desktop, 4, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success && data) {
         if (type == XA_CARDINAL && format == 32 && count >= 4) {
             const long* v = reinterpret_cast<const long*>(data);
             TRect work = rtl::Bounds(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),

@@ -7,11 +7,21 @@
 //     unmapped otherwise; it is mapped again with its pixels when the window system
 //     restores it. An icon mapped by someone else (the window manager giving it back)
 //     is reported as a RestoreRequest, and the window system restores its own way.
+//     The other way round, a window the window manager or a task bar makes an icon
+//     (WM_STATE Iconic or _NET_WM_STATE_HIDDEN; without a window manager, an unmap by
+//     another client) is reported as a MinimizeRequest.
 //   - The window system's active window takes the keyboard focus (XSetInputFocus)
 //     when it becomes active, so keys reach it wherever the pointer is.
+//   - Every window carries _NET_WM_WINDOW_TYPE (normal, dialog, popup menu, tooltip).
 //   - Ordinary windows carry _MOTIF_WM_HINTS without decorations (the skin draws the
-//     frame), WM_DELETE_WINDOW, the title, and size hints that ask the window manager
-//     to keep our position; popups (menus, tips, drop-downs) are override-redirect;
+//     frame), WM_DELETE_WINDOW, the title as WM_NAME and WM_ICON_NAME (ICCCM
+//     encodings) with _NET_WM_NAME and _NET_WM_ICON_NAME (UTF-8), WM_CLIENT_MACHINE,
+//     _NET_WM_PID, WM_CLASS (instance: RESOURCE_NAME or the program's name; class: the
+//     program's, ProgramClass), the program's group leader (WM_HINTS window group and
+//     WM_CLIENT_LEADER, an unmapped window with the same class), a generated
+//     _NET_WM_ICON, _NET_WM_USER_TIME from the latest press, and size hints: the program's position
+//     (PPosition) and the window system's tracking limits (a window without a sizing
+//     frame keeps its size); popups (menus, tips, drop-downs) are override-redirect;
 //     topmost windows carry _NET_WM_STATE_ABOVE; owned windows WM_TRANSIENT_FOR.
 //   - The X windows are stacked in the layers' order.
 //   - Pixels: each window keeps its pixels in the server's format in an image buffer
@@ -42,8 +52,9 @@
 // auto-repeat). Event times are the display's clock when the event was read.
 //
 // Window events (Display.h) are reported for what the server or the window manager
-// does on its own: a move or size that was not ours (ConfigureNotify that does not
-// answer a request of ours), WM_DELETE_WINDOW, focus in and out.
+// does on its own: a move or size that differs from what the window system has
+// (a ConfigureNotify from after our latest request, told by its serial: the server's
+// word, whoever moved the window), WM_DELETE_WINDOW, focus in and out.
 //
 // Input method: each window gets an input context of the input method XOpenIM finds;
 // with one that offers it, the preedit shows at a spot (XIMPreeditPosition), which
@@ -57,8 +68,8 @@
 //
 // Clock: the monotonic clock. WaitForInput polls the X connection until input arrives
 // or the deadline passes; without a deadline it waits for input however long it takes.
-// Monitors: one, the root window, with _NET_WORKAREA as its work area when the window
-// manager publishes one.
+// Monitors: one, the root window, with the current desktop's entry of _NET_WORKAREA
+// (_NET_CURRENT_DESKTOP) as its work area when the window manager publishes one.
 #pragma once
 
 #include "platform/base/SysUtils.h"
