@@ -9,34 +9,24 @@
 // after MS milliseconds. On the headless desktop nobody can look at a window,
 // so without options it writes the screenshot to kelskin-preview.png in the current
 // folder, prints the path and quits.
+#include "apps/programkit/ProgramKit.h"
 #include "form/KelSkinStartup.h"
 #include "form/uKelSkinForm.h"
 #include "form/uKelSkinNCButton.h"
 #include "form/uKelSkinNCImage.h"
 #include "form/uKelSkinNCLabel.h"
 #include "platform/display/x11/SelectDisplay.h"
-#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/WinSystem.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <string>
 
 namespace {
 
 using namespace vcl;
-
-constexpr unsigned SettleMs = 300;
-
-struct TOptions {
-    std::string Screenshot;
-    long QuitAfter = -1;
-    bool Help = false;
-};
 
 constexpr const char* Usage =
     "usage: kelskin-preview [--screenshot FILE] [--quit-after MS] [--help]\n"
@@ -46,56 +36,16 @@ constexpr const char* Usage =
     "On the headless desktop (no X display, or KELSKIN_DISPLAY=headless) the preview\n"
     "writes kelskin-preview.png in the current folder and quits after 300 ms.\n";
 
-bool ParseOptions(int argc, char** argv, TOptions& options)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            options.Help = true;
-        } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
-            options.Screenshot = argv[++i];
-        } else if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            options.QuitAfter = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || options.QuitAfter < 0) return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A one-shot timer owned by the form, so it dies with it.
-void After(TComponent* owner, unsigned ms, std::function<void()> action)
-{
-    auto* timer = new TTimer(owner);
-    timer->SetInterval(ms == 0 ? 1 : ms);
-    timer->OnTimer = [timer, action](TObject*) {
-        timer->SetEnabled(false);
-        action();
-    };
-    timer->SetEnabled(true);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    TOptions options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::fputs(Usage, stderr);
-        return 2;
-    }
-    if (options.Help) {
-        std::fputs(Usage, stdout);
-        return 0;
-    }
+    programkit::TOptions options;
+    if (int exitCode = 0; !programkit::ReadOptions(argc, argv, Usage, options, exitCode)) return exitCode;
     try {
         const std::string displayName = display::SelectDisplay();
         win::ResetWindowSystem();
-        if (displayName == "headless") {
-            if (options.Screenshot.empty()) options.Screenshot = "kelskin-preview.png";
-            if (options.QuitAfter < 0) options.QuitAfter = SettleMs;
-        }
+        programkit::ApplyHeadlessDefaults(displayName, "kelskin-preview.png", options);
         // The preview shows the first program's library.
         vcl::SelectEdition(vcl::TEdition::ZumList);
         kelskin::RegisterLibraryUnits();
@@ -122,20 +72,7 @@ int main(int argc, char** argv)
         title->Font()->SetColor(0x202020);
         title->Pos()->SetXValue(27);
 
-        const std::string file = options.Screenshot;
-        auto screenshot = [file] {
-            display::SaveScreenshot(file);
-            std::printf("screenshot: %s\n", rtl::StringToUtf8(ExpandFileName(rtl::Utf8ToString(file))).c_str());
-            std::fflush(stdout);
-        };
-        // A quit before the screen has settled still writes the screenshot, just before.
-        const bool quitFirst = options.QuitAfter >= 0 && options.QuitAfter <= long(SettleMs);
-        if (!file.empty() && !quitFirst) After(form, SettleMs, screenshot);
-        if (options.QuitAfter >= 0)
-            After(form, unsigned(options.QuitAfter), [screenshot, shoot = quitFirst && !file.empty()] {
-                if (shoot) screenshot();
-                Application->Terminate();
-            });
+        programkit::ScheduleScreenshotAndQuit(form, options);
 
         Application->Run();
         vcl::ShutDown();
