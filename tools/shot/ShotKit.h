@@ -59,5 +59,7 @@ void SceneBorder(display::THeadlessDesktop& desktop);     // SceneBorder.cpp
 void SceneBorderOpaque(display::THeadlessDesktop& desktop); // SceneBorder.cpp
 void SceneCaption(display::THeadlessDesktop& desktop);    // SceneCaption.cpp
 void SceneNCMenu(display::THeadlessDesktop& desktop);     // SceneCaption.cpp
+void SceneZumList(display::THeadlessDesktop& desktop);    // SceneZumList.cpp
+void SceneZumListColor(display::THeadlessDesktop& desktop); // SceneZumList.cpp
 
 } // namespace shot
