@@ -98,6 +98,12 @@ void TBaseVirtualTree::CreateParams(vcl::TCreateParams& Params)
     if (FBorderStyle == vcl::bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
+void TBaseVirtualTree::CreateWnd()
+{
+    vcl::TCustomControl::CreateWnd();
+    UpdateScrollBars(false);
+}
+
 void TBaseVirtualTree::SetBorderStyle(vcl::TBorderStyle Value)
 {
     if (FBorderStyle == Value) return;

@@ -292,6 +292,9 @@ public:
 
 protected:
     void CreateParams(vcl::TCreateParams& Params) override;
+    // A window made after the layout (a tree filled before it has one) gets the
+    // scroll information at once.
+    void CreateWnd() override;
     void Paint() override;
     void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
     void MouseMove(vcl::TShiftState Shift, int X, int Y) override;

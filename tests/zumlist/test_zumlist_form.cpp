@@ -115,6 +115,8 @@ TEST_F(ZumListForm, IsTheMainFormBoundToTheSharedSettings)
     ShowAndSettle();
     EXPECT_EQ(Form1->ClientWidth(), 235);
     EXPECT_EQ(Form1->ClientHeight(), 621);
+    // Nineteen members of 48 pixels overflow the list: its bar shows.
+    EXPECT_TRUE(Form1->sbListVb->Visible());
 }
 
 TEST_F(ZumListForm, BuildsSixGroupsFromTheGenerator)
@@ -197,6 +199,45 @@ TEST_F(ZumListForm, DoubleClickOpensAChatForAMemberOnly)
     Input().Click(g.X, g.Y).Wait(60).Click(g.X, g.Y);
     RunFor(600);
     EXPECT_EQ(opened.size(), 2u);
+}
+
+// The row colours: a group is tinted only while hot (never for focus), a member is
+// tinted when hot and more strongly when focused.
+TEST_F(ZumListForm, RowsShowHoverAndFocusColours)
+{
+    ShowAndSettle();
+    vtree::TBaseVirtualTree* t = Form1->vdtList;
+    auto rowColour = [&](vtree::PVirtualNode n) {
+        const rtl::TRect r = t->GetDisplayRect(n);
+        const rtl::TPoint p = t->ClientToScreen(rtl::TPoint{r.Right - 4, (r.Top + r.Bottom) / 2});
+        return Desktop().Capture().Pixel(p.X, p.Y) & 0xFFFFFF;
+    };
+    auto hover = [&](vtree::PVirtualNode n) {
+        const rtl::TPoint p = RowCentre(n);
+        Input().MoveTo(p.X, p.Y);
+        RunFor(100);
+    };
+    vtree::PVirtualNode member = Group(0)->Children[0].get(), other = Group(0)->Children[2].get();
+    t->SetFocusedNode(Group(0));
+    hover(other);
+    EXPECT_EQ(rowColour(Group(0)), 0xFFFFFFu);
+    EXPECT_EQ(rowColour(other), 0xEBF1DEu);
+    t->SetFocusedNode(member);
+    RunFor(50);
+    EXPECT_EQ(rowColour(member), 0xFCECAEu);
+
+    t->SetExpanded(Group(0), false);
+    hover(Group(2));
+    EXPECT_EQ(rowColour(Group(2)), 0xC4E2F8u);
+    EXPECT_EQ(rowColour(Group(3)), 0xFFFFFFu);
+}
+
+// The group pictures are read while the form is made: without them it is not made.
+TEST_F(ZumListSettings, AMissingGroupPictureStopsTheFriendList)
+{
+    vcl::Application->CreateForm(MainSkinRes);
+    EXPECT_THROW(vcl::Application->CreateForm(Form1), rtl::EFOpenError);
+    EXPECT_EQ(Form1, nullptr);
 }
 
 } // namespace
