@@ -49,11 +49,14 @@ TEST(ZumListProgram, StartsHeadlessShowsTheFriendListAndQuits)
 {
     const fs::path shot = fs::path(testing::TempDir()) / "zumlist_smoke.png";
     fs::remove(shot);
+    // Only the skin editor writes the settings file; starting the program does not.
+    const fs::path settings = fs::path(ZUMLIST_DIR) / "Skin" / "Config.xml";
+    const bool hadSettings = fs::exists(settings);
     const TRun run = RunProgram("--screenshot '" + shot.string() + "' --quit-after 400");
     std::printf("%s", run.Output.c_str()); // the start-up report
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_NE(run.Output.find("start-up: "), std::string::npos);
-    EXPECT_FALSE(fs::exists(fs::path(ZUMLIST_DIR) / "Skin" / "Config.xml"));
+    EXPECT_EQ(fs::exists(settings), hadSettings);
 
     gr32::TBitmap32 b;
     codecs::LoadPictureFile(shot.string(), b);
