@@ -2,13 +2,20 @@
 
 #include "core/uKelPictureDraw.h"
 #include "platform/gr32/Blend.h"
+#include "platform/gr32/BlendRow.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/WinSystem.h"
 #include "platform/win/Windows.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace kelskin {
 
@@ -494,32 +501,92 @@ inline uint32_t DivBy(uint32_t x, uint32_t n, uint64_t Inv)
     return n < 4096 ? uint32_t((uint64_t(x) * Inv) >> 32) : x / n;
 }
 
-// One box-filter pass over Count pixels of Stride bytes apart starting at P, the three
+// One box-filter pass over Count pixels of Stride bytes apart starting at P, the C
 // colour bytes at once; the window is clamped to the end pixels. Line receives a copy
 // of the pixels first, so the pass can write in place.
+template <int C>
 void BoxPass(uint8_t* P, ptrdiff_t Stride, int Count, int Radius, std::vector<uint8_t>& Line)
 {
     const uint32_t n = uint32_t(2 * Radius + 1);
     const uint64_t inv = ((uint64_t(1) << 32) + n - 1) / n;
     uint8_t* line = Line.data();
-    for (int i = 0; i < Count; ++i) std::memcpy(line + i * 3, P + i * Stride, 3);
+    for (int i = 0; i < Count; ++i) std::memcpy(line + i * C, P + i * Stride, C);
     const int last = Count - 1;
-    uint32_t s0 = uint32_t(Radius + 1) * line[0], s1 = uint32_t(Radius + 1) * line[1],
-             s2 = uint32_t(Radius + 1) * line[2];
+    uint32_t s[C];
+    for (int c = 0; c < C; ++c) s[c] = uint32_t(Radius + 1) * line[c];
     for (int i = 1; i <= Radius; ++i) {
-        const uint8_t* q = line + std::min(i, last) * 3;
-        s0 += q[0], s1 += q[1], s2 += q[2];
+        const uint8_t* q = line + std::min(i, last) * C;
+        for (int c = 0; c < C; ++c) s[c] += q[c];
     }
     uint8_t* out = P;
     for (int x = 0; x < Count; ++x, out += Stride) {
-        out[0] = uint8_t(DivBy(s0, n, inv));
-        out[1] = uint8_t(DivBy(s1, n, inv));
-        out[2] = uint8_t(DivBy(s2, n, inv));
-        const uint8_t* add = line + std::min(x + Radius + 1, last) * 3;
-        const uint8_t* sub = line + std::max(x - Radius, 0) * 3;
-        s0 += uint32_t(add[0]) - sub[0];
-        s1 += uint32_t(add[1]) - sub[1];
-        s2 += uint32_t(add[2]) - sub[2];
+        const uint8_t* add = line + std::min(x + Radius + 1, last) * C;
+        const uint8_t* sub = line + std::max(x - Radius, 0) * C;
+        for (int c = 0; c < C; ++c) {
+            out[c] = uint8_t(DivBy(s[c], n, inv));
+            s[c] += uint32_t(add[c]) - sub[c];
+        }
+    }
+}
+
+// Every row through Passes horizontal passes, then every column through Passes + 1
+// vertical ones, C bytes per pixel blurred (of Bpp).
+template <int C>
+void BlurRows(const std::vector<uint8_t*>& Rows, int W, int Bpp, int Radius, int Passes)
+{
+    const int h = int(Rows.size());
+    std::vector<uint8_t> line(size_t(std::max(W, h)) * C);
+    for (int pass = 0; pass < Passes; ++pass)
+        for (int y = 0; y < h; ++y) BoxPass<C>(Rows[size_t(y)], Bpp, W, Radius, line);
+    // Columns: gather each into a contiguous line, filter it, scatter it back.
+    std::vector<uint8_t> column(static_cast<size_t>(h) * C);
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < h; ++y) std::memcpy(&column[size_t(y) * C], Rows[size_t(y)] + x * Bpp, C);
+        for (int pass = 0; pass < std::max(Passes, 0) + 1; ++pass) BoxPass<C>(column.data(), C, h, Radius, line);
+        for (int y = 0; y < h; ++y) std::memcpy(Rows[size_t(y)] + x * Bpp, &column[size_t(y) * C], C);
+    }
+}
+
+// The widest radius the vector path takes: 2 x 7 + 1 samples still fit MeanBytes.
+constexpr int PlaneRadiusLimit = 7;
+
+// The same blur of a contiguous plane of H rows of W pixels of C bytes, through
+// MeanBytes: each output is the mean of its window's samples, read directly (the
+// window clamped to the edge pixels, as in BoxPass). Passes ping-pong between Plane
+// and a second buffer.
+void BlurPlane(std::vector<uint8_t>& Plane, int W, int H, int C, int Radius, int Passes)
+{
+    const int n = 2 * Radius + 1, L = W * C;
+    std::vector<uint8_t> other(Plane.size());
+    const uint8_t* src[2 * PlaneRadiusLimit + 1];
+    for (int pass = 0; pass < Passes; ++pass) {
+        for (int y = 0; y < H; ++y) {
+            const uint8_t* in = Plane.data() + size_t(y) * L;
+            uint8_t* out = other.data() + size_t(y) * L;
+            // Pixels whose whole window lies in the row, then the edge pixels.
+            const int inner = std::max(W - 2 * Radius, 0);
+            if (inner > 0) {
+                for (int k = 0; k < n; ++k) src[k] = in + k * C;
+                gr32::MeanBytes(src, n, out + Radius * C, inner * C);
+            }
+            for (int x = 0; x < W; ++x) {
+                if (inner > 0 && x == Radius) x += inner;
+                if (x >= W) break;
+                for (int c = 0; c < C; ++c) {
+                    uint32_t sum = 0;
+                    for (int k = -Radius; k <= Radius; ++k) sum += in[std::clamp(x + k, 0, W - 1) * C + c];
+                    out[x * C + c] = uint8_t(sum / uint32_t(n));
+                }
+            }
+        }
+        Plane.swap(other);
+    }
+    for (int pass = 0; pass < std::max(Passes, 0) + 1; ++pass) {
+        for (int y = 0; y < H; ++y) {
+            for (int k = 0; k < n; ++k) src[k] = Plane.data() + size_t(std::clamp(y + k - Radius, 0, H - 1)) * L;
+            gr32::MeanBytes(src, n, other.data() + size_t(y) * L, L);
+        }
+        Plane.swap(other);
     }
 }
 
@@ -533,24 +600,160 @@ void BoxBlur(vcl::TBitmap& Bitmap, int Radius, int Passes)
     // Rows are addressed one by one: their order in memory is the bitmap's business.
     std::vector<uint8_t*> rows(static_cast<size_t>(h));
     for (int y = 0; y < h; ++y) rows[size_t(y)] = Bitmap.ScanLine(y);
-    std::vector<uint8_t> line(size_t(std::max(w, h)) * 3);
-    for (int pass = 0; pass < Passes; ++pass)
-        for (int y = 0; y < h; ++y) BoxPass(rows[size_t(y)], bpp, w, Radius, line);
-    // Columns: gather each into a contiguous line, filter it, scatter it back.
-    std::vector<uint8_t> column(static_cast<size_t>(h) * 3);
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y) std::memcpy(&column[size_t(y) * 3], rows[size_t(y)] + x * bpp, 3);
-        for (int pass = 0; pass < std::max(Passes, 0) + 1; ++pass) BoxPass(column.data(), 3, h, Radius, line);
-        for (int y = 0; y < h; ++y) std::memcpy(rows[size_t(y)] + x * bpp, &column[size_t(y) * 3], 3);
+    if (Radius > PlaneRadiusLimit) {
+        BlurRows<3>(rows, w, bpp, Radius, Passes);
+    } else {
+        // The colour bytes gathered into one contiguous plane, blurred there.
+        std::vector<uint8_t> plane(size_t(w) * h * 3);
+        for (int y = 0; y < h; ++y) {
+            uint8_t* q = plane.data() + size_t(y) * w * 3;
+            if (bpp == 3) std::memcpy(q, rows[size_t(y)], size_t(w) * 3);
+            else for (int x = 0; x < w; ++x) std::memcpy(q + x * 3, rows[size_t(y)] + x * 4, 3);
+        }
+        BlurPlane(plane, w, h, 3, Radius, Passes);
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* q = plane.data() + size_t(y) * w * 3;
+            if (bpp == 3) std::memcpy(rows[size_t(y)], q, size_t(w) * 3);
+            else for (int x = 0; x < w; ++x) std::memcpy(rows[size_t(y)] + x * 4, q + x * 3, 3);
+        }
     }
     for (int y = 0; y < h; ++y) {
         uint8_t* p = rows[size_t(y)];
         for (int x = 0; x < w; ++x, p += bpp) {
-            const uint8_t g = uint8_t((int(p[0]) + p[1] + p[2]) / 3);
+            // Sums up to 765 divide by 3 exactly as (sum x 21846) >> 16.
+            const uint8_t g = uint8_t(((uint32_t(p[0]) + p[1] + p[2]) * 21846u) >> 16);
             p[0] = p[1] = p[2] = g;
         }
     }
 }
+
+namespace {
+
+constexpr int GlowRadius = 1, GlowPasses = 4;
+
+// The glow's mask of a text laid out in W x H: per pixel the red byte of the blurred,
+// greyed picture of the text in red on white (255 away from the text, 85 at a stroke's
+// core).
+std::vector<uint8_t> GlowMask(const vcl::TFont& Font, const rtl::String& Text, unsigned Format, int W, int H)
+{
+    TBitmap32 text;
+    text.SetSize(W, H);
+    text.FillRectS(0, 0, W, H, gr32::clWhite32);
+    text.Font()->Assign(const_cast<vcl::TFont*>(&Font));
+    text.Font()->SetColor(0x0000FF);
+    TRect box{0, 0, W, H};
+    text.Textout(box, Format, Text);
+    std::vector<uint8_t> mask(size_t(W) * H);
+    const TColor32* px = text.Bits();
+    uint32_t notGreyOnRed = 0;
+    for (size_t i = 0; i < mask.size(); ++i) {
+        const TColor32 c = px[i];
+        notGreyOnRed |= (~c & 0xFF0000u) | ((c >> 8 ^ c) & 0xFF);
+        mask[i] = uint8_t(c);
+    }
+    if (notGreyOnRed == 0) {
+        // Red stays 255 through the blur and green equals blue, so one channel is
+        // blurred in place of three and the grey step becomes (255 + 2 x that) div 3.
+        BlurPlane(mask, W, H, 1, GlowRadius, GlowPasses);
+        static const auto grey = [] {
+            std::array<uint8_t, 256> t{};
+            for (int v = 0; v < 256; ++v) t[size_t(v)] = uint8_t((255 + 2 * v) / 3);
+            return t;
+        }();
+        for (uint8_t& m : mask) m = grey[m];
+        return mask;
+    }
+    vcl::TBitmap full;
+    full.Assign(text, vcl::pf24bit);
+    BoxBlur(full, GlowRadius, GlowPasses);
+    for (int y = 0; y < H; ++y) {
+        const uint8_t* m = full.ScanLine(y);
+        for (int x = 0; x < W; ++x, m += 3) mask[size_t(y) * W + x] = m[2];
+    }
+    return mask;
+}
+
+// The masks drawn last. A label or caption repaints the same text in the same place
+// again and again; only the blend onto what lies under it changes.
+struct TGlowMaskEntry {
+    rtl::String Text, FontName;
+    int FontHeight, PixelsPerInch;
+    uint64_t FontStyle;
+    int FontCharset, FontPitch;
+    unsigned Format;
+    int W, H;
+    std::vector<uint8_t> Mask;
+    bool Matches(const vcl::TFont& f, const rtl::String& text, unsigned format, int w, int h) const
+    {
+        return W == w && H == h && Format == format && FontHeight == f.Height() && PixelsPerInch == f.PixelsPerInch &&
+               FontStyle == f.Style().Bits() && FontCharset == int(f.Charset()) && FontPitch == int(f.Pitch()) &&
+               Text == text && FontName == f.Name();
+    }
+};
+
+constexpr size_t GlowCacheEntries = 32;
+constexpr int64_t GlowCachePixels = 1 << 18; // larger masks are not kept
+
+const std::vector<uint8_t>& CachedGlowMask(const vcl::TFont& Font, const rtl::String& Text, unsigned Format, int W,
+                                           int H, std::vector<uint8_t>& Uncached)
+{
+    static std::vector<TGlowMaskEntry> cache; // most recently used first
+    for (size_t i = 0; i < cache.size(); ++i)
+        if (cache[i].Matches(Font, Text, Format, W, H)) {
+            std::rotate(cache.begin(), cache.begin() + long(i), cache.begin() + long(i) + 1);
+            return cache.front().Mask;
+        }
+    if (int64_t(W) * H > GlowCachePixels) {
+        Uncached = GlowMask(Font, Text, Format, W, H);
+        return Uncached;
+    }
+    if (cache.size() == GlowCacheEntries) cache.pop_back();
+    cache.insert(cache.begin(), TGlowMaskEntry{Text, Font.Name(), Font.Height(), Font.PixelsPerInch, Font.Style().Bits(),
+                                               int(Font.Charset()), int(Font.Pitch()), Format, W, H,
+                                               GlowMask(Font, Text, Format, W, H)});
+    return cache.front().Mask;
+}
+
+// Per colour byte: glow + ((background - glow) x m) shifted right by 8 (arithmetic).
+// The result always lies between glow and background, so it needs no clamping.
+inline uint32_t GlowChannel(uint32_t b, uint32_t g, uint32_t m)
+{
+    return uint32_t(int(g) + ((int(b) - int(g)) * int(m) >> 8));
+}
+
+void ApplyGlow(TColor32* P, const uint8_t* M, int Count, TColor32 Glow)
+{
+    const uint32_t gr = Glow >> 16 & 0xFF, gg = Glow >> 8 & 0xFF, gb = Glow & 0xFF;
+    int x = 0;
+#if defined(__SSE2__)
+    // Eight 16-bit lanes: (b - g) x 128 times m x 2 keeps the high half of the product
+    // exactly ((b - g) x m) >> 8, floor included, and both factors fit the lanes.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i glow = _mm_unpacklo_epi8(_mm_set1_epi32(int(Glow)), zero);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; x + 4 <= Count; x += 4) {
+        const __m128i bg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + x));
+        uint32_t m4;
+        std::memcpy(&m4, M + x, 4);
+        __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(m4)), zero); // m0..m3 in lanes 0..3
+        m = _mm_unpacklo_epi16(m, m);                                      // m0 m0 m1 m1 ...
+        const __m128i mlo = _mm_slli_epi16(_mm_unpacklo_epi32(m, m), 1);   // m0 x4, m1 x4
+        const __m128i mhi = _mm_slli_epi16(_mm_unpackhi_epi32(m, m), 1);   // m2 x4, m3 x4
+        const __m128i dlo = _mm_slli_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(bg, zero), glow), 7);
+        const __m128i dhi = _mm_slli_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(bg, zero), glow), 7);
+        const __m128i rlo = _mm_add_epi16(glow, _mm_mulhi_epi16(dlo, mlo));
+        const __m128i rhi = _mm_add_epi16(glow, _mm_mulhi_epi16(dhi, mhi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(P + x), _mm_or_si128(_mm_packus_epi16(rlo, rhi), opaque));
+    }
+#endif
+    for (; x < Count; ++x) {
+        const TColor32 b = P[x];
+        P[x] = 0xFF000000u | GlowChannel(b >> 16 & 0xFF, gr, M[x]) << 16 | GlowChannel(b >> 8 & 0xFF, gg, M[x]) << 8 |
+               GlowChannel(b & 0xFF, gb, M[x]);
+    }
+}
+
+} // namespace
 
 void DrawTextGlow(vcl::TCanvas& Canvas, const TRect& R, const rtl::String& Text, TColor GlowColor, unsigned Format)
 {
@@ -563,26 +766,10 @@ void DrawTextGlow(vcl::TCanvas& Canvas, const TRect& R, const rtl::String& Text,
     background.FillRectS(0, 0, w, h, gr32::clWhite32);
     background.Canvas()->CopyRect(TRect{0, 0, w, h}, &Canvas, R);
 
-    // The mask: red text on white; after the blur's grey step a stroke's core is 85
-    // and untouched white 255.
-    TBitmap32 text;
-    text.SetSize(w, h);
-    text.FillRectS(0, 0, w, h, gr32::clWhite32);
-    text.Font()->Assign(Canvas.Font());
-    text.Font()->SetColor(0x0000FF);
-    TRect box{0, 0, w, h};
-    text.Textout(box, Format, Text);
-    vcl::TBitmap mask;
-    mask.Assign(text, vcl::pf24bit);
-    BoxBlur(mask, 1, 4);
-
-    const TColor32 glow = gr32::Color32(GlowColor) | 0xFF000000u;
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* m = mask.ScanLine(y);
-        TColor32* p = background.ScanLine(y);
-        for (int x = 0; x < w; ++x, m += 3)
-            p[x] = gr32::BlendWeighted(glow, p[x] | 0xFF000000u, 255u - m[2]);
-    }
+    std::vector<uint8_t> uncached;
+    const std::vector<uint8_t>& mask = CachedGlowMask(*Canvas.Font(), Text, Format, w, h, uncached);
+    const TColor32 glow = gr32::Color32(GlowColor);
+    for (int y = 0; y < h; ++y) ApplyGlow(background.ScanLine(y), mask.data() + size_t(y) * w, w, glow);
     Canvas.StretchDrawBitmap32(R, background);
 }
 

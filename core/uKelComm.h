@@ -133,9 +133,13 @@ std::unique_ptr<vcl::TPngImage> StretchPngNinePart(const vcl::TPngImage& Src, in
 // - BoxBlur takes every row through ScanLine(y) (rows may lie in either order in
 //   memory), so a picture of one row or one column blurs like any other. A radius of 0
 //   or less leaves the picture untouched, colour included; so does an empty picture.
-// - DrawTextGlow mixes the glow into the background with the project's one blend
-//   formula, the blurred mask's coverage as weight: where the mask stayed white the
-//   background is left exactly as it was. A rectangle without area draws nothing.
+// - DrawTextGlow mixes the glow in with its own arithmetic, not the blend formula:
+//   glow + ((background - glow) x m) >> 8 per colour byte, m the blurred mask; so even
+//   where the mask stayed white a background brighter than the glow darkens by one.
+//   A rectangle without area draws nothing.
+// - The blurred mask depends only on the text, the font, the format and the size of
+//   the rectangle; the last few masks are kept, so drawing the same caption again
+//   costs only the mixing.
 
 // Red is the lowest byte, green the next, blue the third; system colours unresolved.
 void ColorToRGBBytes(TColor Color, uint8_t& R, uint8_t& G, uint8_t& B);

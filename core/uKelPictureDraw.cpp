@@ -1,12 +1,17 @@
 #include "core/uKelPictureDraw.h"
 
 #include "core/uKelComm.h"
+#include "platform/gr32/BlendRow.h"
 #include "platform/gr32/Transforms.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace kelskin {
 
@@ -140,39 +145,134 @@ void DrawScaledCover(const TBitmap32& Source, TBitmap32& Dest, float ExtraScale)
     Dest.Draw(int(x0), int(y0), scaled);
 }
 
-void AdjustBitmapHSL(TBitmap32& Bitmap, int DHue, int DSat, int DLight)
-{
-    const auto shift = [&](TColor32 rgb) {
+namespace {
+
+// The shift of one colour, by the byte-range HSL conversions.
+struct THSLShift {
+    int DHue, DSat, DLight;
+    TColor32 operator()(TColor32 rgb) const
+    {
         uint8_t h, s, l;
         gr32::RGBtoHSL(rgb, h, s, l);
         h = uint8_t(uint32_t(h) + uint32_t(DHue));
         const int64_t sat = DSat > 0 ? int64_t(s) + DSat : int64_t(s) + int64_t(s) * DSat / 100;
         const int64_t light = int64_t(l) + DLight;
-        return gr32::HSLtoRGB(h, uint8_t(std::clamp<int64_t>(sat, 0, 255)),
-                              uint8_t(std::clamp<int64_t>(light, 0, 255))) | 0xFF000000u;
-    };
-    // The result depends on the colour alone: remember recent ones (flat regions and
-    // repeating colours are the rule in skin pictures). Keys are 24-bit colours, so
-    // an all-ones key marks an empty slot.
-    constexpr size_t kSlots = 1024;
-    std::array<TColor32, kSlots> keys, values;
-    keys.fill(0xFFFFFFFFu);
-    TColor32 lastKey = 0xFFFFFFFFu, lastValue = 0;
-    TColor32* p = Bitmap.Bits();
-    TColor32* const end = p + size_t(Bitmap.Width()) * size_t(Bitmap.Height());
-    for (; p != end; ++p) {
-        const TColor32 rgb = *p & 0x00FFFFFFu;
-        if (rgb != lastKey) {
-            const size_t slot = (rgb * 2654435761u) >> 22;
-            if (keys[slot] != rgb) {
-                keys[slot] = rgb;
-                values[slot] = shift(rgb);
-            }
-            lastKey = rgb;
-            lastValue = values[slot];
-        }
-        *p = lastValue;
+        return gr32::HSLtoRGB(h, uint8_t(std::clamp<int64_t>(sat, 0, 255)), uint8_t(std::clamp<int64_t>(light, 0, 255))) |
+               0xFF000000u;
     }
+};
+
+#if defined(__SSE2__)
+
+// The operations the shift's lanes use, four and eight lanes wide.
+namespace lanes4 {
+#define KEL_HSL_FN
+using F = __m128;
+using I = __m128i;
+constexpr int Lanes = 4;
+inline F Set(float v) { return _mm_set1_ps(v); }
+inline F Zero() { return _mm_setzero_ps(); }
+inline F Add(F a, F b) { return _mm_add_ps(a, b); }
+inline F Sub(F a, F b) { return _mm_sub_ps(a, b); }
+inline F Mul(F a, F b) { return _mm_mul_ps(a, b); }
+inline F Max(F a, F b) { return _mm_max_ps(a, b); }
+inline F Min(F a, F b) { return _mm_min_ps(a, b); }
+inline F Eq(F a, F b) { return _mm_cmpeq_ps(a, b); }
+inline F Gt(F a, F b) { return _mm_cmpgt_ps(a, b); }
+inline F Lt(F a, F b) { return _mm_cmplt_ps(a, b); }
+inline F Ge(F a, F b) { return _mm_cmpge_ps(a, b); }
+inline F And(F a, F b) { return _mm_and_ps(a, b); }
+inline F AndNot(F mask, F b) { return _mm_andnot_ps(mask, b); }
+inline F Or(F a, F b) { return _mm_or_ps(a, b); }
+inline F Reciprocal(F a) { return _mm_rcp_ps(a); }
+inline F ToFloat(I a) { return _mm_cvtepi32_ps(a); }
+inline I TruncToInt(F a) { return _mm_cvttps_epi32(a); }
+inline F AsFloat(I a) { return _mm_castsi128_ps(a); }
+inline int MoveMask(F a) { return _mm_movemask_ps(a); }
+inline I SetI(int v) { return _mm_set1_epi32(v); }
+inline I ZeroI() { return _mm_setzero_si128(); }
+inline I AndI(I a, I b) { return _mm_and_si128(a, b); }
+inline I AndNotI(I mask, I b) { return _mm_andnot_si128(mask, b); }
+inline I OrI(I a, I b) { return _mm_or_si128(a, b); }
+inline I AddI(I a, I b) { return _mm_add_epi32(a, b); }
+inline I SubI(I a, I b) { return _mm_sub_epi32(a, b); }
+inline I EqI(I a, I b) { return _mm_cmpeq_epi32(a, b); }
+inline I GtI(I a, I b) { return _mm_cmpgt_epi32(a, b); }
+inline I ShrI(I a, int n) { return _mm_srli_epi32(a, n); }
+inline I SarI(I a, int n) { return _mm_srai_epi32(a, n); }
+inline I ShlI(I a, int n) { return _mm_slli_epi32(a, n); }
+inline I Mul16I(I a, I b) { return _mm_mullo_epi16(a, b); } // both below 2^16
+inline I Load(const TColor32* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store(TColor32* p, I v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+#include "core/uKelHSLLanes.inc"
+#undef KEL_HSL_FN
+} // namespace lanes4
+
+namespace lanes8 {
+#define KEL_HSL_FN __attribute__((target("avx2")))
+using F = __m256;
+using I = __m256i;
+constexpr int Lanes = 8;
+KEL_HSL_FN inline F Set(float v) { return _mm256_set1_ps(v); }
+KEL_HSL_FN inline F Zero() { return _mm256_setzero_ps(); }
+KEL_HSL_FN inline F Add(F a, F b) { return _mm256_add_ps(a, b); }
+KEL_HSL_FN inline F Sub(F a, F b) { return _mm256_sub_ps(a, b); }
+KEL_HSL_FN inline F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
+KEL_HSL_FN inline F Max(F a, F b) { return _mm256_max_ps(a, b); }
+KEL_HSL_FN inline F Min(F a, F b) { return _mm256_min_ps(a, b); }
+KEL_HSL_FN inline F Eq(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
+KEL_HSL_FN inline F Gt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+KEL_HSL_FN inline F Lt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+KEL_HSL_FN inline F Ge(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
+KEL_HSL_FN inline F And(F a, F b) { return _mm256_and_ps(a, b); }
+KEL_HSL_FN inline F AndNot(F mask, F b) { return _mm256_andnot_ps(mask, b); }
+KEL_HSL_FN inline F Or(F a, F b) { return _mm256_or_ps(a, b); }
+KEL_HSL_FN inline F Reciprocal(F a) { return _mm256_rcp_ps(a); }
+KEL_HSL_FN inline F ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
+KEL_HSL_FN inline I TruncToInt(F a) { return _mm256_cvttps_epi32(a); }
+KEL_HSL_FN inline F AsFloat(I a) { return _mm256_castsi256_ps(a); }
+KEL_HSL_FN inline int MoveMask(F a) { return _mm256_movemask_ps(a); }
+KEL_HSL_FN inline I SetI(int v) { return _mm256_set1_epi32(v); }
+KEL_HSL_FN inline I ZeroI() { return _mm256_setzero_si256(); }
+KEL_HSL_FN inline I AndI(I a, I b) { return _mm256_and_si256(a, b); }
+KEL_HSL_FN inline I AndNotI(I mask, I b) { return _mm256_andnot_si256(mask, b); }
+KEL_HSL_FN inline I OrI(I a, I b) { return _mm256_or_si256(a, b); }
+KEL_HSL_FN inline I AddI(I a, I b) { return _mm256_add_epi32(a, b); }
+KEL_HSL_FN inline I SubI(I a, I b) { return _mm256_sub_epi32(a, b); }
+KEL_HSL_FN inline I EqI(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
+KEL_HSL_FN inline I GtI(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
+KEL_HSL_FN inline I ShrI(I a, int n) { return _mm256_srli_epi32(a, n); }
+KEL_HSL_FN inline I SarI(I a, int n) { return _mm256_srai_epi32(a, n); }
+KEL_HSL_FN inline I ShlI(I a, int n) { return _mm256_slli_epi32(a, n); }
+KEL_HSL_FN inline I Mul16I(I a, I b) { return _mm256_mullo_epi16(a, b); } // both below 2^16
+KEL_HSL_FN inline I Load(const TColor32* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+KEL_HSL_FN inline void Store(TColor32* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+#include "core/uKelHSLLanes.inc"
+KEL_HSL_FN size_t ShiftPixelsAvx2(TColor32* P, size_t Count, int DHue, int DSat, int DLight, const THSLShift& Scalar)
+{
+    const size_t done = ShiftPixels(P, Count, DHue, DSat, DLight, Scalar);
+    _mm256_zeroupper();
+    return done;
+}
+#undef KEL_HSL_FN
+} // namespace lanes8
+
+#endif
+
+} // namespace
+
+void AdjustBitmapHSL(TBitmap32& Bitmap, int DHue, int DSat, int DLight)
+{
+    const THSLShift shift{DHue, DSat, DLight};
+    TColor32* p = Bitmap.Bits();
+    const size_t n = size_t(Bitmap.Width()) * size_t(Bitmap.Height());
+    size_t i = 0;
+#if defined(__SSE2__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && gr32::SimdPath() == gr32::spAvx2) i = lanes8::ShiftPixelsAvx2(p, n, DHue, DSat, DLight, shift);
+    else i = lanes4::ShiftPixels(p, n, DHue, DSat, DLight, shift);
+#endif
+    for (; i < n; ++i) p[i] = shift(p[i]);
     Bitmap.Changed();
 }
 

@@ -17,10 +17,9 @@
 //   as they did. An empty source or destination, or a scale that is not a positive finite
 //   number, draws nothing. Only the part of the scaled picture that lands in the
 //   destination is computed, so a large ExtraScale costs no more than the destination.
-// - AdjustBitmapHSL walks the pixels once, without allocating; a pixel repeating its
-//   predecessor's colour (flat regions) or one of a small cache of recent colours
-//   reuses its result, which is the same either way because the shift depends on the
-//   colour alone. Every pixel leaves opaque.
+// - AdjustBitmapHSL walks the pixels once, without allocating, four at a time in
+//   vector lanes that repeat the byte-range conversions' integer arithmetic exactly
+//   (a test compares them with the scalar conversions); every pixel leaves opaque.
 // - RoundFloatRect rounds halves to even and saturates at the integer range (NaN
 //   counts as 0), so far-off or broken coordinates never overflow.
 #pragma once

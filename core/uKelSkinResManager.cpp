@@ -2,10 +2,13 @@
 
 #include "core/uGR32_PNG.h"
 #include "core/uKelComm.h"
+#include "core/uKelPictureDraw.h"
 #include "core/uKelSkinResDM.h"
 #include "platform/vcl/GR32Loading.h"
 #include "platform/vcl/Streams.h"
 #include "platform/vcl/SysUtils.h"
+
+#include <cstring>
 
 namespace kelskin {
 
@@ -58,6 +61,53 @@ bool IsKelSkinDemo()
 TKelSkinResManager::TKelSkinResManager() : FRunTimeImageList(std::make_unique<TKelSkinImageList>(nullptr)) {}
 
 TKelSkinResManager::~TKelSkinResManager() = default;
+
+namespace {
+
+// A checksum of a picture's pixels, to tell whether a picture changed in place.
+uint64_t PixelChecksum(const gr32::TBitmap32& Image)
+{
+    // Four independent streams of two pixels each, so the multiplications overlap.
+    const gr32::TColor32* p = Image.Bits();
+    const size_t n = size_t(Image.Width()) * size_t(Image.Height());
+    uint64_t h[4] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u, 0x27D4EB2F165667C5u};
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int k = 0; k < 4; ++k) {
+            uint64_t w;
+            std::memcpy(&w, p + i + 2 * k, sizeof w);
+            h[k] = (h[k] ^ w) * 0x100000001B3u;
+        }
+    for (; i < n; ++i) h[i % 4] = (h[i % 4] ^ p[i]) * 0x100000001B3u;
+    return h[0] ^ (h[1] << 1) ^ (h[2] << 2) ^ (h[3] << 3) ^ n;
+}
+
+} // namespace
+
+TKelSkinImageRef TKelSkinResManager::GetShiftedImage(const TKelSkinImageRef& Source, int DHue, int DSat, int DLight)
+{
+    if (!Source) return nullptr;
+    if (FShift[0] != DHue || FShift[1] != DSat || FShift[2] != DLight) {
+        FShifted.clear();
+        FShift[0] = DHue;
+        FShift[1] = DSat;
+        FShift[2] = DLight;
+    }
+    const uint64_t content = PixelChecksum(*Source);
+    for (auto it = FShifted.begin(); it != FShifted.end(); ++it) {
+        const TKelSkinImageRef source = it->Source.lock();
+        if (source != Source) continue;
+        if (it->Width == Source->Width() && it->Height == Source->Height() && it->Content == content) return it->Image;
+        FShifted.erase(it); // the picture changed since
+        break;
+    }
+    auto shifted = std::make_shared<TKelSkinImage>();
+    shifted->Assign(*Source);
+    AdjustBitmapHSL(*shifted, DHue, DSat, DLight);
+    std::erase_if(FShifted, [](const TShiftedImage& e) { return e.Source.expired(); });
+    FShifted.push_back({Source, Source->Width(), Source->Height(), content, shifted});
+    return shifted;
+}
 
 TKelSkinImageList* TKelSkinResManager::ImageList() const
 {

@@ -34,6 +34,11 @@
 //   without that file it raises "Not found kelskin resource file in <folder>" and
 //   touches nothing. In KelSkinDemo changes call BuiltInListChanged (which does
 //   nothing) instead, and the install folder is read from the value "Path21".
+// - GetShiftedImage keeps the colour-shifted copies of one shift: the forms showing a
+//   picture under the current shift share one copy, made by the first that asks, and
+//   a request with another shift drops them all. A copy belongs to its source picture
+//   object and that picture's size and content, so a picture changed in place or
+//   freed is never answered with a stale copy.
 // - The store is created by the first call of KelSkinResManager() and freed by the
 //   module's finalization (FinalizeKelSkinResManager) in every edition, so a start-up
 //   after a shut-down begins with an empty cache.
@@ -43,7 +48,9 @@
 #include "core/uKelSkinIntf.h"
 #include "platform/vcl/Classes.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace kelskin {
 
@@ -70,6 +77,10 @@ public:
     TKelSkinImageRef GetImageByName(const TKelResID& ResID);
     // The cached picture of the file, loaded and cached first when needed.
     TKelSkinImageRef GetImageByFileName(const rtl::String& FileName);
+
+    // A copy of Source with AdjustBitmapHSL(DHue, DSat, DLight) applied, shared with
+    // every caller that asks for the same picture under the same shift; nil for nil.
+    TKelSkinImageRef GetShiftedImage(const TKelSkinImageRef& Source, int DHue, int DSat, int DLight);
 
     // Appends a built-in item with a copy of AImage (pixels and properties); its index.
     int AddRes(const gr32::TBitmap32& AImage, const TKelResID& ResID, const rtl::String& Description);
@@ -101,6 +112,14 @@ private:
     void ListChanged();
 
     std::unique_ptr<TKelSkinImageList> FRunTimeImageList;
+    struct TShiftedImage {
+        std::weak_ptr<TKelSkinImage> Source;
+        int Width, Height;
+        uint64_t Content;
+        TKelSkinImageRef Image;
+    };
+    std::vector<TShiftedImage> FShifted;
+    int FShift[3] = {0, 0, 0};
 };
 
 // The process-wide store, created on the first call; never nil.

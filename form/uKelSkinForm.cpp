@@ -1104,10 +1104,12 @@ void TKelSkinForm::BuildPictureBackground()
     }
     TUpdateScope bg(*FPictureBgBitmap), bk(*FPictureBkGraphic);
     if (P) {
-        FPictureBgBitmap->Assign(*P);
+        // Every form showing this picture under this shift shares one shifted copy.
+        FPictureBgBitmap->Assign(ShiftActive() ? *KelSkinResManager()->GetShiftedImage(P, HSB_H, HSB_S, HSB_B) : *P);
         FPictureBgBitmap->SetDrawMode(gr32::dmOpaque);
+    } else if (ShiftActive() && !FPictureBgBitmap->Empty()) {
+        AdjustBitmapHSL(*FPictureBgBitmap, HSB_H, HSB_S, HSB_B);
     }
-    if (ShiftActive() && !FPictureBgBitmap->Empty()) AdjustBitmapHSL(*FPictureBgBitmap, HSB_H, HSB_S, HSB_B);
     // Under a tiled image border the picture continues the border's tiles.
     int DX = 0, DY = 0;
     if (FImageBorder && FImageBorder->StretchKind() == skTile) {
@@ -1130,6 +1132,7 @@ void TKelSkinForm::FillPictureBkGraphic(int DX, int DY)
     TBitmap32& g = *FPictureBkGraphic;
     TUpdateScope scope(g);
     g.SetSize(std::max(FDestForm->Width(), 0) + 10, std::max(FDestForm->Height(), 0) + 10);
+    FStretchedTo = FFillStyle == mfsStretch ? rtl::TPoint{g.Width(), g.Height()} : rtl::TPoint{-1, -1};
     switch (FFillStyle) {
     case mfsBlur:
         g.Clear(vcl::ColorToColor32(vcl::TColor(FPictureBgColor)));
@@ -1158,8 +1161,10 @@ void TKelSkinForm::PaintClientBackground()
         if (FColorBkGraphic->Width() < W || FColorBkGraphic->Height() < H) FillColorBkGraphic(-std::max(FFramWidth, 0));
         source = FColorBkGraphic.get();
     } else {
-        if (FPictureBkGraphic->Width() < W || FPictureBkGraphic->Height() < H || FFillStyle == mfsStretch)
-            FillPictureBkGraphic(0, 0);
+        // A stretched picture follows the form's size; the other fills only need to cover it.
+        const bool stale = FFillStyle == mfsStretch ? FStretchedTo != rtl::TPoint{std::max(W, 0) + 10, std::max(H, 0) + 10}
+                                                    : FPictureBkGraphic->Width() < W || FPictureBkGraphic->Height() < H;
+        if (stale) FillPictureBkGraphic(0, 0);
         source = FPictureBkGraphic.get();
         X = -FFramWidth;
         Y = -FTitleHeight;

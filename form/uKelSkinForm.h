@@ -299,6 +299,9 @@ private:
     std::unique_ptr<gr32::TBitmap32> FPictureBgBitmap;
     std::unique_ptr<gr32::TBitmap32> FPictureBkGraphic;
     uint32_t FPictureBgColor = 0;
+    // The size FPictureBkGraphic holds the picture stretched to; (-1, -1) while it
+    // holds another fill. A stretched background is scaled again only when this changes.
+    rtl::TPoint FStretchedTo{-1, -1};
     int FFormIndex = 0;
     bool FActiveGradient = true;
     int FFormWidth = 0;

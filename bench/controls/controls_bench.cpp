@@ -1,6 +1,9 @@
 // Glow text, the box blur, a full repaint of a skinned form carrying skinned
-// controls and full repaints of a scroll bar, a track bar and a toolbar, each measured against the blended-draw reference in the same run: one
-// full-size dmBlend Draw of the area the operation produces. Glow text is drawn on
+// controls (in each background style, and with panels, a page control and a toolbar),
+// one step of the hue slider over three forms and full repaints of a scroll bar, a
+// track bar and a toolbar, each measured against the blended-draw reference in the
+// same run: one full-size dmBlend Draw of the area the operation produces. Glow text
+// is drawn on
 // every paint of every label and tab; a skin change repaints every control.
 //
 // Every benchmark reports megapixels per second of destination (counter "MPix/s");
@@ -19,8 +22,10 @@
 #include "controls/uKelSkinScrollBar.h"
 #include "controls/uKelSkinTabs.h"
 #include "core/uKelComm.h"
+#include "core/uKelSkinRes.h"
 #include "form/KelSkinStartup.h"
 #include "form/uKelSkinForm.h"
+#include "platform/codecs/Codecs.h"
 #include "platform/display/Headless.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinSystem.h"
@@ -31,7 +36,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 using namespace gr32;
 
@@ -81,6 +92,25 @@ void BM_DrawTextGlow_Caption(benchmark::State& state)
     const rtl::TRect r{10, 10, 10 + kCaptionW, 10 + kCaptionH};
     for (auto _ : state) {
         kelskin::DrawTextGlow(canvas, r, caption, 0x00FFFFFF, win::DT_LEFT | win::DT_VCENTER | win::DT_SINGLELINE);
+        benchmark::DoNotOptimize(pic.Bits());
+    }
+    SetPixels(state, double(kCaptionW) * kCaptionH);
+}
+
+// The same caption size, but a text the kept masks do not hold yet: the first paint.
+void BM_DrawTextGlow_CaptionFirst(benchmark::State& state)
+{
+    TBitmap32 pic = Backdrop(kCaptionW + 20, kCaptionH + 20);
+    vcl::TCanvas& canvas = *pic.Canvas();
+    canvas.Font()->SetName(u"Tahoma");
+    canvas.Font()->SetSize(9);
+    std::vector<rtl::String> captions;
+    for (int i = 0; i < 100; ++i) captions.push_back(u"Skinned caption " + vcl::IntToStr(1000 + i)); // 20 characters
+    const rtl::TRect r{10, 10, 10 + kCaptionW, 10 + kCaptionH};
+    size_t next = 0;
+    for (auto _ : state) {
+        kelskin::DrawTextGlow(canvas, r, captions[next], 0x00FFFFFF, win::DT_LEFT | win::DT_VCENTER | win::DT_SINGLELINE);
+        next = (next + 1) % captions.size();
         benchmark::DoNotOptimize(pic.Bits());
     }
     SetPixels(state, double(kCaptionW) * kCaptionH);
@@ -145,17 +175,72 @@ private:
 constexpr int kFormW = 800, kFormH = 600;
 
 void BM_BlendRef_Form(benchmark::State& state) { BlendRef(state, kFormW, kFormH); }
+void BM_BlendRef_ThreeForms(benchmark::State& state) { BlendRef(state, kFormW, 3 * kFormH); }
+
+// The background styles a form paints: the colour gradient, a tiled picture, a
+// picture stretched to cover the form.
+enum TBackground { bgColour, bgTiled, bgStretched };
+
+std::filesystem::path PictureDir()
+{
+    return std::filesystem::temp_directory_path() / ("kelskin_bench_" + std::to_string(getpid()));
+}
+
+// A picture file for the picture styles: soft diagonal colour bands, as a photo-like
+// background has.
+std::string PictureFile(int w, int h)
+{
+    const auto dir = PictureDir();
+    std::filesystem::create_directories(dir);
+    const auto file = dir / ("bg" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+    TBitmap32 p(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.SetPixel(x, y, 0xFF000000u | uint32_t((x + y) * 255 / (w + h)) << 16 | uint32_t(x * 255 / w) << 8 |
+                                 uint32_t(128 + (x * y) % 64));
+    const auto bytes = codecs::EncodePng(p);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return file.string();
+}
+
+// A skinned 800 x 600 form of one background style, not shown yet.
+struct TSkinnedForm {
+    vcl::TForm* Form;
+    kelskin::TKelSkinForm* Skin;
+};
+
+TSkinnedForm NewSkinnedForm(int offset, TBackground background, const std::string& picture)
+{
+    auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
+    form->SetBounds(10 + offset, 10 + offset, kFormW, kFormH);
+    auto* skin = new kelskin::TKelSkinForm(form);
+    skin->SetGradientHeight(300);
+    if (background != bgColour) {
+        skin->SetStyle(kelskin::ssPicture);
+        skin->SetFillStyle(background == bgTiled ? kelskin::mfsTile : kelskin::mfsStretch);
+        skin->SetCustomPicture(rtl::Utf8ToString(picture));
+    }
+    return {form, skin};
+}
+
+std::string PictureFor(TBackground background)
+{
+    return background == bgTiled ? PictureFile(128, 128) : background == bgStretched ? PictureFile(640, 480) : "";
+}
+
+void RemovePictures()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(PictureDir(), ignored);
+}
 
 // A skinned form with the controls Populate makes, repainted as a skin change does.
 template <class Populate>
-void FormRepaint(benchmark::State& state, Populate populate)
+void FormRepaint(benchmark::State& state, Populate populate, TBackground background = bgColour)
 {
     TLibrarySession session;
     {
-        auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
-        form->SetBounds(10, 10, kFormW, kFormH);
-        auto* skin = new kelskin::TKelSkinForm(form);
-        skin->SetGradientHeight(300);
+        const auto [form, skin] = NewSkinnedForm(0, background, PictureFor(background));
         populate(form);
         form->Show();
         for (int i = 0; i < 50; ++i) win::ProcessPendingMessages();
@@ -168,16 +253,60 @@ void FormRepaint(benchmark::State& state, Populate populate)
     state.counters["repaints/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_FormRepaint_20Controls(benchmark::State& state)
+void TwentyBoxes(vcl::TForm* form)
 {
-    FormRepaint(state, [](vcl::TForm* form) {
-        for (int i = 0; i < 20; ++i) {
-            auto* box = new TFramedBox(form);
-            box->SetParent(form);
-            box->SetBounds(10 + (i % 4) * 190, 10 + (i / 4) * 110, 180, 100);
-        }
-    });
+    for (int i = 0; i < 20; ++i) {
+        auto* box = new TFramedBox(form);
+        box->SetParent(form);
+        box->SetBounds(10 + (i % 4) * 190, 10 + (i / 4) * 110, 180, 100);
+    }
 }
+
+void BM_FormRepaint_20Controls(benchmark::State& state) { FormRepaint(state, TwentyBoxes); }
+void BM_FormRepaint_Tiled(benchmark::State& state)
+{
+    FormRepaint(state, TwentyBoxes, bgTiled);
+    RemovePictures();
+}
+void BM_FormRepaint_Stretched(benchmark::State& state)
+{
+    FormRepaint(state, TwentyBoxes, bgStretched);
+    RemovePictures();
+}
+
+// One step of the skin editor's hue slider: the shift changes and every open form
+// (three, each with 20 controls) rebuilds its background and repaints.
+void HueStep(benchmark::State& state, TBackground background)
+{
+    constexpr int kForms = 3;
+    {
+        TLibrarySession session;
+        const std::string picture = PictureFor(background);
+        std::vector<kelskin::TKelSkinForm*> skins;
+        for (int f = 0; f < kForms; ++f) {
+            const auto [form, skin] = NewSkinnedForm(20 * f, background, picture);
+            TwentyBoxes(form);
+            form->Show();
+            skins.push_back(skin);
+        }
+        for (int i = 0; i < 50; ++i) win::ProcessPendingMessages();
+        int hue = 0;
+        for (auto _ : state) {
+            hue = hue % 180 + 1;
+            kelskin::HSB_H = hue;
+            for (auto* skin : skins) skin->RefreshSkin();
+            for (int i = 0; i < 50; ++i) win::ProcessPendingMessages();
+        }
+        kelskin::HSB_H = 0;
+    }
+    RemovePictures();
+    SetPixels(state, double(kForms) * kFormW * kFormH);
+    state.counters["steps/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_HueStep_Colour(benchmark::State& state) { HueStep(state, bgColour); }
+void BM_HueStep_Tiled(benchmark::State& state) { HueStep(state, bgTiled); }
+void BM_HueStep_Stretched(benchmark::State& state) { HueStep(state, bgStretched); }
 
 // The library's own controls: four translucent panels, each holding a glowing label,
 // two push buttons and a tool button with a caption (20 controls).
@@ -330,11 +459,18 @@ void BM_ToolbarRepaint_FiveItems(benchmark::State& state)
 
 BENCHMARK(BM_BlendRef_Caption);
 BENCHMARK(BM_DrawTextGlow_Caption);
+BENCHMARK(BM_DrawTextGlow_CaptionFirst);
 BENCHMARK(BM_BlendRef_Blur);
 BENCHMARK(BM_BoxBlur_256x64);
 BENCHMARK(BM_BlendRef_Form)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormRepaint_20Controls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormRepaint_RealControls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormRepaint_Tiled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormRepaint_Stretched)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlendRef_ThreeForms)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HueStep_Colour)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HueStep_Tiled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HueStep_Stretched)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlendRef_ScrollBar);
 BENCHMARK(BM_ScrollBarRepaint_Page);
 BENCHMARK(BM_ScrollBarRepaint_HugePage);
@@ -344,11 +480,26 @@ BENCHMARK(BM_FormRepaint_PageControl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlendRef_Toolbar);
 BENCHMARK(BM_ToolbarRepaint_FiveItems);
 
+// Goals as time budgets: the area over the budget gives the MPix/s to reach.
 const std::vector<benchsupport::TRatioRow> kRatioRows = {
-    {"DrawTextGlow 20 chars 9 pt, 160x20", "BM_DrawTextGlow_Caption", "Draw dmBlend 160x20", "BM_BlendRef_Caption"},
-    {"BoxBlur 256x64, radius 1, 4 passes", "BM_BoxBlur_256x64", "Draw dmBlend 256x64", "BM_BlendRef_Blur"},
-    {"Skinned form 800x600 + 20 controls, repaint", "BM_FormRepaint_20Controls", "Draw dmBlend 800x600",
-     "BM_BlendRef_Form"},
+    {"DrawTextGlow 160x20, again (goal 5 us)", "BM_DrawTextGlow_Caption", "Draw dmBlend 160x20", "BM_BlendRef_Caption", 0,
+     160.0 * 20 / 5},
+    {"DrawTextGlow 160x20, first (goal 25 us)", "BM_DrawTextGlow_CaptionFirst", "Draw dmBlend 160x20",
+     "BM_BlendRef_Caption", 0, 160.0 * 20 / 25},
+    {"BoxBlur 256x64, r 1, 4 passes (goal 6 ns/px)", "BM_BoxBlur_256x64", "Draw dmBlend 256x64", "BM_BlendRef_Blur", 0,
+     1000.0 / 6},
+    {"Form 800x600 + 20 controls, repaint (1 ms)", "BM_FormRepaint_20Controls", "Draw dmBlend 800x600",
+     "BM_BlendRef_Form", 0, 800 * 600 / 1000.0},
+    {"  the same, tiled picture (1 ms)", "BM_FormRepaint_Tiled", "Draw dmBlend 800x600", "BM_BlendRef_Form", 0,
+     800 * 600 / 1000.0},
+    {"  the same, stretched picture (1 ms)", "BM_FormRepaint_Stretched", "Draw dmBlend 800x600", "BM_BlendRef_Form", 0,
+     800 * 600 / 1000.0},
+    {"Hue step, 3 forms, colour style (8 ms)", "BM_HueStep_Colour", "Draw dmBlend 800x1800", "BM_BlendRef_ThreeForms", 0,
+     3 * 800 * 600 / 8000.0},
+    {"  the same, tiled picture (12 ms)", "BM_HueStep_Tiled", "Draw dmBlend 800x1800", "BM_BlendRef_ThreeForms", 0,
+     3 * 800 * 600 / 12000.0},
+    {"  the same, stretched picture (16 ms)", "BM_HueStep_Stretched", "Draw dmBlend 800x1800", "BM_BlendRef_ThreeForms",
+     0, 3 * 800 * 600 / 16000.0},
     {"Skinned form 800x600 + panels, labels, buttons, repaint", "BM_FormRepaint_RealControls",
      "Draw dmBlend 800x600", "BM_BlendRef_Form"},
     {"Scroll bar 10x400, page, repaint", "BM_ScrollBarRepaint_Page", "Draw dmBlend 10x400", "BM_BlendRef_ScrollBar"},

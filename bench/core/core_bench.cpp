@@ -145,6 +145,21 @@ void Tiled(benchmark::State& state, TDrawMode mode)
 void BM_TiledAt_Blend(benchmark::State& s) { Tiled(s, dmBlend); }
 void BM_TiledAt_Opaque(benchmark::State& s) { Tiled(s, dmOpaque); }
 
+// ---- A form's picture background: 640 x 480 scaled to cover 810 x 610 -----------------
+
+void BM_ScaledCover_Form(benchmark::State& state)
+{
+    const TBitmap32 src = NoisePicture(640, 480);
+    TBitmap32 dst = Background(810, 610);
+    for (auto _ : state) {
+        kelskin::DrawScaledCover(src, dst, 0);
+        benchmark::ClobberMemory();
+    }
+    SetPixels(state, 810.0 * 610);
+}
+
+void BM_BlendRef_Form(benchmark::State& s) { BlendReference(s, SkinPicture(810, 610)); }
+
 // ---- The HSL shift of 1920 x 1080 -----------------------------------------------------
 
 void AdjustHSL(benchmark::State& state, const TBitmap32& original)
@@ -170,18 +185,21 @@ BENCHMARK(BM_NinePart_Opaque)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlendRef_Tiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiledAt_Blend)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiledAt_Opaque)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlendRef_Form)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaledCover_Form)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlendRef_Skin1920x1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdjustHSL_Skin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdjustHSL_Noise)->Unit(benchmark::kMillisecond);
 
 const std::vector<benchsupport::TRatioRow> kRatioRows = {
         {"DrawNinePart 20x26 -> 800x600, blended", "BM_NinePart_Blend", "Draw dmBlend, same pixels", "BM_BlendRef_NinePart"},
-        {"DrawNinePart 20x26 -> 800x600, blended linear", "BM_NinePart_BlendLinear", "Draw dmBlend, same pixels", "BM_BlendRef_NinePart"},
+        {"DrawNinePart 20x26 -> 800x600, blended linear", "BM_NinePart_BlendLinear", "Draw dmBlend, same pixels", "BM_BlendRef_NinePart", 1 / 1.5},
         {"DrawNinePart 20x26 -> 800x600, opaque", "BM_NinePart_Opaque", "Draw dmBlend, same pixels", "BM_BlendRef_NinePart"},
         {"DrawTiledAt 64x64 -> 1920x1080, blended", "BM_TiledAt_Blend", "Draw dmBlend, same pixels", "BM_BlendRef_Tiled"},
         {"DrawTiledAt 64x64 -> 1920x1080, opaque", "BM_TiledAt_Opaque", "Draw dmBlend, same pixels", "BM_BlendRef_Tiled"},
+        {"DrawScaledCover 640x480 -> 810x610", "BM_ScaledCover_Form", "Draw dmBlend 810x610", "BM_BlendRef_Form"},
         {"AdjustBitmapHSL 1920x1080, skin picture", "BM_AdjustHSL_Skin", "Draw dmBlend, same picture", "BM_BlendRef_Skin1920x1080"},
-        {"AdjustBitmapHSL 1920x1080, random colours", "BM_AdjustHSL_Noise", "Draw dmBlend, skin picture", "BM_BlendRef_Skin1920x1080"},
+        {"AdjustBitmapHSL 1920x1080, random colours", "BM_AdjustHSL_Noise", "Draw dmBlend, skin picture", "BM_BlendRef_Skin1920x1080", 0.1},
     };
 
 } // namespace

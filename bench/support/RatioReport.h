@@ -15,12 +15,16 @@
 
 namespace benchsupport {
 
-// One row of the table: our benchmark and its reference, by function name.
+// One row of the table: our benchmark and its reference, by function name, and what
+// it should reach: a ratio to the reference, or (for a time budget) MPix/s of its own
+// (0: no goal).
 struct TRatioRow {
     const char* What;
     const char* Ours;
     const char* RefLabel;
     const char* Ref;
+    double Goal = 0;
+    double GoalMPix = 0;
 };
 
 // Prints as usual and keeps each benchmark's MPix/s for the ratio table.
@@ -52,11 +56,14 @@ private:
 
 inline void PrintRatios(const char* title, const std::vector<TRatioRow>& rows, const RatioReporter& r)
 {
-    std::printf("\n%-48s %10s   %-28s %10s %8s\n", title, "MPix/s", "reference", "MPix/s", "ratio");
+    std::printf("\n%-48s %10s   %-28s %10s %8s   %s\n", title, "MPix/s", "reference", "MPix/s", "ratio", "goal");
     for (const auto& row : rows) {
         const double ours = r.Figure(row.Ours), ref = r.Figure(row.Ref);
         if (ours <= 0 || ref <= 0) continue;
-        std::printf("%-48s %10.0f   %-28s %10.0f %7.2fx\n", row.What, ours, row.RefLabel, ref, ours / ref);
+        std::printf("%-48s %10.0f   %-28s %10.0f %7.2fx", row.What, ours, row.RefLabel, ref, ours / ref);
+        if (row.Goal > 0) std::printf("   >= %.2fx %s", row.Goal, ours / ref >= row.Goal ? "met" : "NOT MET");
+        if (row.GoalMPix > 0) std::printf("   >= %.0f MPix/s %s", row.GoalMPix, ours >= row.GoalMPix ? "met" : "NOT MET");
+        std::printf("\n");
     }
 }
 

@@ -33,9 +33,55 @@ void LerpRowsScalar(const TColor32* row0, const TColor32* row1, uint32_t weight,
     for (int i = 0; i < count; ++i) dst[i] = BlendWeighted(row1[i], row0[i], weight);
 }
 
+void LerpRowsBlendScalar(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count,
+                         uint32_t masterAlpha)
+{
+    for (int i = 0; i < count; ++i) dst[i] = BlendPixel(BlendWeighted(row1[i], row0[i], weight), dst[i], masterAlpha);
+}
+
+void MeanBytesScalar(const uint8_t* const* src, int n, uint8_t* dst, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        uint32_t sum = 0;
+        for (int k = 0; k < n; ++k) sum += src[k][i];
+        dst[i] = uint8_t(sum / uint32_t(n));
+    }
+}
+
+namespace {
+
+// floor(s / n) = (s x ceil(65536 / n)) >> 16 for every s <= 255 n when n <= 16: the
+// multiplier's excess times s stays below 65536 / n.
+uint16_t MeanMultiplier(int n) { return uint16_t((65536 + n - 1) / n); }
+
+} // namespace
+
 #if GR32_SSE2
 
 namespace {
+
+void MeanBytesSse2(const uint8_t* const* src, int n, uint8_t* dst, int count)
+{
+    const __m128i zero = _mm_setzero_si128(), m = _mm_set1_epi16(int16_t(MeanMultiplier(n)));
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m128i lo = zero, hi = zero;
+        for (int k = 0; k < n; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src[k] + i));
+            lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(v, zero));
+            hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(v, zero));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(_mm_mulhi_epu16(lo, m), _mm_mulhi_epu16(hi, m)));
+        // The last partial block again as a whole one ending at count: its first
+        // bytes are computed twice, to the same values.
+        if (i + 16 < count && i + 32 > count) i = count - 32;
+    }
+    if (i < count) {
+        const uint8_t* rest[16];
+        for (int k = 0; k < n; ++k) rest[k] = src[k] + i;
+        MeanBytesScalar(rest, n, dst + i, count - i);
+    }
+}
 
 // Div255 of Blend.h on eight 16-bit lanes, each at most 65025. Rounding v / 255 to
 // nearest equals ((v + 128) * 257) >> 16 over that whole range (a test checks every
@@ -171,17 +217,23 @@ GR32_AVX2_FN inline __m256i Mix16(__m256i s, __m256i d, __m256i a, __m256i ia)
     return Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(d, ia), _mm256_mullo_epi16(s, a)));
 }
 
+// The same from the source already split into blue/red and green/alpha lanes.
 template <bool Full>
-GR32_AVX2_FN inline __m256i Blend8(__m256i s, __m256i d, __m256i master)
+GR32_AVX2_FN inline __m256i Blend8Split(__m256i srb, __m256i sga, __m256i d, __m256i master)
 {
     const __m256i even = _mm256_set1_epi16(0x00FF);
-    const __m256i sga = _mm256_srli_epi16(s, 8);
     __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sga, 0xF5), 0xF5);
     if (!Full) a = Div255x16(_mm256_mullo_epi16(a, master));
     const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
-    const __m256i rb = Mix16(_mm256_and_si256(s, even), _mm256_and_si256(d, even), a, ia);
+    const __m256i rb = Mix16(srb, _mm256_and_si256(d, even), a, ia);
     const __m256i ga = Mix16(sga, _mm256_srli_epi16(d, 8), a, ia);
     return _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
+}
+
+template <bool Full>
+GR32_AVX2_FN inline __m256i Blend8(__m256i s, __m256i d, __m256i master)
+{
+    return Blend8Split<Full>(_mm256_and_si256(s, _mm256_set1_epi16(0x00FF)), _mm256_srli_epi16(s, 8), d, master);
 }
 
 template <bool Full>
@@ -209,7 +261,125 @@ GR32_AVX2_FN void BlendLineAvx2(const TColor32* src, TColor32* dst, int count, u
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), Blend8<Full>(s0, d0, master));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), Blend8<Full>(s1, d1, master));
     }
-    BlendLineSse2<Full>(src + i, dst + i, count - i, masterAlpha);
+    if (i + 8 <= count) {
+        const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), Blend8<Full>(s0, d0, master));
+        i += 8;
+    }
+    if (i < count) {
+        // The last one to seven pixels through masked loads and stores, so narrow
+        // pieces (the edges of a nine-part picture) stay in vector code too.
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i s0 = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), lanes);
+        const __m256i d0 = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), lanes);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), lanes, Blend8<Full>(s0, d0, master));
+    }
+    // Dirty upper halves would slow every SSE instruction that runs after this.
+    _mm256_zeroupper();
+}
+
+GR32_AVX2_FN void MeanBytesAvx2(const uint8_t* const* src, int n, uint8_t* dst, int count)
+{
+    const __m256i zero = _mm256_setzero_si256(), m = _mm256_set1_epi16(int16_t(MeanMultiplier(n)));
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        __m256i lo = zero, hi = zero;
+        for (int k = 0; k < n; ++k) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src[k] + i));
+            lo = _mm256_add_epi16(lo, _mm256_unpacklo_epi8(v, zero));
+            hi = _mm256_add_epi16(hi, _mm256_unpackhi_epi8(v, zero));
+        }
+        // Unpacking and packing both work within 128-bit halves, so the bytes come
+        // back in their places.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_packus_epi16(_mm256_mulhi_epu16(lo, m), _mm256_mulhi_epu16(hi, m)));
+        if (i + 32 < count && i + 64 > count) i = count - 64; // the last partial block, overlapping
+    }
+    _mm256_zeroupper();
+    if (i < count) {
+        const uint8_t* rest[16];
+        for (int k = 0; k < n; ++k) rest[k] = src[k] + i;
+        MeanBytesSse2(rest, n, dst + i, count - i);
+    }
+}
+
+// Lanes of the first count - i of eight pixels, for masked loads and stores.
+GR32_AVX2_FN inline __m256i TailLanes(int left)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// BlendWeighted(b, a, w) of eight pixels.
+GR32_AVX2_FN inline __m256i Lerp8(__m256i a, __m256i b, __m256i w, __m256i iw)
+{
+    const __m256i even = _mm256_set1_epi16(0x00FF);
+    const __m256i rb = Mix16(_mm256_and_si256(b, even), _mm256_and_si256(a, even), w, iw);
+    const __m256i ga = Mix16(_mm256_srli_epi16(b, 8), _mm256_srli_epi16(a, 8), w, iw);
+    return _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
+}
+
+GR32_AVX2_FN void LerpRowsAvx2(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count)
+{
+    const __m256i w = _mm256_set1_epi16(int16_t(weight)), iw = _mm256_set1_epi16(int16_t(255 - weight));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row1 + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), Lerp8(a, b, w, iw));
+    }
+    if (i < count) {
+        const __m256i lanes = TailLanes(count - i);
+        const __m256i a = _mm256_maskload_epi32(reinterpret_cast<const int*>(row0 + i), lanes);
+        const __m256i b = _mm256_maskload_epi32(reinterpret_cast<const int*>(row1 + i), lanes);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), lanes, Lerp8(a, b, w, iw));
+    }
+    _mm256_zeroupper();
+}
+
+// The interpolated row blended straight onto the destination, in one pass.
+template <bool Full>
+GR32_AVX2_FN inline void LerpBlend8(__m256i a, __m256i b, __m256i w, __m256i iw, __m256i master, const TColor32* dst,
+                                    __m256i& out, bool& skip)
+{
+    // The interpolation stays in blue/red and green/alpha lanes for the blend.
+    const __m256i even = _mm256_set1_epi16(0x00FF);
+    const __m256i rb = Mix16(_mm256_and_si256(b, even), _mm256_and_si256(a, even), w, iw);
+    const __m256i ga = Mix16(_mm256_srli_epi16(b, 8), _mm256_srli_epi16(a, 8), w, iw);
+    // Clear or (at full master alpha) opaque runs need no blending.
+    const __m256i zero = _mm256_setzero_si256(), alphaLanes = _mm256_set1_epi32(0x00FF0000);
+    const __m256i alpha = _mm256_and_si256(ga, alphaLanes);
+    skip = _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1;
+    if (skip) return;
+    if (Full && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaLanes)) == -1)
+        out = _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
+    else
+        out = Blend8Split<Full>(rb, ga, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst)), master);
+}
+
+template <bool Full>
+GR32_AVX2_FN void LerpRowsBlendAvx2(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count,
+                                    uint32_t masterAlpha)
+{
+    const __m256i w = _mm256_set1_epi16(int16_t(weight)), iw = _mm256_set1_epi16(int16_t(255 - weight));
+    const __m256i master = _mm256_set1_epi16(int16_t(masterAlpha));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i out;
+        bool skip;
+        LerpBlend8<Full>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + i)),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row1 + i)), w, iw, master, dst + i, out, skip);
+        if (!skip) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    }
+    if (i < count) {
+        const __m256i lanes = TailLanes(count - i);
+        const __m256i a = _mm256_maskload_epi32(reinterpret_cast<const int*>(row0 + i), lanes);
+        const __m256i b = _mm256_maskload_epi32(reinterpret_cast<const int*>(row1 + i), lanes);
+        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), lanes);
+        const __m256i c = Lerp8(a, b, w, iw);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), lanes, Blend8<Full>(c, d, master));
+    }
+    _mm256_zeroupper();
 }
 
 } // namespace
@@ -269,10 +439,37 @@ void LerpRows(const TColor32* row0, const TColor32* row1, uint32_t weight, TColo
 {
     if (weight == 0) { std::copy(row0, row0 + count, dst); return; }
     if (weight == 255) { std::copy(row1, row1 + count, dst); return; }
+    if (count <= 0) return;
 #if GR32_SSE2
-    if (SimdPath() >= spSse2) return LerpRowsSse2(row0, row1, weight, dst, count);
+    const TSimdPath path = SimdPath();
+    if (path == spAvx2) return LerpRowsAvx2(row0, row1, weight, dst, count);
+    if (path == spSse2) return LerpRowsSse2(row0, row1, weight, dst, count);
 #endif
     LerpRowsScalar(row0, row1, weight, dst, count);
+}
+
+void LerpRowsBlend(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count,
+                   uint32_t masterAlpha)
+{
+    if (masterAlpha == 0 || count <= 0) return;
+    if (weight == 0) return BlendLine(row0, dst, count, masterAlpha);
+    if (weight == 255) return BlendLine(row1, dst, count, masterAlpha);
+#if GR32_SSE2
+    if (SimdPath() == spAvx2)
+        return masterAlpha == 255 ? LerpRowsBlendAvx2<true>(row0, row1, weight, dst, count, 255)
+                                  : LerpRowsBlendAvx2<false>(row0, row1, weight, dst, count, masterAlpha);
+    if (SimdPath() == spSse2) {
+        // Blocks small enough to stay in the first-level cache between the two passes.
+        TColor32 block[256];
+        for (int i = 0; i < count; i += 256) {
+            const int n = std::min(256, count - i);
+            LerpRowsSse2(row0 + i, row1 + i, weight, block, n);
+            BlendLine(block, dst + i, n, masterAlpha);
+        }
+        return;
+    }
+#endif
+    LerpRowsBlendScalar(row0, row1, weight, dst, count, masterAlpha);
 }
 
 void LerpLine(const TColor32* row, const int32_t* index, const uint8_t* weight, TColor32* dst, int count)
@@ -281,6 +478,17 @@ void LerpLine(const TColor32* row, const int32_t* index, const uint8_t* weight, 
     if (SimdPath() >= spSse2) return LerpLineSse2(row, index, weight, dst, count);
 #endif
     LerpLineScalar(row, index, weight, dst, count);
+}
+
+void MeanBytes(const uint8_t* const* src, int n, uint8_t* dst, int count)
+{
+    if (count <= 0) return;
+#if GR32_SSE2
+    const TSimdPath path = SimdPath();
+    if (path == spAvx2) return MeanBytesAvx2(src, n, dst, count);
+    if (path == spSse2) return MeanBytesSse2(src, n, dst, count);
+#endif
+    MeanBytesScalar(src, n, dst, count);
 }
 
 } // namespace gr32

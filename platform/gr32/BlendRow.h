@@ -2,7 +2,7 @@
 //
 // Drawing, fills and the resamplers spend their time here. Each kernel has a plain
 // scalar form that calls Blend.h directly, and the fast form (SSE2 16-bit lanes on
-// x86-64, AVX2 for BlendLine where the processor has it, chosen at run time; the
+// x86-64, AVX2 for BlendLine and LerpRows where the processor has it, chosen at run time; the
 // scalar form elsewhere) gives bit-identical results:
 // 16-bit lanes hold every intermediate of  (d * (255 - a) + s * a + 127) / 255  without
 // overflow, and Div255 is computed with the same shifts. Tests compare both on random data.
@@ -35,5 +35,19 @@ void LerpLineScalar(const TColor32* row, const int32_t* index, const uint8_t* we
 // The vertical step (after the horizontal one): dst[i] = BlendWeighted(row1[i], row0[i], weight).
 void LerpRows(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count);
 void LerpRowsScalar(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count);
+
+// The vertical step blended onto the destination in the same pass:
+//   dst[i] = BlendPixel(BlendWeighted(row1[i], row0[i], weight), dst[i], masterAlpha).
+void LerpRowsBlend(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count,
+                   uint32_t masterAlpha = 255);
+void LerpRowsBlendScalar(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count,
+                         uint32_t masterAlpha = 255);
+
+// The mean of n rows of bytes, for box filters: dst[i] = (src[0][i] + ... +
+// src[n-1][i]) div n for i < count, with 2 <= n <= 16 (the sums then fit 16-bit
+// lanes, and dividing by a multiplication is exact for them). dst must not overlap
+// the sources.
+void MeanBytes(const uint8_t* const* src, int n, uint8_t* dst, int count);
+void MeanBytesScalar(const uint8_t* const* src, int n, uint8_t* dst, int count);
 
 } // namespace gr32

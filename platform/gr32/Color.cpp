@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace gr32 {
@@ -83,6 +84,55 @@ TColor32 Color32(TColor color)
     return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
+namespace {
+
+// n / d rounded to nearest, halves to even - what the rounding of exact quotients
+// gives - for 0 <= n, 1 <= d <= 1530 and n x d <= 2^32. Division by a multiplication:
+// with Inv = ceil(2^32 / d) the error n x (Inv x d - 2^32) / (d x 2^32) stays below
+// 1 / d over that range, so the quotient is exact.
+struct TReciprocals {
+    uint64_t Inv[1531] = {};
+    constexpr TReciprocals()
+    {
+        for (uint64_t d = 1; d < 1531; ++d) Inv[d] = ((uint64_t(1) << 32) + d - 1) / d;
+    }
+};
+constexpr TReciprocals kReciprocals;
+
+inline int DivRoundEven(uint32_t n, uint32_t d, uint32_t& remainder)
+{
+    const uint32_t q = uint32_t((uint64_t(n) * kReciprocals.Inv[d]) >> 32);
+    remainder = n - q * d;
+    return int(q + (2 * remainder > d || (2 * remainder == d && (q & 1))));
+}
+
+inline int DivRoundEven(uint32_t n, uint32_t d)
+{
+    uint32_t remainder;
+    return DivRoundEven(n, d, remainder);
+}
+
+// The hue of a colour whose exact hue lies halfway between two steps, where the
+// several roundings of the floating-point sector arithmetic decide which step: kept
+// as that arithmetic, so every colour keeps the hue it always had.
+uint8_t HalfwayHue(int r, int g, int b, int mx, int chroma)
+{
+    double sector;
+    if (mx == r) sector = double(g - b) / chroma;
+    else if (mx == g) sector = double(b - r) / chroma + 2;
+    else sector = double(r - g) / chroma + 4;
+    if (sector < 0) sector += 6;
+    return uint8_t(rtl::Round(sector * 255.0 / 6.0));
+}
+
+} // namespace
+
+// Integer arithmetic throughout: each rounding of the quotients happens once, to
+// nearest with halves to even, as in exact arithmetic. The saturation, chroma and
+// middle-channel quotients cannot land halfway where the old floating-point
+// formulas rounded differently (their divisors are odd or a single exact division
+// did it); the hue can, and those colours take HalfwayHue. A test compares every
+// one of the 2^24 inputs of each direction with the floating-point formulas.
 void RGBtoHSL(TColor32 rgb, uint8_t& h, uint8_t& s, uint8_t& l)
 {
     const int r = RedComponent(rgb), g = GreenComponent(rgb), b = BlueComponent(rgb);
@@ -95,30 +145,35 @@ void RGBtoHSL(TColor32 rgb, uint8_t& h, uint8_t& s, uint8_t& l)
         s = 0;
         return;
     }
-    s = uint8_t(rtl::Round(double(chroma) * 255.0 / ChromaCapacity(lightness)));
-    double sector;
-    if (mx == r) sector = double(g - b) / chroma;
-    else if (mx == g) sector = double(b - r) / chroma + 2;
-    else sector = double(r - g) / chroma + 4;
-    if (sector < 0) sector += 6;
-    h = uint8_t(rtl::Round(sector * 255.0 / 6.0));
+    s = uint8_t(DivRoundEven(uint32_t(chroma) * 255, uint32_t(ChromaCapacity(lightness))));
+    // The hue in sixths of the circle, times chroma.
+    int sector;
+    if (mx == r) sector = g - b < 0 ? g - b + 6 * chroma : g - b;
+    else if (mx == g) sector = b - r + 2 * chroma;
+    else sector = r - g + 4 * chroma;
+    uint32_t remainder;
+    const uint32_t d = uint32_t(6 * chroma);
+    const int hue = DivRoundEven(uint32_t(sector) * 255, d, remainder);
+    h = 2 * remainder == d ? HalfwayHue(r, g, b, mx, chroma) : uint8_t(hue);
 }
 
 TColor32 HSLtoRGB(uint8_t h, uint8_t s, uint8_t l)
 {
-    const int chroma = int(rtl::Round(double(s) * ChromaCapacity(l) / 255.0));
+    const int chroma = DivRoundEven(uint32_t(s) * uint32_t(ChromaCapacity(l)), 255);
     // max + min must have the parity of max - min; of the two sums l may stand for,
     // take the one that fits.
     const int sum = (2 * l - chroma) % 2 == 0 ? 2 * l : 2 * l - 1;
     const int mx = std::clamp((sum + chroma) / 2, 0, 255);
     const int mn = std::clamp((sum - chroma) / 2, 0, 255);
-    double sector = h * 6.0 / 255.0;
-    if (sector >= 6) sector -= 6;
-    // The middle channel's distance from min, by how far the hue lies inside its sector.
-    const double x = (mx - mn) * (1.0 - std::fabs(std::fmod(sector, 2.0) - 1.0));
-    const int mid = mn + int(rtl::Round(x));
+    // The hue in 255ths of a sixth of the circle; h = 255 is a full turn, back at 0.
+    const int turn = h == 255 ? 0 : 6 * h;
+    const int sector = turn / 255;
+    // The middle channel's distance from min, by how far the hue lies inside its
+    // pair of sectors: 0 at the pair's ends, full in its middle.
+    const int within = turn % 510;
+    const int mid = mn + DivRoundEven(uint32_t((mx - mn) * (255 - std::abs(within - 255))), 255);
     int r, g, b;
-    switch (int(sector)) {
+    switch (sector) {
     case 0: r = mx; g = mid; b = mn; break;
     case 1: r = mid; g = mx; b = mn; break;
     case 2: r = mn; g = mx; b = mid; break;

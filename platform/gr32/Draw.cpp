@@ -29,18 +29,51 @@ struct NearestAxis {
 
 __int128 FloorDiv(__int128 num, __int128 den) { return num >= 0 ? num / den : -((-num + den - 1) / den); }
 
+// floor(num_k / den) for num_k = num_0 + k x step, k = 0, 1, 2 ...: one wide division
+// for the start, then each step adds its quotient and remainder and carries. Far-off
+// rectangles make num_0 large, so it is 128 bits wide; the steps stay within 64.
+class TFloorSteps {
+public:
+    TFloorSteps(__int128 num0, int64_t step, int64_t den) : FDen(den), FStepQ(step / den), FStepR(step % den)
+    {
+        const __int128 q = FloorDiv(num0, den);
+        FQ = int64_t(q);
+        FR = int64_t(num0 - q * den);
+    }
+    int64_t Quotient() const { return FQ; }
+    int64_t Remainder() const { return FR; } // 0 <= Remainder < den
+    // Remainder went down by den during the last Next (the quotient carried).
+    bool Carried() const { return FCarried; }
+    void Next()
+    {
+        FQ += FStepQ;
+        FR += FStepR;
+        FCarried = FR >= FDen;
+        if (FCarried) {
+            FR -= FDen;
+            ++FQ;
+        }
+    }
+
+private:
+    int64_t FDen, FStepQ, FStepR, FQ, FR;
+    bool FCarried = false;
+};
+
 bool MapNearest(int dstStart, int dstLen, int dstLimit, int srcStart, int srcLen, int srcLimit, bool mirror,
                 NearestAxis& m)
 {
     int lo = std::max(dstStart, 0);
     int hi = int(std::min<int64_t>(int64_t(dstStart) + dstLen, dstLimit));
     m.src.clear();
-    for (int d = lo; d < hi; ++d) {
-        const int64_t i = int64_t(d) - dstStart;
-        // 128 bits: far-off rectangles must not overflow.
-        int64_t j = int64_t((__int128(2) * i + 1) * srcLen / (2 * int64_t(dstLen)));
-        if (mirror) j = srcLen - 1 - j;
-        m.src.push_back(int32_t(std::clamp<int64_t>(srcStart + j, -1, int64_t(srcLimit))));
+    if (lo < hi) {
+        m.src.reserve(size_t(hi - lo));
+        // j = (2i + 1) x srcLen / (2 x dstLen) for i = d - dstStart, stepped along d.
+        TFloorSteps j((__int128(2) * (int64_t(lo) - dstStart) + 1) * srcLen, 2 * int64_t(srcLen), 2 * int64_t(dstLen));
+        for (int d = lo; d < hi; ++d, j.Next()) {
+            const int64_t k = mirror ? srcLen - 1 - j.Quotient() : j.Quotient();
+            m.src.push_back(int32_t(std::clamp<int64_t>(srcStart + k, -1, int64_t(srcLimit))));
+        }
     }
     // The source picture is an interval and the map is monotonic: trim both ends.
     size_t first = 0, last = m.src.size();
@@ -68,14 +101,33 @@ void MapLinear(const NearestAxis& nearest, int dstStart, int dstLen, int srcStar
     const int64_t den = 2 * int64_t(dstLen);
     m.index.resize(nearest.src.size());
     m.weight.resize(nearest.src.size());
+    if (nearest.src.empty()) return;
+    // The position: (centre - 0.5) x den = (2i + 1) x srcLen - dstLen; its floor gives
+    // the left neighbour and its remainder rem the weight (rem x 510 + den) / (2 x den),
+    // stepped along as well: when rem grows by the step's remainder the weight's
+    // numerator grows by 510 times that, and when rem carries it drops by 510 x den,
+    // which is exactly 255 weights.
+    const int64_t i0 = int64_t(nearest.dstLo) - dstStart;
+    TFloorSteps pos((__int128(2) * i0 + 1) * srcLen - dstLen, 2 * int64_t(srcLen), den);
+    const int64_t wDen = 2 * den;
+    const int64_t wStep = ((2 * int64_t(srcLen)) % den) * 510;
+    const int64_t wStepQ = wStep / wDen, wStepR = wStep % wDen;
+    const int64_t w0 = pos.Remainder() * 510 + den;
+    int64_t wq = w0 / wDen, wr = w0 % wDen;
     for (size_t k = 0; k < nearest.src.size(); ++k) {
-        const int64_t i = int64_t(nearest.dstLo) + int64_t(k) - dstStart;
-        const __int128 num = (__int128(2) * i + 1) * srcLen - dstLen; // (centre - 0.5) * den
-        const __int128 q = FloorDiv(num, den);
-        const int64_t rem = int64_t(num - q * den);
-        // The pixel lies in the source, so q is a small offset from srcStart.
-        int64_t s = srcStart + int64_t(q);
-        int64_t w = (rem * 510 + den) / (2 * den);
+        if (k > 0) {
+            pos.Next();
+            wq += wStepQ;
+            wr += wStepR;
+            if (wr >= wDen) {
+                wr -= wDen;
+                ++wq;
+            }
+            if (pos.Carried()) wq -= 255;
+        }
+        // The pixel lies in the source, so the quotient is a small offset from srcStart.
+        int64_t s = srcStart + pos.Quotient();
+        int64_t w = wq;
         if (s < clipLo) { s = clipLo; w = 0; }
         else if (s >= clipHi - 1) { s = clipHi - 1; w = 0; }
         m.index[k] = int32_t(s - clipLo);
@@ -114,7 +166,7 @@ void StretchLinear(TBitmap32& dst, const NearestAxis& cols, const NearestAxis& r
     const int sw = clip.Width();
     // Source rows interpolated horizontally, kept while the destination rows still
     // fall between the same two of them (every row when enlarging a small picture).
-    std::vector<TColor32> padded(size_t(sw) + 1), upper(n), lower(n), out(blend ? n : 0);
+    std::vector<TColor32> padded(size_t(sw) + 1), upper(n), lower(n);
     int upperRow = -1, lowerRow = -1;
     auto horizontal = [&](int sy, std::vector<TColor32>& into) {
         std::memcpy(padded.data(), src.PixelPtr(clip.Left, sy), size_t(sw) * sizeof(TColor32));
@@ -142,8 +194,7 @@ void StretchLinear(TBitmap32& dst, const NearestAxis& cols, const NearestAxis& r
         } else if (w == 0) {
             BlendLine(upper.data(), d, n, master);
         } else {
-            LerpRows(upper.data(), lower.data(), w, out.data(), n);
-            BlendLine(out.data(), d, n, master);
+            LerpRowsBlend(upper.data(), lower.data(), w, d, n, master);
         }
     }
 }

@@ -1,10 +1,13 @@
 #include "Transforms.h"
 
 #include "Blend.h"
+#include "BlendRow.h"
 #include "platform/base/SysUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 namespace gr32 {
 
@@ -83,6 +86,107 @@ TColor32 Sample(const TBitmap32& src, const TRect& area, TPixelAccessMode mode, 
 
 uint32_t Weight(double fraction) { return uint32_t(std::clamp<int64_t>(rtl::Round(fraction * 255), 0, 255)); }
 
+// Where one destination column (or row) samples: the mapped centre's pixel, and for
+// the linear resampler the left (upper) neighbour of the pair and the weight.
+struct TAxisSample {
+    bool Inside = false;
+    int Pixel = 0;
+    int Low = 0;
+    uint32_t Weight = 0;
+};
+
+TAxisSample AxisSample(double p, double lo, double hi, int areaLo, int areaHi)
+{
+    TAxisSample a;
+    if (!(p >= lo && p < hi)) return a;
+    a.Pixel = FloorToInt(p);
+    a.Inside = a.Pixel >= areaLo && a.Pixel < areaHi;
+    const double f = p - 0.5;
+    a.Low = FloorToInt(f);
+    a.Weight = Weight(f - a.Low);
+    return a;
+}
+
+// Transform without rotation or shear: the inverse mapping of a pixel centre splits
+// into one of its column and one of its row (the same floating-point expressions as
+// ReverseTransform, so the same samples), each computed once. Linear sampling then
+// interpolates whole rows - across first, then between the two rows - with the blend
+// row kernels, which give exactly the per-pixel BlendWeighted results. Master 256
+// means copy.
+void TransformAxisAligned(TBitmap32& dst, const TBitmap32& src, const TAffineTransformation& t, const TRect& area,
+                          const TRect& target, bool linear, TPixelAccessMode mode, uint32_t master)
+{
+    const TFloatRect& sr = t.SrcRect;
+    const double det = t.A * t.E - t.B * t.D;
+    const int n = target.Right - target.Left;
+    std::vector<TAxisSample> cols(static_cast<size_t>(n));
+    for (int x = target.Left; x < target.Right; ++x) {
+        const double px = x + 0.5 - t.C;
+        cols[size_t(x - target.Left)] = AxisSample((t.E * px - t.B * 0.0) / det, sr.Left, sr.Right, area.Left, area.Right);
+    }
+    // Source rows widened by one pixel each side, as the resampler sees them (edges by
+    // the access mode); the pair of rows x0, x0 + 1 is then at index x0 - area.Left + 1.
+    const int aw = area.Right - area.Left;
+    std::vector<int32_t> index(static_cast<size_t>(n));
+    std::vector<uint8_t> weight(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const TAxisSample& c = cols[size_t(i)];
+        index[size_t(i)] = !c.Inside ? 0 : linear ? c.Low - area.Left + 1 : c.Pixel - area.Left;
+        weight[size_t(i)] = uint8_t(cols[size_t(i)].Weight);
+    }
+    std::vector<TColor32> wide(static_cast<size_t>(aw) + 3);
+    const auto widen = [&](int y) {
+        wide[0] = Sample(src, area, mode, area.Left - 1, y);
+        if (y >= area.Top && y < area.Bottom) std::copy(src.PixelPtr(area.Left, y), src.PixelPtr(area.Left, y) + aw, wide.data() + 1);
+        else for (int x = 0; x < aw; ++x) wide[size_t(x) + 1] = Sample(src, area, mode, area.Left + x, y);
+        wide[size_t(aw) + 1] = Sample(src, area, mode, area.Right, y);
+        wide[size_t(aw) + 2] = wide[size_t(aw) + 1];
+    };
+    // The runs of columns that sample inside: one, as the mapping is monotonic.
+    std::vector<std::pair<int, int>> runs;
+    for (int i = 0; i < n;) {
+        if (!cols[size_t(i)].Inside) { ++i; continue; }
+        const int start = i;
+        while (i < n && cols[size_t(i)].Inside) ++i;
+        runs.emplace_back(start, i);
+    }
+    if (runs.empty()) return;
+    // Rows interpolated across, kept while successive destination rows share them.
+    std::vector<TColor32> upper(static_cast<size_t>(n)), lower(static_cast<size_t>(n)), row(static_cast<size_t>(n));
+    int upperY = INT32_MIN, lowerY = INT32_MIN;
+    const auto across = [&](int y, std::vector<TColor32>& out, int& outY) {
+        if (outY == y) return;
+        widen(y);
+        const int l = runs.front().first, r = runs.back().second;
+        LerpLine(wide.data(), index.data() + l, weight.data() + l, out.data() + l, r - l);
+        outY = y;
+    };
+    for (int y = target.Top; y < target.Bottom; ++y) {
+        const double py = y + 0.5 - t.F;
+        const TAxisSample s = AxisSample((t.A * py - t.D * 0.0) / det, sr.Top, sr.Bottom, area.Top, area.Bottom);
+        if (!s.Inside) continue;
+        TColor32* d = dst.PixelPtr(target.Left, y);
+        if (linear && lowerY == s.Low) { // moving down: the lower row becomes the upper one
+            std::swap(upper, lower);
+            std::swap(upperY, lowerY);
+        }
+        for (const auto& [l, r] : runs) {
+            if (!linear) {
+                const TColor32* from = src.PixelPtr(area.Left, s.Pixel);
+                for (int i = l; i < r; ++i) row[size_t(i)] = from[index[size_t(i)]];
+            } else {
+                across(s.Low, upper, upperY);
+                across(s.Low + 1, lower, lowerY);
+                if (master == 256) LerpRows(upper.data() + l, lower.data() + l, s.Weight, d + l, r - l);
+                else LerpRowsBlend(upper.data() + l, lower.data() + l, s.Weight, d + l, r - l, master);
+                continue;
+            }
+            if (master == 256) std::copy(row.data() + l, row.data() + r, d + l);
+            else BlendLine(row.data() + l, d + l, r - l, master);
+        }
+    }
+}
+
 } // namespace
 
 void Transform(TBitmap32& dst, const TBitmap32& src, const TAffineTransformation& t)
@@ -109,6 +213,11 @@ void Transform(TBitmap32& dst, const TBitmap32& src, const TAffineTransformation
     if (blend && master == 0) return;
     const bool linear = dynamic_cast<const TLinearResampler*>(&src.Resampler()) != nullptr;
     const TPixelAccessMode mode = src.Resampler().PixelAccessMode;
+    if (t.B == 0 && t.D == 0) {
+        TransformAxisAligned(dst, src, t, area, target, linear, mode, blend ? master : 256);
+        dst.Changed();
+        return;
+    }
     for (int y = target.Top; y < target.Bottom; ++y) {
         for (int x = target.Left; x < target.Right; ++x) {
             const TFloatPoint p = t.ReverseTransform({x + 0.5, y + 0.5});

@@ -1,10 +1,12 @@
 // Drawing onto DCs: fills, lines, pixels and the blits.
-#include "platform/gr32/Blend.h"
+#include "platform/gr32/BlendRow.h"
 #include "platform/win/Internal.h"
 #include "platform/win/WinGdi.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace win {
 
@@ -209,16 +211,32 @@ COLORREF GetPixel(HDC hdc, int x, int y)
 
 namespace {
 
-// The source pixels a blit reads, copied first so that a blit within one surface
-// reads what was there before it started.
-struct TSource {
-    std::vector<TColor32> Pixels;
-    int Width = 0;
-    int Height = 0;
-    TRect Area; // source surface coordinates of Pixels' (0, 0)
-    TRect Bounds;
+bool Overlaps(const TPixels& a, const TPixels& b)
+{
+    const auto span = [](const TPixels& p, const TColor32*& lo, const TColor32*& hi) {
+        const TColor32* first = p.Row(0);
+        const TColor32* last = p.Row(p.Height - 1);
+        lo = std::min(first, last);
+        hi = std::max(first, last) + p.Width;
+    };
+    const TColor32 *alo, *ahi, *blo, *bhi;
+    span(a, alo, ahi);
+    span(b, blo, bhi);
+    return std::less<const TColor32*>()(alo, bhi) && std::less<const TColor32*>()(blo, ahi);
+}
 
-    bool Load(HDC src, int x, int y, int w, int h)
+// The source pixels a blit reads: read in place from another surface, or from a copy
+// of the part it reads when the blit stays within one surface, so that it reads what
+// was there before it started.
+struct TSource {
+    TRect Area;   // the source rectangle, in source surface coordinates
+    TRect Bounds; // the source surface
+    const TColor32* Base = nullptr;
+    ptrdiff_t Stride = 0;
+    TPoint BaseAt; // the surface point Base holds
+    std::vector<TColor32> Copy;
+
+    bool Load(HDC src, int x, int y, int w, int h, const TPixels& target)
     {
         TDC* dc = FindDC(src);
         TPixels px;
@@ -227,18 +245,20 @@ struct TSource {
         Area = rtl::Bounds(x + origin.X + dc->S.ViewportOrg.X - dc->S.WindowOrg.X,
                            y + origin.Y + dc->S.ViewportOrg.Y - dc->S.WindowOrg.Y, w, h);
         Bounds = rtl::Rect(0, 0, px.Width, px.Height);
-        Width = w;
-        Height = h;
-        Pixels.assign(static_cast<size_t>(w) * h, 0);
-        Valid.assign(static_cast<size_t>(w) * h, 0);
         TRect in;
         if (!rtl::IntersectRect(in, Area, Bounds)) return true;
+        if (!Overlaps(px, target)) {
+            Base = px.Bits;
+            Stride = px.Stride;
+            BaseAt = {0, 0};
+            return true;
+        }
+        Copy.resize(static_cast<size_t>(in.Width()) * in.Height());
         for (int sy = in.Top; sy < in.Bottom; ++sy)
-            for (int sx = in.Left; sx < in.Right; ++sx) {
-                const size_t i = static_cast<size_t>(sy - Area.Top) * w + (sx - Area.Left);
-                Pixels[i] = px.Row(sy)[sx];
-                Valid[i] = 1;
-            }
+            std::copy(px.Row(sy) + in.Left, px.Row(sy) + in.Right, Copy.data() + static_cast<size_t>(sy - in.Top) * in.Width());
+        Base = Copy.data();
+        Stride = in.Width();
+        BaseAt = {in.Left, in.Top};
         return true;
     }
     bool Inside() const
@@ -246,10 +266,8 @@ struct TSource {
         TRect in;
         return rtl::IntersectRect(in, Area, Bounds) && in == Area;
     }
-    bool Has(int i, int j) const { return Valid[static_cast<size_t>(j) * Width + i] != 0; }
-    TColor32 At(int i, int j) const { return Pixels[static_cast<size_t>(j) * Width + i]; }
-
-    std::vector<uint8_t> Valid;
+    // The source pixel at surface point (sx, sy), which must lie in Area and Bounds.
+    const TColor32* At(int sx, int sy) const { return Base + ((sy - BaseAt.Y) * Stride + (sx - BaseAt.X)); }
 };
 
 bool RopNeedsSource(DWORD rop)
@@ -262,29 +280,37 @@ bool KnownRop(DWORD rop)
     return RopNeedsSource(rop) || rop == PATCOPY || rop == BLACKNESS || rop == WHITENESS || rop == DSTINVERT;
 }
 
-TColor32 ApplyRop(DWORD rop, TColor32 s, TColor32 d, TColor32 pattern)
-{
-    switch (rop) {
-    case SRCCOPY: return s;
-    case SRCPAINT: return (s | d) | 0xFF000000;
-    case SRCAND: return (s & d) | 0xFF000000;
-    case SRCINVERT: return ((s ^ d) & 0x00FFFFFF) | 0xFF000000;
-    case DSTINVERT: return (~d & 0x00FFFFFF) | 0xFF000000;
-    case PATCOPY: return pattern;
-    case BLACKNESS: return 0xFF000000;
-    default: return 0xFFFFFFFF;
-    }
-}
-
 // Nearest neighbour: destination index i of n maps to source index of m by centres.
 int Nearest(int i, int n, int m)
 {
     return static_cast<int>((2 * static_cast<int64_t>(i) + 1) * m / (2 * static_cast<int64_t>(n)));
 }
 
-template <class F>
+// One axis of a blit: destination index i (0 .. n) reads source index Map(i) (0 .. m).
+struct TAxis {
+    int N, M;
+    bool Flip;
+    int Map(int i) const
+    {
+        if (N == M) return Flip ? N - 1 - i : i;
+        return Nearest(Flip ? N - 1 - i : i, N, M);
+    }
+    // The destination indices in [lo, hi) whose source index lies in [slo, shi): one
+    // run, as the map is monotonic.
+    void Valid(int lo, int hi, int slo, int shi, int& first, int& last) const
+    {
+        first = lo;
+        last = hi;
+        while (first < last && (Map(first) < slo || Map(first) >= shi)) ++first;
+        while (last > first && (Map(last - 1) < slo || Map(last - 1) >= shi)) --last;
+    }
+};
+
+// Puts a row of n source pixels (nullptr when the operation reads none) onto the
+// destination row d.
+template <class RowOp>
 BOOL Blit(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, bool needSource,
-          bool requireInside, F&& put)
+          bool requireInside, RowOp&& put)
 {
     TPen p;
     if (!p.Begin(dst)) return FALSE;
@@ -293,28 +319,64 @@ BOOL Blit(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, 
     if (rtl::IsRectEmpty(dr)) return TRUE;
     TSource s;
     if (needSource) {
-        if (!s.Load(src, sr.Left, sr.Top, sr.Width(), sr.Height())) return FALSE;
+        if (!s.Load(src, sr.Left, sr.Top, sr.Width(), sr.Height(), p.T.Px)) return FALSE;
         if (requireInside && !s.Inside()) return FALSE;
         if (rtl::IsRectEmpty(sr)) return TRUE;
     }
-    const bool flipX = (w < 0) != (ws < 0), flipY = (h < 0) != (hs < 0);
     const TRect target = p.ToSurface(dr);
-    p.ForEachPixelRow(target, [&](int sy, int l, int r) {
-        const int j = sy - target.Top;
-        const int jj = needSource ? Nearest(flipY ? dr.Height() - 1 - j : j, dr.Height(), sr.Height()) : 0;
-        TColor32* row = p.T.Px.Row(sy);
-        for (int sx = l; sx < r; ++sx) {
-            const int i = sx - target.Left;
-            if (needSource) {
-                const int ii = Nearest(flipX ? dr.Width() - 1 - i : i, dr.Width(), sr.Width());
-                if (!s.Has(ii, jj)) continue;
-                row[sx] = put(s.At(ii, jj), row[sx]);
-            } else {
-                row[sx] = put(0, row[sx]);
-            }
-        }
+    TRect reach = p.T.Clip.Bounds();
+    if (!rtl::IntersectRect(reach, reach, target)) return TRUE;
+    if (!needSource) {
+        p.ForEachPixelRow(reach, [&](int sy, int l, int r) { put(nullptr, p.T.Px.Row(sy) + l, r - l); });
+        return TRUE;
+    }
+    const TAxis ax{dr.Width(), sr.Width(), (w < 0) != (ws < 0)};
+    const TAxis ay{dr.Height(), sr.Height(), (h < 0) != (hs < 0)};
+    // Only destination pixels whose source pixel exists are drawn: narrow the reach
+    // to them first, so no pixel needs a check of its own.
+    int x0, x1, y0, y1;
+    ax.Valid(reach.Left - target.Left, reach.Right - target.Left, s.Bounds.Left - s.Area.Left,
+             s.Bounds.Right - s.Area.Left, x0, x1);
+    ay.Valid(reach.Top - target.Top, reach.Bottom - target.Top, s.Bounds.Top - s.Area.Top,
+             s.Bounds.Bottom - s.Area.Top, y0, y1);
+    if (x0 >= x1 || y0 >= y1) return TRUE;
+    reach = rtl::Rect(target.Left + x0, target.Top + y0, target.Left + x1, target.Top + y1);
+    if (ax.N == ax.M && !ax.Flip) {
+        // Unstretched and unflipped across: whole source runs go straight to the row.
+        p.ForEachPixelRow(reach, [&](int sy, int l, int r) {
+            const TColor32* from = s.At(s.Area.Left + (l - target.Left), s.Area.Top + ay.Map(sy - target.Top));
+            put(from, p.T.Px.Row(sy) + l, r - l);
+        });
+        return TRUE;
+    }
+    // Source columns as offsets from the leftmost one read, mapped once per blit.
+    const int left = s.Area.Left + std::min(ax.Map(x0), ax.Map(x1 - 1));
+    std::vector<int> columns(static_cast<size_t>(x1 - x0));
+    for (int i = x0; i < x1; ++i) columns[static_cast<size_t>(i - x0)] = s.Area.Left + ax.Map(i) - left;
+    std::vector<TColor32> row(columns.size());
+    p.ForEachPixelRow(reach, [&](int sy, int l, int r) {
+        const TColor32* from = s.At(left, s.Area.Top + ay.Map(sy - target.Top));
+        const int* col = columns.data() + (l - reach.Left);
+        for (int i = 0; i < r - l; ++i) row[static_cast<size_t>(i)] = from[col[i]];
+        put(row.data(), p.T.Px.Row(sy) + l, r - l);
     });
     return TRUE;
+}
+
+// A raster operation on a row: n pixels of source s (unused by the operations that
+// read none) onto d.
+void ApplyRop(DWORD rop, const TColor32* s, TColor32* d, int n, TColor32 pattern)
+{
+    switch (rop) {
+    case SRCCOPY: std::copy(s, s + n, d); return;
+    case SRCPAINT: for (int i = 0; i < n; ++i) d[i] = s[i] | d[i] | 0xFF000000; return;
+    case SRCAND: for (int i = 0; i < n; ++i) d[i] = (s[i] & d[i]) | 0xFF000000; return;
+    case SRCINVERT: for (int i = 0; i < n; ++i) d[i] = ((s[i] ^ d[i]) & 0x00FFFFFF) | 0xFF000000; return;
+    case DSTINVERT: for (int i = 0; i < n; ++i) d[i] = (~d[i] & 0x00FFFFFF) | 0xFF000000; return;
+    case PATCOPY: std::fill(d, d + n, pattern); return;
+    case BLACKNESS: std::fill(d, d + n, 0xFF000000); return;
+    default: std::fill(d, d + n, 0xFFFFFFFF); return;
+    }
 }
 
 TColor32 Pattern(TDC* dc)
@@ -337,7 +399,7 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
     if (!KnownRop(rop)) return FALSE;
     const TColor32 pattern = Pattern(FindDC(dst));
     return Blit(dst, x, y, width, height, src, xSrc, ySrc, wSrc, hSrc, RopNeedsSource(rop), false,
-                [&](TColor32 s, TColor32 d) { return ApplyRop(rop, s, d, pattern); });
+                [&](const TColor32* s, TColor32* d, int n) { ApplyRop(rop, s, d, n, pattern); });
 }
 
 BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
@@ -349,10 +411,15 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
     }
     const uint32_t master = blend.SourceConstantAlpha;
     const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
+    std::vector<TColor32> opaque;
     const BOOL ok = Blit(dst, x, y, width, height, src, xSrc, ySrc, wSrc, hSrc, true, true,
-                         [&](TColor32 s, TColor32 d) {
-                             return perPixel ? gr32::BlendPixel(s, d, master)
-                                             : gr32::BlendWeighted(s | 0xFF000000, d, master);
+                         [&](const TColor32* s, TColor32* d, int n) {
+                             if (perPixel) return gr32::BlendLine(s, d, n, master);
+                             // Without per-pixel alpha the source counts as opaque, which
+                             // leaves the master alpha as the weight.
+                             opaque.resize(static_cast<size_t>(n));
+                             for (int i = 0; i < n; ++i) opaque[static_cast<size_t>(i)] = s[i] | 0xFF000000;
+                             gr32::BlendLine(opaque.data(), d, n, master);
                          });
     if (!ok) SetLastError(ERROR_INVALID_PARAMETER);
     return ok;

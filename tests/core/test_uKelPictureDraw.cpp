@@ -5,6 +5,7 @@
 #include "CorePictures.h"
 
 #include "platform/gr32/Blend.h"
+#include "platform/gr32/BlendRow.h"
 #include "platform/gr32/Transforms.h"
 
 #include <gtest/gtest.h>
@@ -348,6 +349,63 @@ TEST(AdjustHSL, EveryPixelGetsItsOwnColoursResult)
         ASSERT_EQ(b.Bits()[i], one.Pixel(0, 0)) << i;
     }
 }
+
+namespace {
+
+// The shift of one colour by the byte-range conversions, as the rules say.
+TColor32 ShiftedByRules(TColor32 c, int dh, int ds, int dl)
+{
+    uint8_t h, s, l;
+    gr32::RGBtoHSL(c, h, s, l);
+    const int64_t sat = ds > 0 ? int64_t(s) + ds : int64_t(s) + int64_t(s) * ds / 100;
+    return gr32::HSLtoRGB(uint8_t(h + dh), uint8_t(std::clamp<int64_t>(sat, 0, 255)),
+                          uint8_t(std::clamp<int64_t>(int64_t(l) + dl, 0, 255))) | 0xFF000000u;
+}
+
+void ExpectShiftedByRules(const std::vector<TColor32>& colours, int dh, int ds, int dl)
+{
+    TBitmap32 b(int(colours.size()), 1);
+    std::copy(colours.begin(), colours.end(), b.Bits());
+    AdjustBitmapHSL(b, dh, ds, dl);
+    for (size_t i = 0; i < colours.size(); ++i)
+        if (b.Bits()[i] != ShiftedByRules(colours[i], dh, ds, dl))
+            FAIL() << coretest::Hex(colours[i]) << " by " << dh << "/" << ds << "/" << dl << " gives "
+                   << coretest::Hex(b.Bits()[i]) << " instead of " << coretest::Hex(ShiftedByRules(colours[i], dh, ds, dl));
+}
+
+} // namespace
+
+// The vector lanes against the conversions, for shifts that add, scale, clamp and wrap.
+TEST(AdjustHSL, EveryShiftFollowsTheConversions)
+{
+    std::mt19937 rng(9);
+    std::vector<TColor32> colours(40000);
+    for (auto& c : colours) c = TColor32(rng());
+    const struct { int dh, ds, dl; } shifts[] = {
+        {0, 0, 0}, {85, 0, 0}, {-86, -50, 10}, {300, 255, -255}, {7, -100, 0},
+        {-1, 1000, 1000}, {128, -300, -1000}, {255, 12, 34}, {1, -1, -1}, {-200, -99, 200},
+    };
+    // Four lanes and, where the processor has them, eight.
+    for (gr32::TSimdPath path : {gr32::spSse2, gr32::spAvx2}) {
+        gr32::LimitSimdPath(path);
+        for (const auto& s : shifts) ExpectShiftedByRules(colours, s.dh, s.ds, s.dl);
+    }
+    gr32::LimitSimdPath(gr32::spAvx2);
+}
+
+// Every colour once, in eight slices of the red byte so the runner spreads them.
+class AdjustHSLExhaustive : public ::testing::TestWithParam<int> {};
+
+TEST_P(AdjustHSLExhaustive, EveryColourFollowsTheConversions)
+{
+    std::vector<TColor32> colours;
+    colours.reserve(32 << 16);
+    for (uint32_t c = uint32_t(GetParam()) * (32u << 16); c < uint32_t(GetParam() + 1) * (32u << 16); ++c)
+        colours.push_back(c | 0x80000000u);
+    ExpectShiftedByRules(colours, 40, 30, -20);
+}
+
+INSTANTIATE_TEST_SUITE_P(RedSlice, AdjustHSLExhaustive, ::testing::Range(0, 8));
 
 TEST(RoundFloatRect, HalvesToEvenAndSaturates)
 {

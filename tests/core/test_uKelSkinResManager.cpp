@@ -402,3 +402,32 @@ TEST_F(ResManager, FinalizationFreesTheStoreAndTheNextCallMakesAFreshOne)
 }
 
 } // namespace
+
+// One shifted copy per picture and shift, shared; another shift, another picture or a
+// picture changed in place gets a copy of its own.
+TEST_F(ResManager, ShiftedPicturesAreSharedPerPictureAndShift)
+{
+    TKelSkinResManager* store = KelSkinResManager();
+    auto a = std::make_shared<TKelSkinImage>();
+    a->SetSize(4, 3);
+    a->Clear(0xFFFF0000);
+    auto b = std::make_shared<TKelSkinImage>();
+    b->Assign(*a);
+
+    const TKelSkinImageRef first = store->GetShiftedImage(a, 85, 0, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Pixel(1, 1), 0xFF00FF00u) << "red turned by a third: green";
+    EXPECT_EQ(a->Pixel(1, 1), 0xFFFF0000u) << "the source keeps its colours";
+    EXPECT_EQ(store->GetShiftedImage(a, 85, 0, 0), first) << "shared";
+    EXPECT_NE(store->GetShiftedImage(b, 85, 0, 0), first) << "another picture, even of the same pixels";
+
+    a->SetPixel(0, 0, 0xFF0000FF);
+    const TKelSkinImageRef changed = store->GetShiftedImage(a, 85, 0, 0);
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(changed->Pixel(0, 0), 0xFFFF0000u) << "blue turned by a third: red";
+
+    const TKelSkinImageRef other = store->GetShiftedImage(a, 170, 0, 0);
+    EXPECT_EQ(other->Pixel(1, 1), 0xFF0000FFu);
+    EXPECT_NE(store->GetShiftedImage(a, 85, 0, 0), changed) << "the previous shift's copies were dropped";
+    EXPECT_EQ(store->GetShiftedImage(nullptr, 85, 0, 0), nullptr);
+}

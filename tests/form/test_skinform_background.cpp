@@ -201,6 +201,45 @@ TEST_F(SkinBackgroundTest, PictureStyleByFillStyle)
     }
 }
 
+// A stretched picture is scaled when the form's size or the picture changes, not on
+// every paint; it still follows a new size.
+TEST_F(SkinBackgroundTest, StretchedPictureIsScaledOncePerSize)
+{
+    TForm* f;
+    TKelSkinForm* s = NewSkinnedForm(&f);
+    s->SetStyle(ssPicture);
+    s->SetFillStyle(mfsStretch);
+    s->SetCustomPicture(Picture("halves.png", 200, 150, 0xFFFF0000, 0xFF0000FF)); // red | blue
+    Show(f);
+    int scaled = 0;
+    const_cast<gr32::TBitmap32*>(s->BackgroundPicture())->OnChange = [&](gr32::TBitmap32&) { ++scaled; };
+    for (int i = 0; i < 3; ++i) {
+        f->Invalidate();
+        RunFor(50);
+    }
+    EXPECT_EQ(scaled, 0) << "repaints reuse the scaled picture";
+    EXPECT_EQ(ClientPixel(f, s, 190, 100), 0xFF0000u);
+
+    f->SetBounds(f->Left(), f->Top(), 600, 300);
+    RunFor(200);
+    EXPECT_GT(scaled, 0);
+    EXPECT_EQ(s->BackgroundPicture()->Width(), 610);
+    EXPECT_EQ(ClientPixel(f, s, 290, 100), 0xFF0000u) << "the red half now reaches further";
+    EXPECT_EQ(ClientPixel(f, s, 320, 100), 0x0000FFu);
+    scaled = 0;
+    f->Invalidate();
+    RunFor(50);
+    EXPECT_EQ(scaled, 0);
+
+    // A hue shift makes a new picture, scaled again.
+    HSB_H = 120;
+    s->RefreshSkin();
+    RunFor(50);
+    EXPECT_GT(scaled, 0);
+    EXPECT_GT((ClientPixel(f, s, 100, 100) >> 8) & 0xFF, ClientPixel(f, s, 100, 100) >> 16) << "red turned towards green";
+    HSB_H = 0;
+}
+
 TEST_F(SkinBackgroundTest, MissingOrBrokenPictureKeepsThePreviousOne)
 {
     TForm* f;

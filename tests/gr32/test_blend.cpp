@@ -95,6 +95,30 @@ TEST(BlendRow, FastLinesEqualTheScalarFormulaOnRandomData)
     });
 }
 
+// Every short length, so each kernel's tail (and masked lanes) runs on its own; the
+// pixels past the end must stay as they were.
+TEST(BlendRow, ShortRowsAndTailsTouchOnlyTheirPixels)
+{
+    ForEachSimdPath([] {
+        const auto src = RandomPixels(48, 7);
+        const auto dst0 = RandomPixels(48, 8);
+        const auto other = RandomPixels(48, 9);
+        for (uint32_t master : {255u, 77u})
+            for (int n = 1; n <= 40; ++n) {
+                auto fast = dst0, slow = dst0;
+                BlendLine(src.data() + 1, fast.data() + 1, n, master);
+                BlendLineScalar(src.data() + 1, slow.data() + 1, n, master);
+                ASSERT_EQ(fast, slow) << "count " << n << " master " << master;
+                LerpRowsBlend(src.data() + 1, other.data() + 1, 100, fast.data() + 1, n, master);
+                LerpRowsBlendScalar(src.data() + 1, other.data() + 1, 100, slow.data() + 1, n, master);
+                ASSERT_EQ(fast, slow) << "interpolated, count " << n << " master " << master;
+                LerpRows(src.data() + 1, other.data() + 1, 200, fast.data() + 1, n);
+                LerpRowsScalar(src.data() + 1, other.data() + 1, 200, slow.data() + 1, n);
+                ASSERT_EQ(fast, slow) << "rows, count " << n;
+            }
+    });
+}
+
 TEST(BlendRow, FastFillAndInterpolationEqualTheScalarFormula)
 {
     ForEachSimdPath([] {
@@ -124,6 +148,46 @@ TEST(BlendRow, FastFillAndInterpolationEqualTheScalarFormula)
         LerpRows(dst0.data(), other.data(), w, fast.data(), n);
         LerpRowsScalar(dst0.data(), other.data(), w, slow.data(), n);
         ASSERT_EQ(fast, slow) << w;
+        for (uint32_t master : {255u, 254u, 90u, 0u}) {
+            auto fastDst = dst0, slowDst = dst0;
+            LerpRowsBlend(other.data(), row.data(), w, fastDst.data(), 65, master);
+            LerpRowsBlendScalar(other.data(), row.data(), w, slowDst.data(), 65, master);
+            LerpRowsBlend(other.data() + 65, other.data(), w, fastDst.data() + 65, n - 65, master);
+            LerpRowsBlendScalar(other.data() + 65, other.data(), w, slowDst.data() + 65, n - 65, master);
+            ASSERT_EQ(fastDst, slowDst) << "blended, weight " << w << " master " << master;
+        }
     }
+    // Rows with runs of clear and of opaque pixels take the blend's shortcuts.
+    std::vector<TColor32> clearRuns(n), solidRuns(n);
+    for (int i = 0; i < n; ++i) {
+        const uint32_t a = (i / 16) % 3 == 0 ? 0u : (i / 16) % 3 == 1 ? 0xFF000000u : other[i] & 0xFF000000u;
+        clearRuns[i] = (dst0[i] & 0xFFFFFF) | a;
+        solidRuns[i] = (other[i] & 0xFFFFFF) | a;
+    }
+    for (uint32_t master : {255u, 128u}) {
+        auto fastDst = other, slowDst = other;
+        LerpRowsBlend(clearRuns.data(), solidRuns.data(), 77, fastDst.data(), n, master);
+        LerpRowsBlendScalar(clearRuns.data(), solidRuns.data(), 77, slowDst.data(), n, master);
+        ASSERT_EQ(fastDst, slowDst) << "runs, master " << master;
+    }
+    });
+}
+
+TEST(BlendRow, MeanBytesEqualsTheScalarMeanForEveryWindow)
+{
+    ForEachSimdPath([] {
+        std::mt19937 rng(12);
+        std::vector<std::vector<uint8_t>> rows(16, std::vector<uint8_t>(80));
+        for (auto& r : rows)
+            for (auto& v : r) v = uint8_t(rng() % 3 == 0 ? 255 : rng());
+        for (int n = 2; n <= 16; ++n)
+            for (int count : {0, 1, 15, 16, 17, 31, 32, 33, 63, 80}) {
+                const uint8_t* src[16];
+                for (int k = 0; k < n; ++k) src[k] = rows[size_t(k)].data();
+                std::vector<uint8_t> fast(81, 7), slow(81, 7);
+                MeanBytes(src, n, fast.data(), count);
+                MeanBytesScalar(src, n, slow.data(), count);
+                ASSERT_EQ(fast, slow) << "n " << n << " count " << count;
+            }
     });
 }

@@ -190,3 +190,83 @@ TEST(StretchCopy, CopiesAllFourBytesNearestAndMirrorsOnNegativeExtents)
     StretchCopy(small, -1, -1, 4, 4, src, 0, 0, 3, 1);
     EXPECT_EQ(Row(small, 1), (std::vector<TColor32>{0x80000002, 0x80000002}));
 }
+
+namespace {
+
+// floor(num / den) and its remainder, wide enough for far-off rectangles.
+void FloorDivModel(__int128 num, __int128 den, __int128& q, __int128& r)
+{
+    q = num >= 0 ? num / den : -((-num + den - 1) / den);
+    r = num - q * den;
+}
+
+// One axis of the stretch geometry, straight from the definition: destination index i
+// of dstLen reads source index (2i + 1) x srcLen / (2 x dstLen) (nearest), and
+// linear interpolates from the centre on the left with the fraction as weight,
+// clamped to [clipLo, clipHi).
+struct TAxisModel {
+    int64_t Nearest;
+    int64_t Low;
+    uint32_t Weight;
+};
+
+TAxisModel AxisModel(int64_t i, int64_t dstLen, int64_t srcStart, int64_t srcLen, int64_t clipLo, int64_t clipHi)
+{
+    TAxisModel a;
+    a.Nearest = srcStart + int64_t((__int128(2) * i + 1) * srcLen / (2 * dstLen));
+    __int128 q, r;
+    const __int128 den = 2 * __int128(dstLen);
+    FloorDivModel((__int128(2) * i + 1) * srcLen - dstLen, den, q, r);
+    a.Low = srcStart + int64_t(q);
+    a.Weight = uint32_t((r * 510 + den) / (2 * den));
+    if (a.Low < clipLo) { a.Low = clipLo; a.Weight = 0; }
+    else if (a.Low >= clipHi - 1) { a.Low = clipHi - 1; a.Weight = 0; }
+    return a;
+}
+
+} // namespace
+
+// Stretched draws against the geometry's definition, pixel by pixel: random
+// rectangles that shrink and enlarge, reach past both pictures or lie far off.
+TEST(Stretch, EveryPixelFollowsTheGeometry)
+{
+    std::mt19937 rng(77);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 300; ++round) {
+        TBitmap32 src = gr32test::RandomPicture(pick(1, 20), pick(1, 20), uint32_t(round));
+        const TBitmap32 dst0 = gr32test::RandomPicture(pick(1, 40), pick(1, 40), uint32_t(round + 500));
+        const bool linear = round % 2 == 0, blend = round % 3 == 0;
+        src.SetResamplerClassName(linear ? "TLinearResampler" : "TNearestResampler");
+        src.SetDrawMode(blend ? dmBlend : dmOpaque);
+        src.SetMasterAlpha(blend && pick(0, 1) ? uint32_t(pick(1, 254)) : 255u);
+        TRect dr = rtl::Bounds(pick(-30, 30), pick(-30, 30), pick(1, 80), pick(1, 80));
+        if (round % 10 == 9) dr = rtl::Rect(-1000000000, pick(-30, 0), 1100000000, pick(5, 60)); // far off
+        const TRect sr = rtl::Bounds(pick(-5, 15), pick(-5, 15), pick(1, 25), pick(1, 25));
+        if (dr.Width() == sr.Width() && dr.Height() == sr.Height()) continue; // not a stretch
+        TBitmap32 dst(dst0);
+        dst.Draw(dr, sr, src);
+
+        TRect clip;
+        const bool any = rtl::IntersectRect(clip, sr, src.BoundsRect());
+        for (int y = 0; y < dst.Height(); ++y)
+            for (int x = 0; x < dst.Width(); ++x) {
+                TColor32 expect = dst0.Pixel(x, y);
+                if (any && x >= dr.Left && x < dr.Right && y >= dr.Top && y < dr.Bottom) {
+                    const TAxisModel ax = AxisModel(int64_t(x) - dr.Left, dr.Width(), sr.Left, sr.Width(), clip.Left, clip.Right);
+                    const TAxisModel ay = AxisModel(int64_t(y) - dr.Top, dr.Height(), sr.Top, sr.Height(), clip.Top, clip.Bottom);
+                    if (ax.Nearest >= 0 && ax.Nearest < src.Width() && ay.Nearest >= 0 && ay.Nearest < src.Height()) {
+                        TColor32 c = src.Pixel(int(ax.Nearest), int(ay.Nearest));
+                        if (linear) {
+                            const int x0 = int(ax.Low), x1 = std::min(x0 + 1, clip.Right - 1);
+                            const int y0 = int(ay.Low), y1 = std::min(y0 + 1, clip.Bottom - 1);
+                            const TColor32 upper = BlendWeighted(src.Pixel(x1, y0), src.Pixel(x0, y0), ax.Weight);
+                            const TColor32 lower = BlendWeighted(src.Pixel(x1, y1), src.Pixel(x0, y1), ax.Weight);
+                            c = BlendWeighted(lower, upper, ay.Weight);
+                        }
+                        expect = blend ? BlendPixel(c, expect, src.MasterAlpha()) : c;
+                    }
+                }
+                ASSERT_EQ(dst.Pixel(x, y), expect) << "round " << round << " at " << x << "," << y;
+            }
+    }
+}

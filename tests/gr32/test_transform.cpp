@@ -114,3 +114,75 @@ TEST(Transform, TransparentEdgeFadesAlphaButKeepsTheEdgeColour)
     EXPECT_LT(AlphaComponent(faded.Pixel(0, 3)), 255);
     EXPECT_EQ(faded.Pixel(3, 3), 0xFF2080C0u);  // the middle is untouched
 }
+
+// Scaling and translating without rotation, against a pixel-by-pixel model of
+// Transform: each destination pixel centre mapped back through ReverseTransform,
+// drawn when it lands in SrcRect and the source; the linear resampler mixes the four
+// nearest centres across first, then down, with neighbours outside SrcRect taken by
+// the access mode. Random scales shrink, enlarge and mirror; SrcRect is fractional.
+TEST(Transform, ScalingMatchesThePixelModel)
+{
+    std::mt19937 rng(53);
+    const auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 300; ++round) {
+        TBitmap32 src = gr32test::RandomPicture(pick(1, 13), pick(1, 11), uint32_t(round));
+        const TBitmap32 dst0 = gr32test::RandomPicture(pick(1, 30), pick(1, 30), uint32_t(round + 1000));
+        const bool linear = round % 4 != 0;
+        src.SetResamplerClassName(linear ? "TLinearResampler" : "TNearestResampler");
+        const TPixelAccessMode mode = TPixelAccessMode(pick(1, 3));
+        src.Resampler().PixelAccessMode = mode;
+        src.SetWrapMode(TWrapMode(pick(0, 2)));
+        const bool blend = pick(0, 1) == 1;
+        src.SetDrawMode(blend ? dmBlend : dmOpaque);
+        src.SetMasterAlpha(uint32_t(pick(0, 2) == 0 ? pick(1, 255) : 255));
+        TAffineTransformation t;
+        t.SrcRect = pick(0, 2) == 0 ? FloatRect(src.BoundsRect())
+                                    : FloatRect(real(-1, 2), real(-1, 2), real(2, src.Width() + 1.0), real(2, src.Height() + 1.0));
+        t.Translate(real(-4, 4), real(-4, 4));
+        t.Scale(real(0.2, 4) * (pick(0, 5) == 0 ? -1 : 1), real(0.2, 4) * (pick(0, 5) == 0 ? -1 : 1));
+        t.Translate(pick(0, 1) ? real(-6, 16) : pick(-6, 16), real(-6, 16));
+        TBitmap32 dst(dst0);
+        Transform(dst, src, t);
+
+        const TFloatRect& sr = t.SrcRect;
+        rtl::TRect area;
+        const bool any = rtl::IntersectRect(area, {int(std::floor(sr.Left)), int(std::floor(sr.Top)), int(std::ceil(sr.Right)),
+                                                   int(std::ceil(sr.Bottom))}, src.BoundsRect());
+        const auto sample = [&](int x, int y) {
+            if (rtl::PtInRect(area, {x, y})) return src.Pixel(x, y);
+            const auto wrap = [&](int v, int lo, int hi) {
+                const int n = hi - lo;
+                if (src.WrapMode() == wmRepeat) return lo + ((v - lo) % n + n) % n;
+                if (src.WrapMode() == wmMirror) {
+                    const int m = ((v - lo) % (2 * n) + 2 * n) % (2 * n);
+                    return lo + (m < n ? m : 2 * n - 1 - m);
+                }
+                return std::clamp(v, lo, hi - 1);
+            };
+            if (mode == pamWrap) return src.Pixel(wrap(x, area.Left, area.Right), wrap(y, area.Top, area.Bottom));
+            const TColor32 edge = src.Pixel(std::clamp(x, area.Left, area.Right - 1), std::clamp(y, area.Top, area.Bottom - 1));
+            return mode == pamTransparentEdge ? edge & 0x00FFFFFF : edge;
+        };
+        const auto weight = [](double f) { return uint32_t(std::clamp<int64_t>(rtl::Round(f * 255), 0, 255)); };
+        for (int y = 0; y < dst.Height(); ++y)
+            for (int x = 0; x < dst.Width(); ++x) {
+                TColor32 expect = dst0.Pixel(x, y);
+                const TFloatPoint p = t.ReverseTransform({x + 0.5, y + 0.5});
+                const int px = int(std::floor(p.X)), py = int(std::floor(p.Y));
+                if (any && p.X >= sr.Left && p.X < sr.Right && p.Y >= sr.Top && p.Y < sr.Bottom && rtl::PtInRect(area, {px, py})) {
+                    TColor32 c = src.Pixel(px, py);
+                    if (linear) {
+                        const double fx = p.X - 0.5, fy = p.Y - 0.5;
+                        const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+                        const uint32_t wx = weight(fx - x0), wy = weight(fy - y0);
+                        const TColor32 upper = BlendWeighted(sample(x0 + 1, y0), sample(x0, y0), wx);
+                        const TColor32 lower = BlendWeighted(sample(x0 + 1, y0 + 1), sample(x0, y0 + 1), wx);
+                        c = BlendWeighted(lower, upper, wy);
+                    }
+                    expect = blend ? BlendPixel(c, expect, src.MasterAlpha()) : c;
+                }
+                ASSERT_EQ(dst.Pixel(x, y), expect) << "round " << round << " at " << x << "," << y;
+            }
+    }
+}

@@ -2,6 +2,8 @@
 #include "platform/gr32/Blend.h"
 #include "tests/support/TestKit.h"
 
+#include <random>
+
 using namespace win;
 using namespace testkit;
 
@@ -142,6 +144,92 @@ TEST_F(Gdi, AlphaBlendUsesTheOneFormula)
     EXPECT_FALSE(AlphaBlend(dst.Dc, 0, 0, 1, 1, src, -1, 0, 1, 1, perPixel));
     EXPECT_EQ(dst.Bmp.Pixel(0, 0), before);
     DeleteDC(src);
+}
+
+// The blits against a pixel-by-pixel model of what they do: every destination pixel
+// inside the clip reads the source pixel its centre maps to, and is left alone where
+// that pixel lies outside the source. Random rectangles reach past both surfaces,
+// stretch, shrink and mirror, under a clip with a hole, also within one surface.
+TEST_F(Gdi, BlitsMatchThePixelModel)
+{
+    std::mt19937 rng(11);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const auto fillRandom = [&](gr32::TBitmap32& b) {
+        for (int i = 0; i < b.Width() * b.Height(); ++i) b.Bits()[i] = rng();
+    };
+    const auto nearest = [](int i, int n, int m) { return int((2 * int64_t(i) + 1) * m / (2 * int64_t(n))); };
+    const DWORD rops[] = {SRCCOPY, SRCPAINT, SRCAND, SRCINVERT};
+    for (int round = 0; round < 400; ++round) {
+        TCanvas dst(37, 29);
+        fillRandom(dst.Bmp);
+        const bool same = round % 5 == 0;
+        gr32::TBitmap32 own(pick(1, 40), pick(1, 30));
+        fillRandom(own);
+        HDC srcDc = same ? dst.Dc : CreateBitmap32DC(&own);
+        const gr32::TBitmap32 src = same ? dst.Bmp : own; // what the blit must read
+        const gr32::TBitmap32 before = dst.Bmp;
+
+        // A clip with a hole, and a viewport offset.
+        HRGN clip = CreateRectRgn(2, 1, 34, 27);
+        const rtl::TRect holeRect = rtl::Rect(pick(5, 15), pick(5, 12), pick(16, 30), pick(13, 25));
+        HRGN hole = CreateRectRgn(holeRect.Left, holeRect.Top, holeRect.Right, holeRect.Bottom);
+        CombineRgn(clip, clip, hole, RGN_DIFF);
+        SelectClipRgn(dst.Dc, clip);
+        DeleteObject(clip);
+        DeleteObject(hole);
+        const int ox = pick(-3, 3), oy = pick(-3, 3);
+        SetViewportOrgEx(dst.Dc, ox, oy, nullptr);
+
+        const bool stretch = round % 2 == 1;
+        const int w = pick(1, 45) * (stretch && pick(0, 3) == 0 ? -1 : 1), h = pick(1, 35) * (stretch && pick(0, 3) == 0 ? -1 : 1);
+        const int ws = stretch ? pick(1, 45) * (pick(0, 3) == 0 ? -1 : 1) : w;
+        const int hs = stretch ? pick(1, 35) * (pick(0, 3) == 0 ? -1 : 1) : h;
+        const int x = pick(-10, 30), y = pick(-10, 25), xs = pick(-10, 35), ys = pick(-10, 25);
+        const int kind = pick(0, 5); // 0..3 raster operations, 4 per-pixel alpha, 5 constant alpha
+        const uint8_t master = uint8_t(pick(0, 2) == 0 ? 255 : pick(0, 255));
+        BOOL ok;
+        if (kind < 4) ok = StretchBlt(dst.Dc, x, y, w, h, srcDc, xs, ys, ws, hs, rops[kind]);
+        else ok = AlphaBlend(dst.Dc, x, y, w, h, srcDc, xs, ys, ws, hs,
+                             BLENDFUNCTION{AC_SRC_OVER, 0, master, uint8_t(kind == 4 ? AC_SRC_ALPHA : 0)});
+
+        // The model.
+        gr32::TBitmap32 expect = before;
+        const rtl::TRect dr = rtl::Rect(std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h));
+        // Within one surface the source goes through the same viewport offset.
+        const int sox = same ? ox : 0, soy = same ? oy : 0;
+        const rtl::TRect sr = rtl::Rect(std::min(xs, xs + ws) + sox, std::min(ys, ys + hs) + soy,
+                                        std::max(xs, xs + ws) + sox, std::max(ys, ys + hs) + soy);
+        const bool inside = sr.Left >= 0 && sr.Top >= 0 && sr.Right <= src.Width() && sr.Bottom <= src.Height();
+        const bool drawn = kind < 4 || (w >= 0 && h >= 0 && ws >= 0 && hs >= 0 && inside);
+        EXPECT_EQ(ok != FALSE, drawn) << round;
+        if (drawn)
+            for (int j = 0; j < dr.Height(); ++j)
+                for (int i = 0; i < dr.Width(); ++i) {
+                    const int px = dr.Left + i + ox, py = dr.Top + j + oy;
+                    const bool clipped = px < 2 || py < 1 || px >= 34 || py >= 27 || rtl::PtInRect(holeRect, {px, py});
+                    if (clipped) continue;
+                    const int ii = nearest((w < 0) != (ws < 0) ? dr.Width() - 1 - i : i, dr.Width(), sr.Width());
+                    const int jj = nearest((h < 0) != (hs < 0) ? dr.Height() - 1 - j : j, dr.Height(), sr.Height());
+                    const int sx = sr.Left + ii, sy = sr.Top + jj;
+                    if (sx < 0 || sy < 0 || sx >= src.Width() || sy >= src.Height()) continue;
+                    const gr32::TColor32 s = src.Pixel(sx, sy), d = before.Pixel(px, py);
+                    gr32::TColor32 r = 0;
+                    switch (kind) {
+                    case 0: r = s; break;
+                    case 1: r = s | d | 0xFF000000; break;
+                    case 2: r = (s & d) | 0xFF000000; break;
+                    case 3: r = ((s ^ d) & 0xFFFFFF) | 0xFF000000; break;
+                    case 4: r = gr32::BlendPixel(s, d, master); break;
+                    default: r = gr32::BlendWeighted(s | 0xFF000000, d, master); break;
+                    }
+                    expect.SetPixel(px, py, r);
+                }
+        for (int py = 0; py < 29; ++py)
+            for (int px = 0; px < 37; ++px)
+                ASSERT_EQ(dst.Bmp.Pixel(px, py), expect.Pixel(px, py))
+                    << "round " << round << " at " << px << "," << py << " kind " << kind;
+        if (!same) DeleteDC(srcDc);
+    }
 }
 
 TEST_F(Gdi, MemoryBitmapsAndDibSections)

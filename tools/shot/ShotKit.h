@@ -59,6 +59,8 @@ void SceneBorder(display::THeadlessDesktop& desktop);     // SceneBorder.cpp
 void SceneBorderOpaque(display::THeadlessDesktop& desktop); // SceneBorder.cpp
 void SceneCaption(display::THeadlessDesktop& desktop);    // SceneCaption.cpp
 void SceneNCMenu(display::THeadlessDesktop& desktop);     // SceneCaption.cpp
+void SceneSkinEditor(display::THeadlessDesktop& desktop); // SceneEditor.cpp
+void SceneSkinEditorHue(display::THeadlessDesktop& desktop); // SceneEditor.cpp
 void SceneZumList(display::THeadlessDesktop& desktop);    // SceneZumList.cpp
 void SceneZumListColor(display::THeadlessDesktop& desktop); // SceneZumList.cpp
 

@@ -228,6 +228,8 @@ const TScene Scenes[] = {
     {"border-opaque", SceneBorderOpaque},
     {"caption", SceneCaption},
     {"ncmenu", SceneNCMenu},
+    {"skineditor", SceneSkinEditor},
+    {"skineditor-hue", SceneSkinEditorHue},
     {"zumlist", SceneZumList, 800, 700},
     {"zumlist-color", SceneZumListColor, 800, 700},
 };
