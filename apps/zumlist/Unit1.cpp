@@ -1,5 +1,6 @@
 #include "apps/zumlist/Unit1.h"
 
+#include "apps/common/frmKelFormSkinEditor.h"
 #include "core/uKelSkinRes.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/System.h"
@@ -353,5 +354,5 @@ void TForm1::vdtListCollapsed(vtree::TBaseVirtualTree*, vtree::PVirtualNode Node
 
 void TForm1::ncbtn1Click(TObject*)
 {
-    if (OpenSkinEditor) OpenSkinEditor(this);
+    TKelFormSkinEditorForm::Execute(this, sknfrm1->SkinRes());
 }

@@ -14,9 +14,9 @@
 //   group from the clock would give every group the same members whenever the clock
 //   does not move between two groups.
 // - A node's data owns its member picture; the tree frees both with the node.
-// - The chat window and the skin editor are separate forms; until a program provides
-//   them, OpenChat and OpenSkinEditor (set from outside) are empty and the double
-//   click and the skin button do nothing visible.
+// - The chat window is a form of its own; until it exists, OpenChat (set from
+//   outside) is empty and a double click on a member shows nothing. The skin button
+//   runs the shared skin editor on the form's settings.
 #pragma once
 
 #include "controls/uKelSkinButton.h"
@@ -91,8 +91,6 @@ public:
 
     // Opens the chat window of a member (the record belongs to the tree).
     std::function<void(TForm1*, PFriendNodeData)> OpenChat;
-    // Runs the skin editor modally.
-    std::function<void(TForm1*)> OpenSkinEditor;
 
     PFriendNodeData NodeData(vtree::PVirtualNode Node) const { return vdtList->GetNodeData<TFriendNodeData>(Node); }
 

@@ -1,4 +1,5 @@
 // ZumList's skin-settings module and friend list, built as the program builds them.
+#include "apps/common/frmKelFormSkinEditor.h"
 #include "apps/zumlist/Unit1.h"
 #include "apps/zumlist/uSkinRes.h"
 #include "platform/codecs/Codecs.h"
@@ -238,6 +239,34 @@ TEST_F(ZumListSettings, AMissingGroupPictureStopsTheFriendList)
     vcl::Application->CreateForm(MainSkinRes);
     EXPECT_THROW(vcl::Application->CreateForm(Form1), rtl::EFOpenError);
     EXPECT_EQ(Form1, nullptr);
+}
+
+int GEditorsClosed = 0;
+void CloseActiveEditor(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD)
+{
+    win::KillTimer(nullptr, id);
+    if (auto* f = dynamic_cast<TKelFormSkinEditorForm*>(vcl::Screen->ActiveForm())) {
+        ++GEditorsClosed;
+        win::PostMessage(f->Handle(), win::WM_CLOSE, 0, 0);
+    }
+}
+
+// The caption's skin button runs the skin editor on the program's settings; closing
+// it writes them.
+TEST_F(ZumListSettings, TheSkinButtonRunsTheSkinEditor)
+{
+    std::filesystem::copy(std::filesystem::path(ZUMLIST_DIR) / "Res", SkinFolder.Dir / "Res",
+                          std::filesystem::copy_options::recursive);
+    vcl::Application->CreateForm(MainSkinRes);
+    vcl::Application->CreateForm(Form1);
+    Form1->Show();
+    RunFor(300);
+    GEditorsClosed = 0;
+    win::SetTimer(nullptr, 0, 50, CloseActiveEditor);
+    Form1->ncbtn1Click(nullptr);
+    EXPECT_EQ(GEditorsClosed, 1);
+    EXPECT_TRUE(std::filesystem::exists(ConfigFile()));
+    Form1 = nullptr;
 }
 
 } // namespace

@@ -72,7 +72,12 @@ TEST(ZumListProgram, StartsHeadlessShowsTheFriendListAndQuits)
     // The list: white rows, the first member's name in red below the first group, the
     // search edit's grey hint text, the dark group captions.
     EXPECT_PIXEL(b, 200, 620, 0xFFFFFF, 0);
-    EXPECT_GT(CountNear(b, rtl::TRect{60, 170, 130, 190}, 0xFF0000, 40), 10);
+    // The first group draws 0 to 19 members: below it either its first member, whose
+    // name is red, or (no members) the next group with its arrow.
+    const bool redName = CountNear(b, rtl::TRect{60, 170, 130, 190}, 0xFF0000, 40) > 10;
+    const rtl::TRect arrow{3, 167, 16, 189}; // white in a member's row
+    const bool nextGroup = CountNear(b, arrow, 0xFFFFFF, 24) < arrow.Width() * arrow.Height() - 5;
+    EXPECT_TRUE(redName != nextGroup);
     EXPECT_GT(CountNear(b, rtl::TRect{20, 90, 120, 110}, 0xB2B2B2, 24), 5);
     EXPECT_GT(CountNear(b, rtl::TRect{20, 145, 110, 165}, 0x000000, 60), 10);
 }
