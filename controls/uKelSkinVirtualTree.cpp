@@ -1,7 +1,7 @@
 // The tree list scrolled through skinned scroll bars (see uKelSkinVirtualTree.h).
 #include "controls/uKelSkinVirtualTree.h"
 
-#include <cstdint>
+#include "controls/uKelSkinScrollInfo.h"
 
 namespace kelskin {
 
@@ -84,22 +84,8 @@ void TKelSkinVirtualDrawTree::Notification(vcl::TComponent* AComponent, vcl::TOp
 
 void TKelSkinVirtualDrawTree::UpdateBar(TKelSkinScrollBar* Bar, int Kind)
 {
-    if (Designing() || !Bar) return;
-    if (!Enabled()) {
-        Bar->SetEnabled(false);
-        return;
-    }
-    SCROLLINFO si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
-    const bool read = HandleAllocated() && GetScrollInfo(Handle(), Kind, &si);
-    const int64_t limit = Kind == SB_VERT ? int64_t(si.nMax) + 1 : int64_t(si.nMax);
-    if (read && int64_t(si.nPage) < limit) {
-        Bar->SetRange(0, si.nMax, si.nPos, static_cast<int>(si.nPage));
-        if (!Bar->Enabled()) Bar->SetEnabled(true);
-    } else {
-        Bar->SetRange(0, 0, 0, 0);
-        if (Bar->Enabled()) Bar->SetEnabled(false);
-    }
+    if (Designing()) return;
+    CopyScrollInfoToBar(Bar, this, Kind);
 }
 
 void TKelSkinVirtualDrawTree::UpdateVerticalScrollBar(bool DoRepaint)

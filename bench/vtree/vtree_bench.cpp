@@ -16,6 +16,7 @@
 #include "platform/win/Windows.h"
 
 #include "bench/support/RatioReport.h"
+#include "bench/support/ToolkitSession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,18 +26,7 @@ namespace {
 
 constexpr int kTreeW = 235, kTreeH = 400, kRowH = 24;
 
-struct TToolkitSession {
-    TToolkitSession()
-    {
-        auto owned = std::make_unique<display::THeadlessDesktop>();
-        const rtl::TRect screen{0, 0, 1280, 800};
-        owned->SetMonitors({{screen, screen}});
-        display::SetCurrent(std::move(owned));
-        win::ResetWindowSystem();
-        vcl::StartUp();
-    }
-    ~TToolkitSession() { vcl::ShutDown(); }
-};
+using benchsupport::TToolkitSession;
 
 void TreeRepaint(benchmark::State& state, int rows)
 {

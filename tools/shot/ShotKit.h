@@ -61,6 +61,7 @@ void SceneCaption(display::THeadlessDesktop& desktop);    // SceneCaption.cpp
 void SceneNCMenu(display::THeadlessDesktop& desktop);     // SceneCaption.cpp
 void SceneSkinEditor(display::THeadlessDesktop& desktop); // SceneEditor.cpp
 void SceneSkinEditorHue(display::THeadlessDesktop& desktop); // SceneEditor.cpp
+void SceneRichView(display::THeadlessDesktop& desktop);   // SceneRichView.cpp
 void SceneZumList(display::THeadlessDesktop& desktop);    // SceneZumList.cpp
 void SceneZumListColor(display::THeadlessDesktop& desktop); // SceneZumList.cpp
 

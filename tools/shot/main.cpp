@@ -230,6 +230,7 @@ const TScene Scenes[] = {
     {"ncmenu", SceneNCMenu},
     {"skineditor", SceneSkinEditor},
     {"skineditor-hue", SceneSkinEditorHue},
+    {"richview", SceneRichView},
     {"zumlist", SceneZumList, 800, 700},
     {"zumlist-color", SceneZumListColor, 800, 700},
 };

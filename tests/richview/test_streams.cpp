@@ -1,0 +1,308 @@
+// Documents saved and loaded (RVF), exported as HTML, and animated pictures playing
+// on the window system's timers.
+#include "platform/codecs/Codecs.h"
+#include "platform/richview/RichView.h"
+#include "platform/vcl/GifImg.h"
+#include "tests/richview/RVTestKit.h"
+#include "tests/vcl/VclTestKit.h"
+
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace richview;
+using rtl::String;
+
+namespace {
+
+class RVStreams : public vcltest::TVclTest {
+protected:
+    void SetUp() override
+    {
+        TVclTest::SetUp();
+        Style = rvtest::TestStyle();
+        TFontInfo jump = Style->TextStyles[0];
+        jump.StyleName = u"Jump 1";
+        jump.Style = {vcl::fsUnderline};
+        jump.Color = vcl::clGreen;
+        jump.Jump = true;
+        Style->TextStyles.push_back(jump);
+        Dir = std::filesystem::temp_directory_path() /
+              ("kel_richview_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(getpid()));
+        std::filesystem::remove_all(Dir);
+        std::filesystem::create_directories(Dir);
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(Dir);
+        TVclTest::TearDown();
+    }
+    // A GIF of `frames` frames of w x h, frame k filled with grey level 40 * k, each
+    // shown for `delay` ms.
+    static std::unique_ptr<vcl::TGIFImage> Gif(int frames, int w, int h, int delay)
+    {
+        codecs::TGifAnimation a;
+        a.Width = w;
+        a.Height = h;
+        for (int k = 0; k < frames; ++k) {
+            codecs::TGifFrame f;
+            f.Picture.SetSize(w, h);
+            const uint8_t g = static_cast<uint8_t>(40 * k);
+            f.Picture.Clear(gr32::Color32(g, g, g));
+            f.DelayMs = delay;
+            a.Frames.push_back(std::move(f));
+        }
+        const std::vector<uint8_t> bytes = codecs::EncodeGif(a);
+        auto gif = std::make_unique<vcl::TGIFImage>();
+        gif->LoadFromMemory(bytes);
+        return gif;
+    }
+    // "text", a green link, a GIF face, a break and a right-aligned paragraph, and a
+    // 1 x 2 table with text in a cell and a centred background picture.
+    void Fill(TRVDocument& d)
+    {
+        d.AddNL(u"a < b & c", 0, 0);
+        d.Add(u"link", 1);
+        d.AddPictureEx(u"face", Gif(2, 4, 3, 50), -1, rvvaBaseline);
+        d.AddBreak();
+        d.Add(u"after break", 0);
+        d.AddNL(u"\u4E2D\u6587", 0, 1);
+        auto t = std::make_unique<TRVTableItemInfo>(1, 2);
+        t->BestWidth = 120;
+        t->BorderWidth = 0;
+        t->Options = {rvtoIgnoreContentWidth};
+        t->Cells(0, 1).Document().AddNL(u"in cell", 0, 0);
+        auto bg = std::make_unique<vcl::TBitmap>();
+        bg->SetSize(8, 6);
+        t->SetBackgroundImage(std::move(bg));
+        t->BackgroundStyle = rvbsCentered;
+        auto item = std::make_unique<TRVItem>();
+        item->Kind = rvikTable;
+        item->ParaNo = 1;
+        item->Table = std::move(t);
+        d.AddItem(std::move(item));
+    }
+    static std::string Describe(TRVDocument& d)
+    {
+        std::string r;
+        for (int i = 0; i < d.ItemCount(); ++i) {
+            const TRVItem& it = d.Item(i);
+            r += (it.SameAsPrev ? "+" : "|") + std::string(it.BR ? "br " : "") + std::to_string(it.Kind) + "/" +
+                 std::to_string(it.StyleNo) + "/" + std::to_string(it.ParaNo) + " " + rtl::StringToUtf8(it.Text);
+            if (it.Graphic)
+                r += " [" + rtl::StringToUtf8(it.Graphic->GraphicClass()->Name) + " " +
+                     std::to_string(it.Graphic->Width()) + "x" + std::to_string(it.Graphic->Height()) + "]";
+            if (it.Table) {
+                r += " {" + std::to_string(it.Table->BestWidth) + " ";
+                for (int c = 0; c < it.Table->ColCount(); ++c) r += Describe(it.Table->Cells(0, c).Document()) + ";";
+                r += it.Table->BackgroundImage() ? " bg" : "";
+                r += "}";
+            }
+            r += "\n";
+        }
+        return r;
+    }
+    std::unique_ptr<TRVStyle> Style;
+    std::filesystem::path Dir;
+};
+
+} // namespace
+
+TEST_F(RVStreams, ADocumentSurvivesARoundTripThroughRVF)
+{
+    TRVDocument d;
+    Fill(d);
+    vcl::TMemoryStream s;
+    SaveRVFToStream(d, &s);
+    s.SetPosition(0);
+    TRVDocument back;
+    back.AddNL(u"old content", 0, 0);
+    LoadRVFFromStream(back, &s);
+    EXPECT_EQ(s.Position(), s.Size());
+    EXPECT_EQ(Describe(back), Describe(d));
+    EXPECT_EQ(static_cast<vcl::TGIFImage*>(back.Item(2).Graphic.get())->FrameCount(), 2);
+    back.Format(Style.get(), 300);
+    d.Format(Style.get(), 300);
+    EXPECT_EQ(back.DocumentHeight(), d.DocumentHeight());
+
+    // Every cut of the stream fails cleanly and leaves the target as it was.
+    const std::vector<uint8_t> all(s.Memory(), s.Memory() + s.Size());
+    for (size_t cut : {size_t(0), size_t(3), size_t(9), all.size() / 2, all.size() - 1}) {
+        vcl::TMemoryStream part;
+        part.WriteBuffer(all.data(), static_cast<int64_t>(cut));
+        part.SetPosition(0);
+        EXPECT_THROW(LoadRVFFromStream(back, &part), rtl::EReadError) << cut;
+        EXPECT_EQ(part.Position(), 0);
+        EXPECT_EQ(Describe(back), Describe(d)) << cut;
+    }
+    // A picture class nobody registered.
+    std::vector<uint8_t> bad = all;
+    const std::u16string gif = u"TGIFImage";
+    auto at = std::search(bad.begin(), bad.end(), reinterpret_cast<const uint8_t*>(gif.data()),
+                          reinterpret_cast<const uint8_t*>(gif.data() + gif.size()));
+    ASSERT_NE(at, bad.end());
+    at[0] = 'X';
+    vcl::TMemoryStream unknown;
+    unknown.WriteBuffer(bad.data(), static_cast<int64_t>(bad.size()));
+    unknown.SetPosition(0);
+    try {
+        LoadRVFFromStream(back, &unknown);
+        ADD_FAILURE() << "an unknown class loads";
+    } catch (const rtl::EReadError& e) {
+        EXPECT_NE(std::string(e.what()).find("XGIFImage"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(RVStreams, HtmlExportIsWellFormedWithOnePictureFilePerPicture)
+{
+    TRVDocument d;
+    Fill(d);
+    d.AddPictureEx(u"bmp", std::make_unique<vcl::TBitmap>(), 0, rvvaMiddle); // empty: nothing written
+    static_cast<vcl::TBitmap*>(d.Item(d.ItemCount() - 1).Graphic.get())->SetSize(5, 5);
+    RegisterHTMLGraphicFormat(vcl::GraphicClassOf<vcl::TGIFImage>(), u".gif");
+    const std::filesystem::path page = Dir / "chat.html";
+    ASSERT_TRUE(SaveHTML(d, Style.get(), rtl::Utf8ToString(page.string()), u"Zum & co", u"img",
+                         {rvsoOverrideImages, rvsoForceNonTextCSS}));
+    pugi::xml_document x;
+    const pugi::xml_parse_result r = x.load_file(page.c_str());
+    ASSERT_TRUE(r) << r.description();
+    EXPECT_STREQ(x.select_node("/html/head/title").node().text().get(), "Zum & co");
+    const auto ps = x.select_nodes("/html/body/p");
+    ASSERT_EQ(ps.size(), 3u);
+    EXPECT_STREQ(ps[0].node().attribute("class").value(), "rvps0");
+    EXPECT_STREQ(ps[0].node().child("span").text().get(), "a < b & c");
+    EXPECT_STREQ(ps[0].node().select_node("span[2]").node().attribute("class").value(), "rvts1");
+    EXPECT_STREQ(ps[0].node().child("img").attribute("src").value(), "img1.gif");
+    EXPECT_TRUE(ps[0].node().child("br"));
+    EXPECT_STREQ(ps[1].node().attribute("class").value(), "rvps1");
+    EXPECT_STREQ(ps[1].node().child("span").text().get(), "\xE4\xB8\xAD\xE6\x96\x87");
+    EXPECT_STREQ(ps[2].node().child("img").attribute("src").value(), "img3.png") << "other pictures become PNG";
+    const auto table = x.select_node("/html/body/table").node();
+    ASSERT_TRUE(table);
+    EXPECT_NE(std::string(table.attribute("style").value()).find("background-image: url('img2.png')"),
+              std::string::npos);
+    EXPECT_STREQ(table.select_node("tr/td[2]/p/span").node().text().get(), "in cell");
+    const std::string css = x.select_node("/html/head/style").node().text().get();
+    EXPECT_NE(css.find(".rvts1 { font-family: 'KelTestFont'; font-size: 9pt; color: #008000; text-decoration: underline;"),
+              std::string::npos) << css;
+    EXPECT_NE(css.find(".rvps1 { text-align: right;"), std::string::npos);
+    // The pictures are there and load back.
+    vcl::TGIFImage gif;
+    gif.LoadFromFile(rtl::Utf8ToString((Dir / "img1.gif").string()));
+    EXPECT_EQ(gif.FrameCount(), 2);
+    EXPECT_TRUE(std::filesystem::exists(Dir / "img2.png"));
+    EXPECT_TRUE(std::filesystem::exists(Dir / "img3.png"));
+    // Without rvsoOverrideImages taken names are skipped.
+    ASSERT_TRUE(SaveHTML(d, Style.get(), rtl::Utf8ToString((Dir / "again.html").string()), u"t", u"img", {}));
+    EXPECT_TRUE(std::filesystem::exists(Dir / "img2.gif")) << "img1.gif was taken";
+    EXPECT_TRUE(std::filesystem::exists(Dir / "img4.png")) << "img3.png was taken";
+    EXPECT_TRUE(std::filesystem::exists(Dir / "img5.png"));
+    // A page in a folder that does not exist reports failure.
+    EXPECT_FALSE(SaveHTML(d, Style.get(), rtl::Utf8ToString((Dir / "no" / "x.html").string()), u"t", u"img", {}));
+}
+
+TEST_F(RVStreams, AnimatedFacesStepWithTheirDelaysOnTheClock)
+{
+    vcl::TForm* form = vcltest::ShownForm(100, 100, 300, 200);
+    auto* v = new TRichView(form);
+    v->SetStyle(Style.get());
+    v->SetParent(form);
+    v->AddNL(u"x", 0, 0);
+    v->AddPictureEx(u"face", Gif(3, 4, 4, 100), -1, rvvaBaseline);
+    auto* gif = static_cast<vcl::TGIFImage*>(v->Document().Item(1).Graphic.get());
+    v->Format();
+    EXPECT_EQ(gif->CurrentFrame(), 0);
+    RunFor(90);
+    EXPECT_EQ(gif->CurrentFrame(), 0);
+    RunFor(20);
+    EXPECT_EQ(gif->CurrentFrame(), 1);
+    RunFor(100);
+    EXPECT_EQ(gif->CurrentFrame(), 2);
+    RunFor(100);
+    EXPECT_EQ(gif->CurrentFrame(), 0) << "loops";
+    v->Clear();
+    v->Format();
+    RunFor(500); // no picture left to step: nothing dangles
+    SUCCEED();
+    v->SetStyle(nullptr);
+}
+
+// The conversation's way of sending a message: the input laid out at the
+// conversation's width less 80, measured by its draw items, copied through RVF into
+// the centre cell of a 3 x 3 table whose background is a bubble of the table's size.
+TEST_F(RVStreams, AMessageMovesIntoABubbleTableThroughRVF)
+{
+    vcl::TForm* form = vcltest::ShownForm(100, 100, 400, 400);
+    auto make = [&](int top) {
+        auto* e = new TRichViewEdit(form);
+        e->SetStyle(Style.get());
+        e->SetBorderStyle(vcl::bsNone);
+        e->SetBounds(0, top, 300, 180);
+        e->SetParent(form);
+        return e;
+    };
+    TRichViewEdit* output = make(0);
+    TRichViewEdit* input = make(200);
+    struct Case {
+        const char16_t* text;
+        int bestWidth, bubbleHeight;
+    } cases[] = {
+        {u"", 98, 54},                      // an empty input still sends a bubble of the least size
+        {u"hello", 98, 54},                 // 30 wide, 12 high: still the least size
+        {u"wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww", 288, 54}, // one word of 240 at 220: whole
+        // Seven words to a line of 220; the last piece's space counts in its draw item.
+        {u"aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii", 258, 54},
+        {u"1\r2\r3\r4", 98, 48 + 16}, // four lines
+    };
+    for (const Case& c : cases) {
+        input->Clear();
+        input->InsertText(c.text);
+        input->SetMaxTextWidth(output->Width() - 80);
+        input->Format();
+        int widest = 0, line = 0;
+        for (const TRVDrawItem& d : input->DrawItems()) {
+            line = d.FromNewLine ? d.Width : line + d.Width;
+            widest = std::max(widest, line);
+        }
+        const int w = std::max(widest, 50), h = std::max(input->DocumentHeight(), 38);
+        auto table = std::make_unique<TRVTableItemInfo>(3, 3);
+        table->BorderWidth = 0;
+        table->BorderStyle = rvtbColor;
+        table->Options = {rvtoIgnoreContentWidth, rvtoIgnoreContentHeight};
+        table->BestWidth = w + 48;
+        table->CellVSpacing = table->CellHSpacing = table->BorderVSpacing = table->BorderHSpacing = 0;
+        table->ParaNo = 1;
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 3; ++col) {
+                table->Cells(r, col).BestWidth = 16;
+                table->Cells(r, col).Clear();
+            }
+        vcl::TMemoryStream s;
+        input->SaveRVFToStream(&s);
+        s.SetPosition(0);
+        table->Cells(1, 1).BestWidth = w + 6;
+        LoadRVFFromStream(table->Cells(1, 1).Document(), &s);
+        TRVTableItemInfo* t = table.get();
+        output->AddItem(u"", std::move(table));
+        output->Format();
+        auto bubble = std::make_unique<vcl::TBitmap>();
+        bubble->SetSize(t->Width(), h + 16);
+        t->SetBackgroundImage(std::move(bubble));
+        t->BackgroundStyle = rvbsCentered;
+        input->SetMaxTextWidth(0);
+        input->Format();
+
+        EXPECT_EQ(t->BestWidth, c.bestWidth) << rtl::StringToUtf8(c.text);
+        EXPECT_EQ(t->Width(), c.bestWidth) << rtl::StringToUtf8(c.text);
+        EXPECT_EQ(t->BackgroundImage()->Height(), c.bubbleHeight) << rtl::StringToUtf8(c.text);
+        EXPECT_EQ(t->Cells(1, 1).Document().ItemCount(), input->Document().ItemCount());
+    }
+    // Right-aligned bubbles end at the right margin.
+    const auto& di = output->DrawItems();
+    ASSERT_EQ(di.size(), 5u);
+    EXPECT_EQ(di[0].Left + di[0].Width, 290);
+    output->SetVScrollPos(output->VScrollMax());
+    EXPECT_EQ(output->VScrollPos(), output->VScrollMax());
+}
