@@ -792,10 +792,10 @@ int GetTextHeight(win::HDC DC, const rtl::String& Text)
     return GetRectHeight(r);
 }
 
-rtl::String GetSkinInstallPath(const rtl::String& ValueName)
+rtl::String ReadCurrentUserString(const rtl::String& KeyPath, const rtl::String& ValueName)
 {
     win::HKEY key = nullptr;
-    if (win::RegOpenKeyEx(win::HKEY_CURRENT_USER, u"Software\\KelSkin", 0, win::KEY_READ, &key) != win::ERROR_SUCCESS)
+    if (win::RegOpenKeyEx(win::HKEY_CURRENT_USER, KeyPath.c_str(), 0, win::KEY_READ, &key) != win::ERROR_SUCCESS)
         return {};
     rtl::String value;
     win::DWORD size = 0;
@@ -807,7 +807,12 @@ rtl::String GetSkinInstallPath(const rtl::String& ValueName)
             value.assign(buffer.c_str());
     }
     win::RegCloseKey(key);
-    return vcl::IncludeTrailingPathDelimiter(value);
+    return value;
+}
+
+rtl::String GetSkinInstallPath(const rtl::String& ValueName)
+{
+    return vcl::IncludeTrailingPathDelimiter(ReadCurrentUserString(u"Software\\KelSkin", ValueName));
 }
 
 } // namespace kelskin

@@ -182,5 +182,8 @@ int GetTextHeight(win::HDC DC, const rtl::String& Text);
 // not exist or the value is empty (never a lone delimiter, which would name the file
 // system's root as the install folder). The key is closed in every case.
 rtl::String GetSkinInstallPath(const rtl::String& ValueName = u"Path");
+// The string value ValueName of the key KeyPath under HKEY_CURRENT_USER (opened with
+// KEY_READ, never created, closed again); empty when the key or the value is missing.
+rtl::String ReadCurrentUserString(const rtl::String& KeyPath, const rtl::String& ValueName);
 
 } // namespace kelskin

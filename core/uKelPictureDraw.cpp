@@ -178,16 +178,13 @@ inline F Mul(F a, F b) { return _mm_mul_ps(a, b); }
 inline F Max(F a, F b) { return _mm_max_ps(a, b); }
 inline F Min(F a, F b) { return _mm_min_ps(a, b); }
 inline F Eq(F a, F b) { return _mm_cmpeq_ps(a, b); }
-inline F Gt(F a, F b) { return _mm_cmpgt_ps(a, b); }
 inline F Lt(F a, F b) { return _mm_cmplt_ps(a, b); }
-inline F Ge(F a, F b) { return _mm_cmpge_ps(a, b); }
 inline F And(F a, F b) { return _mm_and_ps(a, b); }
 inline F AndNot(F mask, F b) { return _mm_andnot_ps(mask, b); }
-inline F Or(F a, F b) { return _mm_or_ps(a, b); }
-inline F Reciprocal(F a) { return _mm_rcp_ps(a); }
+inline F Div(F a, F b) { return _mm_div_ps(a, b); }
+inline I RoundToInt(F a) { return _mm_cvtps_epi32(a); } // the default rounding: nearest, halves to even
 inline F ToFloat(I a) { return _mm_cvtepi32_ps(a); }
 inline I TruncToInt(F a) { return _mm_cvttps_epi32(a); }
-inline F AsFloat(I a) { return _mm_castsi128_ps(a); }
 inline int MoveMask(F a) { return _mm_movemask_ps(a); }
 inline I SetI(int v) { return _mm_set1_epi32(v); }
 inline I ZeroI() { return _mm_setzero_si128(); }
@@ -197,11 +194,33 @@ inline I OrI(I a, I b) { return _mm_or_si128(a, b); }
 inline I AddI(I a, I b) { return _mm_add_epi32(a, b); }
 inline I SubI(I a, I b) { return _mm_sub_epi32(a, b); }
 inline I EqI(I a, I b) { return _mm_cmpeq_epi32(a, b); }
-inline I GtI(I a, I b) { return _mm_cmpgt_epi32(a, b); }
 inline I ShrI(I a, int n) { return _mm_srli_epi32(a, n); }
 inline I SarI(I a, int n) { return _mm_srai_epi32(a, n); }
 inline I ShlI(I a, int n) { return _mm_slli_epi32(a, n); }
 inline I Mul16I(I a, I b) { return _mm_mullo_epi16(a, b); } // both below 2^16
+inline F Select(F mask, F a, F b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+inline I SelectI(I mask, I a, I b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
+inline I MinI(I a, I b) { return SelectI(_mm_cmpgt_epi32(a, b), b, a); }
+inline I MaxI(I a, I b) { return SelectI(_mm_cmpgt_epi32(a, b), a, b); }
+// A sector (0..5) as it is; InSectors gives whole-lane masks.
+inline I SectorKey(I sec) { return sec; }
+inline I InSectors(I sec, int a, int b) { return _mm_or_si128(_mm_cmpeq_epi32(sec, _mm_set1_epi32(a)), _mm_cmpeq_epi32(sec, _mm_set1_epi32(b))); }
+inline I Pick(I largest, I middle, I mx, I mid, I mn) { return SelectI(largest, mx, SelectI(middle, mid, mn)); }
+// HalfwayHue of gr32's conversion on doubles: (Delta / Chroma + Base) / 6 of a turn,
+// wrapped, in 255ths rounded to nearest (the default rounding, halves to even).
+inline __m128i HalfwayHue2(__m128d delta, __m128d base, __m128d chroma)
+{
+    __m128d q = _mm_add_pd(_mm_div_pd(delta, chroma), base);
+    q = _mm_add_pd(q, _mm_and_pd(_mm_cmplt_pd(q, _mm_setzero_pd()), _mm_set1_pd(6)));
+    return _mm_cvtpd_epi32(_mm_div_pd(_mm_mul_pd(q, _mm_set1_pd(255)), _mm_set1_pd(6)));
+}
+inline F HalfwayHue(F delta, F base, F chroma)
+{
+    const auto high = [](F v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); };
+    const __m128i lo = HalfwayHue2(_mm_cvtps_pd(delta), _mm_cvtps_pd(base), _mm_cvtps_pd(chroma));
+    const __m128i hi = HalfwayHue2(high(delta), high(base), high(chroma));
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi64(lo, hi));
+}
 inline I Load(const TColor32* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store(TColor32* p, I v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 #include "core/uKelHSLLanes.inc"
@@ -221,16 +240,13 @@ KEL_HSL_FN inline F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
 KEL_HSL_FN inline F Max(F a, F b) { return _mm256_max_ps(a, b); }
 KEL_HSL_FN inline F Min(F a, F b) { return _mm256_min_ps(a, b); }
 KEL_HSL_FN inline F Eq(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
-KEL_HSL_FN inline F Gt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
 KEL_HSL_FN inline F Lt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
-KEL_HSL_FN inline F Ge(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
 KEL_HSL_FN inline F And(F a, F b) { return _mm256_and_ps(a, b); }
 KEL_HSL_FN inline F AndNot(F mask, F b) { return _mm256_andnot_ps(mask, b); }
-KEL_HSL_FN inline F Or(F a, F b) { return _mm256_or_ps(a, b); }
-KEL_HSL_FN inline F Reciprocal(F a) { return _mm256_rcp_ps(a); }
+KEL_HSL_FN inline F Div(F a, F b) { return _mm256_div_ps(a, b); }
+KEL_HSL_FN inline I RoundToInt(F a) { return _mm256_cvtps_epi32(_mm256_round_ps(a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)); }
 KEL_HSL_FN inline F ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
 KEL_HSL_FN inline I TruncToInt(F a) { return _mm256_cvttps_epi32(a); }
-KEL_HSL_FN inline F AsFloat(I a) { return _mm256_castsi256_ps(a); }
 KEL_HSL_FN inline int MoveMask(F a) { return _mm256_movemask_ps(a); }
 KEL_HSL_FN inline I SetI(int v) { return _mm256_set1_epi32(v); }
 KEL_HSL_FN inline I ZeroI() { return _mm256_setzero_si256(); }
@@ -240,17 +256,56 @@ KEL_HSL_FN inline I OrI(I a, I b) { return _mm256_or_si256(a, b); }
 KEL_HSL_FN inline I AddI(I a, I b) { return _mm256_add_epi32(a, b); }
 KEL_HSL_FN inline I SubI(I a, I b) { return _mm256_sub_epi32(a, b); }
 KEL_HSL_FN inline I EqI(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
-KEL_HSL_FN inline I GtI(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
 KEL_HSL_FN inline I ShrI(I a, int n) { return _mm256_srli_epi32(a, n); }
 KEL_HSL_FN inline I SarI(I a, int n) { return _mm256_srai_epi32(a, n); }
 KEL_HSL_FN inline I ShlI(I a, int n) { return _mm256_slli_epi32(a, n); }
 KEL_HSL_FN inline I Mul16I(I a, I b) { return _mm256_mullo_epi16(a, b); } // both below 2^16
+KEL_HSL_FN inline F Select(F mask, F a, F b) { return _mm256_blendv_ps(b, a, mask); }
+KEL_HSL_FN inline I MinI(I a, I b) { return _mm256_min_epi32(a, b); }
+KEL_HSL_FN inline I MaxI(I a, I b) { return _mm256_max_epi32(a, b); }
+// A sector (0..5) as a word with bit 6a + b set for every pair a < b of sectors that
+// holds it, taken from a table by one permutation: InSectors is then one shift that
+// brings the pair's bit to the sign, and Pick blends on the sign alone.
+constexpr int SectorPairBit(int a, int b) { return 6 * a + b; }
+KEL_HSL_FN inline I SectorKey(I sec)
+{
+    alignas(32) static constexpr int kPairs[8] = {
+        (1 << SectorPairBit(0, 1)) | (1 << SectorPairBit(0, 2)) | (1 << SectorPairBit(0, 3)) | (1 << SectorPairBit(0, 4)) | (1 << SectorPairBit(0, 5)),
+        (1 << SectorPairBit(0, 1)) | (1 << SectorPairBit(1, 2)) | (1 << SectorPairBit(1, 3)) | (1 << SectorPairBit(1, 4)) | (1 << SectorPairBit(1, 5)),
+        (1 << SectorPairBit(0, 2)) | (1 << SectorPairBit(1, 2)) | (1 << SectorPairBit(2, 3)) | (1 << SectorPairBit(2, 4)) | (1 << SectorPairBit(2, 5)),
+        (1 << SectorPairBit(0, 3)) | (1 << SectorPairBit(1, 3)) | (1 << SectorPairBit(2, 3)) | (1 << SectorPairBit(3, 4)) | (1 << SectorPairBit(3, 5)),
+        (1 << SectorPairBit(0, 4)) | (1 << SectorPairBit(1, 4)) | (1 << SectorPairBit(2, 4)) | (1 << SectorPairBit(3, 4)) | (1 << SectorPairBit(4, 5)),
+        (1 << SectorPairBit(0, 5)) | (1 << SectorPairBit(1, 5)) | (1 << SectorPairBit(2, 5)) | (1 << SectorPairBit(3, 5)) | (1 << SectorPairBit(4, 5)),
+        0, 0};
+    return _mm256_permutevar8x32_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(kPairs)), sec);
+}
+// For a < b.
+KEL_HSL_FN inline I InSectors(I key, int a, int b) { return _mm256_slli_epi32(key, 31 - SectorPairBit(a, b)); }
+KEL_HSL_FN inline I SignSelectI(I mask, I yes, I no)
+{
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(no), _mm256_castsi256_ps(yes), _mm256_castsi256_ps(mask)));
+}
+KEL_HSL_FN inline I Pick(I largest, I middle, I mx, I mid, I mn) { return SignSelectI(largest, mx, SignSelectI(middle, mid, mn)); }
+// HalfwayHue of gr32's conversion on doubles, four lanes at a time (see lanes4).
+KEL_HSL_FN inline __m128 HalfwayHue4(__m128 delta, __m128 base, __m128 chroma)
+{
+    __m256d q = _mm256_add_pd(_mm256_div_pd(_mm256_cvtps_pd(delta), _mm256_cvtps_pd(chroma)), _mm256_cvtps_pd(base));
+    q = _mm256_add_pd(q, _mm256_and_pd(_mm256_cmp_pd(q, _mm256_setzero_pd(), _CMP_LT_OQ), _mm256_set1_pd(6)));
+    q = _mm256_div_pd(_mm256_mul_pd(q, _mm256_set1_pd(255)), _mm256_set1_pd(6));
+    return _mm256_cvtpd_ps(_mm256_round_pd(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+}
+KEL_HSL_FN inline F HalfwayHue(F delta, F base, F chroma)
+{
+    const __m128 lo = HalfwayHue4(_mm256_castps256_ps128(delta), _mm256_castps256_ps128(base), _mm256_castps256_ps128(chroma));
+    const __m128 hi = HalfwayHue4(_mm256_extractf128_ps(delta, 1), _mm256_extractf128_ps(base, 1), _mm256_extractf128_ps(chroma, 1));
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+}
 KEL_HSL_FN inline I Load(const TColor32* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 KEL_HSL_FN inline void Store(TColor32* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 #include "core/uKelHSLLanes.inc"
-KEL_HSL_FN size_t ShiftPixelsAvx2(TColor32* P, size_t Count, int DHue, int DSat, int DLight, const THSLShift& Scalar)
+KEL_HSL_FN size_t ShiftPixelsAvx2(TColor32* P, size_t Count, int DHue, int DSat, int DLight)
 {
-    const size_t done = ShiftPixels(P, Count, DHue, DSat, DLight, Scalar);
+    const size_t done = ShiftPixels(P, Count, DHue, DSat, DLight);
     _mm256_zeroupper();
     return done;
 }
@@ -269,8 +324,8 @@ void AdjustBitmapHSL(TBitmap32& Bitmap, int DHue, int DSat, int DLight)
     size_t i = 0;
 #if defined(__SSE2__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && gr32::SimdPath() == gr32::spAvx2) i = lanes8::ShiftPixelsAvx2(p, n, DHue, DSat, DLight, shift);
-    else i = lanes4::ShiftPixels(p, n, DHue, DSat, DLight, shift);
+    if (avx2 && gr32::SimdPath() == gr32::spAvx2) i = lanes8::ShiftPixelsAvx2(p, n, DHue, DSat, DLight);
+    else i = lanes4::ShiftPixels(p, n, DHue, DSat, DLight);
 #endif
     for (; i < n; ++i) p[i] = shift(p[i]);
     Bitmap.Changed();

@@ -382,6 +382,82 @@ GR32_AVX2_FN void LerpRowsBlendAvx2(const TColor32* row0, const TColor32* row1, 
     _mm256_zeroupper();
 }
 
+// v x 255 + 128 on 16-bit lanes.
+GR32_AVX2_FN inline __m256i PairTerm(__m256i v)
+{
+    return _mm256_add_epi16(_mm256_sub_epi16(_mm256_slli_epi16(v, 8), v), _mm256_set1_epi16(128));
+}
+
+// One group of the prepared pair: row0 x 255 + 128 and row1 - row0, even and odd bytes.
+GR32_AVX2_FN inline void PreparePair8(__m256i a, __m256i b, uint16_t* out)
+{
+    const __m256i even = _mm256_set1_epi16(0x00FF);
+    const __m256i arb = _mm256_and_si256(a, even), aga = _mm256_srli_epi16(a, 8);
+    const __m256i brb = _mm256_and_si256(b, even), bga = _mm256_srli_epi16(b, 8);
+    __m256i* o = reinterpret_cast<__m256i*>(out);
+    _mm256_storeu_si256(o, PairTerm(arb));
+    _mm256_storeu_si256(o + 1, PairTerm(aga));
+    _mm256_storeu_si256(o + 2, _mm256_sub_epi16(brb, arb));
+    _mm256_storeu_si256(o + 3, _mm256_sub_epi16(bga, aga));
+}
+
+// What every weight makes of a group of eight: clear where both rows are, opaque where
+// both rows are, else anything.
+enum TPairKind : uint8_t { pkMixed, pkClear, pkOpaque };
+
+GR32_AVX2_FN void PreparePairAvx2(const TColor32* row0, const TColor32* row1, int count, uint16_t* out, uint8_t* kinds)
+{
+    const __m256i zero = _mm256_setzero_si256(), alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= count; i += 8, out += 64) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row1 + i));
+        PreparePair8(a, b, out);
+        const __m256i any = _mm256_and_si256(_mm256_or_si256(a, b), alphaMask);
+        const __m256i all = _mm256_and_si256(_mm256_and_si256(a, b), alphaMask);
+        *kinds++ = _mm256_movemask_epi8(_mm256_cmpeq_epi32(any, zero)) == -1              ? pkClear
+                   : _mm256_movemask_epi8(_mm256_cmpeq_epi32(all, alphaMask)) == -1 ? pkOpaque
+                                                                                     : pkMixed;
+    }
+    if (i < count) {
+        *kinds = pkMixed;
+        const __m256i lanes = TailLanes(count - i);
+        PreparePair8(_mm256_maskload_epi32(reinterpret_cast<const int*>(row0 + i), lanes),
+                     _mm256_maskload_epi32(reinterpret_cast<const int*>(row1 + i), lanes), out);
+    }
+    _mm256_zeroupper();
+}
+
+template <bool Full>
+GR32_AVX2_FN void PairBlendAvx2(const uint16_t* pair, const uint8_t* kinds, uint32_t weight, TColor32* dst, int count,
+                                uint32_t masterAlpha)
+{
+    const __m256i w = _mm256_set1_epi16(int16_t(weight)), k257 = _mm256_set1_epi16(257);
+    const __m256i master = _mm256_set1_epi16(int16_t(masterAlpha));
+    for (int i = 0; i < count; i += 8, pair += 64) {
+        // Clear groups need nothing, opaque ones (at full master alpha) no blending.
+        const uint8_t kind = *kinds++;
+        if (kind == pkClear) continue;
+        const __m256i* p = reinterpret_cast<const __m256i*>(pair);
+        // Div255 of row0 x (255 - w) + row1 x w, as in Mix16.
+        const __m256i rb = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_loadu_si256(p), _mm256_mullo_epi16(_mm256_loadu_si256(p + 2), w)), k257);
+        const __m256i ga = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_loadu_si256(p + 1), _mm256_mullo_epi16(_mm256_loadu_si256(p + 3), w)), k257);
+        if (i + 8 <= count) {
+            __m256i out;
+            if (Full && kind == pkOpaque)
+                out = _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
+            else
+                out = Blend8Split<Full>(rb, ga, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i)), master);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+        } else {
+            const __m256i lanes = TailLanes(count - i);
+            const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), lanes);
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), lanes, Blend8Split<Full>(rb, ga, d, master));
+        }
+    }
+    _mm256_zeroupper();
+}
+
 } // namespace
 
 #endif // GR32_SSE2
@@ -478,6 +554,35 @@ void LerpLine(const TColor32* row, const int32_t* index, const uint8_t* weight, 
     if (SimdPath() >= spSse2) return LerpLineSse2(row, index, weight, dst, count);
 #endif
     LerpLineScalar(row, index, weight, dst, count);
+}
+
+void TLerpPair::Set(const TColor32* row0, const TColor32* row1, int count)
+{
+    row0_ = row0;
+    row1_ = row1;
+    count_ = std::max(count, 0);
+    prepared_ = false;
+#if GR32_SSE2
+    if (SimdPath() == spAvx2 && count_ > 0) {
+        planes_.resize(size_t(count_ + 7) / 8 * 64);
+        kinds_.resize(size_t(count_ + 7) / 8);
+        PreparePairAvx2(row0, row1, count_, planes_.data(), kinds_.data());
+        prepared_ = true;
+    }
+#endif
+}
+
+void TLerpPair::Blend(uint32_t weight, TColor32* dst, uint32_t masterAlpha) const
+{
+    if (masterAlpha == 0 || count_ <= 0) return;
+    if (weight == 0) return BlendLine(row0_, dst, count_, masterAlpha);
+    if (weight == 255) return BlendLine(row1_, dst, count_, masterAlpha);
+#if GR32_SSE2
+    if (prepared_ && SimdPath() == spAvx2)
+        return masterAlpha == 255 ? PairBlendAvx2<true>(planes_.data(), kinds_.data(), weight, dst, count_, 255)
+                                  : PairBlendAvx2<false>(planes_.data(), kinds_.data(), weight, dst, count_, masterAlpha);
+#endif
+    LerpRowsBlend(row0_, row1_, weight, dst, count_, masterAlpha);
 }
 
 void MeanBytes(const uint8_t* const* src, int n, uint8_t* dst, int count)

@@ -10,6 +10,9 @@
 
 #include "Blend.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace gr32 {
 
 // The vector paths, narrowest first. Kernels use the widest the processor has, up to
@@ -42,6 +45,27 @@ void LerpRowsBlend(const TColor32* row0, const TColor32* row1, uint32_t weight, 
                    uint32_t masterAlpha = 255);
 void LerpRowsBlendScalar(const TColor32* row0, const TColor32* row1, uint32_t weight, TColor32* dst, int count,
                          uint32_t masterAlpha = 255);
+
+// LerpRowsBlend for the many destination rows that fall between the same two source
+// rows when a small picture is enlarged: the pair is kept as row0 x 255 + 128 and
+// row1 - row0 in 16-bit lanes, so each row's interpolation is one multiply and one add
+// per lane. (The sum wraps in 16 bits, but its true value, the one of Blend.h, fits.)
+// Same results as LerpRowsBlend on every path; the rows must stay as they were until
+// Set is called again.
+class TLerpPair {
+public:
+    void Set(const TColor32* row0, const TColor32* row1, int count);
+    // dst[i] = BlendPixel(BlendWeighted(row1[i], row0[i], weight), dst[i], masterAlpha) for i < count.
+    void Blend(uint32_t weight, TColor32* dst, uint32_t masterAlpha = 255) const;
+
+private:
+    const TColor32* row0_ = nullptr;
+    const TColor32* row1_ = nullptr;
+    int count_ = 0;
+    bool prepared_ = false;
+    std::vector<uint16_t> planes_; // per eight pixels: row0 term, then difference; blue/red, then green/alpha
+    std::vector<uint8_t> kinds_;   // per eight pixels: clear, opaque or mixed in both rows
+};
 
 // The mean of n rows of bytes, for box filters: dst[i] = (src[0][i] + ... +
 // src[n-1][i]) div n for i < count, with 2 <= n <= 16 (the sums then fit 16-bit

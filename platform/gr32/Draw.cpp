@@ -168,6 +168,10 @@ void StretchLinear(TBitmap32& dst, const NearestAxis& cols, const NearestAxis& r
     // fall between the same two of them (every row when enlarging a small picture).
     std::vector<TColor32> padded(size_t(sw) + 1), upper(n), lower(n);
     int upperRow = -1, lowerRow = -1;
+    // Enlarging, several destination rows blend from each pair of source rows.
+    const bool keepPairs = blend && dstRect.Height() > srcRect.Height();
+    TLerpPair pair;
+    int pairUpper = -1, pairLower = -1;
     auto horizontal = [&](int sy, std::vector<TColor32>& into) {
         std::memcpy(padded.data(), src.PixelPtr(clip.Left, sy), size_t(sw) * sizeof(TColor32));
         padded[sw] = padded[sw - 1]; // the right neighbour of the last pixel is itself
@@ -193,6 +197,13 @@ void StretchLinear(TBitmap32& dst, const NearestAxis& cols, const NearestAxis& r
             LerpRows(upper.data(), lower.data(), w, d, n);
         } else if (w == 0) {
             BlendLine(upper.data(), d, n, master);
+        } else if (keepPairs) {
+            if (pairUpper != upperRow || pairLower != lowerRow) {
+                pair.Set(upper.data(), lower.data(), n);
+                pairUpper = upperRow;
+                pairLower = lowerRow;
+            }
+            pair.Blend(w, d, master);
         } else {
             LerpRowsBlend(upper.data(), lower.data(), w, d, n, master);
         }

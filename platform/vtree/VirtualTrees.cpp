@@ -98,12 +98,6 @@ void TBaseVirtualTree::CreateParams(vcl::TCreateParams& Params)
     if (FBorderStyle == vcl::bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
-void TBaseVirtualTree::CreateWnd()
-{
-    vcl::TCustomControl::CreateWnd();
-    UpdateScrollBars(false);
-}
-
 void TBaseVirtualTree::SetBorderStyle(vcl::TBorderStyle Value)
 {
     if (FBorderStyle == Value) return;
@@ -563,6 +557,12 @@ void TBaseVirtualTree::UpdateHorizontalScrollBar(bool DoRepaint)
     si.nPage = static_cast<UINT>(std::max(ClientWidth(), 0));
     si.nPos = -FOffsetX;
     SetScrollInfo(Handle(), SB_HORZ, &si, DoRepaint);
+}
+
+void TBaseVirtualTree::CreateWnd()
+{
+    vcl::TCustomControl::CreateWnd();
+    if (FUpdateCount == 0) UpdateScrollBars(false);
 }
 
 void TBaseVirtualTree::Resize()

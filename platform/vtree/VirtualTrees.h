@@ -292,8 +292,8 @@ public:
 
 protected:
     void CreateParams(vcl::TCreateParams& Params) override;
-    // A window made after the layout (a tree filled before it has one) gets the
-    // scroll information at once.
+    // A tree filled before its window exists writes its scroll information once the
+    // window is there (the bars that read it would otherwise wait for a scroll).
     void CreateWnd() override;
     void Paint() override;
     void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;

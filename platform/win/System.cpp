@@ -88,6 +88,7 @@ void DefaultStandIns()
     RegisterStandIn(u"user32", "SetLayeredWindowAttributes", reinterpret_cast<FARPROC>(&SetLayeredWindowAttributes));
     RegisterStandIn(u"user32", "GetLayeredWindowAttributes", reinterpret_cast<FARPROC>(&GetLayeredWindowAttributes));
     RegisterStandIn(u"msimg32", "AlphaBlend", reinterpret_cast<FARPROC>(&AlphaBlend));
+    RegisterStandIn(u"dwmapi", "DwmIsCompositionEnabled", reinterpret_cast<FARPROC>(&DwmIsCompositionEnabled));
 }
 
 } // namespace
@@ -113,6 +114,7 @@ void ResetDefaults()
     st.VersionMinor = 1;
     st.VersionBuild = 7601;
     st.DefaultLCID = 1033;
+    st.CompositionEnabled = true;
     st.Registry.clear();
     st.OpenKeys.clear();
     st.StandIns.clear();
@@ -415,6 +417,15 @@ BOOL GetVersionEx(OSVERSIONINFO* info)
 LCID GetSystemDefaultLCID() { return S().DefaultLCID; }
 
 void SetSystemDefaultLCID(LCID lcid) { S().DefaultLCID = lcid; }
+
+void SetCompositionEnabled(bool enabled) { S().CompositionEnabled = enabled; }
+
+HRESULT DwmIsCompositionEnabled(BOOL* enabled)
+{
+    if (!enabled) return E_INVALIDARG;
+    *enabled = S().CompositionEnabled ? TRUE : FALSE;
+    return S_OK;
+}
 
 void SetVersion(DWORD major, DWORD minor, DWORD build)
 {

@@ -32,6 +32,7 @@ using DWORD = uint32_t;
 using LCID = DWORD;
 using UINT = uint32_t;
 using LONG = int32_t;
+using HRESULT = LONG;
 using ULONG = uint32_t;
 using ATOM = uint16_t;
 using COLORREF = uint32_t; // $00BBGGRR

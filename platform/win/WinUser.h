@@ -305,6 +305,10 @@ BOOL GetVersionEx(OSVERSIONINFO* info);
 // another (SetSystemDefaultLCID, WinSystem.h).
 LCID GetSystemDefaultLCID();
 // Modules and functions come from a table of stand-ins (see WinSystem.h).
+// The desktop window manager's answer, reached through the stand-in module "dwmapi"
+// (LoadLibrary / GetProcAddress): S_OK with *enabled set from SetCompositionEnabled;
+// E_INVALIDARG for a null pointer.
+HRESULT DwmIsCompositionEnabled(BOOL* enabled);
 HMODULE LoadLibrary(LPCWSTR fileName);
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 BOOL FreeLibrary(HMODULE module);

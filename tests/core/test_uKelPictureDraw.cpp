@@ -402,7 +402,12 @@ TEST_P(AdjustHSLExhaustive, EveryColourFollowsTheConversions)
     colours.reserve(32 << 16);
     for (uint32_t c = uint32_t(GetParam()) * (32u << 16); c < uint32_t(GetParam() + 1) * (32u << 16); ++c)
         colours.push_back(c | 0x80000000u);
-    ExpectShiftedByRules(colours, 40, 30, -20);
+    // Four lanes and, where the processor has them, eight.
+    for (gr32::TSimdPath path : {gr32::spSse2, gr32::spAvx2}) {
+        gr32::LimitSimdPath(path);
+        ExpectShiftedByRules(colours, 40, 30, -20);
+    }
+    gr32::LimitSimdPath(gr32::spAvx2);
 }
 
 INSTANTIATE_TEST_SUITE_P(RedSlice, AdjustHSLExhaustive, ::testing::Range(0, 8));

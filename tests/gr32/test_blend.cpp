@@ -173,6 +173,34 @@ TEST(BlendRow, FastFillAndInterpolationEqualTheScalarFormula)
     });
 }
 
+// A kept pair of rows blends every weight as LerpRowsBlend does, at every length (the
+// kernel's tail included), for clear, opaque and partial runs; pixels past the end stay.
+TEST(BlendRow, KeptPairOfRowsEqualsTheScalarFormula)
+{
+    ForEachSimdPath([] {
+        const int n = 75;
+        auto row0 = RandomPixels(n + 1, 21), row1 = RandomPixels(n + 1, 22);
+        for (int i = 0; i < n; ++i)
+            if ((i / 16) % 3 != 2) {
+                const uint32_t a = (i / 16) % 3 == 0 ? 0u : 0xFF000000u;
+                row0[i] = (row0[i] & 0xFFFFFF) | a;
+                row1[i] = (row1[i] & 0xFFFFFF) | a;
+            }
+        const auto dst0 = RandomPixels(n + 1, 23);
+        TLerpPair pair;
+        for (int count : {1, 7, 8, 9, 16, 33, n}) {
+            pair.Set(row0.data(), row1.data(), count);
+            for (uint32_t w : {0u, 1u, 100u, 128u, 254u, 255u})
+                for (uint32_t master : {255u, 254u, 60u, 0u}) {
+                    auto fast = dst0, slow = dst0;
+                    pair.Blend(w, fast.data(), master);
+                    LerpRowsBlendScalar(row0.data(), row1.data(), w, slow.data(), count, master);
+                    ASSERT_EQ(fast, slow) << "count " << count << " weight " << w << " master " << master;
+                }
+        }
+    });
+}
+
 TEST(BlendRow, MeanBytesEqualsTheScalarMeanForEveryWindow)
 {
     ForEachSimdPath([] {

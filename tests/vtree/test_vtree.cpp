@@ -108,23 +108,6 @@ TEST_F(VTree, NodesCarryConstructedDataFreedWithThem)
     EXPECT_EQ(gRecordsAlive, 0) << "the tree's own end frees the data";
 }
 
-// A tree filled and sized before its window exists (a form built in code) has the
-// scroll information of its content as soon as the window is made.
-TEST_F(VTree, AWindowMadeLaterGetsTheScrollInformation)
-{
-    Form = vcltest::ShownForm(100, 100, 300, 200);
-    auto* t = new TVirtualDrawTree(Form);
-    t->SetBorderStyle(bsNone);
-    t->SetBounds(0, 0, 200, 200);
-    t->SetNodeDataSize(sizeof(int));
-    AddRows(t, 30, 20);
-    ASSERT_FALSE(t->HandleAllocated());
-    t->SetParent(Form);
-    const SCROLLINFO v = Info(t, SB_VERT);
-    EXPECT_EQ(v.nMax, 599);
-    EXPECT_EQ(v.nPage, 200u);
-}
-
 TEST_F(VTree, ScrollInformationFollowsTheLayoutAndTheOffsets)
 {
     auto* t = MakeTree();
@@ -170,6 +153,21 @@ TEST_F(VTree, ScrollInformationFollowsTheLayoutAndTheOffsets)
     t->SetOffsetX(-500);
     EXPECT_EQ(t->OffsetX(), -100);
     EXPECT_EQ(Info(t, SB_HORZ).nPos, 100);
+}
+
+TEST_F(VTree, ATreeFilledBeforeItsWindowWritesTheInformationWhenItIsMade)
+{
+    Form = vcltest::ShownForm(100, 100, 300, 200);
+    auto* t = new TVirtualDrawTree(Form);
+    t->SetBorderStyle(bsNone);
+    t->SetBounds(0, 0, 200, 200);
+    t->SetNodeDataSize(sizeof(int));
+    AddRows(t, 30, 20);
+    ASSERT_FALSE(t->HandleAllocated());
+    t->SetParent(Form);
+    const SCROLLINFO v = Info(t, SB_VERT);
+    EXPECT_EQ(v.nMax, 599);
+    EXPECT_EQ(v.nPage, 200u);
 }
 
 TEST_F(VTree, VariableHeightsAreMeasuredOnceWhenFirstShown)

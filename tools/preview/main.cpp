@@ -9,43 +9,19 @@
 // after MS milliseconds. On the headless desktop nobody can look at a window,
 // so without options it writes the screenshot to kelskin-preview.png in the current
 // folder, prints the path and quits.
-#include "apps/programkit/ProgramKit.h"
 #include "form/KelSkinStartup.h"
 #include "form/uKelSkinForm.h"
 #include "form/uKelSkinNCButton.h"
 #include "form/uKelSkinNCImage.h"
 #include "form/uKelSkinNCLabel.h"
-#include "platform/display/x11/SelectDisplay.h"
+#include "platform/program/ProgramRun.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/SysUtils.h"
-#include "platform/win/WinSystem.h"
-
-#include <cstdio>
-#include <exception>
-#include <string>
-
-namespace {
 
 using namespace vcl;
 
-constexpr const char* Usage =
-    "usage: kelskin-preview [--screenshot FILE] [--quit-after MS] [--help]\n"
-    "  --screenshot FILE  write the screen as a PNG once start-up has settled (300 ms),\n"
-    "                     or just before quitting when --quit-after is shorter\n"
-    "  --quit-after MS    end the program after MS milliseconds\n"
-    "On the headless desktop (no X display, or KELSKIN_DISPLAY=headless) the preview\n"
-    "writes kelskin-preview.png in the current folder and quits after 300 ms.\n";
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    programkit::TOptions options;
-    if (int exitCode = 0; !programkit::ReadOptions(argc, argv, Usage, options, exitCode)) return exitCode;
-    try {
-        const std::string displayName = display::SelectDisplay();
-        win::ResetWindowSystem();
-        programkit::ApplyHeadlessDefaults(displayName, "kelskin-preview.png", options);
+    return program::RunProgram("kelskin-preview", argc, argv, []() -> TComponent* {
         // The preview shows the first program's library.
         vcl::SelectEdition(vcl::TEdition::ZumList);
         kelskin::RegisterLibraryUnits();
@@ -71,14 +47,6 @@ int main(int argc, char** argv)
         auto* title = new kelskin::TKelSkinNCLabel(form);
         title->Font()->SetColor(0x202020);
         title->Pos()->SetXValue(27);
-
-        programkit::ScheduleScreenshotAndQuit(form, options);
-
-        Application->Run();
-        vcl::ShutDown();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "kelskin-preview: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+        return form;
+    });
 }

@@ -62,6 +62,8 @@ void SceneNCMenu(display::THeadlessDesktop& desktop);     // SceneCaption.cpp
 void SceneSkinEditor(display::THeadlessDesktop& desktop); // SceneEditor.cpp
 void SceneSkinEditorHue(display::THeadlessDesktop& desktop); // SceneEditor.cpp
 void SceneRichView(display::THeadlessDesktop& desktop);   // SceneRichView.cpp
+void SceneSearch(display::THeadlessDesktop& desktop);     // SceneSearch.cpp
+void SceneSearchList(display::THeadlessDesktop& desktop); // SceneSearch.cpp
 void SceneZumList(display::THeadlessDesktop& desktop);    // SceneZumList.cpp
 void SceneZumListColor(display::THeadlessDesktop& desktop); // SceneZumList.cpp
 

@@ -197,6 +197,8 @@ struct TScene {
     // The screen; every scene of a form uses 800 x 600, a sheet may need more.
     int Width = 800;
     int Height = 600;
+    // The program whose library the scene shows.
+    vcl::TEdition Edition = vcl::TEdition::ZumList;
 };
 
 const TScene Scenes[] = {
@@ -231,6 +233,8 @@ const TScene Scenes[] = {
     {"skineditor", SceneSkinEditor},
     {"skineditor-hue", SceneSkinEditorHue},
     {"richview", SceneRichView},
+    {"search", SceneSearch, 800, 600, vcl::TEdition::KelSearchDemo},
+    {"search-list", SceneSearchList, 800, 600, vcl::TEdition::KelSearchDemo},
     {"zumlist", SceneZumList, 800, 700},
     {"zumlist-color", SceneZumListColor, 800, 700},
 };
@@ -260,8 +264,9 @@ int main(int argc, char** argv)
         desktop.SetDesktopColor(0xFF3A6EA5);
         display::SetCurrent(std::move(owned));
         win::ResetWindowSystem();
-        // The friend list is the main program: its edition carries every built-in picture.
-        vcl::SelectEdition(vcl::TEdition::ZumList);
+        // The friend list is the main program: its edition carries every built-in
+        // picture; a program's own scenes run as that program.
+        vcl::SelectEdition(scene->Edition);
         kelskin::RegisterLibraryUnits();
         kelskin::RegisterControlUnits();
         vcl::StartUp();

@@ -1,0 +1,110 @@
+#include "platform/program/ProgramRun.h"
+
+#include "platform/display/x11/SelectDisplay.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/WinSystem.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+
+namespace program {
+
+namespace {
+
+constexpr unsigned SettleMs = 300;
+
+std::string Usage(const char* name)
+{
+    const std::string n = name;
+    return "usage: " + n +
+           " [--screenshot FILE] [--quit-after MS] [--help]\n"
+           "  --screenshot FILE  write the screen as a PNG once start-up has settled (300 ms),\n"
+           "                     or just before quitting when --quit-after is shorter\n"
+           "  --quit-after MS    end the program after MS milliseconds\n"
+           "On the headless desktop (no X display, or KELSKIN_DISPLAY=headless) the program\n"
+           "writes " + n + ".png in the current folder and quits after 300 ms.\n";
+}
+
+// A one-shot timer owned by `owner`, so it dies with it.
+void After(vcl::TComponent* owner, unsigned ms, std::function<void()> action)
+{
+    auto* timer = new vcl::TTimer(owner);
+    timer->SetInterval(ms == 0 ? 1 : ms);
+    timer->OnTimer = [timer, action](vcl::TObject*) {
+        timer->SetEnabled(false);
+        action();
+    };
+    timer->SetEnabled(true);
+}
+
+} // namespace
+
+bool ParseProgramOptions(int argc, char** argv, TProgramOptions& Options)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            Options.Help = true;
+        } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+            Options.Screenshot = argv[++i];
+        } else if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            Options.QuitAfter = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || Options.QuitAfter < 0) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+int RunProgram(const char* Name, int argc, char** argv, const std::function<vcl::TComponent*()>& Start)
+{
+    TProgramOptions options;
+    if (!ParseProgramOptions(argc, argv, options)) {
+        std::fputs(Usage(Name).c_str(), stderr);
+        return 2;
+    }
+    if (options.Help) {
+        std::fputs(Usage(Name).c_str(), stdout);
+        return 0;
+    }
+    try {
+        const std::string displayName = display::SelectDisplay();
+        win::ResetWindowSystem();
+        if (displayName == "headless") {
+            if (options.Screenshot.empty()) options.Screenshot = std::string(Name) + ".png";
+            if (options.QuitAfter < 0) options.QuitAfter = SettleMs;
+        }
+        const std::string file =
+            options.Screenshot.empty() ? std::string() : std::filesystem::absolute(options.Screenshot).string();
+
+        vcl::TComponent* owner = Start();
+
+        auto screenshot = [file] {
+            display::SaveScreenshot(file);
+            std::printf("screenshot: %s\n", file.c_str());
+            std::fflush(stdout);
+        };
+        // A quit before the screen has settled still writes the screenshot, just before.
+        const bool quitFirst = options.QuitAfter >= 0 && options.QuitAfter <= long(SettleMs);
+        if (!file.empty() && !quitFirst) After(owner, SettleMs, screenshot);
+        if (options.QuitAfter >= 0)
+            After(owner, unsigned(options.QuitAfter), [screenshot, shoot = quitFirst && !file.empty()] {
+                if (shoot) screenshot();
+                vcl::Application->Terminate();
+            });
+
+        vcl::Application->Run();
+        vcl::ShutDown();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", Name, e.what());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace program

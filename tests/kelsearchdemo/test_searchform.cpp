@@ -1,0 +1,157 @@
+// The search form: typing opens the suggestion list under the edit without taking the
+// focus, further typing only moves the highlight, an emptied edit, Enter, a row click
+// or a click outside close it, and the search button names the chosen tab.
+#include "tests/kelsearchdemo/SearchDemoTest.h"
+
+#include "platform/win/WinUser.h"
+
+using namespace kelsearch;
+using namespace vcl;
+
+namespace {
+
+class SearchFormTest : public testkit::TSearchDemoTest {};
+
+} // namespace
+
+TEST_F(SearchFormTest, TypingOpensOneListUnderTheEditAndEmptyingClosesIt)
+{
+    TForm2* f = ShowMainForm();
+    Type(u"a");
+    ASSERT_NE(SearchListForm, nullptr);
+    TSearchListForm* list = SearchListForm;
+    const HWND listWindow = list->Handle();
+    // The skinned form's client starts at (1, 27); the edit's bottom-left lies at
+    // client (64, 129).
+    EXPECT_EQ(list->Left(), f->Left() + 65);
+    EXPECT_EQ(list->Top(), f->Top() + 156);
+    EXPECT_EQ(list->Width(), 422);
+    EXPECT_TRUE(win::IsWindowVisible(listWindow));
+    EXPECT_EQ(win::GetActiveWindow(), f->Handle()) << "the list never takes the activation";
+    EXPECT_TRUE(f->edt1->Focused());
+    EXPECT_EQ(f->edt1->EdItems()->Items(0)->Tag(), 1);
+    EXPECT_EQ(list->HighlightText(), u"a");
+
+    Type(u"b");
+    ASSERT_EQ(SearchListForm, list) << "the open list only moves its highlight";
+    EXPECT_EQ(list->Handle(), listWindow);
+    EXPECT_EQ(list->HighlightText(), u"ab");
+
+    Key(win::VK_BACK);
+    EXPECT_EQ(SearchListForm, list);
+    Key(win::VK_BACK);
+    RunFor(300);
+    EXPECT_EQ(SearchListForm, nullptr);
+    EXPECT_FALSE(win::IsWindow(listWindow)) << "closing frees the list";
+    EXPECT_EQ(f->edt1->Text(), u"");
+    EXPECT_TRUE(f->edt1->Focused());
+    EXPECT_EQ(f->edt1->EdItems()->Items(0)->Tag(), 0);
+}
+
+TEST_F(SearchFormTest, DownMovesIntoTheListAndEnterChoosesARow)
+{
+    struct TCase {
+        const char* Name;
+        bool UnfocusRow; // Enter with no focused row
+        const char16_t* Text;
+    };
+    TForm2* f = ShowMainForm();
+    for (const TCase& c : {TCase{"first row", false, u"K10"}, TCase{"no row", true, u"k"}}) {
+        SCOPED_TRACE(c.Name);
+        f->edt1->SetText(u"");
+        Type(u"k");
+        ASSERT_NE(SearchListForm, nullptr);
+        TSearchListForm* list = SearchListForm;
+        Key(win::VK_DOWN);
+        ASSERT_EQ(SearchListForm, list) << "Down keeps the list open";
+        EXPECT_TRUE(list->vdt1->Focused());
+        EXPECT_EQ(list->vdt1->FocusedNode(), list->vdt1->GetFirst());
+        if (c.UnfocusRow) list->vdt1->SetFocusedNode(nullptr);
+
+        Key(win::VK_RETURN);
+        RunFor(300);
+        EXPECT_EQ(SearchListForm, nullptr);
+        EXPECT_EQ(f->edt1->Text(), c.Text);
+        EXPECT_TRUE(f->edt1->Focused());
+        EXPECT_EQ(f->edt1->EdItems()->Items(0)->Tag(), 0);
+        RunFor(300);
+        EXPECT_EQ(SearchListForm, nullptr) << "the chosen phrase opens no new list";
+    }
+}
+
+TEST_F(SearchFormTest, ARowClickChoosesItAndAClickOutsideKeepsTheText)
+{
+    TForm2* f = ShowMainForm();
+    Type(u"z");
+    ASSERT_NE(SearchListForm, nullptr);
+    ClickAt(SearchListForm->vdt1, 40, 2 * 25 + 12); // row 2
+    EXPECT_EQ(SearchListForm, nullptr);
+    EXPECT_EQ(f->edt1->Text(), u"Z8");
+
+    Key(win::VK_END);
+    Type(u"x");
+    ASSERT_NE(SearchListForm, nullptr);
+    ClickAt(f, 600, 30); // the form's empty client area, above the list
+    EXPECT_EQ(SearchListForm, nullptr);
+    EXPECT_EQ(f->edt1->Text(), u"Z8x");
+    EXPECT_TRUE(f->edt1->Focused());
+}
+
+TEST_F(SearchFormTest, NearTheScreensRightEdgeTheListEndsThere)
+{
+    TForm2* f = ShowMainForm();
+    f->SetLeft(vcl::Screen->Width() - 300);
+    RunFor(50);
+    Type(u"a");
+    ASSERT_NE(SearchListForm, nullptr);
+    EXPECT_EQ(SearchListForm->Left() + SearchListForm->Width(), vcl::Screen->Width());
+    EXPECT_EQ(SearchListForm->Top(), f->Top() + 156);
+}
+
+TEST_F(SearchFormTest, TheSearchButtonNamesTheTextAndTheTab)
+{
+    TForm2* f = ShowMainForm();
+    ClickAt(f->btn2, 40, 20);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages.back(), u"搜索： ( 宝贝 )") << "tab 0 is down from the start";
+
+    ClickAt(f->kelskntlbr1, 2 * 48 + 20, 13); // tab 2
+    f->edt1->SetFocus();
+    Type(u"abc");
+    ASSERT_NE(SearchListForm, nullptr);
+    // The first press outside the open list only closes it, as a menu's would.
+    ClickAt(f->btn2, 40, 20);
+    EXPECT_EQ(SearchListForm, nullptr);
+    EXPECT_EQ(Messages.size(), 1u);
+    ClickAt(f->btn2, 40, 20);
+    ASSERT_EQ(Messages.size(), 2u);
+    EXPECT_EQ(Messages.back(), u"搜索：abc ( 店铺 )");
+
+    // A press on the toolbar right of the tabs keeps the tab.
+    ClickAt(f->kelskntlbr1, 400, 13);
+    EXPECT_EQ(f->kelskntlbr1->ItemIndex(), 2);
+    ClickAt(f->btn2, 40, 20);
+    ASSERT_EQ(Messages.size(), 3u);
+    EXPECT_EQ(Messages.back(), u"搜索：abc ( 店铺 )");
+}
+
+TEST_F(SearchFormTest, TheFormGoesWithItsListOpen)
+{
+    TForm2* f = ShowMainForm();
+    Type(u"a");
+    ASSERT_NE(SearchListForm, nullptr);
+    const HWND listWindow = SearchListForm->Handle();
+    // Everything on the forms is theirs, so it goes with them (and nothing outlives
+    // its parent).
+    for (TComponent* c : {static_cast<TComponent*>(f->pnl2), static_cast<TComponent*>(f->pnl1),
+                          static_cast<TComponent*>(f->edt1)})
+        EXPECT_EQ(c->Owner(), f);
+    for (TComponent* c : {static_cast<TComponent*>(SearchListForm->pnl1), static_cast<TComponent*>(SearchListForm->pnl4),
+                          static_cast<TComponent*>(SearchListForm->lbl1), static_cast<TComponent*>(SearchListForm->vdt1)})
+        EXPECT_EQ(c->Owner(), SearchListForm);
+    EXPECT_EQ(SearchListForm->Owner(), f);
+    f->Free();
+    RunFor(300);
+    EXPECT_EQ(SearchListForm, nullptr);
+    EXPECT_FALSE(win::IsWindow(listWindow));
+}

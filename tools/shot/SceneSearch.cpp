@@ -1,0 +1,57 @@
+// The search program's scenes: its main form as it starts, and the suggestion list
+// open under the edit with the first row focused. They run from the program's own
+// folder, where its pictures lie.
+#include "apps/kelsearchdemo/program/Unit2.h"
+#include "apps/kelsearchdemo/program/frmSearchList.h"
+#include "tools/shot/ShotKit.h"
+
+#include <filesystem>
+
+namespace shot {
+
+namespace {
+
+kelsearch::TForm2* ShowSearchForm(display::THeadlessDesktop& desktop)
+{
+    std::filesystem::current_path(KELSEARCHDEMO_DIR);
+    vcl::Application->CreateForm(kelsearch::Form2);
+    kelsearch::Form2->Show();
+    Settle(desktop, 200);
+    return kelsearch::Form2;
+}
+
+void Type(display::THeadlessDesktop& desktop, char32_t c)
+{
+    display::TInputEvent e;
+    e.Kind = display::TInputKind::Char;
+    e.Char = c;
+    e.Time = desktop.Now();
+    desktop.QueueInput(e);
+    Settle(desktop, 50);
+}
+
+void Key(display::THeadlessDesktop& desktop, uint16_t vk)
+{
+    for (auto kind : {display::TInputKind::KeyDown, display::TInputKind::KeyUp}) {
+        display::TInputEvent e;
+        e.Kind = kind;
+        e.VirtualKey = vk;
+        e.Time = desktop.Now();
+        desktop.QueueInput(e);
+    }
+    Settle(desktop, 50);
+}
+
+} // namespace
+
+void SceneSearch(display::THeadlessDesktop& desktop) { ShowSearchForm(desktop); }
+
+void SceneSearchList(display::THeadlessDesktop& desktop)
+{
+    ShowSearchForm(desktop);
+    Type(desktop, U'k');
+    Key(desktop, 0x28); // Down: the list's first row takes the focus
+    Settle(desktop, 200);
+}
+
+} // namespace shot
