@@ -64,5 +64,7 @@ void SceneSkinEditorHue(display::THeadlessDesktop& desktop); // SceneEditor.cpp
 void SceneRichView(display::THeadlessDesktop& desktop);   // SceneRichView.cpp
 void SceneSearch(display::THeadlessDesktop& desktop);     // SceneSearch.cpp
 void SceneSearchList(display::THeadlessDesktop& desktop); // SceneSearch.cpp
+void SceneZumList(display::THeadlessDesktop& desktop);    // SceneZumList.cpp
+void SceneZumListColor(display::THeadlessDesktop& desktop); // SceneZumList.cpp
 
 } // namespace shot

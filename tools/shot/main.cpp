@@ -235,6 +235,8 @@ const TScene Scenes[] = {
     {"richview", SceneRichView},
     {"search", SceneSearch, 800, 600, vcl::TEdition::KelSearchDemo},
     {"search-list", SceneSearchList, 800, 600, vcl::TEdition::KelSearchDemo},
+    {"zumlist", SceneZumList, 800, 700},
+    {"zumlist-color", SceneZumListColor, 800, 700},
 };
 
 int Usage()

@@ -1,0 +1,47 @@
+// ZumList: the friend-list program.
+//
+//   ZumList [--screenshot FILE] [--quit-after MS] [--help]
+//
+// Runs on X11 when a display answers, on the headless desktop otherwise (the options
+// are the programs' own, see platform/program/ProgramRun.h). Pictures are read
+// relative to the current folder, so the program is started with its own folder (the
+// one holding Res/ and Skin/) as the current folder. Once the first frame is on the
+// screen it prints how long start-up took ("start-up: N ms").
+#include "apps/zumlist/Unit1.h"
+#include "apps/zumlist/uSkinRes.h"
+#include "controls/KelControlsStartup.h"
+#include "form/KelSkinStartup.h"
+#include "platform/program/ProgramRun.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+
+#include <chrono>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    const auto started = std::chrono::steady_clock::now();
+    return program::RunProgram("ZumList", argc, argv, [started]() -> vcl::TComponent* {
+        vcl::SelectEdition(vcl::TEdition::ZumList);
+        kelskin::RegisterLibraryUnits();
+        kelskin::RegisterControlUnits();
+        vcl::StartUp();
+        vcl::Application->Initialize();
+        vcl::Application->SetTitle(u"ZumList");
+        vcl::Application->CreateForm(MainSkinRes);
+        vcl::Application->CreateForm(Form1);
+
+        // The first timer tick comes after the shown form's first paint.
+        auto* report = new vcl::TTimer(Form1);
+        report->SetInterval(1);
+        report->OnTimer = [report, started](vcl::TObject*) {
+            report->SetEnabled(false);
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+            std::printf("start-up: %lld ms\n", static_cast<long long>(ms.count()));
+            std::fflush(stdout);
+        };
+        report->SetEnabled(true);
+        return Form1;
+    });
+}

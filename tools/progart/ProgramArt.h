@@ -1,0 +1,25 @@
+// The pictures of the programs' folders, painted procedurally and deterministically:
+// the buttons, glyphs, avatars and backgrounds a program names by file.
+//
+// Decisions:
+// - Every file is produced whole in memory (its name relative to the program folder
+//   and its encoded bytes), so the writer and the tests see the same bytes.
+// - Strips of frames lie side by side, as the picture lists cut them.
+// - Nothing is ever named "null": that name must resolve to no picture at all.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace progart {
+
+struct TProgramFile {
+    std::string Name; // relative to the program folder, with '/'
+    std::vector<uint8_t> Bytes;
+};
+
+// The files of the friend-list program (ZumList).
+std::vector<TProgramFile> ZumListFiles();
+
+} // namespace progart
