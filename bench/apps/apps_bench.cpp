@@ -17,6 +17,7 @@
 #include "tests/support/ProgramPictures.h"
 
 #include "bench/support/RatioReport.h"
+#include "bench/support/ToolkitSession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,23 +31,30 @@ namespace {
 
 using namespace kelskin;
 
+// The skin folder of the run, removed once the toolkit has shut down.
+struct TSkinFolder {
+    std::filesystem::path Dir = std::filesystem::temp_directory_path() /
+                                ("kelskin-apps-bench-" + std::to_string(::getpid()));
+    ~TSkinFolder()
+    {
+        SetKelSkinBaseFolder(u"");
+        std::error_code ec;
+        std::filesystem::remove_all(Dir, ec);
+    }
+};
+
 struct TEditorSetup {
-    std::filesystem::path Dir;
+    TSkinFolder Folder; // declared first: it goes after the session
+    benchsupport::TToolkitSession Session{[] {
+        RegisterLibraryUnits();
+        RegisterControlUnits();
+    }};
+    const std::filesystem::path& Dir = Folder.Dir;
     kelskin::TKelFormSkinEditorForm* Editor = nullptr;
     double Pixels = 0;
 
     TEditorSetup()
     {
-        auto owned = std::make_unique<display::THeadlessDesktop>();
-        const rtl::TRect screen{0, 0, 1280, 800};
-        owned->SetMonitors({{screen, screen}});
-        display::SetCurrent(std::move(owned));
-        win::ResetWindowSystem();
-        vcl::SelectEdition(vcl::TEdition::ZumList);
-        RegisterLibraryUnits();
-        RegisterControlUnits();
-        vcl::StartUp();
-        Dir = std::filesystem::temp_directory_path() / ("kelskin-apps-bench-" + std::to_string(::getpid()));
         testkit::WriteEditorPictures(Dir);
         SetKelSkinBaseFolder(rtl::Utf8ToString(Dir.string() + "/"));
         auto* res = new TKelSkinRes(vcl::Application);
@@ -68,13 +76,6 @@ struct TEditorSetup {
         Editor->Show();
         Pixels += double(Editor->Width()) * Editor->Height();
         Pump();
-    }
-    ~TEditorSetup()
-    {
-        vcl::ShutDown();
-        SetKelSkinBaseFolder(u"");
-        std::error_code ec;
-        std::filesystem::remove_all(Dir, ec);
     }
     static void Pump()
     {

@@ -32,6 +32,7 @@
 #include "platform/win/Windows.h"
 
 #include "bench/support/RatioReport.h"
+#include "bench/support/ToolkitSession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -153,20 +154,14 @@ void BM_BoxBlur_256x64(benchmark::State& state)
 
 // The library and the controls started on a fresh headless desktop, for as long as
 // the object lives.
-struct TLibrarySession {
+struct TLibrarySession : benchsupport::TToolkitSession {
     TLibrarySession()
+        : TToolkitSession([] {
+              kelskin::RegisterLibraryUnits();
+              kelskin::RegisterControlUnits();
+          })
     {
-        auto owned = std::make_unique<display::THeadlessDesktop>();
-        const rtl::TRect screen{0, 0, 1280, 800};
-        owned->SetMonitors({{screen, screen}});
-        display::SetCurrent(std::move(owned));
-        win::ResetWindowSystem();
-        vcl::SelectEdition(vcl::TEdition::ZumList);
-        kelskin::RegisterLibraryUnits();
-        kelskin::RegisterControlUnits();
-        vcl::StartUp();
     }
-    ~TLibrarySession() { vcl::ShutDown(); }
 };
 
 // ---- A full repaint of a skinned form with 20 skinned controls -------------------------

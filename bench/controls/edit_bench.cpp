@@ -13,6 +13,7 @@
 #include "platform/win/Windows.h"
 
 #include "bench/support/RatioReport.h"
+#include "bench/support/ToolkitSession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,15 +60,11 @@ void BM_TextoutRef_Edit(benchmark::State& state)
 
 void BM_EditRepaint(benchmark::State& state)
 {
-    auto owned = std::make_unique<display::THeadlessDesktop>();
-    const rtl::TRect screen{0, 0, 1280, 800};
-    owned->SetMonitors({{screen, screen}});
-    display::SetCurrent(std::move(owned));
-    win::ResetWindowSystem();
-    kelskin::RegisterLibraryUnits();
-    kelskin::RegisterControlUnits();
-    vcl::StartUp();
     {
+        benchsupport::TToolkitSession session([] {
+            kelskin::RegisterLibraryUnits();
+            kelskin::RegisterControlUnits();
+        });
         auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
         form->SetBounds(10, 10, 400, 200);
         auto* edit = new kelskin::TKelSkinEdit(form);
@@ -84,7 +81,6 @@ void BM_EditRepaint(benchmark::State& state)
             edit->Update();
         }
     }
-    vcl::ShutDown();
     SetPixels(state, double(kEditW) * kEditH);
 }
 

@@ -27,6 +27,7 @@
 #include "platform/win/Windows.h"
 
 #include "bench/support/RatioReport.h"
+#include "bench/support/ToolkitSession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,17 +56,9 @@ TBitmap32 Translucent(int w, int h)
 }
 
 // A headless desktop of 1280 x 800 with the library started as ZumList.
-void StartDesktop()
-{
-    auto owned = std::make_unique<display::THeadlessDesktop>();
-    const rtl::TRect screen{0, 0, 1280, 800};
-    owned->SetMonitors({{screen, screen}});
-    display::SetCurrent(std::move(owned));
-    win::ResetWindowSystem();
-    vcl::SelectEdition(vcl::TEdition::ZumList);
-    kelskin::RegisterLibraryUnits();
-    vcl::StartUp();
-}
+struct TLibrarySession : benchsupport::TToolkitSession {
+    TLibrarySession() : TToolkitSession([] { kelskin::RegisterLibraryUnits(); }) {}
+};
 
 // An 800 x 600 form with a tiled border of 8 on each side: the frame is 816 x 616.
 constexpr int kFormW = 800, kFormH = 600, kFrameW = kFormW + 16, kFrameH = kFormH + 16;
@@ -100,8 +93,8 @@ public:
 
 void BM_BorderSideImages(benchmark::State& state)
 {
-    StartDesktop();
     {
+        TLibrarySession session;
         const rtl::String file =
             rtl::Utf8ToString((std::filesystem::temp_directory_path() / "kelskin-bench-border-tile.bmp").string());
         vcl::TBitmap bmp;
@@ -117,7 +110,6 @@ void BM_BorderSideImages(benchmark::State& state)
         border->Free();
         std::remove(rtl::StringToUtf8(file).c_str());
     }
-    vcl::ShutDown();
     SetPixels(state, double(kFrameW) * kFrameH);
 }
 
@@ -138,8 +130,8 @@ void BM_BlendRef_Menu(benchmark::State& state)
 // text) in a menu window, as the draw handler does it on WM_DRAWITEM.
 void BM_MenuItemUpdate(benchmark::State& state)
 {
-    StartDesktop();
     {
+        TLibrarySession session;
         auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
         auto* menu = new vcl::TPopupMenu(form);
         menu->SetOwnerDraw(true);
@@ -165,7 +157,6 @@ void BM_MenuItemUpdate(benchmark::State& state)
         canvas.SetHandle(nullptr);
         win::ReleaseDC(wnd, dc);
     }
-    vcl::ShutDown();
     SetPixels(state, double(kMenuW) * kMenuH);
 }
 
