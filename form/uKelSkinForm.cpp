@@ -1111,13 +1111,15 @@ void TKelSkinForm::BuildPictureBackground()
     } catch (const rtl::Exception&) {
         // A picture that cannot be decoded counts as none: the previous one stays.
     }
+    if (P)
+        FPictureSource = P;
+    else
+        P = FPictureSource;
     TUpdateScope bg(*FPictureBgBitmap), bk(*FPictureBkGraphic);
     if (P) {
         // Every form showing this picture under this shift shares one shifted copy.
         FPictureBgBitmap->Assign(ShiftActive() ? *KelSkinResManager()->GetShiftedImage(P, HSB_H, HSB_S, HSB_B) : *P);
         FPictureBgBitmap->SetDrawMode(gr32::dmOpaque);
-    } else if (ShiftActive() && !FPictureBgBitmap->Empty()) {
-        AdjustBitmapHSL(*FPictureBgBitmap, HSB_H, HSB_S, HSB_B);
     }
     // Under a tiled image border the picture continues the border's tiles.
     int DX = 0, DY = 0;

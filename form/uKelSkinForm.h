@@ -85,6 +85,7 @@
 #pragma once
 
 #include "core/uKelSkinIntf.h"
+#include "core/uKelSkinResManager.h"
 #include "form/uKelStdCtrl.h"
 #include "platform/gr32/GR32.h"
 #include "platform/vcl/Forms.h"
@@ -304,6 +305,9 @@ private:
     std::unique_ptr<gr32::TBitmap32> FColorBgBitmap;
     std::unique_ptr<gr32::TBitmap32> FColorBkGraphic;
     std::unique_ptr<gr32::TBitmap32> FPictureBgBitmap;
+    // The last custom picture that loaded, unshifted: a picture that fails keeps it, and
+    // every rebuild starts from it again, so a shift or blur is never applied twice.
+    TKelSkinImageRef FPictureSource;
     std::unique_ptr<gr32::TBitmap32> FPictureBkGraphic;
     uint32_t FPictureBgColor = 0;
     // The size FPictureBkGraphic holds the picture stretched to; (-1, -1) while it

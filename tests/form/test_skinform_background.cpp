@@ -258,6 +258,27 @@ TEST_F(SkinBackgroundTest, MissingOrBrokenPictureKeepsThePreviousOne)
     }
 }
 
+TEST_F(SkinBackgroundTest, APictureThatFailsUnderAShiftIsShiftedOnceFromThePreviousOne)
+{
+    TForm* f;
+    TKelSkinForm* s = NewSkinnedForm(&f);
+    s->SetStyle(ssPicture);
+    s->SetFillStyle(mfsTile);
+    s->SetCustomPicture(Picture("red.png", 50, 50, 0xFFFF0000, 0xFFFF0000));
+    HSB_H = 60;
+    Show(f);
+    const uint32_t shifted = ClientPixel(f, s, 60, 60);
+    EXPECT_NE(shifted, 0xFF0000u);
+    // Every rebuild starts from the last picture that loaded: the shift never adds up.
+    s->SetCustomPicture(rtl::Utf8ToString((Dir / "nothere.png").string()));
+    for (int i = 0; i < 3; ++i) {
+        s->RefreshSkin();
+        RunFor(50);
+        EXPECT_EQ(ClientPixel(f, s, 60, 60), shifted) << "rebuild " << i;
+    }
+    HSB_H = 0;
+}
+
 TEST_F(SkinBackgroundTest, RefreshWithAHueShiftRecoloursEveryRegisteredForm)
 {
     TForm *f1, *f2;
