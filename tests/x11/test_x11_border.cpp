@@ -11,39 +11,24 @@
 #include "platform/win/WinSystem.h"
 #include "platform/win/Windows.h"
 
-#include "X11Fixture.h"
+#include "X11LibraryTest.h"
 
 #include <X11/extensions/XTest.h>
 
 #include <filesystem>
 
 using namespace win;
-using x11test::X11Test;
+using x11test::X11LibraryTest;
 
 namespace {
 
 constexpr int FormX = 100, FormY = 100, FormW = 300, FormH = 200;
 
-class X11BorderTest : public X11Test {
+class X11BorderTest : public X11LibraryTest {
 protected:
-    void SetUp() override
-    {
-        X11Test::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        XTestFakeMotionEvent(Check(), 0, 1200, 780, CurrentTime);
-        XFlush(Check());
-        vcl::SelectEdition(vcl::TEdition::ZumList);
-        kelskin::RegisterLibraryUnits();
-        vcl::StartUp();
-        FStarted = true;
-    }
     void TearDown() override
     {
-        if (FStarted) vcl::ShutDown();
-        FStarted = false;
-        const bool headless = FDisplay == nullptr;
-        X11Test::TearDown();
-        if (headless) testkit::ResetDesktop();
+        X11LibraryTest::TearDown();
         std::error_code ec;
         std::filesystem::remove(FTile, ec);
     }
@@ -87,7 +72,6 @@ protected:
         return true;
     }
 
-    bool FStarted = false;
     kelskin::TKelFormLayerBorder* FBorder = nullptr;
     std::filesystem::path FTile;
 };

@@ -11,7 +11,7 @@
 #include "platform/win/WinSystem.h"
 #include "platform/win/Windows.h"
 
-#include "X11Fixture.h"
+#include "X11LibraryTest.h"
 #include "XvfbServer.h"
 
 #include <X11/Xatom.h>
@@ -24,38 +24,14 @@
 #include <thread>
 
 using namespace win;
-using x11test::X11Test;
+using x11test::X11LibraryTest;
 
 namespace {
 
 constexpr int FormX = 50, FormY = 50, FormW = 400, FormH = 300;
 
-class X11SkinFormTest : public X11Test {
+class X11SkinFormTest : public X11LibraryTest {
 protected:
-    void SetUp() override
-    {
-        X11Test::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        // The pointer starts far from the form, so no caption button is hot in the first frame.
-        PointerTo(1200, 780);
-        StartLibrary();
-    }
-    void TearDown() override
-    {
-        if (FStarted) vcl::ShutDown();
-        FStarted = false;
-        const bool headless = FDisplay == nullptr;
-        X11Test::TearDown();
-        if (headless) testkit::ResetDesktop();
-    }
-    void StartLibrary()
-    {
-        vcl::SelectEdition(vcl::TEdition::ZumList);
-        kelskin::RegisterLibraryUnits();
-        vcl::StartUp();
-        FStarted = true;
-    }
-
     // A sizeable 400 x 300 form at (50, 50) with a default skin and the close, maximise
     // and minimise buttons, shown (`form`, when given, is the form to skin).
     vcl::TForm* ShowSkinnedForm(vcl::TForm* form = nullptr)
@@ -88,11 +64,6 @@ protected:
         return form;
     }
 
-    void PointerTo(int x, int y)
-    {
-        XTestFakeMotionEvent(Check(), 0, x, y, CurrentTime);
-        XFlush(Check());
-    }
     void Button(bool down)
     {
         XTestFakeButtonEvent(Check(), 1, down ? True : False, CurrentTime);
@@ -110,7 +81,6 @@ protected:
         return exists;
     }
 
-    bool FStarted = false;
 };
 
 // Pixels whose RGB channels differ by more than `tolerance`, outside the corner squares

@@ -12,7 +12,7 @@
 #include "platform/win/WinSystem.h"
 #include "platform/win/Windows.h"
 
-#include "X11Fixture.h"
+#include "X11LibraryTest.h"
 #include "XvfbServer.h"
 
 #include <X11/extensions/XTest.h>
@@ -22,30 +22,12 @@
 #include <thread>
 
 using namespace win;
-using x11test::X11Test;
+using x11test::X11LibraryTest;
 
 namespace {
 
-class X11SkinMenuTest : public X11Test {
+class X11SkinMenuTest : public X11LibraryTest {
 protected:
-    void SetUp() override
-    {
-        X11Test::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        XTestFakeMotionEvent(Check(), 0, 1200, 780, CurrentTime);
-        XFlush(Check());
-        vcl::SelectEdition(vcl::TEdition::ZumList);
-        kelskin::RegisterLibraryUnits();
-        vcl::StartUp();
-        FStarted = true;
-    }
-    void TearDown() override
-    {
-        if (FStarted) vcl::ShutDown();
-        FStarted = false;
-        X11Test::TearDown();
-    }
-
     // Pixels the layered picture shows (alpha above 0) whose colour on the screen
     // differs from the picture's.
     ::testing::AssertionResult ShowsItsPicture(HWND menu)
@@ -67,7 +49,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    bool FStarted = false;
 };
 
 // Runs every 50 ms until it answers true.
