@@ -58,6 +58,8 @@ void SceneDocked(display::THeadlessDesktop& desktop);     // SceneTree.cpp
 void SceneBorder(display::THeadlessDesktop& desktop);     // SceneBorder.cpp
 void SceneBorderOpaque(display::THeadlessDesktop& desktop); // SceneBorder.cpp
 void SceneCaption(display::THeadlessDesktop& desktop);    // SceneCaption.cpp
+void SceneChat(display::THeadlessDesktop& desktop);       // SceneChat.cpp
+void SceneChatFaces(display::THeadlessDesktop& desktop);  // SceneChat.cpp
 void SceneNCMenu(display::THeadlessDesktop& desktop);     // SceneCaption.cpp
 void SceneSkinEditor(display::THeadlessDesktop& desktop); // SceneEditor.cpp
 void SceneSkinEditorHue(display::THeadlessDesktop& desktop); // SceneEditor.cpp

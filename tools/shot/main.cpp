@@ -237,6 +237,8 @@ const TScene Scenes[] = {
     {"search-list", SceneSearchList, 800, 600, vcl::TEdition::KelSearchDemo},
     {"zumlist", SceneZumList, 800, 700},
     {"zumlist-color", SceneZumListColor, 800, 700},
+    {"chat", SceneChat, 800, 700},
+    {"chat-faces", SceneChatFaces, 800, 700},
 };
 
 int Usage()
