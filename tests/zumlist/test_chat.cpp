@@ -67,6 +67,15 @@ protected:
         FLastClick = Now();
         RunFor(uint64_t(ms));
     }
+    // A click on another place right after the last one (within the picker dialog's
+    // 200 ms delayed stop).
+    void ClickSoon(vcl::TControl* c)
+    {
+        const rtl::TPoint p = Centre(c);
+        Input().MoveTo(p.X, p.Y).Wait(30).Press().Release();
+        RunFor(60);
+        FLastClick = Now();
+    }
     void Send(TForm2* chat, const std::u16string& text)
     {
         chat->rvWrite->InsertText(text);
@@ -329,11 +338,11 @@ TEST_F(ChatWindow, AClickOutsideClosesThePickerAndNothingElse)
     Click(chat->btnInsertFace);
     TForm3* first = chat->FacePicker();
     ASSERT_NE(first, nullptr);
-    Click(chat->rvOutput, 50);
+    ClickSoon(chat->rvOutput);
     EXPECT_FALSE(first->Visible());
     EXPECT_FALSE(chat->btnInsertFace->Down());
     // A new picker within the 200 ms of the first one's delayed stop.
-    Click(chat->btnInsertFace, 50);
+    ClickSoon(chat->btnInsertFace);
     TForm3* second = chat->FacePicker();
     ASSERT_NE(second, first);
     RunFor(500);
@@ -365,9 +374,9 @@ TEST_F(ChatWindow, EachWindowHearsOnlyItsOwnPicker)
     Click(a->btnInsertFace);
     TForm3* pa = a->FacePicker();
     ASSERT_NE(pa, nullptr);
-    Click(b->rvOutput, 50); // outside a's picker: closes it
+    ClickSoon(b->rvOutput); // outside a's picker: closes it
     EXPECT_FALSE(pa->Visible());
-    Click(b->btnInsertFace, 50);
+    ClickSoon(b->btnInsertFace);
     TForm3* pb = b->FacePicker();
     ASSERT_NE(pb, nullptr);
     RunFor(500);
@@ -530,6 +539,11 @@ TEST_F(ChatWindow, SurvivesAnyOrderOfClicksAndKeys)
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) % n;
     };
+    // Send's arrow opens its empty drop-down menu, which ends with the next click.
+    const rtl::TPoint arrow = chat->btnSend->ClientToScreen({chat->btnSend->Width() - 8, 11});
+    Input().Click(arrow.X, arrow.Y).Wait(300).Click(arrow.X - 200, arrow.Y - 200);
+    RunFor(600);
+    EXPECT_EQ(chat->rvOutput->Document().ItemCount(), 0);
     const rtl::TRect r = chat->BoundsRect();
     for (int i = 0; i < 400 && !watch.WasFreed(chat); ++i) {
         const uint32_t kind = next(10);
