@@ -8,7 +8,7 @@
 // one holding Res/ and Skin/) as the current folder. Once the first frame is on the
 // screen it prints how long start-up took ("start-up: N ms").
 #include "apps/zumlist/Unit1.h"
-#include "apps/zumlist/uSkinRes.h"
+#include "apps/common/uSkinRes.h"
 #include "controls/KelControlsStartup.h"
 #include "form/KelSkinStartup.h"
 #include "platform/program/ProgramRun.h"

@@ -1,7 +1,7 @@
 // ZumList's skin-settings module and friend list, built as the program builds them.
 #include "apps/common/frmKelFormSkinEditor.h"
 #include "apps/zumlist/Unit1.h"
-#include "apps/zumlist/uSkinRes.h"
+#include "apps/common/uSkinRes.h"
 #include "platform/codecs/Codecs.h"
 #include "platform/vcl/System.h"
 #include "tests/support/ControlsTest.h"
