@@ -168,6 +168,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
     pnl1->SetAlign(alBottom);
     pnl1->SetAlpha(128);
     pnl1->SetBorderSides({});
+    pnl1->SetAutoInvalidate(true);
     lbl1 = Make<TKelSkinLabel>(this, u"lbl1");
     lbl1->SetParent(pnl1);
     lbl1->SetAutoSize(false);
@@ -176,6 +177,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
 
     pnl2 = PicturePanel(this, this, u"pnl2", 711, 7, 140, 67, 0);
     pnl2->SetAnchors({akTop, akRight});
+    pnl2->SetAutoInvalidate(true);
     img1 = Make<TImage>(this, u"img1");
     img1->SetParent(pnl2);
     img1->SetAutoSize(true);

@@ -15,6 +15,9 @@
 //   bound to ("MainSkinRes.kelsknrs1"); without that module it opens on none.
 // - The tabs' "white font" holds for the selected and the hot tab as well (their own
 //   fonts would draw those captions black on the bright panels).
+// - The status bar and the logo panel move when the form is resized (bottom-aligned,
+//   anchored right) and show the form's picture through them: they repaint on every
+//   move (AutoInvalidate), or they would keep the picture of their old place.
 // - The maximise button shows the same strip maximised and restored, as the form
 //   resource names it for both.
 #pragma once

@@ -152,6 +152,31 @@ TEST_F(GalleryTest, TheFirstSheetTheLogoAndTheFourCaptionButtons)
     EXPECT_EQ(glyphs, 4);
 }
 
+// Maximised, the panels that moved show the picture of their new place: the same pixels
+// as when they are painted afresh.
+TEST_F(GalleryTest, MaximisedTheMovedPanelsShowTheirNewBackground)
+{
+    TMainForm* f = Shown();
+    win::SendMessage(f->Handle(), win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
+    RunFor(300);
+    ASSERT_GT(f->Width(), 877);
+    const gr32::TBitmap32 before = Screen();
+    f->pnl1->Invalidate();
+    f->pnl2->Invalidate();
+    f->lbl1->Invalidate();
+    RunFor(100);
+    const gr32::TBitmap32 after = Screen();
+    for (TControl* c : {static_cast<TControl*>(f->pnl1), static_cast<TControl*>(f->pnl2)}) {
+        const rtl::TRect r = OnScreen(c);
+        int differ = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) differ += before.Pixel(x, y) != after.Pixel(x, y);
+        EXPECT_EQ(differ, 0) << rtl::StringToUtf8(c->Name());
+    }
+    // The logo stays anchored at the right.
+    EXPECT_EQ(f->ClientWidth() - f->pnl2->Left() - f->pnl2->Width(), 861 - 711 - 140);
+}
+
 int GEditorsClosed = 0;
 // Inside the modal editor: move the hue, then close it.
 void RecolourAndClose(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD)
@@ -186,4 +211,62 @@ TEST_F(GalleryTest, TheMenuButtonOpensTheSkinEditorWhichRecoloursAndSaves)
     // Green turned by 120 degrees of hue: the blue channel now leads.
     EXPECT_GT((before >> 8) & 0xFF, before & 0xFF);
     EXPECT_GT(after & 0xFF, (after >> 8) & 0xFF);
+}
+
+// Closes whatever skin editor is open, every time it fires.
+void CloseAnyEditor(win::HWND, win::UINT, win::UINT_PTR, win::DWORD)
+{
+    if (auto* e = dynamic_cast<TKelFormSkinEditorForm*>(Screen->ActiveForm())) {
+        ++GEditorsClosed;
+        win::PostMessage(e->Handle(), win::WM_CLOSE, 0, 0);
+    }
+}
+
+// Random presses, drags, wheel turns and keys anywhere on the window but its close
+// button (the skin editor they open is closed again): nothing is reported, the form
+// lives on and keeps its limits.
+TEST_F(GalleryTest, SurvivesAStormOfInput)
+{
+    TMainForm* f = Shown();
+    std::vector<std::string> reports;
+    Application->OnException = [&](TObject*, const std::exception& e) { reports.push_back(e.what()); };
+    GEditorsClosed = 0;
+    const win::UINT_PTR closer = win::SetTimer(nullptr, 0, 150, CloseAnyEditor);
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const uint16_t keys[] = {uint16_t(win::VK_TAB), uint16_t(win::VK_LEFT), uint16_t(win::VK_RIGHT), uint16_t(win::VK_RETURN), uint16_t(win::VK_ESCAPE), uint16_t(win::VK_SPACE)};
+    for (int round = 0; round < 6; ++round) {
+        testkit::TInputScript script = Input();
+        for (int i = 0; i < 60; ++i) {
+            const rtl::TRect w{f->Left(), f->Top(), f->Left() + f->Width(), f->Top() + f->Height()};
+            int x = w.Left + int(next(uint32_t(w.Width()))), y = w.Top + int(next(uint32_t(w.Height())));
+            if (x >= w.Right - 52 && y < w.Top + 30) x -= 60; // not the close button
+            if (i == 30) {
+                // One of the menu, maximise and minimise buttons, on their centres.
+                const int fromRight[] = {151, 85, 118};
+                script.Click(w.Right - fromRight[next(3)] + 16, w.Top + 13).Wait(5);
+                continue;
+            }
+            switch (next(5)) {
+            case 0: script.Click(x, y).Wait(5); break;
+            case 1: script.PressAt(x, y).Wait(5).MoveTo(x + int(next(80)) - 40, y + int(next(80)) - 40).Wait(5).Release(); break;
+            case 2: script.MoveTo(x, y).Wheel(next(2) ? 120 : -120); break;
+            case 3: script.Key(keys[next(6)]); break;
+            default: script.MoveTo(x, y).Wait(3); break;
+            }
+        }
+        RunFor(400);
+        if (f->WindowState() == wsMinimized) win::SendMessage(f->Handle(), win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
+    }
+    win::KillTimer(nullptr, closer);
+    RunFor(300);
+    Application->OnException = nullptr;
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    ASSERT_EQ(MainForm, f);
+    EXPECT_GE(f->Width(), 877);
+    EXPECT_GE(f->Height(), 531);
+    EXPECT_GE(f->kelsknpgcntrl1->ActivePageIndex(), 0);
 }
