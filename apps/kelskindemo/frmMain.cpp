@@ -1,5 +1,6 @@
 #include "apps/kelskindemo/frmMain.h"
 
+#include "apps/common/FormBuilding.h"
 #include "apps/common/frmKelFormSkinEditor.h"
 #include "core/uKelSkinRes.h"
 #include "platform/vcl/Resources.h"
@@ -19,22 +20,8 @@ constexpr const char16_t* SheetCaptions[9] = {u"电脑体检", u"查杀木马", 
 
 constexpr const char16_t* LogoResource = u"TMAINFORM_IMG1";
 
-template <class T>
-T* Make(TComponent* owner, const char16_t* name)
-{
-    T* c = new T(owner);
-    c->BeginLoading();
-    c->SetName(name);
-    return c;
-}
-
-void PlaceNC(TKelSkinNCCtrlBase* c, TNCCtrlAlign align, int x, int y)
-{
-    c->Pos()->SetUseDefault(false);
-    c->Pos()->SetAlign(align);
-    c->Pos()->SetXValue(x);
-    c->Pos()->SetYValue(y);
-}
+using kelapps::Make;
+using kelapps::PlaceNC;
 
 // Four frames: normal 0, hot 1, pressed 2, disabled 0.
 void FourFrames(TPngPictures* p, const TKelResID& image)

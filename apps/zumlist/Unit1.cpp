@@ -1,5 +1,6 @@
 #include "apps/zumlist/Unit1.h"
 
+#include "apps/common/FormBuilding.h"
 #include "apps/common/frmKelFormSkinEditor.h"
 #include "core/uKelSkinRes.h"
 #include "platform/vcl/SysUtils.h"
@@ -15,22 +16,8 @@ using namespace kelskin;
 
 namespace {
 
-template <class T>
-T* Make(TComponent* owner, const char16_t* name)
-{
-    T* c = new T(owner);
-    c->BeginLoading();
-    c->SetName(name);
-    return c;
-}
-
-void PlaceNC(TKelSkinNCCtrlBase* c, TNCCtrlAlign align, int x, int y)
-{
-    c->Pos()->SetUseDefault(false);
-    c->Pos()->SetAlign(align);
-    c->Pos()->SetXValue(x);
-    c->Pos()->SetYValue(y);
-}
+using kelapps::Make;
+using kelapps::PlaceNC;
 
 void Strip(TPngPictures* p, const TKelResID& image, int count, int normal, int hot, int pressed)
 {

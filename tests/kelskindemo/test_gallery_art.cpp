@@ -121,12 +121,12 @@ TEST(GalleryArt, FolderHoldsWhatThePainterMakesAndSharesTheEditorsFiles)
         EXPECT_NE(fs::path(f.Name).filename(), "null");
     }
     int shared = 0;
-    for (const progart::TProgramFile& z : progart::ZumListFiles())
-        for (const progart::TProgramFile& g : gallery)
-            if (z.Name == g.Name) {
-                EXPECT_EQ(z.Bytes, g.Bytes) << z.Name;
-                ++shared;
-            }
+    for (const progart::TProgramFile& g : gallery) {
+        const fs::path friendList = fs::path(ZUMLIST_DIR) / g.Name;
+        if (!fs::exists(friendList)) continue;
+        EXPECT_EQ(codecs::ReadFileBytes(friendList.string()), g.Bytes) << g.Name;
+        ++shared;
+    }
     EXPECT_EQ(shared, 8 + 2 + 7); // sk2-sk9, btn1, up1 and the seven backgrounds
 
     gr32::TBitmap32 logo;
