@@ -1,8 +1,8 @@
 #include "apps/zumlist/Unit1.h"
 
+#include "apps/common/FormBuilding.h"
 #include "apps/common/frmKelFormSkinEditor.h"
 #include "apps/zumlist/Unit2.h"
-#include "apps/zumlist/uFormBuild.h"
 #include "core/uKelSkinRes.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/System.h"
@@ -14,7 +14,7 @@ TForm1* Form1 = nullptr;
 
 using namespace vcl;
 using namespace kelskin;
-using namespace zumlist;
+using namespace kelapps;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "apps/zumlist/Unit2.h"
 
-#include "apps/zumlist/uFormBuild.h"
+#include "apps/common/FormBuilding.h"
 #include "core/uKelComm.h"
 #include "core/uKelSkinRes.h"
 #include "core/uKelSkinResManager.h"
@@ -15,7 +15,7 @@
 using namespace vcl;
 using namespace kelskin;
 using namespace richview;
-using namespace zumlist;
+using namespace kelapps;
 
 namespace {
 

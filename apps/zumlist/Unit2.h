@@ -7,7 +7,7 @@
 // itself when closed.
 //
 // Decisions:
-// - Built in code in the order of its form resource (see uFormBuild.h); the editors'
+// - Built in code in the order of its form resource (see apps/common/FormBuilding.h); the editors'
 //   background is a light pattern made here, not a stored picture.
 // - A bubble is a 3 x 3 table around the input: the input laid out at the
 //   conversation's width less 80 and measured by its draw items (the widest line,

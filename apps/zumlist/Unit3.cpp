@@ -1,6 +1,6 @@
 #include "apps/zumlist/Unit3.h"
 
-#include "apps/zumlist/uFormBuild.h"
+#include "apps/common/FormBuilding.h"
 #include "core/uKelSkinResManager.h"
 #include "platform/vcl/GR32Loading.h"
 #include "platform/vcl/GifImg.h"
@@ -9,7 +9,7 @@ TForm3* Form3 = nullptr;
 
 using namespace vcl;
 using namespace kelskin;
-using namespace zumlist;
+using namespace kelapps;
 
 namespace {
 

@@ -9,7 +9,7 @@
 // screen it prints how long start-up took ("start-up: N ms").
 #include "apps/zumlist/Unit1.h"
 #include "apps/zumlist/Unit2.h"
-#include "apps/zumlist/uSkinRes.h"
+#include "apps/common/uSkinRes.h"
 #include "controls/KelControlsStartup.h"
 #include "form/KelSkinStartup.h"
 #include "platform/program/ProgramRun.h"

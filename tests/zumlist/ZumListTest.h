@@ -5,8 +5,8 @@
 // Res/t.ico, stays out of the build's program folder), and the settings module made.
 #pragma once
 
+#include "apps/common/uSkinRes.h"
 #include "apps/zumlist/Unit2.h"
-#include "apps/zumlist/uSkinRes.h"
 #include "core/uKelSkinRes.h"
 #include "tests/support/ControlsTest.h"
 

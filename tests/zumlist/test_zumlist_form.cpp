@@ -1,8 +1,8 @@
 // ZumList's skin-settings module and friend list, built as the program builds them.
 #include "apps/common/frmKelFormSkinEditor.h"
 #include "apps/zumlist/Unit1.h"
+#include "apps/common/uSkinRes.h"
 #include "apps/zumlist/Unit2.h"
-#include "apps/zumlist/uSkinRes.h"
 #include "platform/codecs/Codecs.h"
 #include "platform/vcl/System.h"
 #include "tests/support/ControlsTest.h"

@@ -2,13 +2,12 @@
 // folder: after two sends (the user's bubble on the right, the friend's on the left)
 // with a face and text waiting in the input; and with the face picker open under its
 // button, the pointer resting on a face.
+#include "apps/common/uSkinRes.h"
 #include "apps/zumlist/Unit2.h"
-#include "apps/zumlist/uSkinRes.h"
 #include "platform/vcl/GifImg.h"
 #include "platform/vcl/Graphics.h"
 
 #include "tools/shot/ShotKit.h"
-#include "tools/shot/ZumListFolder.h"
 
 namespace shot {
 
@@ -40,7 +39,7 @@ TForm2* ShowChat(display::THeadlessDesktop& desktop)
 
 void SceneChat(display::THeadlessDesktop& desktop)
 {
-    TProgramFolder folder;
+    TProgramCopy folder(ZUMLIST_DIR, "chat");
     TForm2* chat = ShowChat(desktop);
     chat->rvWrite->InsertText(u"hello");
     chat->btnSendClick(nullptr);
@@ -56,7 +55,7 @@ void SceneChat(display::THeadlessDesktop& desktop)
 
 void SceneChatFaces(display::THeadlessDesktop& desktop)
 {
-    TProgramFolder folder;
+    TProgramCopy folder(ZUMLIST_DIR, "chat");
     TForm2* chat = ShowChat(desktop);
     const rtl::TPoint b = chat->btnInsertFace->ClientToScreen({10, 10});
     MovePointer(desktop, b.X, b.Y);

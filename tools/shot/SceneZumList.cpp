@@ -1,12 +1,11 @@
 // The friend-list program's main form, built as the program builds it, in a copy of
 // its program folder: in picture style on the generated leaf background, and in
 // colour style from a settings file (title height 27, style 0).
+#include "apps/common/uSkinRes.h"
 #include "apps/zumlist/Unit1.h"
-#include "apps/zumlist/uSkinRes.h"
 #include "platform/vcl/System.h"
 
 #include "tools/shot/ShotKit.h"
-#include "tools/shot/ZumListFolder.h"
 
 
 namespace shot {
@@ -41,13 +40,13 @@ void ShowFriendList(display::THeadlessDesktop& desktop)
 
 void SceneZumList(display::THeadlessDesktop& desktop)
 {
-    TProgramFolder folder;
+    TProgramCopy folder(ZUMLIST_DIR, "zumlist");
     ShowFriendList(desktop);
 }
 
 void SceneZumListColor(display::THeadlessDesktop& desktop)
 {
-    TProgramFolder folder;
+    TProgramCopy folder(ZUMLIST_DIR, "zumlist");
     folder.WriteSettings("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                          "<KelSkinRes><Config><Custom><Form><TitleHeight>27</TitleHeight><Style>0</Style></Form></Custom>"
                          "</Config></KelSkinRes>\n");

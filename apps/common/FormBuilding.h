@@ -1,4 +1,4 @@
-// What ZumList's forms share while they build themselves in code, in the order of
+// What the programs' forms share while they build themselves in code, in the order of
 // their form resources: components made in the loading state and named, caption
 // controls placed, picture strips set, and the end of loading.
 //
@@ -18,7 +18,8 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/WinUser.h"
 
-namespace zumlist {
+namespace kelapps {
+
 
 template <class T>
 T* Make(vcl::TComponent* owner, const char16_t* name)
@@ -88,4 +89,4 @@ inline void EndLoading(vcl::TForm* form, int clientWidth, int clientHeight)
     form->SetClientSize(clientWidth, clientHeight);
 }
 
-} // namespace zumlist
+} // namespace kelapps
