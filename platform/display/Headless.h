@@ -53,7 +53,7 @@ public:
     void SetMonitors(const std::vector<TMonitor>& monitors);
     static TMonitor DefaultMonitor();
 
-    gr32::TColor32 DesktopColor() const { return FDesktopColor; }
+    gr32::TColor32 DesktopColor() const override { return FDesktopColor; }
     void SetDesktopColor(gr32::TColor32 c) { FDesktopColor = c | 0xFF000000; }
 
     // The virtual screen composed now (its top-left is VirtualScreen's top-left).
