@@ -7,7 +7,9 @@
 //     clock, scripted input and a composed screen picture;
 //   - the X11 backend (platform/display/x11): the real monotonic clock, one
 //     undecorated X window per top-level window, input fed from the X server.
-// platform/display/x11/SelectDisplay.h chooses between them for a program.
+// platform/display/x11/SelectDisplay.h chooses between them for a program, and is the
+// only code that knows both. What shows is composed by one rule for every display
+// (Compose.h).
 //
 // The display never includes the window system. The window system describes what
 // shows as a list of layers (TLayer, bottom to top) through a layer source it
@@ -216,8 +218,12 @@ public:
     virtual void SetCompositionSpot(uintptr_t Id, TPoint Spot) { (void)Id; (void)Spot; }
 };
 
-// The active display. The first call without one installed creates a headless desktop.
+// The active display. The first call without one installed creates the default one
+// (CreateDefaultDisplay).
 TDisplay& Current();
+// The display a program or test has before it chooses one: the headless desktop
+// (defined with it, Headless.cpp).
+std::unique_ptr<TDisplay> CreateDefaultDisplay();
 // Installs a display (nullptr: the next Current() creates a fresh headless desktop).
 void SetCurrent(std::unique_ptr<TDisplay> display);
 

@@ -6,6 +6,7 @@
 #include "form/KelSkinStartup.h"
 #include "form/uKelSkinForm.h"
 #include "form/uKelSkinNCButton.h"
+#include "platform/display/Compose.h"
 #include "platform/display/Headless.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinSystem.h"

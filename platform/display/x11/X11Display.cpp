@@ -1,5 +1,6 @@
 #include "platform/display/x11/X11Display.h"
 
+#include "platform/display/Compose.h"
 #include "platform/display/x11/X11Keys.h"
 #include "platform/gr32/Blend.h"
 
@@ -961,15 +962,12 @@ void TX11Display::TImpl::UpdateShape(TWin& w, const TLayer& l, bool pixelsChange
     const int width = l.Bounds.Width(), height = l.Bounds.Height();
     std::vector<XRectangle> rects;
     if (width > 0 && height > 0) {
-        // What shows, one byte a pixel: the region first, then the pixels that vanish.
-        std::vector<uint8_t> shows(static_cast<size_t>(width) * static_cast<size_t>(height), l.Region ? 0 : 1);
-        if (l.Region) {
-            for (TRect r : *l.Region) {
-                if (!rtl::IntersectRect(r, r, rtl::Rect(0, 0, width, height))) continue;
-                for (int y = r.Top; y < r.Bottom; ++y)
-                    std::fill_n(shows.begin() + static_cast<ptrdiff_t>(y) * width + r.Left, r.Width(), 1);
-            }
-        }
+        // What shows, one byte a pixel: the parts that can (the composition's rule),
+        // then the pixels that vanish.
+        std::vector<uint8_t> shows(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        for (const TRect& r : ShownParts(l))
+            for (int y = r.Top; y < r.Bottom; ++y)
+                std::fill_n(shows.begin() + static_cast<ptrdiff_t>(y) * width + r.Left, r.Width(), 1);
         if (pixelMask) {
             const gr32::TBitmap32& s = *l.Surface;
             const gr32::TColor32 key = l.ColorKey & 0x00FFFFFF;
