@@ -342,7 +342,8 @@ struct TState {
     std::map<UINT, BOOL> Spi;
     DWORD VersionMajor = 6, VersionMinor = 1, VersionBuild = 7601;
     LCID DefaultLCID = 1033;
-    bool CompositionEnabled = true;
+    // Set by a test; else the display's answer.
+    std::optional<bool> CompositionEnabled;
     std::map<String, TRegistryKey> Registry;
     bool RegistryLoaded = false;
     std::unordered_map<HKEY, String> OpenKeys;

@@ -91,8 +91,9 @@ BOOL SetSysColors(int count, const int* indices, const COLORREF* colors);
 void SetVersion(DWORD major, DWORD minor, DWORD build);
 // What GetSystemDefaultLCID answers (1033 after a reset).
 void SetSystemDefaultLCID(LCID lcid);
-// What the "dwmapi" stand-in's DwmIsCompositionEnabled answers; on after a reset (the
-// headless desktop composes every window itself).
+// What the "dwmapi" stand-in's DwmIsCompositionEnabled answers. After a reset it is the
+// display's word (TDisplay::ComposesWindows): on for the headless desktop, which
+// composes every window itself; on X11 whether a compositing manager runs.
 void SetCompositionEnabled(bool enabled);
 // The registry store (HKEY_CURRENT_USER). Key paths use '\' and compare without case.
 void SetRegistryValue(const rtl::String& keyPath, const rtl::String& name, const rtl::String& value);
