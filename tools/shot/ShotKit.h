@@ -13,6 +13,10 @@
 #include <memory>
 #include <functional>
 
+namespace kelsearch {
+class TForm2;
+}
+
 namespace shot {
 
 // Pumps messages while the virtual clock moves `ms` forward, stopping at every due timer.
@@ -36,6 +40,12 @@ void KeepScreenAfter(display::THeadlessDesktop& desktop, uint32_t Ms);
 // which Paint(sheet, width, height) prepares first; shown, not yet settled.
 void ShowSheet(display::THeadlessDesktop& desktop,
                const std::function<void(gr32::TBitmap32& sheet, int width, int height)>& Paint);
+
+// The search program's main form, shown and settled from the program's folder, and
+// typing into it: a character, a key pressed and released (SceneSearch.cpp).
+kelsearch::TForm2* ShowSearchForm(display::THeadlessDesktop& desktop);
+void TypeChar(display::THeadlessDesktop& desktop, char32_t c);
+void PressKey(display::THeadlessDesktop& desktop, uint16_t vk);
 
 // Scenes in files of their own.
 void SceneBuiltins(display::THeadlessDesktop& desktop);   // SceneBuiltins.cpp
@@ -63,6 +73,7 @@ void SceneSkinEditor(display::THeadlessDesktop& desktop); // SceneEditor.cpp
 void SceneSkinEditorHue(display::THeadlessDesktop& desktop); // SceneEditor.cpp
 void SceneRichView(display::THeadlessDesktop& desktop);   // SceneRichView.cpp
 void SceneSearch(display::THeadlessDesktop& desktop);     // SceneSearch.cpp
+void SceneSearchMenuGdiplus(display::THeadlessDesktop& desktop); // SceneSearchMenu.cpp
 void SceneSearchList(display::THeadlessDesktop& desktop); // SceneSearch.cpp
 void SceneZumList(display::THeadlessDesktop& desktop);    // SceneZumList.cpp
 void SceneZumListColor(display::THeadlessDesktop& desktop); // SceneZumList.cpp
