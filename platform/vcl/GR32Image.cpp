@@ -82,6 +82,8 @@ void TCustomPaintBox32::PaintBufferTo(HDC DC)
     const HDC src = CreateBitmap32DC(&FBuffer);
     BitBlt(DC, 0, 0, FBuffer.Width(), FBuffer.Height(), src, 0, 0, SRCCOPY);
     DeleteDC(src);
+    // Graphic controls (labels) lie on the buffer, as on any windowed control.
+    PaintControls(DC, nullptr);
 }
 
 void TCustomPaintBox32::WMPaint(TMessage& Message)
