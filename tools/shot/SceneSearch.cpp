@@ -30,13 +30,7 @@ void TypeChar(display::THeadlessDesktop& desktop, char32_t c)
 
 void PressKey(display::THeadlessDesktop& desktop, uint16_t vk)
 {
-    for (auto kind : {display::TInputKind::KeyDown, display::TInputKind::KeyUp}) {
-        display::TInputEvent e;
-        e.Kind = kind;
-        e.VirtualKey = vk;
-        e.Time = desktop.Now();
-        desktop.QueueInput(e);
-    }
+    QueueKey(desktop, 0, vk);
     Settle(desktop, 50);
 }
 

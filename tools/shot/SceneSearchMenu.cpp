@@ -26,17 +26,6 @@ void QueueButton(display::THeadlessDesktop& desktop, uint64_t at, rtl::TPoint p,
     }
 }
 
-void QueueKey(display::THeadlessDesktop& desktop, uint64_t at, uint16_t vk)
-{
-    for (auto kind : {display::TInputKind::KeyDown, display::TInputKind::KeyUp}) {
-        display::TInputEvent e;
-        e.Time = desktop.Now() + at;
-        e.Kind = kind;
-        e.VirtualKey = vk;
-        desktop.QueueInput(e);
-    }
-}
-
 } // namespace
 
 void SceneSearchMenuGdiplus(display::THeadlessDesktop& desktop)

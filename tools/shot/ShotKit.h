@@ -23,6 +23,8 @@ namespace shot {
 void Settle(display::THeadlessDesktop& desktop, uint64_t ms);
 // Queues a real pointer move to the screen point (x, y) at the desktop's time.
 void MovePointer(display::THeadlessDesktop& desktop, int x, int y);
+// Queues a key press and release `at` ms from the desktop's time.
+void QueueKey(display::THeadlessDesktop& desktop, uint64_t at, uint16_t vk);
 // A sizeable 400 x 300 form at (50, 50) with a default skin component, not yet shown.
 vcl::TForm* SkinnedForm(kelskin::TKelSkinForm** skin = nullptr);
 // Close, maximise and minimise buttons at their default places, from the built-in strips.
