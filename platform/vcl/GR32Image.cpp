@@ -86,7 +86,8 @@ void TCustomPaintBox32::PaintBufferTo(HDC DC)
 
 void TCustomPaintBox32::WMPaint(TMessage& Message)
 {
-    // The buffer, then the non-windowed children (an image on a panel) over it.
+    // The buffer, then the non-windowed children (a label, an image on a panel) over it,
+    // as on any windowed control.
     auto paint = [this](HDC dc) {
         if (!Parent()) return;
         PaintBufferTo(dc);

@@ -79,6 +79,17 @@ void MovePointer(display::THeadlessDesktop& desktop, int x, int y)
     desktop.QueueInput(move);
 }
 
+void QueueKey(display::THeadlessDesktop& desktop, uint64_t at, uint16_t vk)
+{
+    for (auto kind : {display::TInputKind::KeyDown, display::TInputKind::KeyUp}) {
+        display::TInputEvent e;
+        e.Time = desktop.Now() + at;
+        e.Kind = kind;
+        e.VirtualKey = vk;
+        desktop.QueueInput(e);
+    }
+}
+
 vcl::TForm* SkinnedForm(kelskin::TKelSkinForm** skin)
 {
     auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);

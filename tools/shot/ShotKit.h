@@ -14,12 +14,18 @@
 #include <memory>
 #include <functional>
 
+namespace kelsearch {
+class TForm2;
+}
+
 namespace shot {
 
 // Pumps messages while the virtual clock moves `ms` forward, stopping at every due timer.
 void Settle(display::THeadlessDesktop& desktop, uint64_t ms);
 // Queues a real pointer move to the screen point (x, y) at the desktop's time.
 void MovePointer(display::THeadlessDesktop& desktop, int x, int y);
+// Queues a key press and release `at` ms from the desktop's time.
+void QueueKey(display::THeadlessDesktop& desktop, uint64_t at, uint16_t vk);
 // A sizeable 400 x 300 form at (50, 50) with a default skin component, not yet shown.
 vcl::TForm* SkinnedForm(kelskin::TKelSkinForm** skin = nullptr);
 // Close, maximise and minimise buttons at their default places, from the built-in strips.
@@ -52,6 +58,11 @@ public:
 private:
     std::filesystem::path FOld, FDir;
 };
+// The search program's main form, shown and settled from the program's folder, and
+// typing into it: a character, a key pressed and released (SceneSearch.cpp).
+kelsearch::TForm2* ShowSearchForm(display::THeadlessDesktop& desktop);
+void TypeChar(display::THeadlessDesktop& desktop, char32_t c);
+void PressKey(display::THeadlessDesktop& desktop, uint16_t vk);
 
 // Scenes in files of their own.
 void SceneBuiltins(display::THeadlessDesktop& desktop);   // SceneBuiltins.cpp
@@ -81,6 +92,7 @@ void SceneSkinEditor(display::THeadlessDesktop& desktop); // SceneEditor.cpp
 void SceneSkinEditorHue(display::THeadlessDesktop& desktop); // SceneEditor.cpp
 void SceneRichView(display::THeadlessDesktop& desktop);   // SceneRichView.cpp
 void SceneSearch(display::THeadlessDesktop& desktop);     // SceneSearch.cpp
+void SceneSearchMenuGdiplus(display::THeadlessDesktop& desktop); // SceneSearchMenu.cpp
 void SceneSearchList(display::THeadlessDesktop& desktop); // SceneSearch.cpp
 void SceneZumList(display::THeadlessDesktop& desktop);    // SceneZumList.cpp
 void SceneZumListColor(display::THeadlessDesktop& desktop); // SceneZumList.cpp

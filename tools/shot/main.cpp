@@ -235,6 +235,7 @@ const TScene Scenes[] = {
     {"richview", SceneRichView},
     {"search", SceneSearch, 800, 600, vcl::TEdition::KelSearchDemo},
     {"search-list", SceneSearchList, 800, 600, vcl::TEdition::KelSearchDemo},
+    {"search-menu-gdiplus", SceneSearchMenuGdiplus, 800, 600, vcl::TEdition::KelSearchDemo},
     {"zumlist", SceneZumList, 800, 700},
     {"zumlist-color", SceneZumListColor, 800, 700},
     {"chat", SceneChat, 800, 700},
