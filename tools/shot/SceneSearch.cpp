@@ -39,6 +39,7 @@ void SceneSearch(display::THeadlessDesktop& desktop) { ShowSearchForm(desktop); 
 void SceneSearchList(display::THeadlessDesktop& desktop)
 {
     ShowSearchForm(desktop);
+    TRepeatableRandom sameCounts;
     TypeChar(desktop, U'k');
     PressKey(desktop, 0x28); // Down: the list's first row takes the focus
     Settle(desktop, 200);

@@ -12,19 +12,13 @@ namespace shot {
 
 namespace {
 
-// The same members every time.
-struct TFixedRandom : vcl::TRandomSource {
-    uint32_t State = 7;
-    uint32_t Next32() override { return State = State * 1664525u + 1013904223u; }
-};
-
 void ShowFriendList(display::THeadlessDesktop& desktop)
 {
-    TFixedRandom random;
-    vcl::SetRandomSource(&random);
-    vcl::Application->CreateForm(MainSkinRes);
-    vcl::Application->CreateForm(Form1);
-    vcl::SetRandomSource(nullptr);
+    {
+        TRepeatableRandom sameMembers;
+        vcl::Application->CreateForm(MainSkinRes);
+        vcl::Application->CreateForm(Form1);
+    }
     Form1->Show();
     Settle(desktop, 300);
     // The pointer rests on the third row (a member when the first group has two).

@@ -8,6 +8,7 @@
 #include "form/uKelSkinForm.h"
 #include "platform/display/Headless.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/System.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,20 @@ namespace shot {
 
 // Pumps messages while the virtual clock moves `ms` forward, stopping at every due timer.
 void Settle(display::THeadlessDesktop& desktop, uint64_t ms);
+
+// The toolkit's Random gives the same numbers in every run while this lives, so a
+// scene whose forms draw random figures (members, result counts) is the same picture.
+class TRepeatableRandom : public vcl::TRandomSource {
+public:
+    TRepeatableRandom() { vcl::SetRandomSource(this); }
+    ~TRepeatableRandom() override { vcl::SetRandomSource(nullptr); }
+    TRepeatableRandom(const TRepeatableRandom&) = delete;
+    TRepeatableRandom& operator=(const TRepeatableRandom&) = delete;
+    uint32_t Next32() override { return FState = FState * 1664525u + 1013904223u; }
+
+private:
+    uint32_t FState = 7;
+};
 // Queues a real pointer move to the screen point (x, y) at the desktop's time.
 void MovePointer(display::THeadlessDesktop& desktop, int x, int y);
 // Queues a key press and release `at` ms from the desktop's time.
