@@ -164,6 +164,44 @@ struct THSLShift {
 
 #if defined(__SSE2__)
 
+// Bit k of these words: whether the byte-range conversion takes a hue that lies
+// exactly halfway between steps k and k + 1 up to k + 1. Its floating-point sector
+// arithmetic sees only the ratio of the channel differences, so the answer depends
+// on k alone; it is asked once of the conversion itself, for a colour of chroma 85
+// at each of those hues (2k + 1 85ths of a sixth of the circle).
+struct THalfwayHues {
+    alignas(32) uint32_t Up[8] = {};
+};
+
+const THalfwayHues& HalfwayHues()
+{
+    static const THalfwayHues table = [] {
+        THalfwayHues t;
+        for (int k = 0; k < 255; ++k) {
+            const int sector = 2 * k + 1;
+            int r = 0, g = 0, b = 0;
+            if (sector <= 85) { // red largest, green rising
+                r = 85;
+                g = sector;
+            } else if (sector <= 255) { // green largest
+                g = 85;
+                (sector < 170 ? r : b) = std::abs(sector - 170);
+            } else if (sector < 425) { // blue largest
+                b = 85;
+                (sector < 340 ? g : r) = std::abs(sector - 340);
+            } else { // red largest, blue falling
+                r = 85;
+                b = 510 - sector;
+            }
+            uint8_t h, s, l;
+            gr32::RGBtoHSL(gr32::Color32(uint8_t(r), uint8_t(g), uint8_t(b)), h, s, l);
+            if (h != k) t.Up[k >> 5] |= 1u << (k & 31);
+        }
+        return t;
+    }();
+    return table;
+}
+
 // The operations the shift's lanes use, four and eight lanes wide.
 namespace lanes4 {
 #define KEL_HSL_FN
@@ -206,20 +244,22 @@ inline I MaxI(I a, I b) { return SelectI(_mm_cmpgt_epi32(a, b), a, b); }
 inline I SectorKey(I sec) { return sec; }
 inline I InSectors(I sec, int a, int b) { return _mm_or_si128(_mm_cmpeq_epi32(sec, _mm_set1_epi32(a)), _mm_cmpeq_epi32(sec, _mm_set1_epi32(b))); }
 inline I Pick(I largest, I middle, I mx, I mid, I mn) { return SelectI(largest, mx, SelectI(middle, mid, mn)); }
-// HalfwayHue of gr32's conversion on doubles: (Delta / Chroma + Base) / 6 of a turn,
-// wrapped, in 255ths rounded to nearest (the default rounding, halves to even).
-inline __m128i HalfwayHue2(__m128d delta, __m128d base, __m128d chroma)
+// The hue of the Halfway lanes, whose quotient truncates to Whole (see HalfwayHues).
+// Rare enough that a branch and a look-up per lane beat anything branch-free here.
+inline F HalfwayHue(F h, F Halfway, F Whole)
 {
-    __m128d q = _mm_add_pd(_mm_div_pd(delta, chroma), base);
-    q = _mm_add_pd(q, _mm_and_pd(_mm_cmplt_pd(q, _mm_setzero_pd()), _mm_set1_pd(6)));
-    return _mm_cvtpd_epi32(_mm_div_pd(_mm_mul_pd(q, _mm_set1_pd(255)), _mm_set1_pd(6)));
-}
-inline F HalfwayHue(F delta, F base, F chroma)
-{
-    const auto high = [](F v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); };
-    const __m128i lo = HalfwayHue2(_mm_cvtps_pd(delta), _mm_cvtps_pd(base), _mm_cvtps_pd(chroma));
-    const __m128i hi = HalfwayHue2(high(delta), high(base), high(chroma));
-    return _mm_cvtepi32_ps(_mm_unpacklo_epi64(lo, hi));
+    const int lanes = _mm_movemask_ps(Halfway);
+    if (!lanes) return h;
+    alignas(16) float hue[4], whole[4];
+    _mm_store_ps(hue, h);
+    _mm_store_ps(whole, Whole);
+    const uint32_t* up = HalfwayHues().Up;
+    for (int i = 0; i < 4; ++i)
+        if (lanes >> i & 1) {
+            const int k = int(whole[i]);
+            hue[i] = float(k + int(up[k >> 5] >> (k & 31) & 1));
+        }
+    return _mm_load_ps(hue);
 }
 inline I Load(const TColor32* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store(TColor32* p, I v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
@@ -286,19 +326,16 @@ KEL_HSL_FN inline I SignSelectI(I mask, I yes, I no)
     return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(no), _mm256_castsi256_ps(yes), _mm256_castsi256_ps(mask)));
 }
 KEL_HSL_FN inline I Pick(I largest, I middle, I mx, I mid, I mn) { return SignSelectI(largest, mx, SignSelectI(middle, mid, mn)); }
-// HalfwayHue of gr32's conversion on doubles, four lanes at a time (see lanes4).
-KEL_HSL_FN inline __m128 HalfwayHue4(__m128 delta, __m128 base, __m128 chroma)
+// The hue of the Halfway lanes, whose quotient truncates to Whole: bit Whole of the
+// table, found by a permutation of its eight words and a variable shift, so no lane
+// waits on a branch that random colours would mispredict.
+KEL_HSL_FN inline F HalfwayHue(F h, F Halfway, F Whole)
 {
-    __m256d q = _mm256_add_pd(_mm256_div_pd(_mm256_cvtps_pd(delta), _mm256_cvtps_pd(chroma)), _mm256_cvtps_pd(base));
-    q = _mm256_add_pd(q, _mm256_and_pd(_mm256_cmp_pd(q, _mm256_setzero_pd(), _CMP_LT_OQ), _mm256_set1_pd(6)));
-    q = _mm256_div_pd(_mm256_mul_pd(q, _mm256_set1_pd(255)), _mm256_set1_pd(6));
-    return _mm256_cvtpd_ps(_mm256_round_pd(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
-}
-KEL_HSL_FN inline F HalfwayHue(F delta, F base, F chroma)
-{
-    const __m128 lo = HalfwayHue4(_mm256_castps256_ps128(delta), _mm256_castps256_ps128(base), _mm256_castps256_ps128(chroma));
-    const __m128 hi = HalfwayHue4(_mm256_extractf128_ps(delta, 1), _mm256_extractf128_ps(base, 1), _mm256_extractf128_ps(chroma, 1));
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+    const I table = _mm256_load_si256(reinterpret_cast<const __m256i*>(HalfwayHues().Up));
+    const I k = TruncToInt(Whole);
+    const I word = _mm256_permutevar8x32_epi32(table, _mm256_srli_epi32(k, 5));
+    const I up = _mm256_and_si256(_mm256_srlv_epi32(word, _mm256_and_si256(k, SetI(31))), SetI(1));
+    return Select(Halfway, ToFloat(AddI(k, up)), h);
 }
 KEL_HSL_FN inline I Load(const TColor32* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 KEL_HSL_FN inline void Store(TColor32* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
