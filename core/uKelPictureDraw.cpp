@@ -236,6 +236,12 @@ inline I ShrI(I a, int n) { return _mm_srli_epi32(a, n); }
 inline I SarI(I a, int n) { return _mm_srai_epi32(a, n); }
 inline I ShlI(I a, int n) { return _mm_slli_epi32(a, n); }
 inline I Mul16I(I a, I b) { return _mm_mullo_epi16(a, b); } // both below 2^16
+inline I MulHi16I(I a, I b) { return _mm_mulhi_epu16(a, b); }  // both below 2^16
+inline I AbsI(I a)
+{
+    const I sign = _mm_srai_epi32(a, 31);
+    return _mm_sub_epi32(_mm_xor_si128(a, sign), sign);
+}
 inline F Select(F mask, F a, F b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
 inline I SelectI(I mask, I a, I b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
 inline I MinI(I a, I b) { return SelectI(_mm_cmpgt_epi32(a, b), b, a); }
@@ -244,22 +250,24 @@ inline I MaxI(I a, I b) { return SelectI(_mm_cmpgt_epi32(a, b), a, b); }
 inline I SectorKey(I sec) { return sec; }
 inline I InSectors(I sec, int a, int b) { return _mm_or_si128(_mm_cmpeq_epi32(sec, _mm_set1_epi32(a)), _mm_cmpeq_epi32(sec, _mm_set1_epi32(b))); }
 inline I Pick(I largest, I middle, I mx, I mid, I mn) { return SelectI(largest, mx, SelectI(middle, mid, mn)); }
-// The hue of the Halfway lanes, whose quotient truncates to Whole (see HalfwayHues).
-// Rare enough that a branch and a look-up per lane beat anything branch-free here.
-inline F HalfwayHue(F h, F Halfway, F Whole)
+// The hue quotient rounded to nearest; exact halves go the way HalfwayHues says.
+// Exact halves are rare enough that a branch and a look-up per lane beat
+// anything branch-free here.
+inline I HueRound(F q, const uint32_t* Up)
 {
-    const int lanes = _mm_movemask_ps(Halfway);
-    if (!lanes) return h;
-    alignas(16) float hue[4], whole[4];
-    _mm_store_ps(hue, h);
-    _mm_store_ps(whole, Whole);
-    const uint32_t* up = HalfwayHues().Up;
+    const I h = _mm_cvtps_epi32(q);
+    const int halves = _mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(q, _mm_cvtepi32_ps(_mm_cvttps_epi32(q))), _mm_set1_ps(0.5f)));
+    if (!halves) return h;
+    alignas(16) float quotient[4];
+    alignas(16) int hue[4];
+    _mm_store_ps(quotient, q);
+    _mm_store_si128(reinterpret_cast<__m128i*>(hue), h);
     for (int i = 0; i < 4; ++i)
-        if (lanes >> i & 1) {
-            const int k = int(whole[i]);
-            hue[i] = float(k + int(up[k >> 5] >> (k & 31) & 1));
+        if (halves >> i & 1) {
+            const int k = int(quotient[i]);
+            hue[i] = k + int(Up[k >> 5] >> (k & 31) & 1);
         }
-    return _mm_load_ps(hue);
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(hue));
 }
 inline I Load(const TColor32* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store(TColor32* p, I v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
@@ -284,7 +292,7 @@ KEL_HSL_FN inline F Lt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
 KEL_HSL_FN inline F And(F a, F b) { return _mm256_and_ps(a, b); }
 KEL_HSL_FN inline F AndNot(F mask, F b) { return _mm256_andnot_ps(mask, b); }
 KEL_HSL_FN inline F Div(F a, F b) { return _mm256_div_ps(a, b); }
-KEL_HSL_FN inline I RoundToInt(F a) { return _mm256_cvtps_epi32(_mm256_round_ps(a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)); }
+KEL_HSL_FN inline I RoundToInt(F a) { return _mm256_cvtps_epi32(a); } // the default rounding: nearest, halves to even
 KEL_HSL_FN inline F ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
 KEL_HSL_FN inline I TruncToInt(F a) { return _mm256_cvttps_epi32(a); }
 KEL_HSL_FN inline int MoveMask(F a) { return _mm256_movemask_ps(a); }
@@ -300,6 +308,8 @@ KEL_HSL_FN inline I ShrI(I a, int n) { return _mm256_srli_epi32(a, n); }
 KEL_HSL_FN inline I SarI(I a, int n) { return _mm256_srai_epi32(a, n); }
 KEL_HSL_FN inline I ShlI(I a, int n) { return _mm256_slli_epi32(a, n); }
 KEL_HSL_FN inline I Mul16I(I a, I b) { return _mm256_mullo_epi16(a, b); } // both below 2^16
+KEL_HSL_FN inline I MulHi16I(I a, I b) { return _mm256_mulhi_epu16(a, b); } // both below 2^16
+KEL_HSL_FN inline I AbsI(I a) { return _mm256_abs_epi32(a); }
 KEL_HSL_FN inline F Select(F mask, F a, F b) { return _mm256_blendv_ps(b, a, mask); }
 KEL_HSL_FN inline I MinI(I a, I b) { return _mm256_min_epi32(a, b); }
 KEL_HSL_FN inline I MaxI(I a, I b) { return _mm256_max_epi32(a, b); }
@@ -326,16 +336,20 @@ KEL_HSL_FN inline I SignSelectI(I mask, I yes, I no)
     return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(no), _mm256_castsi256_ps(yes), _mm256_castsi256_ps(mask)));
 }
 KEL_HSL_FN inline I Pick(I largest, I middle, I mx, I mid, I mn) { return SignSelectI(largest, mx, SignSelectI(middle, mid, mn)); }
-// The hue of the Halfway lanes, whose quotient truncates to Whole: bit Whole of the
-// table, found by a permutation of its eight words and a variable shift, so no lane
-// waits on a branch that random colours would mispredict.
-KEL_HSL_FN inline F HalfwayHue(F h, F Halfway, F Whole)
+// The hue quotient rounded to nearest; exact halves go the way HalfwayHues says,
+// without a branch, which random colours would mispredict. The bit of the
+// quotient's whole part, found by a permutation of the table's eight words and a
+// variable shift, nudges the quotient by 2^-13 before rounding: up or down across an
+// exact half, while a quotient that is not a half lies more than 2^-12 from one (see
+// DivRound) and keeps its rounding.
+KEL_HSL_FN inline I HueRound(F q, const uint32_t* Up)
 {
-    const I table = _mm256_load_si256(reinterpret_cast<const __m256i*>(HalfwayHues().Up));
-    const I k = TruncToInt(Whole);
+    const I table = _mm256_load_si256(reinterpret_cast<const __m256i*>(Up));
+    const I k = TruncToInt(q);
     const I word = _mm256_permutevar8x32_epi32(table, _mm256_srli_epi32(k, 5));
-    const I up = _mm256_and_si256(_mm256_srlv_epi32(word, _mm256_and_si256(k, SetI(31))), SetI(1));
-    return Select(Halfway, ToFloat(AddI(k, up)), h);
+    const I up = _mm256_sllv_epi32(word, _mm256_andnot_si256(k, SetI(31))); // bit k at the sign
+    const F nudge = _mm256_xor_ps(Set(1.0f / 8192), _mm256_castsi256_ps(_mm256_andnot_si256(up, SetI(INT32_MIN))));
+    return RoundToInt(Add(q, nudge));
 }
 KEL_HSL_FN inline I Load(const TColor32* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 KEL_HSL_FN inline void Store(TColor32* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
