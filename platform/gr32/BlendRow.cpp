@@ -191,20 +191,28 @@ GR32_SSSE3_FN void BlendLineSsse3(const TColor32* src, TColor32* dst, int count,
     const auto store = [](TColor32* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
     int i = 0;
     // Sixteen pixels a step: clear and opaque runs, the bulk of skin pictures, then
-    // cost one test for four registers.
+    // cost one test for four registers. After a step that had to blend, the next
+    // three blend without testing: translucent areas come in runs too, and the
+    // formula leaves a clear pixel's destination and takes an opaque source exactly.
+    int untested = 0;
     for (; i + 16 <= count; i += 16) {
         const __m128i s0 = load(src + i), s1 = load(src + i + 4), s2 = load(src + i + 8), s3 = load(src + i + 12);
-        const __m128i any = _mm_and_si128(_mm_or_si128(_mm_or_si128(s0, s1), _mm_or_si128(s2, s3)), alphaMask);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, zero)) == 0xFFFF) continue;
-        if (Full) {
-            const __m128i all = _mm_and_si128(_mm_and_si128(_mm_and_si128(s0, s1), _mm_and_si128(s2, s3)), alphaMask);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(all, alphaMask)) == 0xFFFF) {
-                store(dst + i, s0);
-                store(dst + i + 4, s1);
-                store(dst + i + 8, s2);
-                store(dst + i + 12, s3);
-                continue;
+        if (untested > 0) {
+            --untested;
+        } else {
+            const __m128i any = _mm_and_si128(_mm_or_si128(_mm_or_si128(s0, s1), _mm_or_si128(s2, s3)), alphaMask);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, zero)) == 0xFFFF) continue;
+            if (Full) {
+                const __m128i all = _mm_and_si128(_mm_and_si128(_mm_and_si128(s0, s1), _mm_and_si128(s2, s3)), alphaMask);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(all, alphaMask)) == 0xFFFF) {
+                    store(dst + i, s0);
+                    store(dst + i + 4, s1);
+                    store(dst + i + 8, s2);
+                    store(dst + i + 12, s3);
+                    continue;
+                }
             }
+            untested = 3;
         }
         store(dst + i, Blend4Ssse3<Full>(s0, load(dst + i), master));
         store(dst + i + 4, Blend4Ssse3<Full>(s1, load(dst + i + 4), master));
