@@ -223,32 +223,39 @@ inline F Div(F a, F b) { return _mm_div_ps(a, b); }
 inline I RoundToInt(F a) { return _mm_cvtps_epi32(a); } // the default rounding: nearest, halves to even
 inline F ToFloat(I a) { return _mm_cvtepi32_ps(a); }
 inline I TruncToInt(F a) { return _mm_cvttps_epi32(a); }
-inline int MoveMask(F a) { return _mm_movemask_ps(a); }
 inline I SetI(int v) { return _mm_set1_epi32(v); }
-inline I ZeroI() { return _mm_setzero_si128(); }
 inline I AndI(I a, I b) { return _mm_and_si128(a, b); }
 inline I AndNotI(I mask, I b) { return _mm_andnot_si128(mask, b); }
 inline I OrI(I a, I b) { return _mm_or_si128(a, b); }
 inline I AddI(I a, I b) { return _mm_add_epi32(a, b); }
-inline I SubI(I a, I b) { return _mm_sub_epi32(a, b); }
-inline I EqI(I a, I b) { return _mm_cmpeq_epi32(a, b); }
 inline I ShrI(I a, int n) { return _mm_srli_epi32(a, n); }
-inline I SarI(I a, int n) { return _mm_srai_epi32(a, n); }
-inline I ShlI(I a, int n) { return _mm_slli_epi32(a, n); }
-inline I Mul16I(I a, I b) { return _mm_mullo_epi16(a, b); } // both below 2^16
-inline I MulHi16I(I a, I b) { return _mm_mulhi_epu16(a, b); }  // both below 2^16
-inline I AbsI(I a)
+// On 16-bit lanes.
+inline I Set16(int16_t v) { return _mm_set1_epi16(v); }
+inline I Add16(I a, I b) { return _mm_add_epi16(a, b); }
+inline I Sub16(I a, I b) { return _mm_sub_epi16(a, b); }
+inline I Min16(I a, I b) { return _mm_min_epi16(a, b); }
+inline I Eq16(I a, I b) { return _mm_cmpeq_epi16(a, b); }
+inline I Shr16(I a, int n) { return _mm_srli_epi16(a, n); }
+inline I Shl16(I a, int n) { return _mm_slli_epi16(a, n); }
+inline I Mul16I(I a, I b) { return _mm_mullo_epi16(a, b); }
+inline I MulHi16I(I a, I b) { return _mm_mulhi_epu16(a, b); }
+inline I Abs16(I a)
 {
-    const I sign = _mm_srai_epi32(a, 31);
-    return _mm_sub_epi32(_mm_xor_si128(a, sign), sign);
+    const I sign = _mm_srai_epi16(a, 15);
+    return _mm_sub_epi16(_mm_xor_si128(a, sign), sign);
 }
+inline I Pack16(I a, I b) { return _mm_packs_epi32(a, b); } // both 0..255 here
+inline I UnpackLo16(I a, I b) { return _mm_unpacklo_epi16(a, b); }
+inline I UnpackHi16(I a, I b) { return _mm_unpackhi_epi16(a, b); }
 inline F Select(F mask, F a, F b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
 inline I SelectI(I mask, I a, I b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
-inline I MinI(I a, I b) { return SelectI(_mm_cmpgt_epi32(a, b), b, a); }
-inline I MaxI(I a, I b) { return SelectI(_mm_cmpgt_epi32(a, b), a, b); }
 // A sector (0..5) as it is; InSectors gives whole-lane masks.
 inline I SectorKey(I sec) { return sec; }
-inline I InSectors(I sec, int a, int b) { return _mm_or_si128(_mm_cmpeq_epi32(sec, _mm_set1_epi32(a)), _mm_cmpeq_epi32(sec, _mm_set1_epi32(b))); }
+template <int A, int B>
+inline I InSectors(I sec)
+{
+    return _mm_or_si128(_mm_cmpeq_epi16(sec, _mm_set1_epi16(A)), _mm_cmpeq_epi16(sec, _mm_set1_epi16(B)));
+}
 inline I Pick(I largest, I middle, I mx, I mid, I mn) { return SelectI(largest, mx, SelectI(middle, mid, mn)); }
 // The hue quotient rounded to nearest; exact halves go the way HalfwayHues says.
 // Exact halves are rare enough that a branch and a look-up per lane beat
@@ -295,47 +302,65 @@ KEL_HSL_FN inline F Div(F a, F b) { return _mm256_div_ps(a, b); }
 KEL_HSL_FN inline I RoundToInt(F a) { return _mm256_cvtps_epi32(a); } // the default rounding: nearest, halves to even
 KEL_HSL_FN inline F ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
 KEL_HSL_FN inline I TruncToInt(F a) { return _mm256_cvttps_epi32(a); }
-KEL_HSL_FN inline int MoveMask(F a) { return _mm256_movemask_ps(a); }
 KEL_HSL_FN inline I SetI(int v) { return _mm256_set1_epi32(v); }
-KEL_HSL_FN inline I ZeroI() { return _mm256_setzero_si256(); }
 KEL_HSL_FN inline I AndI(I a, I b) { return _mm256_and_si256(a, b); }
 KEL_HSL_FN inline I AndNotI(I mask, I b) { return _mm256_andnot_si256(mask, b); }
 KEL_HSL_FN inline I OrI(I a, I b) { return _mm256_or_si256(a, b); }
 KEL_HSL_FN inline I AddI(I a, I b) { return _mm256_add_epi32(a, b); }
-KEL_HSL_FN inline I SubI(I a, I b) { return _mm256_sub_epi32(a, b); }
-KEL_HSL_FN inline I EqI(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
 KEL_HSL_FN inline I ShrI(I a, int n) { return _mm256_srli_epi32(a, n); }
-KEL_HSL_FN inline I SarI(I a, int n) { return _mm256_srai_epi32(a, n); }
-KEL_HSL_FN inline I ShlI(I a, int n) { return _mm256_slli_epi32(a, n); }
-KEL_HSL_FN inline I Mul16I(I a, I b) { return _mm256_mullo_epi16(a, b); } // both below 2^16
-KEL_HSL_FN inline I MulHi16I(I a, I b) { return _mm256_mulhi_epu16(a, b); } // both below 2^16
-KEL_HSL_FN inline I AbsI(I a) { return _mm256_abs_epi32(a); }
+// On 16-bit lanes.
+KEL_HSL_FN inline I Set16(int16_t v) { return _mm256_set1_epi16(v); }
+KEL_HSL_FN inline I Add16(I a, I b) { return _mm256_add_epi16(a, b); }
+KEL_HSL_FN inline I Sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
+KEL_HSL_FN inline I Min16(I a, I b) { return _mm256_min_epi16(a, b); }
+KEL_HSL_FN inline I Eq16(I a, I b) { return _mm256_cmpeq_epi16(a, b); }
+KEL_HSL_FN inline I Shr16(I a, int n) { return _mm256_srli_epi16(a, n); }
+KEL_HSL_FN inline I Shl16(I a, int n) { return _mm256_slli_epi16(a, n); }
+KEL_HSL_FN inline I Mul16I(I a, I b) { return _mm256_mullo_epi16(a, b); }
+KEL_HSL_FN inline I MulHi16I(I a, I b) { return _mm256_mulhi_epu16(a, b); }
+KEL_HSL_FN inline I Abs16(I a) { return _mm256_abs_epi16(a); }
+// Packing and unpacking work within 128-bit halves; unpacking undoes packing.
+KEL_HSL_FN inline I Pack16(I a, I b) { return _mm256_packs_epi32(a, b); } // both 0..255 here
+KEL_HSL_FN inline I UnpackLo16(I a, I b) { return _mm256_unpacklo_epi16(a, b); }
+KEL_HSL_FN inline I UnpackHi16(I a, I b) { return _mm256_unpackhi_epi16(a, b); }
 KEL_HSL_FN inline F Select(F mask, F a, F b) { return _mm256_blendv_ps(b, a, mask); }
-KEL_HSL_FN inline I MinI(I a, I b) { return _mm256_min_epi32(a, b); }
-KEL_HSL_FN inline I MaxI(I a, I b) { return _mm256_max_epi32(a, b); }
-// A sector (0..5) as a word with bit 6a + b set for every pair a < b of sectors that
-// holds it, taken from a table by one permutation: InSectors is then one shift that
-// brings the pair's bit to the sign, and Pick blends on the sign alone.
-constexpr int SectorPairBit(int a, int b) { return 6 * a + b; }
+// A sector (0..5) as a byte, in both bytes of its lane, with bit n set where the
+// sector belongs to the n-th of the pairs Pick asks about, found by one byte shuffle:
+// InSectors is then one shift that brings the pair's bit to the top of both bytes,
+// and Pick blends bytes on it.
+constexpr int kSectorPairs[6][2] = {{0, 5}, {1, 4}, {1, 2}, {0, 3}, {3, 4}, {2, 5}};
+constexpr int SectorPairBit(int a, int b)
+{
+    for (int n = 0; n < 6; ++n)
+        if (kSectorPairs[n][0] == a && kSectorPairs[n][1] == b) return n;
+    return -1;
+}
+constexpr char SectorBits(int sector)
+{
+    int bits = 0;
+    for (int n = 0; n < 6; ++n)
+        if (kSectorPairs[n][0] == sector || kSectorPairs[n][1] == sector) bits |= 1 << n;
+    return char(bits);
+}
 KEL_HSL_FN inline I SectorKey(I sec)
 {
-    alignas(32) static constexpr int kPairs[8] = {
-        (1 << SectorPairBit(0, 1)) | (1 << SectorPairBit(0, 2)) | (1 << SectorPairBit(0, 3)) | (1 << SectorPairBit(0, 4)) | (1 << SectorPairBit(0, 5)),
-        (1 << SectorPairBit(0, 1)) | (1 << SectorPairBit(1, 2)) | (1 << SectorPairBit(1, 3)) | (1 << SectorPairBit(1, 4)) | (1 << SectorPairBit(1, 5)),
-        (1 << SectorPairBit(0, 2)) | (1 << SectorPairBit(1, 2)) | (1 << SectorPairBit(2, 3)) | (1 << SectorPairBit(2, 4)) | (1 << SectorPairBit(2, 5)),
-        (1 << SectorPairBit(0, 3)) | (1 << SectorPairBit(1, 3)) | (1 << SectorPairBit(2, 3)) | (1 << SectorPairBit(3, 4)) | (1 << SectorPairBit(3, 5)),
-        (1 << SectorPairBit(0, 4)) | (1 << SectorPairBit(1, 4)) | (1 << SectorPairBit(2, 4)) | (1 << SectorPairBit(3, 4)) | (1 << SectorPairBit(4, 5)),
-        (1 << SectorPairBit(0, 5)) | (1 << SectorPairBit(1, 5)) | (1 << SectorPairBit(2, 5)) | (1 << SectorPairBit(3, 5)) | (1 << SectorPairBit(4, 5)),
-        0, 0};
-    return _mm256_permutevar8x32_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(kPairs)), sec);
+    const I table = _mm256_setr_epi8(SectorBits(0), SectorBits(1), SectorBits(2), SectorBits(3), SectorBits(4), SectorBits(5),
+                                     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, SectorBits(0), SectorBits(1), SectorBits(2), SectorBits(3),
+                                     SectorBits(4), SectorBits(5), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    return _mm256_shuffle_epi8(table, _mm256_mullo_epi16(sec, _mm256_set1_epi16(0x0101)));
 }
-// For a < b.
-KEL_HSL_FN inline I InSectors(I key, int a, int b) { return _mm256_slli_epi32(key, 31 - SectorPairBit(a, b)); }
-KEL_HSL_FN inline I SignSelectI(I mask, I yes, I no)
+// For a pair Pick asks about.
+template <int A, int B>
+KEL_HSL_FN inline I InSectors(I key)
 {
-    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(no), _mm256_castsi256_ps(yes), _mm256_castsi256_ps(mask)));
+    constexpr int bit = SectorPairBit(A, B);
+    static_assert(bit >= 0);
+    return _mm256_slli_epi16(key, 7 - bit);
 }
-KEL_HSL_FN inline I Pick(I largest, I middle, I mx, I mid, I mn) { return SignSelectI(largest, mx, SignSelectI(middle, mid, mn)); }
+KEL_HSL_FN inline I Pick(I largest, I middle, I mx, I mid, I mn)
+{
+    return _mm256_blendv_epi8(_mm256_blendv_epi8(mn, mid, middle), mx, largest);
+}
 // The hue quotient rounded to nearest; exact halves go the way HalfwayHues says,
 // without a branch, which random colours would mispredict. The bit of the
 // quotient's whole part, found by a permutation of the table's eight words and a
