@@ -98,14 +98,18 @@ TEST(BlendRow, FastLinesEqualTheScalarFormulaOnRandomData)
 // Every source channel, destination channel and alpha, each of the three with and
 // without a master alpha: the kernels' 16-bit arithmetic (offsets, signed bytes,
 // wrapping sums) must never saturate or round differently anywhere in the range.
-TEST(BlendRow, EveryChannelAndAlphaEqualsTheScalarFormula)
+// Eight slices of the alphas, so the runner spreads them.
+class BlendRowEveryChannel : public ::testing::TestWithParam<int> {};
+
+TEST_P(BlendRowEveryChannel, EqualsTheScalarFormula)
 {
-    ForEachSimdPath([] {
+    const uint32_t firstAlpha = uint32_t(GetParam()) * 32;
+    ForEachSimdPath([firstAlpha] {
         if (SimdPath() == spScalar) return; // the formula itself
         std::vector<TColor32> src(256 * 256), dst0(256 * 256);
-        for (uint32_t a = 0; a < 256; ++a) {
+        for (uint32_t a = firstAlpha; a < firstAlpha + 32; ++a) {
             // Row a: each source value s against each destination value d, in all four
-            // channels at once (alpha twice removed: the source's alpha is the weight).
+            // channels at once (the source's alpha is the weight).
             for (uint32_t s = 0; s < 256; ++s)
                 for (uint32_t d = 0; d < 256; ++d) {
                     src[s * 256 + d] = a << 24 | s << 16 | (255 - s) << 8 | s;
@@ -120,6 +124,8 @@ TEST(BlendRow, EveryChannelAndAlphaEqualsTheScalarFormula)
         }
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(AlphaSlice, BlendRowEveryChannel, ::testing::Range(0, 8));
 
 // Every short length, so each kernel's tail (and masked lanes) runs on its own; the
 // pixels past the end must stay as they were.
