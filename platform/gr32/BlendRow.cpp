@@ -153,8 +153,8 @@ void BlendLineSse2(const TColor32* src, TColor32* dst, int count, uint32_t maste
 // unsigned bytes and the channels (d, s) less 128 as signed ones, so it yields
 //     d (255 - a) + s a - 128 x 255,
 // which lies in [-32640, 32385] and never saturates; adding 32768 (a flip of the top
-// bit) makes it the operand of Div255 plus its 127, as the 16-bit lanes above compute
-// it. Compiled for that target alone and chosen at run time.
+// bit) gives d (255 - a) + s a + 128, what Div255x8's multiply-high divides. Compiled
+// for that target alone and chosen at run time.
 #define GR32_SSSE3_FN __attribute__((target("ssse3")))
 
 // BlendPixel of four pixels; master alpha applied unless full.
