@@ -196,6 +196,11 @@ GR32_SSSE3_FN void BlendLineSsse3(const TColor32* src, TColor32* dst, int count,
     // formula leaves a clear pixel's destination and takes an opaque source exactly.
     int untested = 0;
     for (; i + 16 <= count; i += 16) {
+        // Both rows asked for 2 KB ahead: on a busy machine the prefetchers alone
+        // leave this loop waiting for memory. (Past the end a prefetch does nothing;
+        // the address is formed as an integer, so no pointer leaves its array.)
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(src + i) + 2048), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(dst + i) + 2048), _MM_HINT_T0);
         const __m128i s0 = load(src + i), s1 = load(src + i + 4), s2 = load(src + i + 8), s3 = load(src + i + 12);
         if (untested > 0) {
             --untested;
