@@ -16,6 +16,7 @@
 //   WM_MOUSEHOVER).
 // - Scan codes are not modelled (bits 16..23 of the key data are 0).
 #include "platform/win/Internal.h"
+#include "platform/win/WinNls.h"
 #include "platform/win/WinImm.h"
 #include "platform/win/WinSystem.h"
 
@@ -550,9 +551,27 @@ BOOL TranslateMessage(const MSG* msg)
     const LPARAM data = static_cast<LPARAM>(static_cast<uint64_t>(msg->lParam) & 0xFFFFFFFFu);
     MSG m = *msg;
     m.message = sys ? WM_SYSCHAR : WM_CHAR;
-    m.wParam = c;
     m.lParam = data;
-    S().Posted.push_back(m);
+    const TWnd* w = Find(msg->hwnd);
+    if (!w || !w->AnsiChars || c < 0x80) {
+        m.wParam = c;
+        S().Posted.push_back(m);
+        return TRUE;
+    }
+    // A window that reads its characters in the code page gets them byte by byte; a
+    // surrogate pair is one character there, so its first half waits for the second.
+    auto& pending = S().PendingHighSurrogate;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+        pending = c;
+        return TRUE;
+    }
+    rtl::String ch(1, c);
+    if (c >= 0xDC00 && c <= 0xDFFF && pending) ch.insert(ch.begin(), pending);
+    pending = 0;
+    for (char b : StringToAnsi(ch)) {
+        m.wParam = static_cast<unsigned char>(b);
+        S().Posted.push_back(m);
+    }
     return TRUE;
 }
 

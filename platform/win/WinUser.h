@@ -111,6 +111,8 @@ inline HWND CreateWindow(LPCWSTR cls, LPCWSTR name, DWORD style, int x, int y, i
 }
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
+// FALSE for a window that takes its characters in the code page (SetWindowAnsiChars).
+BOOL IsWindowUnicode(HWND hwnd);
 // Visible when the window and all its ancestors have WS_VISIBLE.
 BOOL IsWindowVisible(HWND hwnd);
 BOOL IsWindowEnabled(HWND hwnd);
