@@ -112,6 +112,27 @@ int Deliver(const Str& result, Ch* dest, int destSize)
     return n;
 }
 
+// The fields the two forms of a font description share.
+template <class TTo, class TFrom>
+TTo CopyLogFontMetrics(const TFrom& f)
+{
+    TTo t;
+    t.lfHeight = f.lfHeight;
+    t.lfWidth = f.lfWidth;
+    t.lfEscapement = f.lfEscapement;
+    t.lfOrientation = f.lfOrientation;
+    t.lfWeight = f.lfWeight;
+    t.lfItalic = f.lfItalic;
+    t.lfUnderline = f.lfUnderline;
+    t.lfStrikeOut = f.lfStrikeOut;
+    t.lfCharSet = f.lfCharSet;
+    t.lfOutPrecision = f.lfOutPrecision;
+    t.lfClipPrecision = f.lfClipPrecision;
+    t.lfQuality = f.lfQuality;
+    t.lfPitchAndFamily = f.lfPitchAndFamily;
+    return t;
+}
+
 } // namespace
 
 UINT GetACP() { return S().AnsiCodePage; }
@@ -210,6 +231,32 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideCharStr, int cch
     }
     if (usedDefaultChar) *usedDefaultChar = used ? TRUE : FALSE;
     return Deliver(result, multiByteStr, cbMultiByte);
+}
+
+LOGFONTA LogFontToAnsi(const LOGFONTW& font, UINT codePage)
+{
+    LOGFONTA a = CopyLogFontMetrics<LOGFONTA>(font);
+    size_t n = 0;
+    while (n < LF_FACESIZE && font.lfFaceName[n]) ++n;
+    std::string face = StringToAnsi(rtl::String(font.lfFaceName, n), codePage);
+    // Cut between characters: the last byte kept must not be a lone lead byte.
+    size_t keep = 0;
+    for (size_t i = 0; i < face.size();) {
+        const size_t len = IsDBCSLeadByteEx(codePage, static_cast<BYTE>(face[i])) && i + 1 < face.size() ? 2 : 1;
+        if (i + len > LF_FACESIZE - 1) break;
+        i += len;
+        keep = i;
+    }
+    face.copy(a.lfFaceName, keep);
+    return a;
+}
+
+LOGFONTW LogFontToWide(const LOGFONTA& font, UINT codePage)
+{
+    LOGFONTW w = CopyLogFontMetrics<LOGFONTW>(font);
+    const rtl::String face = AnsiToString(std::string(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE)), codePage);
+    face.copy(w.lfFaceName, std::min<size_t>(face.size(), LF_FACESIZE - 1));
+    return w;
 }
 
 rtl::String AnsiToString(const std::string& bytes, UINT codePage)

@@ -59,6 +59,11 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByteStr, int cbM
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideCharStr, int cchWideChar, char* multiByteStr,
                         int cbMultiByte, LPCSTR defaultChar, BOOL* usedDefaultChar);
 
+// A font description with its face name in the code page, and back; a name that does
+// not fit is cut between characters.
+LOGFONTA LogFontToAnsi(const LOGFONTW& font, UINT codePage = CP_ACP);
+LOGFONTW LogFontToWide(const LOGFONTA& font, UINT codePage = CP_ACP);
+
 // Whole-string forms over the two (an empty source gives an empty result).
 rtl::String AnsiToString(const std::string& bytes, UINT codePage = CP_ACP);
 std::string StringToAnsi(const rtl::String& text, UINT codePage = CP_ACP);

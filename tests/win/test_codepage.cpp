@@ -5,6 +5,7 @@
 #include "platform/win/WinSystem.h"
 #include "tests/support/TestKit.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -180,6 +181,19 @@ TEST_F(CodePageTest, TheAnsiCodePageIsASetting)
     for (int b : {0x00, 0x41, 0x80, 0xFF}) EXPECT_FALSE(IsDBCSLeadByte(static_cast<BYTE>(b))) << b;
     EXPECT_EQ(AnsiToString("\xCB\xD1"), u"搜");
     EXPECT_EQ(Hex(StringToAnsi(u"索")), Hex(std::string("\xCB\xF7")));
+    // A font description's face name goes through the code page both ways; one too
+    // long for the field is cut between characters.
+    LOGFONTW wide;
+    std::u16string(u"宋体").copy(wide.lfFaceName, 2);
+    wide.lfHeight = -13;
+    const LOGFONTA ansi = LogFontToAnsi(wide);
+    EXPECT_EQ(Hex(ansi.lfFaceName), Hex("\xCB\xCE\xCC\xE5"));
+    EXPECT_EQ(ansi.lfHeight, -13);
+    EXPECT_EQ(std::u16string(LogFontToWide(ansi).lfFaceName), u"宋体");
+    std::u16string(u"a搜搜搜搜搜搜搜搜搜搜搜搜搜搜搜").copy(wide.lfFaceName, 16); // 31 bytes
+    EXPECT_EQ(std::strlen(LogFontToAnsi(wide).lfFaceName), 31u);
+    std::u16string(u"ab搜搜搜搜搜搜搜搜搜搜搜搜搜搜").copy(wide.lfFaceName, 16); // 32 bytes: one pair goes
+    EXPECT_EQ(std::strlen(LogFontToAnsi(wide).lfFaceName), 30u);
     ResetWindowSystem();
     EXPECT_EQ(GetACP(), 1252u);
 }
