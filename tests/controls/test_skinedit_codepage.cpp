@@ -11,6 +11,8 @@
 #include "tests/support/ControlsTest.h"
 #include "tests/support/TestKit.h"
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -216,7 +218,8 @@ TEST_F(CodePageEditTest, BytesInAnyOrder)
 }
 
 // GetCharWidth measures both bytes at a lead byte and nothing at a trail byte;
-// GetTextWidthOf never ends a run inside a character. The test font advances 7.
+// GetTextWidthOf never ends a run inside a character, and lengthens a run only for
+// its own last byte (from 3, one byte is "A" alone). The test font advances 7.
 TEST_F(CodePageEditTest, Measuring)
 {
     auto* e = FocusedEdit();
@@ -235,7 +238,7 @@ TEST_F(CodePageEditTest, Measuring)
         int Count;
         int Width;
     };
-    for (const TRun& c : std::vector<TRun>{{1, 1, 7}, {1, 2, 7}, {1, 3, 14}, {1, 4, 21}, {3, 2, 14}, {1, 9, 21}}) {
+    for (const TRun& c : std::vector<TRun>{{1, 1, 7}, {1, 2, 7}, {1, 3, 14}, {1, 4, 21}, {3, 1, 7}, {3, 2, 14}, {1, 9, 21}}) {
         SCOPED_TRACE(std::to_string(c.Index) + "," + std::to_string(c.Count));
         EXPECT_EQ(e->GetTextWidthOf(c.Index, c.Count, text), c.Width);
     }
@@ -332,4 +335,55 @@ TEST_F(CodePageEditTest, InputMethodResultIsConverted)
     Desktop().QueueInput(committed);
     RunFor(20);
     EXPECT_EQ(e->Text(), u"a中文输入?输入?b");
+}
+
+// What a storm of input does: random bytes in any order, editing keys, selections and
+// composition results, with and without a length limit. The text stays whole
+// characters of the code page and the cursor and selection stay on their boundaries.
+TEST_F(CodePageEditTest, RandomInputKeepsWholeCharacters)
+{
+    auto* e = FocusedEdit();
+    const HWND h = e->Handle();
+    std::mt19937 rng(936);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const uint16_t keys[] = {VK_BACK, VK_DELETE, VK_LEFT, VK_RIGHT, VK_HOME, VK_END};
+    const std::u16string results[] = {u"搜索", u"手机壳", u"a中b", u"한", u"€", u"\U0001F600"};
+    for (int step = 0; step < 3000; ++step) {
+        const int what = pick(10);
+        if (what < 5) {
+            SendMessage(h, WM_CHAR, static_cast<WPARAM>(pick(4) == 0 ? 0x20 + pick(0x60) : 0x80 + pick(0x80)), 1);
+        } else if (what < 7) {
+            SendMessage(h, WM_KEYDOWN, keys[pick(6)], 1);
+        } else if (what == 7) {
+            Input().KeyDown(VK_SHIFT).Key(pick(2) ? VK_LEFT : VK_RIGHT).KeyUp(VK_SHIFT);
+            RunFor(1);
+        } else if (what == 8) {
+            ImeComposeResult(results[pick(6)]);
+        } else {
+            e->SetMaxLength(pick(3) == 0 ? 5 + pick(20) : 0);
+        }
+        const std::string bytes = e->AnsiText();
+        // Where characters begin and end.
+        std::vector<bool> boundary(bytes.size() + 1, false);
+        for (size_t i = 0; i < bytes.size();) {
+            boundary[i] = true;
+            const auto b = static_cast<BYTE>(bytes[i]);
+            ASSERT_NE(b, 0xFF) << step;
+            if (IsDBCSLeadByte(b)) {
+                ASSERT_LT(i + 1, bytes.size()) << "a lone lead byte at the end, step " << step;
+                ASSERT_TRUE(IsDBCSTrailByteEx(CP_ACP, static_cast<BYTE>(bytes[i + 1]))) << step;
+                i += 2;
+            } else {
+                ++i;
+            }
+        }
+        boundary[bytes.size()] = true;
+        ASSERT_TRUE(boundary[static_cast<size_t>(e->CursorPos())]) << step;
+        ASSERT_TRUE(boundary[static_cast<size_t>(e->SelStart())]) << step;
+        ASSERT_TRUE(boundary[static_cast<size_t>(e->SelStart() + e->SelLength())]) << step;
+        if (e->MaxLength() > 0) {
+            ASSERT_LE(static_cast<int>(bytes.size()), e->MaxLength()) << step;
+        }
+        ASSERT_EQ(e->Text(), AnsiToString(bytes)) << step;
+    }
 }
