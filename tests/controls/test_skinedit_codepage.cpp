@@ -8,6 +8,7 @@
 #include "platform/win/WinImm.h"
 #include "platform/win/WinNls.h"
 #include "platform/win/WinSystem.h"
+#include "tests/controls/EditKeySteps.h"
 #include "tests/support/ControlsTest.h"
 #include "tests/support/TestKit.h"
 
@@ -19,6 +20,8 @@
 using namespace kelskin;
 using namespace vcl;
 using namespace win;
+using testkit::K;
+using testkit::T;
 
 namespace {
 
@@ -68,14 +71,6 @@ protected:
     int Changes = 0;
 };
 
-struct TStep {
-    std::u16string Typed;
-    uint16_t Key = 0;
-    bool Shift = false;
-};
-TStep T(const std::u16string& s) { return {s, 0, false}; }
-TStep K(uint16_t k, bool shift = false) { return {u"", k, shift}; }
-
 } // namespace
 
 TEST_F(CodePageEditTest, TheEditionTakesItsCharactersInTheCodePage)
@@ -108,7 +103,7 @@ TEST_F(CodePageEditTest, KeyboardTable)
         const char* Name;
         std::u16string Start;
         int Cursor;
-        std::vector<TStep> Steps;
+        std::vector<testkit::TEditStep> Steps;
         std::string Bytes;
         int CursorPos;
         int SelStart;
@@ -139,17 +134,7 @@ TEST_F(CodePageEditTest, KeyboardTable)
         e->SetMaxLength(c.MaxLength);
         e->SetText(c.Start);
         e->SetCursorPos(c.Cursor);
-        auto in = Input();
-        for (const auto& s : c.Steps) {
-            if (!s.Typed.empty()) {
-                in.Type(s.Typed);
-                continue;
-            }
-            if (s.Shift) in.KeyDown(VK_SHIFT);
-            in.Key(s.Key);
-            if (s.Shift) in.KeyUp(VK_SHIFT);
-            in.Wait(10);
-        }
+        testkit::QueueSteps(Input(), c.Steps);
         RunFor(100);
         EXPECT_EQ(Hex(e->AnsiText()), Hex(c.Bytes));
         EXPECT_EQ(e->CursorPos(), c.CursorPos);
