@@ -553,21 +553,21 @@ BOOL TranslateMessage(const MSG* msg)
     m.message = sys ? WM_SYSCHAR : WM_CHAR;
     m.lParam = data;
     const TWnd* w = Find(msg->hwnd);
-    if (!w || !w->AnsiChars || c < 0x80) {
+    if (!w || !w->AnsiChars) {
         m.wParam = c;
         S().Posted.push_back(m);
         return TRUE;
     }
     // A window that reads its characters in the code page gets them byte by byte; a
-    // surrogate pair is one character there, so its first half waits for the second.
+    // surrogate pair is one character there, so its first half waits for the second
+    // (a half without its partner becomes the default character).
     auto& pending = S().PendingHighSurrogate;
-    if (c >= 0xD800 && c <= 0xDBFF) {
-        pending = c;
-        return TRUE;
-    }
-    rtl::String ch(1, c);
-    if (c >= 0xDC00 && c <= 0xDFFF && pending) ch.insert(ch.begin(), pending);
+    rtl::String ch;
+    if (pending) ch.push_back(pending);
     pending = 0;
+    const bool high = c >= 0xD800 && c <= 0xDBFF;
+    if (high) pending = c;
+    else ch.push_back(c);
     for (char b : StringToAnsi(ch)) {
         m.wParam = static_cast<unsigned char>(b);
         S().Posted.push_back(m);

@@ -222,6 +222,18 @@ TEST_F(CodePageTest, AWindowTakesItsCharactersInTheCodePage)
     Input().Type(u"搜a\U0001F600");
     RunFor(20);
     EXPECT_EQ(chars(h, WM_CHAR), (std::vector<WPARAM>{0xCB, 0xD1, 'a', '?'}));
+    // A half of a pair without its partner is one default character.
+    log.Clear();
+    for (char16_t u : {char16_t(0xD83D), char16_t(u'x'), char16_t(0xDE00), char16_t(u'y')}) {
+        MSG key{};
+        key.hwnd = h;
+        key.message = WM_KEYDOWN;
+        key.wParam = VK_PACKET;
+        key.lParam = static_cast<LPARAM>((static_cast<uint64_t>(u) << 32) | 1);
+        TranslateMessage(&key);
+    }
+    RunFor(20);
+    EXPECT_EQ(chars(h, WM_CHAR), (std::vector<WPARAM>{'?', 'x', '?', 'y'}));
 
     // The window keeps its composition context but leaves the result to the default.
     log.Clear();
