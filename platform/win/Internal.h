@@ -348,7 +348,8 @@ struct TState {
     // A high surrogate typed for a window that takes its characters in the code page,
     // waiting for its low half (the pair is one character there).
     char16_t PendingHighSurrogate = 0;
-    bool CompositionEnabled = true;
+    // Set by a test; else the display's answer.
+    std::optional<bool> CompositionEnabled;
     std::map<String, TRegistryKey> Registry;
     bool RegistryLoaded = false;
     std::unordered_map<HKEY, String> OpenKeys;

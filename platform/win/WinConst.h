@@ -692,6 +692,7 @@ constexpr int SM_COUNT = 100;
 
 // ---- System parameters -----------------------------------------------------------
 constexpr UINT SPI_GETWORKAREA = 0x0030;
+constexpr UINT SPI_SETWORKAREA = 0x002F;
 constexpr UINT SPI_GETDRAGFULLWINDOWS = 0x0026;
 constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
 constexpr UINT SPI_GETMENUANIMATION = 0x1002;

@@ -101,8 +101,9 @@ void SetACP(UINT codePage);
 // bytes in wParam (lead byte high), whose default sends a WM_CHAR per byte. Messages
 // sent or posted by code arrive as they were sent.
 void SetWindowAnsiChars(HWND hwnd, bool ansi);
-// What the "dwmapi" stand-in's DwmIsCompositionEnabled answers; on after a reset (the
-// headless desktop composes every window itself).
+// What the "dwmapi" stand-in's DwmIsCompositionEnabled answers. After a reset it is the
+// display's word (TDisplay::ComposesWindows): on for the headless desktop, which
+// composes every window itself; on X11 whether a compositing manager runs.
 void SetCompositionEnabled(bool enabled);
 // The registry store (HKEY_CURRENT_USER). Key paths use '\' and compare without case.
 void SetRegistryValue(const rtl::String& keyPath, const rtl::String& name, const rtl::String& value);

@@ -308,7 +308,8 @@ BOOL GetVersionEx(OSVERSIONINFO* info);
 LCID GetSystemDefaultLCID();
 // Modules and functions come from a table of stand-ins (see WinSystem.h).
 // The desktop window manager's answer, reached through the stand-in module "dwmapi"
-// (LoadLibrary / GetProcAddress): S_OK with *enabled set from SetCompositionEnabled;
+// (LoadLibrary / GetProcAddress): S_OK with *enabled set from SetCompositionEnabled,
+// or from the display when it was not set (whether a compositing manager runs);
 // E_INVALIDARG for a null pointer.
 HRESULT DwmIsCompositionEnabled(BOOL* enabled);
 HMODULE LoadLibrary(LPCWSTR fileName);

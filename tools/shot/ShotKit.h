@@ -10,6 +10,7 @@
 #include "platform/vcl/Forms.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <functional>
 
@@ -37,6 +38,21 @@ void KeepScreenAfter(display::THeadlessDesktop& desktop, uint32_t Ms);
 void ShowSheet(display::THeadlessDesktop& desktop,
                const std::function<void(gr32::TBitmap32& sheet, int width, int height)>& Paint);
 
+// A copy of a program folder's pictures (Res/, Skin/Default/) under a temporary
+// folder, current and the library's base folder while it lives, so a settings file
+// written there never reaches the build's program folder.
+class TProgramCopy {
+public:
+    TProgramCopy(const std::filesystem::path& programDir, const char* name);
+    ~TProgramCopy();
+    TProgramCopy(const TProgramCopy&) = delete;
+    TProgramCopy& operator=(const TProgramCopy&) = delete;
+    void WriteSettings(const char* xml) const;
+
+private:
+    std::filesystem::path FOld, FDir;
+};
+
 // Scenes in files of their own.
 void SceneBuiltins(display::THeadlessDesktop& desktop);   // SceneBuiltins.cpp
 void ScenePanels(display::THeadlessDesktop& desktop);     // SceneControls.cpp
@@ -58,6 +74,8 @@ void SceneDocked(display::THeadlessDesktop& desktop);     // SceneTree.cpp
 void SceneBorder(display::THeadlessDesktop& desktop);     // SceneBorder.cpp
 void SceneBorderOpaque(display::THeadlessDesktop& desktop); // SceneBorder.cpp
 void SceneCaption(display::THeadlessDesktop& desktop);    // SceneCaption.cpp
+void SceneChat(display::THeadlessDesktop& desktop);       // SceneChat.cpp
+void SceneChatFaces(display::THeadlessDesktop& desktop);  // SceneChat.cpp
 void SceneNCMenu(display::THeadlessDesktop& desktop);     // SceneCaption.cpp
 void SceneSkinEditor(display::THeadlessDesktop& desktop); // SceneEditor.cpp
 void SceneSkinEditorHue(display::THeadlessDesktop& desktop); // SceneEditor.cpp
@@ -66,5 +84,7 @@ void SceneSearch(display::THeadlessDesktop& desktop);     // SceneSearch.cpp
 void SceneSearchList(display::THeadlessDesktop& desktop); // SceneSearch.cpp
 void SceneZumList(display::THeadlessDesktop& desktop);    // SceneZumList.cpp
 void SceneZumListColor(display::THeadlessDesktop& desktop); // SceneZumList.cpp
+void SceneGallery(display::THeadlessDesktop& desktop);    // SceneGallery.cpp
+void SceneGallerySheets(display::THeadlessDesktop& desktop); // SceneGallery.cpp
 
 } // namespace shot
