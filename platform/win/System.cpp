@@ -114,6 +114,8 @@ void ResetDefaults()
     st.VersionMinor = 1;
     st.VersionBuild = 7601;
     st.DefaultLCID = 1033;
+    st.AnsiCodePage = 1252;
+    st.PendingHighSurrogate = 0;
     st.CompositionEnabled.reset();
     st.Registry.clear();
     st.OpenKeys.clear();
