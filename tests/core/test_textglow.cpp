@@ -148,7 +148,9 @@ TEST(BoxBlurTest, EveryPixelFollowsTheDefinition)
                 const int g = (px[size_t(y)][size_t(x) * 3] + px[size_t(y)][size_t(x) * 3 + 1] + px[size_t(y)][size_t(x) * 3 + 2]) / 3;
                 for (int k = 0; k < 3; ++k)
                     ASSERT_EQ(b.ScanLine(y)[x * bpp + k], g) << c.w << "x" << c.h << " radius " << c.radius << " at " << x << "," << y;
-                if (c.wide) ASSERT_EQ(b.ScanLine(y)[x * 4 + 3], fourth[size_t(y) * c.w + x]) << "the fourth byte stays";
+                if (c.wide) {
+                    ASSERT_EQ(b.ScanLine(y)[x * 4 + 3], fourth[size_t(y) * c.w + x]) << "the fourth byte stays";
+                }
             }
     }
 }

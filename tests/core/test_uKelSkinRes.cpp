@@ -294,8 +294,9 @@ TEST_F(SkinResTest, UnusableFilesAreReportedOnceAndMovedAsideBySave)
         const std::string report = "Cannot read the skin settings \"" + Config().string() + "\"";
         const size_t first = err.find(report);
         EXPECT_EQ(first != std::string::npos, c.movedAside) << c.name << ": " << err;
-        if (first != std::string::npos)
+        if (first != std::string::npos) {
             EXPECT_EQ(err.find(report, first + 1), std::string::npos) << c.name << ": reported once";
+        }
         EXPECT_EQ(fs::symlink_status(Config()).type(), kind) << c.name << ": loading touches nothing";
 
         res.Save();
@@ -303,7 +304,9 @@ TEST_F(SkinResTest, UnusableFilesAreReportedOnceAndMovedAsideBySave)
         EXPECT_EQ(Read(Config()).find("<TitleHeight>27</TitleHeight>") != std::string::npos, true) << c.name;
         if (c.movedAside) {
             EXPECT_EQ(fs::symlink_status(bad).type(), kind) << c.name;
-            if (kind == fs::file_type::regular) EXPECT_EQ(Read(bad), before) << c.name;
+            if (kind == fs::file_type::regular) {
+                EXPECT_EQ(Read(bad), before) << c.name;
+            }
         } else {
             EXPECT_EQ(Read(bad), "an older bad file") << c.name;
         }

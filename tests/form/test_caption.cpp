@@ -187,8 +187,9 @@ TEST_F(CaptionKelSkinDemoTest, MaxWidthCutsTheCaptionAndTheEllipsisEndsIt)
         EXPECT_EQ(l->Width(), 96) << "the control keeps the full width";
         for (int x : {5, 9, 47, k.LastInked}) EXPECT_PIXEL(shot, x, 5, 0xFF0000, 0) << x;
         for (int x = k.LastInked + 1; x < 110; ++x) ASSERT_FALSE(testkit::PixelIs(shot, x, 5, 0xFF0000)) << x;
-        if (k.MaxWidth == 50 && k.Ellipsis != epNone)
+        if (k.MaxWidth == 50 && k.Ellipsis != epNone) {
             for (int x : {52, 53, 54}) EXPECT_FALSE(testkit::PixelIs(shot, x, 8, 0xFF0000)) << x;
+        }
     }
 }
 
