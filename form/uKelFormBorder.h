@@ -214,11 +214,13 @@ public:
     TkelFormLayerWindow(TKelFormLayerBorder* AOwner, bool ATransparent, vcl::TForm* AForm);
     ~TkelFormLayerWindow() override;
 
+    // They take the place of the form's show and hide handlers: the border shows and
+    // hides its sides through the window system only, never through Visible.
     // KelSkinDemo: drawn fully transparent (IsHided), nothing else changes; otherwise hidden.
-    void DoHide();
+    void DoHide() override;
     // KelSkinDemo: drawn again; otherwise shown on top of the z-order (a side with an
     // empty picture stays hidden).
-    void DoShow();
+    void DoShow() override;
     // Hands the side picture (with the caption controls on an opaque top side) to the
     // window; AHided: no caption controls and constant alpha 0.
     void DrawSelf(bool AHided = false);

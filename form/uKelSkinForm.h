@@ -323,7 +323,7 @@ private:
     bool FHSBChanged = false;
     int FChangeCount = 0;
     bool FRoundWindow = true;
-    bool FStopDraw = false;
+    [[maybe_unused]] bool FStopDraw = false;
     uint32_t FFormState = 0;
     TKelAboutInfo FAboutInfo = aiKelSkinComponent;
     std::unique_ptr<vcl::TList> FNCCtrlList;
@@ -340,7 +340,7 @@ private:
     bool FKeepTitlerColor = false;
     vcl::TColor FFrameColor = 0;
     bool FKeepFrameColor = false;
-    bool FAllowEraseBackground = false;
+    [[maybe_unused]] bool FAllowEraseBackground = false;
     bool FEraseBackGround = false;
     bool FFixedStartFlash = false;
     // The library holds the form at alpha 0 (first show or minimised); FOldAlphaBlend
