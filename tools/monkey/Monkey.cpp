@@ -6,6 +6,8 @@
 #include "form/uKelSkinNCCtrlBase.h"
 #include "platform/base/SysUtils.h"
 #include "platform/display/Headless.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/FileDialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinSystem.h"
 #include "platform/win/Windows.h"
@@ -358,6 +360,14 @@ public:
     bool Storming() const { return FStorming; }
     bool Closing() const { return FClosing; }
     void RefusedClose() { ++FRefusedCloses; }
+    void UserMessage(const std::string& text)
+    {
+        ++FUserMessages;
+        Trace("error message to the user: " + text);
+    }
+    // What the user answers a message box and an open or save dialog with.
+    int AnswerMessage(const vcl::TDialogRequest& r);
+    std::optional<rtl::String> AnswerFile(const vcl::TFileDialogRequest& r);
     void Report();
     int64_t Growth() const { return FBaseline && FFinal ? FFinal - FBaseline : 0; }
 
@@ -551,6 +561,7 @@ private:
     std::optional<std::pair<long long, long long>> FSettingsStamp;
     int FSettingsWrites = 0;
     int FRefusedCloses = 0;
+    int FUserMessages = 0;
     std::map<HWND, std::string> FVisibleTops;
     std::map<std::string, int> FSeen;
 };
@@ -649,6 +660,68 @@ bool TStorm::CloseStateHolds(const TScene& scene) const
         return false;
     }
     return false;
+}
+
+int TStorm::AnswerMessage(const vcl::TDialogRequest& r)
+{
+    std::vector<int> answers;
+    if (r.Kind == vcl::TDialogKind::MessageBox) {
+        switch (r.Flags & 0x0F) {
+        case vcl::MB_OKCANCEL: answers = {vcl::IDOK, vcl::IDCANCEL}; break;
+        case vcl::MB_ABORTRETRYIGNORE: answers = {vcl::IDABORT, vcl::IDRETRY, vcl::IDIGNORE}; break;
+        case vcl::MB_YESNOCANCEL: answers = {vcl::IDYES, vcl::IDNO, vcl::IDCANCEL}; break;
+        case vcl::MB_YESNO: answers = {vcl::IDYES, vcl::IDNO}; break;
+        case vcl::MB_RETRYCANCEL: answers = {vcl::IDRETRY, vcl::IDCANCEL}; break;
+        default: answers = {vcl::IDOK};
+        }
+    } else {
+        static const std::pair<vcl::TMsgDlgBtn, int> results[] = {
+            {vcl::mbYes, vcl::mrYes}, {vcl::mbOK, vcl::mrOk}, {vcl::mbNo, vcl::mrNo}, {vcl::mbCancel, vcl::mrCancel},
+            {vcl::mbAbort, vcl::mrAbort}, {vcl::mbRetry, vcl::mrRetry}, {vcl::mbIgnore, vcl::mrIgnore},
+            {vcl::mbAll, vcl::mrAll}, {vcl::mbNoToAll, vcl::mrNoToAll}, {vcl::mbYesToAll, vcl::mrYesToAll},
+            {vcl::mbClose, vcl::mrClose}};
+        for (const auto& [button, result] : results)
+            if (r.Buttons.Contains(button)) answers.push_back(result);
+        if (answers.empty()) answers = {vcl::mrNone};
+    }
+    const int answer = answers[size_t(FChance.Below(int(answers.size())))];
+    Trace("message \"" + rtl::StringToUtf8(r.Text) + "\" answered " + std::to_string(answer));
+    return answer;
+}
+
+std::optional<rtl::String> TStorm::AnswerFile(const vcl::TFileDialogRequest& r)
+{
+    // Cancel, a picture of the program's own, a file that is no picture, one that is
+    // not there; a save goes into the program's folder.
+    std::vector<fs::path> pictures;
+    for (const char* dir : {"Skin/Default", "Res", "Skin/Custom"}) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir, ec))
+            if (e.is_regular_file()) pictures.push_back(e.path());
+    }
+    std::sort(pictures.begin(), pictures.end());
+    std::optional<rtl::String> answer;
+    const int k = FChance.Pick({30, 40, 15, 10, 5});
+    const fs::path here = fs::current_path();
+    if (r.Kind == vcl::TFileDialogKind::Save) {
+        if (k > 0) answer = rtl::Utf8ToString((here / ("saved" + std::to_string(FChance.Below(3)) + ".jpg")).string());
+    } else if (k == 1 && !pictures.empty()) {
+        answer = rtl::Utf8ToString((here / pictures[size_t(FChance.Below(int(pictures.size())))]).string());
+    } else if (k == 2) {
+        answer = rtl::Utf8ToString((here / "Skin" / "Config.xml").string());
+    } else if (k == 3) {
+        // A picture cut short.
+        const fs::path cut = here / "cut.jpg";
+        if (!pictures.empty()) {
+            fs::copy_file(pictures[0], cut, fs::copy_options::overwrite_existing);
+            fs::resize_file(cut, fs::file_size(cut) / 2);
+        }
+        answer = rtl::Utf8ToString(cut.string());
+    } else if (k == 4) {
+        answer = rtl::Utf8ToString((here / "missing.png").string());
+    }
+    Trace("file dialog answered " + (answer ? rtl::StringToUtf8(*answer) : std::string("cancel")));
+    return answer;
 }
 
 void TStorm::BeginClose()
@@ -1064,8 +1137,9 @@ void TStorm::Report()
     if (FBaseline && FFinal)
         std::printf("; lowest %.1f MB in the second tenth, %.1f MB in the last: growth %+.1f MB", MB(FBaseline),
                     MB(FFinal), MB(Growth()));
-    std::printf("\n  settings file written %d times, parsed each time; %d closes of the main form refused\n  windows:",
-                FSettingsWrites, FRefusedCloses);
+    std::printf("\n  settings file written %d times, parsed each time; %d closes of the main form refused; %d file "
+                "errors shown to the user\n  windows:",
+                FSettingsWrites, FRefusedCloses, FUserMessages);
     for (const auto& [cls, n] : FSeen) std::printf(" %s x%d;", cls.c_str(), n);
     std::printf("\n");
     std::fflush(stdout);
@@ -1088,6 +1162,15 @@ public:
         THeadlessDesktop::WaitForInput(deadline);
     }
 };
+
+std::string SenderName(vcl::TObject* sender)
+{
+    if (!sender) return "a window";
+    std::string name = rtl::StringToUtf8(sender->ClassName());
+    if (auto* c = dynamic_cast<vcl::TComponent*>(sender); c && !c->Name().empty())
+        name += " '" + rtl::StringToUtf8(c->Name()) + "'";
+    return name;
+}
 
 // Copies the program folder's data (every folder but the build system's) to `to`.
 void CopyProgramFolder(const fs::path& from, const fs::path& to)
@@ -1134,8 +1217,30 @@ int RunStorm(const TMonkeyOptions& Options)
     try {
         auto* main = dynamic_cast<vcl::TCustomForm*>(StartProgram(Options.Program));
         if (!main) Fail("the program has no main form");
-        vcl::Application->OnException = [](vcl::TObject*, const std::exception& e) {
-            Fail(std::string("exception reached the message loop: ") + e.what());
+        // An exception a window procedure, the message loop or a form's event let out is
+        // a failure. A form that reports a file it could not read or write itself (the
+        // skin editor with a missing picture) shows the user a message: that is counted.
+        vcl::SetWindowProcExceptionHandler([](vcl::TObject* sender) {
+            try {
+                throw;
+            } catch (const display::EIdleDeadlock&) {
+                throw;
+            } catch (const rtl::EAbort&) {
+            } catch (const std::exception& e) {
+                Fail("exception left a window procedure of " + SenderName(sender) + ": " + e.what());
+            } catch (...) {
+                Fail("unknown exception left a window procedure of " + SenderName(sender));
+            }
+        });
+        vcl::Application->OnException = [&storm](vcl::TObject* sender, const std::exception& e) {
+            const bool fileError = dynamic_cast<const rtl::EInOutError*>(&e) || dynamic_cast<const rtl::EFOpenError*>(&e) ||
+                                   dynamic_cast<const rtl::EFCreateError*>(&e);
+            if (fileError && sender != vcl::Application && dynamic_cast<vcl::TCustomForm*>(sender)) {
+                storm.UserMessage(e.what());
+                vcl::Application->ShowException(e);
+                return;
+            }
+            Fail("exception reached the message loop from " + SenderName(sender) + ": " + e.what());
         };
         // Only the storm's end closes the main form.
         auto previous = main->OnCloseQuery;
@@ -1147,6 +1252,8 @@ int RunStorm(const TMonkeyOptions& Options)
             }
             if (previous) previous(sender, canClose);
         };
+        vcl::SetDialogPresenter([&storm](const vcl::TDialogRequest& r) { return storm.AnswerMessage(r); });
+        vcl::SetFileDialogPresenter([&storm](const vcl::TFileDialogRequest& r) { return storm.AnswerFile(r); });
         gStorm = &storm;
         // The main form shows from Run; the storm starts at the first idle wait.
         main->HandleNeeded();
@@ -1156,6 +1263,8 @@ int RunStorm(const TMonkeyOptions& Options)
         ::alarm(0);
         if (!storm.Closing()) Fail("the program ended before the storm did");
         vcl::ShutDown();
+        vcl::SetDialogPresenter(nullptr);
+        vcl::SetFileDialogPresenter(nullptr);
     } catch (const display::EIdleDeadlock& e) {
         Fail(std::string("EIdleDeadlock: ") + e.what());
     } catch (const std::exception& e) {
