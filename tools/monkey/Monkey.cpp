@@ -7,6 +7,7 @@
 #include "platform/base/SysUtils.h"
 #include "platform/display/Headless.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FileDialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinSystem.h"
@@ -775,6 +776,13 @@ void TStorm::NextGesture(const TScene& scene)
     using display::TMouseButton;
     ++gEvent;
     ::alarm(120);
+    if (gEvent == FOptions.FaultAt) {
+        // A fault planted on purpose, to show what a storm reports.
+        auto* timer = new vcl::TTimer(FMain);
+        timer->SetInterval(1);
+        timer->OnTimer = [](vcl::TObject*) { throw rtl::Exception(u"a fault planted by --fault-at"); };
+        timer->SetEnabled(true);
+    }
     // The pause before the gesture: mostly short, sometimes long enough for timers
     // (tips, docking, delayed repaints) to fire, now and then none.
     const int pause = FChance.Pick({2, 70, 20, 8});

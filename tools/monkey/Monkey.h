@@ -2,6 +2,7 @@
 // programs, run in this process on the headless desktop.
 //
 //   kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]
+//                  [--fault-at N]
 //
 // The job: start the program as its main does, then feed it user gestures (moves,
 // clicks, double clicks, drags, the wheel, keys, typed and composed text, context
@@ -67,6 +68,8 @@ struct TMonkeyOptions {
     uint64_t Seed = 1;
     std::string CloseDuring;   // empty, menu, modal, suggest or drag
     long TraceFrom = -1;       // print gestures from this number on (-1: none)
+    long FaultAt = -1;         // the storm's self-test: a timer of the main form raises
+                               // in gesture FaultAt (-1: never)
 };
 
 // Runs the storm; the process's exit code (0: the program survived and ended cleanly).
