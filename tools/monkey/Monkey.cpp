@@ -842,7 +842,7 @@ void TStorm::NextGesture(const TScene& scene)
     enum {
         kClick, kCaptionClick, kDoubleClick, kRightClick, kHover, kDragCaption, kDragEdge, kDragSlider, kDragAny,
         kWheel, kKey, kAltLetter, kTypeLatin, kTypeChinese, kCompose, kCtrlKey, kWindowCommand, kTopStrip,
-        kContextKey, kInterruptedDrag,
+        kContextKey, kInterruptedDrag, kHeldKey, kChord,
     };
     // Everything minimised: a user soon gives the windows back from the task bar.
     bool anyShown = false;
@@ -855,7 +855,7 @@ void TStorm::NextGesture(const TScene& scene)
         return;
     }
 
-    const int kind = FChance.Pick({22, 8, 7, 5, 8, 3, 3, 5, 3, 5, 10, 3, 6, 3, 3, 2, 2, 1, 1, 3});
+    const int kind = FChance.Pick({22, 8, 7, 5, 8, 3, 3, 5, 3, 5, 10, 3, 6, 3, 3, 2, 2, 1, 1, 3, 2, 1});
     switch (kind) {
     case kClick: {
         const rtl::TPoint p = aim();
@@ -1034,25 +1034,75 @@ void TStorm::NextGesture(const TScene& scene)
         const rtl::TPoint q = Away(p, 200);
         const TTop& t = *managed[size_t(FChance.Below(int(managed.size())))];
         const HWND h = t.Handle;
-        const int cmd = FChance.Below(t.Main ? 2 : 3);
-        static const char* names[] = {"minimise", "maximise", "close"};
+        const int cmd = FChance.Percent(25) ? 3 : FChance.Below(t.Main ? 2 : 3);
+        static const char* names[] = {"minimise", "maximise", "close", "Esc"};
         Trace("drag " + At(p) + ", " + names[cmd] + " " + ClassOf(h) + " meanwhile");
         Move(p);
         Step(5, 40);
         Button(display::TInputKind::MouseDown, TMouseButton::Left, p);
         Step(10, 60);
         Move({(p.X + q.X) / 2, (p.Y + q.Y) / 2});
-        FCommand = [h, cmd] {
-            if (!win::IsWindow(h)) return;
-            if (cmd == 0) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
-            if (cmd == 1) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
-            if (cmd == 2) WindowEvent(display::TWindowEventKind::CloseRequest, h);
-        };
-        FCommandAt = FTime + 1;
+        if (cmd == 3) {
+            Step(10, 60);
+            Key(win::VK_ESCAPE);
+        } else {
+            FCommand = [h, cmd] {
+                if (!win::IsWindow(h)) return;
+                if (cmd == 0) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
+                if (cmd == 1) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
+                if (cmd == 2) WindowEvent(display::TWindowEventKind::CloseRequest, h);
+            };
+            FCommandAt = FTime + 1;
+        }
         Step(10, 60);
         Move(q);
         Step(10, 60);
         Button(display::TInputKind::MouseUp, TMouseButton::Left, q);
+        break;
+    }
+    case kHeldKey: {
+        // A key held down: the keyboard repeats it until it is let go.
+        static const int keys[] = {win::VK_BACK, win::VK_DELETE, win::VK_DOWN, win::VK_UP, win::VK_RIGHT,
+                                   win::VK_LEFT, win::VK_NEXT, win::VK_SPACE, 'A', win::VK_TAB};
+        const int vk = keys[FChance.Below(int(std::size(keys)))];
+        const int repeats = FChance.Between(3, 30);
+        Trace("hold key " + std::to_string(vk) + " for " + std::to_string(repeats) + " repeats");
+        for (int i = 0; i < repeats; ++i) {
+            KeyEvent(display::TInputKind::KeyDown, vk);
+            Step(25, 40);
+        }
+        KeyEvent(display::TInputKind::KeyUp, vk);
+        break;
+    }
+    case kChord: {
+        // Two buttons at once, or the middle one, or a wheel turned while a button is held.
+        const rtl::TPoint p = aim();
+        const int k = FChance.Below(3);
+        Trace(std::string(k == 0 ? "left and right together " : k == 1 ? "middle click " : "wheel while pressed ") + At(p));
+        Move(p);
+        Step(5, 30);
+        if (k == 1) {
+            Button(display::TInputKind::MouseDown, TMouseButton::Middle, p);
+            Step(20, 90);
+            Button(display::TInputKind::MouseUp, TMouseButton::Middle, p);
+            break;
+        }
+        Button(display::TInputKind::MouseDown, TMouseButton::Left, p);
+        Step(10, 60);
+        if (k == 0) Button(display::TInputKind::MouseDown, TMouseButton::Right, p);
+        else Wheel(FChance.Percent(50) ? 120 : -120);
+        Step(10, 60);
+        if (k == 0 && FChance.Percent(50)) {
+            Button(display::TInputKind::MouseUp, TMouseButton::Left, p);
+            Step(10, 60);
+            Button(display::TInputKind::MouseUp, TMouseButton::Right, p);
+        } else {
+            if (k == 0) {
+                Button(display::TInputKind::MouseUp, TMouseButton::Right, p);
+                Step(10, 60);
+            }
+            Button(display::TInputKind::MouseUp, TMouseButton::Left, p);
+        }
         break;
     }
     case kContextKey: {
