@@ -28,6 +28,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,6 +160,14 @@ int64_t ResidentBytes()
     const int n = std::fscanf(f, "%ld %ld", &size, &resident);
     std::fclose(f);
     return n == 2 ? int64_t(resident) * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
+// The kernel's high-water mark of the process.
+int64_t PeakResidentBytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return int64_t(usage.ru_maxrss) * 1024;
 }
 
 double MB(int64_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
@@ -547,7 +556,6 @@ private:
     std::function<void()> FCommand;
     uint64_t FCommandAt = 0;
     // Memory.
-    int64_t FPeak = 0;
     int64_t FBaseline = 0;
     int64_t FFinal = 0;
     bool FJumps = std::getenv("KELSKIN_MONKEY_JUMPS") != nullptr;
@@ -619,7 +627,6 @@ void TStorm::AfterGesture(const TScene& scene)
         FLastRss = rss;
     }
     if (gEvent % 50 == 0 || gEvent == FOptions.Events) {
-        FPeak = std::max(FPeak, ResidentBytes());
 #ifndef KEL_MONKEY_ASAN
         malloc_trim(0);
 #endif
@@ -1191,7 +1198,7 @@ bool TStorm::Idle(display::THeadlessDesktop& desk)
 void TStorm::Report()
 {
     std::printf("%s seed %llu: %ld events, %.1f s virtual; peak resident memory %.1f MB", gProgram, gSeed,
-                static_cast<long>(gEvent), double(FCloseAt - FStarted) / 1000.0, MB(FPeak));
+                static_cast<long>(gEvent), double(FCloseAt - FStarted) / 1000.0, MB(PeakResidentBytes()));
     if (FBaseline && FFinal)
         std::printf("; lowest %.1f MB in the second tenth, %.1f MB in the last: growth %+.1f MB", MB(FBaseline),
                     MB(FFinal), MB(Growth()));
