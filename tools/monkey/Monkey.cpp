@@ -55,6 +55,7 @@ using win::HWND;
 // ---- What a failure prints ------------------------------------------------------------
 // Kept in plain globals, so a signal handler can print them.
 const char* gProgram = "";
+const char* gMonitors = "one";
 unsigned long long gSeed = 0;
 long gEvent = 0;
 char gFolder[512] = "";
@@ -100,6 +101,10 @@ void PrintReplay(const char* reason)
     p = PutNumber(p, gSeed);
     p = PutText(p, " --events ");
     p = PutNumber(p, static_cast<unsigned long long>(gEvent));
+    if (std::strcmp(gMonitors, "one") != 0) {
+        p = PutText(p, " --monitors ");
+        p = PutText(p, gMonitors);
+    }
     p = PutText(p, " --trace ");
     p = PutNumber(p, static_cast<unsigned long long>(gEvent > 20 ? gEvent - 20 : 0));
     if (gFolder[0]) {
@@ -241,7 +246,8 @@ struct TScene {
     bool ModalForm = false;
 };
 
-const TRect kScreen{0, 0, 1280, 800};
+// The virtual screen: every monitor's rectangle.
+TRect kScreen{0, 0, 1280, 800};
 
 // Shorter storms end while the programs still warm up (each gallery page keeps a
 // buffer of the size it was last shown at, for example): their memory is reported,
@@ -494,7 +500,7 @@ private:
     }
     rtl::TPoint Clamp(rtl::TPoint p) const
     {
-        return {std::clamp(p.X, 0, kScreen.Right - 1), std::clamp(p.Y, 0, kScreen.Bottom - 1)};
+        return {std::clamp(p.X, kScreen.Left, kScreen.Right - 1), std::clamp(p.Y, kScreen.Top, kScreen.Bottom - 1)};
     }
     rtl::TPoint Away(rtl::TPoint p, int most)
     {
@@ -1022,7 +1028,7 @@ void TStorm::NextGesture(const TScene& scene)
     }
     case kTopStrip: {
         // The screen's top edge, where a docked form slides back in.
-        const rtl::TPoint p{FChance.Below(kScreen.Right), FChance.Below(3)};
+        const rtl::TPoint p{kScreen.Left + FChance.Below(kScreen.Width()), FChance.Below(3)};
         Trace("move to the top edge " + At(p));
         Move(p);
         break;
@@ -1260,6 +1266,8 @@ int RunStorm(const TMonkeyOptions& Options)
     gProgram = programName.c_str();
     gSeed = Options.Seed;
     gEvent = 0;
+    static std::string monitors = Options.Monitors;
+    gMonitors = monitors.c_str();
 
     const fs::path folder = fs::temp_directory_path() / ("kelskin-monkey-" + Options.Program + "-" +
                                                          std::to_string(Options.Seed) + "-" + std::to_string(::getpid()));
@@ -1273,6 +1281,15 @@ int RunStorm(const TMonkeyOptions& Options)
     InstallFailureHandlers();
     TStorm storm(Options);
     auto desktop = std::make_unique<TStormDesktop>();
+    // A second monitor to the right of the primary one, or to its left (where screen
+    // coordinates are negative), each with a task bar of its own.
+    if (Options.Monitors == "two")
+        desktop->SetMonitors({display::THeadlessDesktop::DefaultMonitor(),
+                              {rtl::Rect(1280, 100, 2304, 868), rtl::Rect(1280, 100, 2304, 828)}});
+    else if (Options.Monitors == "left")
+        desktop->SetMonitors({display::THeadlessDesktop::DefaultMonitor(),
+                              {rtl::Rect(-1024, -200, 0, 568), rtl::Rect(-1024, -160, 0, 568)}});
+    kScreen = display::VirtualScreen(desktop->Monitors());
     storm.SetDesktop(desktop.get());
     display::SetCurrent(std::move(desktop));
     win::ResetWindowSystem();

@@ -2,7 +2,7 @@
 // programs, run in this process on the headless desktop.
 //
 //   kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]
-//                  [--fault-at N]
+//                  [--monitors one|two|left] [--fault-at N]
 //
 // The job: start the program as its main does, then feed it user gestures (moves,
 // clicks, double clicks, drags, the wheel, keys, typed and composed text, context
@@ -68,6 +68,7 @@ struct TMonkeyOptions {
     uint64_t Seed = 1;
     std::string CloseDuring;   // empty, menu, modal, suggest or drag
     long TraceFrom = -1;       // print gestures from this number on (-1: none)
+    std::string Monitors = "one"; // one, two (a second to the right) or left (to the left)
     long FaultAt = -1;         // the storm's self-test: a timer of the main form raises
                                // in gesture FaultAt (-1: never)
 };

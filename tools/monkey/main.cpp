@@ -1,5 +1,5 @@
 // kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]
-//                [--fault-at N] (see Monkey.h).
+//                [--monitors one|two|left] [--fault-at N] (see Monkey.h).
 #include "tools/monkey/Monkey.h"
 
 #include <cstdio>
@@ -12,13 +12,15 @@ namespace {
 void Usage(FILE* to)
 {
     std::fputs("usage: kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]\n"
-               "                      [--fault-at N]\n"
+               "                      [--monitors one|two|left] [--fault-at N]\n"
                "  PROGRAM              ZumList, KelSkinDemo or KelSearchDemo\n"
                "  --events N           gestures before the program is closed (default 1000)\n"
                "  --seed S             the seed of the gestures (default 1); the same seed and N replay a run\n"
                "  --close-during STATE after N gestures, go on until STATE holds and close the program in it:\n"
                "                       menu, modal, suggest (the search program's suggestion list) or drag\n"
                "  --trace [FROM]       print every gesture from number FROM on (default 0)\n"
+               "  --monitors M         one (1280 x 800, the default), two (a second monitor to the right)\n"
+               "                       or left (a second monitor to the left, at negative coordinates)\n"
                "  --fault-at N         self-test: plant a fault (an exception in a timer) in gesture N\n"
                "A failure prints the seed and the event it happened in and ends with 1.\n",
                to);
@@ -54,6 +56,10 @@ int main(int argc, char** argv)
                 Usage(stderr);
                 return 2;
             }
+        } else if (!std::strcmp(argv[i], "--monitors") && i + 1 < argc &&
+                   (!std::strcmp(argv[i + 1], "one") || !std::strcmp(argv[i + 1], "two") ||
+                    !std::strcmp(argv[i + 1], "left"))) {
+            options.Monitors = argv[++i];
         } else if (!std::strcmp(argv[i], "--fault-at") && i + 1 < argc && Number(argv[i + 1], n)) {
             options.FaultAt = long(n);
             ++i;
