@@ -1,23 +1,24 @@
 #!/usr/bin/env bash
 # Storms of input on the three programs (kelskin-monkey, see tools/monkey/Monkey.h), in
 # parallel, one run per program and seed.
-#   tools/storm.sh [-b BUILD] [-n EVENTS] [-s "SEEDS"] [-j JOBS] [PROGRAM...]
+#   tools/storm.sh [-b BUILD] [-n EVENTS] [-s "SEEDS"] [-j JOBS] [-m MONITORS] [PROGRAM...]
 #     -b BUILD   the build tree holding tools/monkey/kelskin-monkey (default build;
 #                build-asan runs the storms under the sanitizers)
 #     -n EVENTS  gestures per run (default 3000)
 #     -s SEEDS   the seeds, e.g. "1 2" or "$(seq 1 10)" (default "1 2")
 #     -j JOBS    runs at a time (default: the number of processors)
+#     -m MONITORS one (default), two or left: the desktop's monitors (see kelskin-monkey --help)
 #     PROGRAM    ZumList, KelSkinDemo, KelSearchDemo (default: all three)
 # Each run's log lands in BUILD/storm/PROGRAM-SEED.log; the summary of each run (events,
 # peak memory, growth, windows reached) is printed, a failure with its replay command.
 # Exits 1 when any run failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=build events=3000 seeds="1 2" jobs=$(nproc)
-while getopts "b:n:s:j:" opt; do
+build=build events=3000 seeds="1 2" jobs=$(nproc) monitors=one
+while getopts "b:n:s:j:m:" opt; do
   case $opt in
-    b) build=$OPTARG ;; n) events=$OPTARG ;; s) seeds=$OPTARG ;; j) jobs=$OPTARG ;;
-    *) sed -n '2,13p' "$0"; exit 2 ;;
+    b) build=$OPTARG ;; n) events=$OPTARG ;; s) seeds=$OPTARG ;; j) jobs=$OPTARG ;; m) monitors=$OPTARG ;;
+    *) sed -n '2,15p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -33,7 +34,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 run_one() {
   local p=$1 s=$2 log=$logs/$1-$2.log
-  if "$monkey" "$p" --events "$events" --seed "$s" >"$log" 2>&1; then
+  if "$monkey" "$p" --events "$events" --seed "$s" --monitors "$monitors" >"$log" 2>&1; then
     grep -A2 "^$p seed $s:" "$log" | head -3
   else
     echo "STORM FAILED: $p seed $s (log: $log)"
@@ -44,8 +45,8 @@ run_one() {
 
 rm -f "$logs/failed"
 running=0
-for p in "${programs[@]}"; do
-  for s in $seeds; do
+for s in $seeds; do
+  for p in "${programs[@]}"; do
     if [ "$running" -ge "$jobs" ]; then wait -n || true; running=$((running - 1)); fi
     run_one "$p" "$s" &
     running=$((running + 1))
