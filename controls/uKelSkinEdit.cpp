@@ -6,6 +6,7 @@
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinImm.h"
+#include "platform/win/WinNls.h"
 
 #include <algorithm>
 
@@ -18,6 +19,37 @@ namespace {
 
 bool IsLead(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsTrail(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsLeadByte(char16_t u) { return u <= 0xFF && IsDBCSLeadByte(static_cast<BYTE>(u)); }
+bool IsTrailByte(char16_t u) { return u <= 0xFF && IsDBCSTrailByteEx(CP_ACP, static_cast<BYTE>(u)); }
+
+// The code-page model's units and the bytes they stand for.
+rtl::String Widen(const std::string& bytes)
+{
+    rtl::String units(bytes.size(), u'\0');
+    std::transform(bytes.begin(), bytes.end(), units.begin(), [](char b) { return static_cast<unsigned char>(b); });
+    return units;
+}
+
+std::string Narrow(const rtl::String& units)
+{
+    std::string bytes(units.size(), '\0');
+    std::transform(units.begin(), units.end(), bytes.begin(), [](char16_t u) { return static_cast<char>(u & 0xFF); });
+    return bytes;
+}
+
+// The length of the longest start of a code-page run of at most N units that ends on a
+// character boundary.
+int WholeCharacters(const rtl::String& Units, int N)
+{
+    int i = 0;
+    const int len = static_cast<int>(Units.size());
+    while (i < len) {
+        const int n = (IsLeadByte(Units[i]) && i + 1 < len && IsTrailByte(Units[i + 1])) ? 2 : 1;
+        if (i + n > N) break;
+        i += n;
+    }
+    return std::min(i, N);
+}
 
 vcl::TPopupMenu* GPopupMenu = nullptr;
 
@@ -37,10 +69,7 @@ vcl::TPopupMenu* KelEditPopupMenu()
 
 bool EditionUsesCodePageText()
 {
-    // The search-list program keeps its text in the system's code page (double-byte
-    // characters in place of surrogate pairs); until that model is built every edition
-    // edits UTF-16.
-    return false;
+    return vcl::Edition() == vcl::TEdition::KelSearchDemo;
 }
 
 void RegisterKelSkinEditUnit() { vcl::RegisterUnit(u"uKelSkinEdit", nullptr, FinalizeKelSkinEdit); }
@@ -92,6 +121,8 @@ void TKelSkinPngEdit::Notification(vcl::TComponent* AComponent, vcl::TOperation 
 void TKelSkinPngEdit::CreateWnd()
 {
     TKelSkinCustomControl::CreateWnd();
+    // Typed characters then come as the code page's bytes, one WM_CHAR each.
+    if (CodePage()) SetWindowAnsiChars(Handle(), true);
     if (FDisableIME) {
         FHImc = nullptr;
         ApplyIMEState();
@@ -136,6 +167,44 @@ char16_t TKelSkinPngEdit::Unit(int Index) const
     return FText[Index - 1];
 }
 
+bool TKelSkinPngEdit::CodePage() const { return EditionUsesCodePageText(); }
+
+rtl::String TKelSkinPngEdit::ToModel(const rtl::String& Value) const
+{
+    return CodePage() ? Widen(StringToAnsi(Value)) : Value;
+}
+
+rtl::String TKelSkinPngEdit::FromModel(const rtl::String& Units) const
+{
+    return CodePage() ? AnsiToString(Narrow(Units)) : Units;
+}
+
+std::string TKelSkinPngEdit::AnsiText() const { return CodePage() ? Narrow(FText) : StringToAnsi(FText); }
+
+int TKelSkinPngEdit::CharLength(int Index) const
+{
+    if (CodePage()) return (IsLeadByte(Unit(Index)) && IsTrailByte(Unit(Index + 1))) ? 2 : 1;
+    return (IsLead(Unit(Index)) && IsTrail(Unit(Index + 1))) ? 2 : 1;
+}
+
+int TKelSkinPngEdit::CharStartBefore(int Pos) const
+{
+    int i = 0;
+    while (i < Pos - 1) {
+        const int n = CharLength(i + 1);
+        if (i + n >= Pos) break;
+        i += n;
+    }
+    return std::max(0, std::min(i, Pos - 1));
+}
+
+bool TKelSkinPngEdit::SplitsCharacter(int Pos) const
+{
+    if (Pos <= 0 || Pos >= static_cast<int>(FText.size())) return false;
+    const int start = CharStartBefore(Pos);
+    return start == Pos - 1 && CharLength(start + 1) == 2;
+}
+
 void TKelSkinPngEdit::ClampSelection()
 {
     const int len = static_cast<int>(FText.size());
@@ -165,7 +234,9 @@ void TKelSkinPngEdit::SetCursorPos(int Value)
     RestartCaret();
     const int old = FCursorPos;
     FCursorPos = Value;
-    if (len > 0) {
+    if (len > 0 && CodePage()) {
+        if (SplitsCharacter(Value)) FCursorPos = Value < old ? Value - 1 : Value + 1;
+    } else if (len > 0) {
         if (Value < old && IsLead(Unit(Value))) {
             while (FCursorPos > 0 && IsLead(Unit(FCursorPos))) --FCursorPos;
         } else if (Value >= old && IsLead(Unit(Value))) {
@@ -211,9 +282,12 @@ void TKelSkinPngEdit::SelectAll()
 
 void TKelSkinPngEdit::SetText(const rtl::String& Value)
 {
-    if (Value == FText) return;
-    FText = Value;
-    if (FMaxLength >= 1 && static_cast<int>(FText.size()) > FMaxLength) FText.resize(FMaxLength);
+    const rtl::String model = ToModel(Value);
+    if (model == FText) return;
+    FText = model;
+    FPendingLead = 0;
+    if (FMaxLength >= 1 && static_cast<int>(FText.size()) > FMaxLength)
+        FText.resize(CodePage() ? WholeCharacters(FText, FMaxLength) : FMaxLength);
     ClampSelection();
     SetCursorPos(0);
     SetSelLength(0);
@@ -226,14 +300,18 @@ void TKelSkinPngEdit::SetText(const rtl::String& Value)
 void TKelSkinPngEdit::SetSelText(const rtl::String& Value)
 {
     if (FReadOnly) return;
-    rtl::String v = Value;
+    rtl::String v = ToModel(Value);
     const int len = static_cast<int>(FText.size());
     const int selLen = SelLength();
     if (FMaxLength > 0) {
         const int room = std::max(0, FMaxLength - (len - selLen));
         if (static_cast<int>(v.size()) > room) {
-            v.resize(room);
-            if (!v.empty() && IsLead(v.back())) v.pop_back();
+            if (CodePage()) {
+                v.resize(WholeCharacters(v, room));
+            } else {
+                v.resize(room);
+                if (!v.empty() && IsLead(v.back())) v.pop_back();
+            }
         }
     }
     const int n = static_cast<int>(v.size());
@@ -251,7 +329,7 @@ void TKelSkinPngEdit::SetSelText(const rtl::String& Value)
     }
     FSelPoint1 = FSelPoint2 = FCursorPos;
     if (FMaxLength > 0 && static_cast<int>(FText.size()) > FMaxLength) {
-        FText.resize(FMaxLength);
+        FText.resize(CodePage() ? WholeCharacters(FText, FMaxLength) : FMaxLength);
         ClampSelection();
     }
     Change();
@@ -261,7 +339,10 @@ void TKelSkinPngEdit::SetMaxLength(int Value)
 {
     if (Value < 0) Value = 0;
     FMaxLength = Value;
-    if (Value > 0 && Value < static_cast<int>(FText.size())) SetText(FText.substr(0, Value));
+    if (Value > 0 && Value < static_cast<int>(FText.size())) {
+        const int keep = CodePage() ? WholeCharacters(FText, Value) : Value;
+        SetText(FromModel(FText.substr(0, keep)));
+    }
 }
 
 int TKelSkinPngEdit::GetSelTextBuf(char16_t* Buffer, int BufSize)
@@ -297,12 +378,27 @@ void TKelSkinPngEdit::KeyDown(uint16_t& Key, vcl::TShiftState Shift)
     const bool ctrl = Shift.Contains(vcl::ssCtrl);
     switch (Key) {
     case VK_BACK:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_DELETE: FPendingLead = 0; break;
+    case 'C':
+    case 'V':
+    case 'X':
+        if (ctrl) FPendingLead = 0;
+        break;
+    default: break;
+    }
+    switch (Key) {
+    case VK_BACK:
         if (FReadOnly) break;
         if (SelLength() > 0) {
             SetSelText(u"");
         } else if (FCursorPos > 0) {
             const int to = FCursorPos;
-            const int from = (IsTrail(Unit(to)) && IsLead(Unit(to - 1))) ? to - 2 : to - 1;
+            int from = (IsTrail(Unit(to)) && IsLead(Unit(to - 1))) ? to - 2 : to - 1;
+            if (CodePage()) from = CharStartBefore(to);
             FText.erase(from, to - from);
             FCursorPos = from;
             FSelPoint1 = FSelPoint2 = from;
@@ -336,7 +432,7 @@ void TKelSkinPngEdit::KeyDown(uint16_t& Key, vcl::TShiftState Shift)
         if (SelLength() > 0) {
             SetSelText(u"");
         } else if (FCursorPos < len) {
-            const int n = (IsLead(FText[FCursorPos]) && IsTrail(Unit(FCursorPos + 2))) ? 2 : 1;
+            const int n = CharLength(FCursorPos + 1);
             FText.erase(FCursorPos, n);
             FSelPoint1 = FSelPoint2 = FCursorPos;
             Change();
@@ -364,13 +460,30 @@ void TKelSkinPngEdit::KeyUp(uint16_t& Key, vcl::TShiftState Shift)
 void TKelSkinPngEdit::KeyPress(char16_t& Key)
 {
     if (FReadOnly) return;
+    const char16_t lead = FPendingLead;
+    FPendingLead = 0;
     if (Key < 32) {
         TKelSkinCustomControl::KeyPress(Key);
         return;
     }
     if (FMaxLength > 0 && static_cast<int>(FText.size()) == FMaxLength && SelLength() == 0) return;
     TKelSkinCustomControl::KeyPress(Key);
-    if (Key != 0) SetSelText(rtl::String(1, Key));
+    if (Key == 0) return;
+    if (!CodePage()) {
+        SetSelText(rtl::String(1, Key));
+        return;
+    }
+    // Bytes of the code page; a character that arrives whole (sent by code as UTF-16)
+    // is taken as it is.
+    if (Key > 0xFF) {
+        SetSelText(rtl::String(1, Key));
+    } else if (lead && IsTrailByte(Key)) {
+        SetSelText(FromModel(rtl::String{lead, Key}));
+    } else if (IsLeadByte(Key)) {
+        FPendingLead = Key;
+    } else {
+        SetSelText(FromModel(rtl::String(1, Key)));
+    }
 }
 
 // ---- Mouse, focus, hover ---------------------------------------------------------
@@ -379,6 +492,7 @@ void TKelSkinPngEdit::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift
 {
     FShiftState = Shift;
     FMouseButtons.Include(Button);
+    FPendingLead = 0;
     if (HandleAllocated()) win::SetFocus(Handle());
     if (Button == vcl::mbLeft) {
         if (FAutoSelect && Shift.Contains(vcl::ssDouble)) {
@@ -400,7 +514,7 @@ void TKelSkinPngEdit::MouseMove(vcl::TShiftState Shift, int X, int Y)
     TKelSkinCustomControl::MouseMove(Shift, X, Y);
     if (Shift.Contains(vcl::ssLeft)) {
         int i = GetCharIndexAt(X, Y).X;
-        if (IsTrail(Unit(i + 1))) ++i;
+        if (CodePage() ? SplitsCharacter(i) : IsTrail(Unit(i + 1))) ++i;
         SetCursorPos(i);
     }
     ItemsMouseMove(X, Y);
@@ -432,6 +546,7 @@ void TKelSkinPngEdit::DoEnter()
 void TKelSkinPngEdit::DoExit()
 {
     TKelSkinCustomControl::DoExit();
+    FPendingLead = 0;
     FCursorTimer->SetEnabled(false);
     FHot = false;
     if (FAutoSelect) SetSelStart(0);
@@ -539,7 +654,12 @@ void TKelSkinPngEdit::WMImeStartComposition(TMessage& Message)
     const HWND h = Handle();
     if (HIMC imc = ImmGetContext(h)) {
         const LOGFONTW lf = Font()->LogFont();
-        ImmSetCompositionFontW(imc, &lf);
+        if (CodePage()) {
+            const LOGFONTA la = LogFontToAnsi(lf);
+            ImmSetCompositionFontA(imc, &la);
+        } else {
+            ImmSetCompositionFontW(imc, &lf);
+        }
         COMPOSITIONFORM cf;
         cf.dwStyle = CFS_RECT;
         cf.ptCurrentPos = {FCursorXPos, 0};
@@ -657,15 +777,16 @@ void TKelSkinPngEdit::DefaultHandler(TMessage& Message)
             Message.Result = 0;
             return;
         }
-        const int n = std::min(size - 1, static_cast<int>(FText.size()));
-        std::copy_n(FText.data(), n, buf);
+        const rtl::String text = Text();
+        const int n = std::min(size - 1, static_cast<int>(text.size()));
+        std::copy_n(text.data(), n, buf);
         buf[n] = u'\0';
         Message.Result = n;
         return;
     }
     case WM_GETTEXTLENGTH:
         if (FBlockWinMsg) return;
-        Message.Result = static_cast<LRESULT>(FText.size());
+        Message.Result = static_cast<LRESULT>(Text().size());
         return;
     default: TKelSkinCustomControl::DefaultHandler(Message); break;
     }
@@ -710,6 +831,14 @@ int TKelSkinPngEdit::GetTextWidthOf(int Index, int Count, const rtl::String& ATe
     Count = std::min(Count, len);
     if (Index < 1) Index = 1;
     if (Count <= 0 || Index > len) return 0;
+    if (CodePage()) {
+        // The run ends on whole characters: a last byte that leads takes its trail.
+        const int last = Index + Count - 1;
+        if (last < len && IsLeadByte(t[last - 1]) && IsTrailByte(t[last]) &&
+            WholeCharacters(t, last) == last - 1)
+            ++Count;
+        return Measure(Font()).TextWidth(FromModel(t.substr(Index - 1, std::min(Count, len - Index + 1))));
+    }
     return Measure(Font()).TextWidth(t.substr(Index - 1, std::min(Count, len - Index + 1)));
 }
 
@@ -720,6 +849,13 @@ int TKelSkinPngEdit::GetCharWidth(int Index, const rtl::String& AText)
     if (t.empty()) return 0;
     if (Index < 1) Index = 1;
     if (Index > static_cast<int>(t.size())) return 0;
+    if (CodePage()) {
+        // A lead byte measures its whole character, its trail byte nothing.
+        const int start = WholeCharacters(t, Index - 1);
+        const int n = (IsLeadByte(t[start]) && start + 1 < static_cast<int>(t.size()) && IsTrailByte(t[start + 1])) ? 2 : 1;
+        if (start < Index - 1) return 0;
+        return Measure(Font()).TextWidth(FromModel(t.substr(start, n)));
+    }
     return Measure(Font()).TextWidth(t.substr(Index - 1, 1));
 }
 
@@ -732,7 +868,7 @@ void TKelSkinPngEdit::ScrollToCursor()
     int run = GetTextWidthOf(FFirstDisplayChar, FCursorPos - FFirstDisplayChar + 1, FText);
     while (run >= room && FFirstDisplayChar <= FCursorPos && FFirstDisplayChar < len) {
         // The run loses its first character (a pair as one): its advance comes off.
-        const int n = (IsLead(Unit(FFirstDisplayChar)) && IsTrail(Unit(FFirstDisplayChar + 1))) ? 2 : 1;
+        const int n = CharLength(FFirstDisplayChar);
         run -= GetTextWidthOf(FFirstDisplayChar, n, FText);
         FFirstDisplayChar += n;
     }
@@ -792,9 +928,8 @@ void TKelSkinPngEdit::PaintText(gr32::TBitmap32& Buffer)
     const int selLength = SelLength();
     int caretX = -1;
     for (int i = FFirstDisplayChar; i <= len;) {
-        int n = 1;
-        if (IsLead(Unit(i)) && IsTrail(Unit(i + 1))) n = 2;
-        const rtl::String ch = FText.substr(i - 1, n);
+        const int n = CharLength(i);
+        const rtl::String ch = FromModel(FText.substr(i - 1, n));
         const bool selected = selLength > 0 && selStart < i && i <= selStart + selLength;
         DrawTextPart(Buffer, x, top, ch, selected);
         x += Measure(Font()).TextWidth(ch);
@@ -830,8 +965,8 @@ void TKelSkinPngEdit::DrawCaret(gr32::TBitmap32& Buffer, int X, int Index)
 {
     int w = 0;
     if (Index >= 1) {
-        const int n = (IsLead(Unit(Index)) && IsTrail(Unit(Index + 1))) ? 2 : 1;
-        w = Buffer.TextWidth(FText.substr(std::min<size_t>(Index - 1, FText.size()), n)) - 1;
+        const int n = CharLength(Index);
+        w = Buffer.TextWidth(FromModel(FText.substr(std::min<size_t>(Index - 1, FText.size()), n))) - 1;
     }
     const int h = GetFontHeight();
     const int top = FSpace->Active() ? FSpace->Top() : (Buffer.Height() - h) / 2;

@@ -28,8 +28,25 @@
 // - The shared context menu is created on first use and freed by the unit's
 //   finalization (RegisterKelSkinEditUnit); its items belong to the edit that filled it
 //   last. Captions follow GetSystemDefaultLCID (2052: Chinese, otherwise English).
-// - Text model: every edition uses UTF-16 for now; EditionUsesCodePageText() is the one
-//   place where the search-list program's code-page model will branch.
+// - Text model: the search-list program (EditionUsesCodePageText) keeps the text in the
+//   system's ANSI code page, one byte per unit of FText (0..255); a double-byte character
+//   (lead byte, trail byte) takes the place of the surrogate pair in every rule, and
+//   positions (cursor, selection, MaxLength) count bytes. What is double-byte is read
+//   from the start of the text, because a trail byte can have the value of an ASCII
+//   character. The other editions edit UTF-16 as described above.
+// - The string interface speaks UTF-16 in every edition: Text, SetText, SelText,
+//   SetSelText, the clipboard, the window-text messages and the composition result
+//   are converted at the edge (AnsiText gives the bytes). So a character the code page
+//   lacks becomes '?' on the way in, and the text always holds whole characters.
+// - Characters come one byte per KeyPress in the code-page edition (the edit's window
+//   takes its characters in the code page): a lead byte waits for the next KeyPress
+//   and is inserted with it when that is a trail byte; otherwise the lead byte is
+//   dropped and the new byte taken on its own. So OnChange never sees half a
+//   character, and no order of bytes leaves a broken one in the text. A key that is
+//   acted on, a click, focus exit and SetText forget a waiting lead byte.
+// - GetTextWidthOf lengthens Count while the last byte of the measured run begins a
+//   double-byte character (with no scrolling that is the byte at index Count).
+// - GetSelTextBuf copies units of the edit's own model (bytes in the code-page edition).
 #pragma once
 
 #include "controls/uKelItemsInEdit.h"
@@ -39,6 +56,7 @@
 #include "platform/vcl/Menus.h"
 
 #include <memory>
+#include <string>
 
 namespace kelskin {
 
@@ -90,12 +108,15 @@ public:
     void SetSelStart(int Value);
     int SelLength() const { return FSelPoint1 > FSelPoint2 ? FSelPoint1 - FSelPoint2 : FSelPoint2 - FSelPoint1; }
     void SetSelLength(int Value);
-    rtl::String SelText() const { return FText.substr(SelStart(), SelLength()); }
+    rtl::String SelText() const { return FromModel(FText.substr(SelStart(), SelLength())); }
     bool ShowCheckBox() const { return FShowCheckBox; }
     void SetShowCheckBox(bool Value);
     TKelSpaceSize* Space() const { return FSpace.get(); }
     void SetSpace(TKelSpaceSize* Value) { FSpace->Assign(Value); }
-    const rtl::String& Text() const { return FText; }
+    rtl::String Text() const { return FromModel(FText); }
+    // The text in the system's ANSI code page: in the code-page edition exactly the
+    // bytes the edit holds.
+    std::string AnsiText() const;
     TKelSkinEditTips* Tips() const { return FTips; }
     void SetTips(TKelSkinEditTips* Value);
     // The check-box item once ShowCheckBox created it (nil before, or after its deletion).
@@ -155,7 +176,7 @@ public:
 
 protected:
     void PaintControl(gr32::TBitmap32& Buffer) override;
-    rtl::String GetText() override { return FText; }
+    rtl::String GetText() override { return Text(); }
     void CreateWnd() override;
     void KeyDown(uint16_t& Key, vcl::TShiftState Shift) override;
     void KeyPress(char16_t& Key) override;
@@ -190,6 +211,16 @@ private:
     gr32::TBitmap32& Measure(vcl::TFont* AFont);
     // 1-based code unit of the text, 0 outside it.
     char16_t Unit(int Index) const;
+    // The text model: UTF-16, or code-page bytes one per unit.
+    bool CodePage() const;
+    rtl::String ToModel(const rtl::String& Value) const;
+    rtl::String FromModel(const rtl::String& Units) const;
+    // How many units the character starting at 1-based Index takes (1 or 2).
+    int CharLength(int Index) const;
+    // Code-page text: the start of the character holding 0-based unit Pos - 1, and
+    // whether position Pos lies between a lead byte and its trail byte.
+    int CharStartBefore(int Pos) const;
+    bool SplitsCharacter(int Pos) const;
 
     bool FAutoSelect = true;
     bool FHot = false;
@@ -225,6 +256,8 @@ private:
     int FLeftOffset = 0;
     int FRightOffset = 0;
     gr32::TBitmap32 FMeasure;
+    // A lead byte typed in the code-page edition, waiting for its trail byte (0: none).
+    char16_t FPendingLead = 0;
 };
 
 class TKelSkinEdit : public TKelSkinPngEdit {
@@ -234,8 +267,8 @@ public:
 
 // The process-wide context menu of the edits, made on first use.
 vcl::TPopupMenu* KelEditPopupMenu();
-// Whether the current edition keeps the edit's text in a code page (double-byte
-// characters) instead of UTF-16. No edition does yet.
+// Whether the current edition keeps the edit's text in the ANSI code page (double-byte
+// characters) instead of UTF-16: the search-list program's.
 bool EditionUsesCodePageText();
 // Registers the unit "uKelSkinEdit", whose finalization frees the shared menu.
 void RegisterKelSkinEditUnit();

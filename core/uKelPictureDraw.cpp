@@ -164,6 +164,44 @@ struct THSLShift {
 
 #if defined(__SSE2__)
 
+// Bit k of these words: whether the byte-range conversion takes a hue that lies
+// exactly halfway between steps k and k + 1 up to k + 1. Its floating-point sector
+// arithmetic sees only the ratio of the channel differences, so the answer depends
+// on k alone; it is asked once of the conversion itself, for a colour of chroma 85
+// at each of those hues (2k + 1 85ths of a sixth of the circle).
+struct THalfwayHues {
+    alignas(32) uint32_t Up[8] = {};
+};
+
+const THalfwayHues& HalfwayHues()
+{
+    static const THalfwayHues table = [] {
+        THalfwayHues t;
+        for (int k = 0; k < 255; ++k) {
+            const int sector = 2 * k + 1;
+            int r = 0, g = 0, b = 0;
+            if (sector <= 85) { // red largest, green rising
+                r = 85;
+                g = sector;
+            } else if (sector <= 255) { // green largest
+                g = 85;
+                (sector < 170 ? r : b) = std::abs(sector - 170);
+            } else if (sector < 425) { // blue largest
+                b = 85;
+                (sector < 340 ? g : r) = std::abs(sector - 340);
+            } else { // red largest, blue falling
+                r = 85;
+                b = 510 - sector;
+            }
+            uint8_t h, s, l;
+            gr32::RGBtoHSL(gr32::Color32(uint8_t(r), uint8_t(g), uint8_t(b)), h, s, l);
+            if (h != k) t.Up[k >> 5] |= 1u << (k & 31);
+        }
+        return t;
+    }();
+    return table;
+}
+
 // The operations the shift's lanes use, four and eight lanes wide.
 namespace lanes4 {
 #define KEL_HSL_FN
@@ -185,41 +223,58 @@ inline F Div(F a, F b) { return _mm_div_ps(a, b); }
 inline I RoundToInt(F a) { return _mm_cvtps_epi32(a); } // the default rounding: nearest, halves to even
 inline F ToFloat(I a) { return _mm_cvtepi32_ps(a); }
 inline I TruncToInt(F a) { return _mm_cvttps_epi32(a); }
-inline int MoveMask(F a) { return _mm_movemask_ps(a); }
 inline I SetI(int v) { return _mm_set1_epi32(v); }
-inline I ZeroI() { return _mm_setzero_si128(); }
 inline I AndI(I a, I b) { return _mm_and_si128(a, b); }
 inline I AndNotI(I mask, I b) { return _mm_andnot_si128(mask, b); }
 inline I OrI(I a, I b) { return _mm_or_si128(a, b); }
 inline I AddI(I a, I b) { return _mm_add_epi32(a, b); }
-inline I SubI(I a, I b) { return _mm_sub_epi32(a, b); }
-inline I EqI(I a, I b) { return _mm_cmpeq_epi32(a, b); }
 inline I ShrI(I a, int n) { return _mm_srli_epi32(a, n); }
-inline I SarI(I a, int n) { return _mm_srai_epi32(a, n); }
-inline I ShlI(I a, int n) { return _mm_slli_epi32(a, n); }
-inline I Mul16I(I a, I b) { return _mm_mullo_epi16(a, b); } // both below 2^16
+// On 16-bit lanes.
+inline I Set16(int16_t v) { return _mm_set1_epi16(v); }
+inline I Add16(I a, I b) { return _mm_add_epi16(a, b); }
+inline I Sub16(I a, I b) { return _mm_sub_epi16(a, b); }
+inline I Min16(I a, I b) { return _mm_min_epi16(a, b); }
+inline I Eq16(I a, I b) { return _mm_cmpeq_epi16(a, b); }
+inline I Shr16(I a, int n) { return _mm_srli_epi16(a, n); }
+inline I Shl16(I a, int n) { return _mm_slli_epi16(a, n); }
+inline I Mul16I(I a, I b) { return _mm_mullo_epi16(a, b); }
+inline I MulHi16I(I a, I b) { return _mm_mulhi_epu16(a, b); }
+inline I Abs16(I a)
+{
+    const I sign = _mm_srai_epi16(a, 15);
+    return _mm_sub_epi16(_mm_xor_si128(a, sign), sign);
+}
+inline I Pack16(I a, I b) { return _mm_packs_epi32(a, b); } // both 0..255 here
+inline I UnpackLo16(I a, I b) { return _mm_unpacklo_epi16(a, b); }
+inline I UnpackHi16(I a, I b) { return _mm_unpackhi_epi16(a, b); }
 inline F Select(F mask, F a, F b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
 inline I SelectI(I mask, I a, I b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
-inline I MinI(I a, I b) { return SelectI(_mm_cmpgt_epi32(a, b), b, a); }
-inline I MaxI(I a, I b) { return SelectI(_mm_cmpgt_epi32(a, b), a, b); }
 // A sector (0..5) as it is; InSectors gives whole-lane masks.
 inline I SectorKey(I sec) { return sec; }
-inline I InSectors(I sec, int a, int b) { return _mm_or_si128(_mm_cmpeq_epi32(sec, _mm_set1_epi32(a)), _mm_cmpeq_epi32(sec, _mm_set1_epi32(b))); }
-inline I Pick(I largest, I middle, I mx, I mid, I mn) { return SelectI(largest, mx, SelectI(middle, mid, mn)); }
-// HalfwayHue of gr32's conversion on doubles: (Delta / Chroma + Base) / 6 of a turn,
-// wrapped, in 255ths rounded to nearest (the default rounding, halves to even).
-inline __m128i HalfwayHue2(__m128d delta, __m128d base, __m128d chroma)
+template <int A, int B>
+inline I InSectors(I sec)
 {
-    __m128d q = _mm_add_pd(_mm_div_pd(delta, chroma), base);
-    q = _mm_add_pd(q, _mm_and_pd(_mm_cmplt_pd(q, _mm_setzero_pd()), _mm_set1_pd(6)));
-    return _mm_cvtpd_epi32(_mm_div_pd(_mm_mul_pd(q, _mm_set1_pd(255)), _mm_set1_pd(6)));
+    return _mm_or_si128(_mm_cmpeq_epi16(sec, _mm_set1_epi16(A)), _mm_cmpeq_epi16(sec, _mm_set1_epi16(B)));
 }
-inline F HalfwayHue(F delta, F base, F chroma)
+inline I Pick(I largest, I middle, I mx, I mid, I mn) { return SelectI(largest, mx, SelectI(middle, mid, mn)); }
+// The hue quotient rounded to nearest; exact halves go the way HalfwayHues says.
+// Exact halves are rare enough that a branch and a look-up per lane beat
+// anything branch-free here.
+inline I HueRound(F q, const uint32_t* Up)
 {
-    const auto high = [](F v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); };
-    const __m128i lo = HalfwayHue2(_mm_cvtps_pd(delta), _mm_cvtps_pd(base), _mm_cvtps_pd(chroma));
-    const __m128i hi = HalfwayHue2(high(delta), high(base), high(chroma));
-    return _mm_cvtepi32_ps(_mm_unpacklo_epi64(lo, hi));
+    const I h = _mm_cvtps_epi32(q);
+    const int halves = _mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(q, _mm_cvtepi32_ps(_mm_cvttps_epi32(q))), _mm_set1_ps(0.5f)));
+    if (!halves) return h;
+    alignas(16) float quotient[4];
+    alignas(16) int hue[4];
+    _mm_store_ps(quotient, q);
+    _mm_store_si128(reinterpret_cast<__m128i*>(hue), h);
+    for (int i = 0; i < 4; ++i)
+        if (halves >> i & 1) {
+            const int k = int(quotient[i]);
+            hue[i] = k + int(Up[k >> 5] >> (k & 31) & 1);
+        }
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(hue));
 }
 inline I Load(const TColor32* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store(TColor32* p, I v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
@@ -244,61 +299,82 @@ KEL_HSL_FN inline F Lt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
 KEL_HSL_FN inline F And(F a, F b) { return _mm256_and_ps(a, b); }
 KEL_HSL_FN inline F AndNot(F mask, F b) { return _mm256_andnot_ps(mask, b); }
 KEL_HSL_FN inline F Div(F a, F b) { return _mm256_div_ps(a, b); }
-KEL_HSL_FN inline I RoundToInt(F a) { return _mm256_cvtps_epi32(_mm256_round_ps(a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)); }
+KEL_HSL_FN inline I RoundToInt(F a) { return _mm256_cvtps_epi32(a); } // the default rounding: nearest, halves to even
 KEL_HSL_FN inline F ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
 KEL_HSL_FN inline I TruncToInt(F a) { return _mm256_cvttps_epi32(a); }
-KEL_HSL_FN inline int MoveMask(F a) { return _mm256_movemask_ps(a); }
 KEL_HSL_FN inline I SetI(int v) { return _mm256_set1_epi32(v); }
-KEL_HSL_FN inline I ZeroI() { return _mm256_setzero_si256(); }
 KEL_HSL_FN inline I AndI(I a, I b) { return _mm256_and_si256(a, b); }
 KEL_HSL_FN inline I AndNotI(I mask, I b) { return _mm256_andnot_si256(mask, b); }
 KEL_HSL_FN inline I OrI(I a, I b) { return _mm256_or_si256(a, b); }
 KEL_HSL_FN inline I AddI(I a, I b) { return _mm256_add_epi32(a, b); }
-KEL_HSL_FN inline I SubI(I a, I b) { return _mm256_sub_epi32(a, b); }
-KEL_HSL_FN inline I EqI(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
 KEL_HSL_FN inline I ShrI(I a, int n) { return _mm256_srli_epi32(a, n); }
-KEL_HSL_FN inline I SarI(I a, int n) { return _mm256_srai_epi32(a, n); }
-KEL_HSL_FN inline I ShlI(I a, int n) { return _mm256_slli_epi32(a, n); }
-KEL_HSL_FN inline I Mul16I(I a, I b) { return _mm256_mullo_epi16(a, b); } // both below 2^16
+// On 16-bit lanes.
+KEL_HSL_FN inline I Set16(int16_t v) { return _mm256_set1_epi16(v); }
+KEL_HSL_FN inline I Add16(I a, I b) { return _mm256_add_epi16(a, b); }
+KEL_HSL_FN inline I Sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
+KEL_HSL_FN inline I Min16(I a, I b) { return _mm256_min_epi16(a, b); }
+KEL_HSL_FN inline I Eq16(I a, I b) { return _mm256_cmpeq_epi16(a, b); }
+KEL_HSL_FN inline I Shr16(I a, int n) { return _mm256_srli_epi16(a, n); }
+KEL_HSL_FN inline I Shl16(I a, int n) { return _mm256_slli_epi16(a, n); }
+KEL_HSL_FN inline I Mul16I(I a, I b) { return _mm256_mullo_epi16(a, b); }
+KEL_HSL_FN inline I MulHi16I(I a, I b) { return _mm256_mulhi_epu16(a, b); }
+KEL_HSL_FN inline I Abs16(I a) { return _mm256_abs_epi16(a); }
+// Packing and unpacking work within 128-bit halves; unpacking undoes packing.
+KEL_HSL_FN inline I Pack16(I a, I b) { return _mm256_packs_epi32(a, b); } // both 0..255 here
+KEL_HSL_FN inline I UnpackLo16(I a, I b) { return _mm256_unpacklo_epi16(a, b); }
+KEL_HSL_FN inline I UnpackHi16(I a, I b) { return _mm256_unpackhi_epi16(a, b); }
 KEL_HSL_FN inline F Select(F mask, F a, F b) { return _mm256_blendv_ps(b, a, mask); }
-KEL_HSL_FN inline I MinI(I a, I b) { return _mm256_min_epi32(a, b); }
-KEL_HSL_FN inline I MaxI(I a, I b) { return _mm256_max_epi32(a, b); }
-// A sector (0..5) as a word with bit 6a + b set for every pair a < b of sectors that
-// holds it, taken from a table by one permutation: InSectors is then one shift that
-// brings the pair's bit to the sign, and Pick blends on the sign alone.
-constexpr int SectorPairBit(int a, int b) { return 6 * a + b; }
+// A sector (0..5) as a byte, in both bytes of its lane, with bit n set where the
+// sector belongs to the n-th of the pairs Pick asks about, found by one byte shuffle:
+// InSectors is then one shift that brings the pair's bit to the top of both bytes,
+// and Pick blends bytes on it.
+constexpr int kSectorPairs[6][2] = {{0, 5}, {1, 4}, {1, 2}, {0, 3}, {3, 4}, {2, 5}};
+constexpr int SectorPairBit(int a, int b)
+{
+    for (int n = 0; n < 6; ++n)
+        if (kSectorPairs[n][0] == a && kSectorPairs[n][1] == b) return n;
+    return -1;
+}
+constexpr char SectorBits(int sector)
+{
+    int bits = 0;
+    for (int n = 0; n < 6; ++n)
+        if (kSectorPairs[n][0] == sector || kSectorPairs[n][1] == sector) bits |= 1 << n;
+    return char(bits);
+}
 KEL_HSL_FN inline I SectorKey(I sec)
 {
-    alignas(32) static constexpr int kPairs[8] = {
-        (1 << SectorPairBit(0, 1)) | (1 << SectorPairBit(0, 2)) | (1 << SectorPairBit(0, 3)) | (1 << SectorPairBit(0, 4)) | (1 << SectorPairBit(0, 5)),
-        (1 << SectorPairBit(0, 1)) | (1 << SectorPairBit(1, 2)) | (1 << SectorPairBit(1, 3)) | (1 << SectorPairBit(1, 4)) | (1 << SectorPairBit(1, 5)),
-        (1 << SectorPairBit(0, 2)) | (1 << SectorPairBit(1, 2)) | (1 << SectorPairBit(2, 3)) | (1 << SectorPairBit(2, 4)) | (1 << SectorPairBit(2, 5)),
-        (1 << SectorPairBit(0, 3)) | (1 << SectorPairBit(1, 3)) | (1 << SectorPairBit(2, 3)) | (1 << SectorPairBit(3, 4)) | (1 << SectorPairBit(3, 5)),
-        (1 << SectorPairBit(0, 4)) | (1 << SectorPairBit(1, 4)) | (1 << SectorPairBit(2, 4)) | (1 << SectorPairBit(3, 4)) | (1 << SectorPairBit(4, 5)),
-        (1 << SectorPairBit(0, 5)) | (1 << SectorPairBit(1, 5)) | (1 << SectorPairBit(2, 5)) | (1 << SectorPairBit(3, 5)) | (1 << SectorPairBit(4, 5)),
-        0, 0};
-    return _mm256_permutevar8x32_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(kPairs)), sec);
+    const I table = _mm256_setr_epi8(SectorBits(0), SectorBits(1), SectorBits(2), SectorBits(3), SectorBits(4), SectorBits(5),
+                                     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, SectorBits(0), SectorBits(1), SectorBits(2), SectorBits(3),
+                                     SectorBits(4), SectorBits(5), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    return _mm256_shuffle_epi8(table, _mm256_mullo_epi16(sec, _mm256_set1_epi16(0x0101)));
 }
-// For a < b.
-KEL_HSL_FN inline I InSectors(I key, int a, int b) { return _mm256_slli_epi32(key, 31 - SectorPairBit(a, b)); }
-KEL_HSL_FN inline I SignSelectI(I mask, I yes, I no)
+// For a pair Pick asks about.
+template <int A, int B>
+KEL_HSL_FN inline I InSectors(I key)
 {
-    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(no), _mm256_castsi256_ps(yes), _mm256_castsi256_ps(mask)));
+    constexpr int bit = SectorPairBit(A, B);
+    static_assert(bit >= 0);
+    return _mm256_slli_epi16(key, 7 - bit);
 }
-KEL_HSL_FN inline I Pick(I largest, I middle, I mx, I mid, I mn) { return SignSelectI(largest, mx, SignSelectI(middle, mid, mn)); }
-// HalfwayHue of gr32's conversion on doubles, four lanes at a time (see lanes4).
-KEL_HSL_FN inline __m128 HalfwayHue4(__m128 delta, __m128 base, __m128 chroma)
+KEL_HSL_FN inline I Pick(I largest, I middle, I mx, I mid, I mn)
 {
-    __m256d q = _mm256_add_pd(_mm256_div_pd(_mm256_cvtps_pd(delta), _mm256_cvtps_pd(chroma)), _mm256_cvtps_pd(base));
-    q = _mm256_add_pd(q, _mm256_and_pd(_mm256_cmp_pd(q, _mm256_setzero_pd(), _CMP_LT_OQ), _mm256_set1_pd(6)));
-    q = _mm256_div_pd(_mm256_mul_pd(q, _mm256_set1_pd(255)), _mm256_set1_pd(6));
-    return _mm256_cvtpd_ps(_mm256_round_pd(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+    return _mm256_blendv_epi8(_mm256_blendv_epi8(mn, mid, middle), mx, largest);
 }
-KEL_HSL_FN inline F HalfwayHue(F delta, F base, F chroma)
+// The hue quotient rounded to nearest; exact halves go the way HalfwayHues says,
+// without a branch, which random colours would mispredict. The bit of the
+// quotient's whole part, found by a permutation of the table's eight words and a
+// variable shift, nudges the quotient by 2^-13 before rounding: up or down across an
+// exact half, while a quotient that is not a half lies more than 2^-12 from one (see
+// DivRound) and keeps its rounding.
+KEL_HSL_FN inline I HueRound(F q, const uint32_t* Up)
 {
-    const __m128 lo = HalfwayHue4(_mm256_castps256_ps128(delta), _mm256_castps256_ps128(base), _mm256_castps256_ps128(chroma));
-    const __m128 hi = HalfwayHue4(_mm256_extractf128_ps(delta, 1), _mm256_extractf128_ps(base, 1), _mm256_extractf128_ps(chroma, 1));
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+    const I table = _mm256_load_si256(reinterpret_cast<const __m256i*>(Up));
+    const I k = TruncToInt(q);
+    const I word = _mm256_permutevar8x32_epi32(table, _mm256_srli_epi32(k, 5));
+    const I up = _mm256_sllv_epi32(word, _mm256_andnot_si256(k, SetI(31))); // bit k at the sign
+    const F nudge = _mm256_xor_ps(Set(1.0f / 8192), _mm256_castsi256_ps(_mm256_andnot_si256(up, SetI(INT32_MIN))));
+    return RoundToInt(Add(q, nudge));
 }
 KEL_HSL_FN inline I Load(const TColor32* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 KEL_HSL_FN inline void Store(TColor32* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }

@@ -17,9 +17,10 @@
 //   as they did. An empty source or destination, or a scale that is not a positive finite
 //   number, draws nothing. Only the part of the scaled picture that lands in the
 //   destination is computed, so a large ExtraScale costs no more than the destination.
-// - AdjustBitmapHSL walks the pixels once, without allocating, four at a time in
-//   vector lanes that repeat the byte-range conversions' integer arithmetic exactly
-//   (a test compares them with the scalar conversions); every pixel leaves opaque.
+// - AdjustBitmapHSL walks the pixels once, without allocating, eight or sixteen at a
+//   time in vector lanes that repeat the byte-range conversions' integer arithmetic
+//   exactly (tests compare them with the scalar conversions on every colour); every
+//   pixel leaves opaque.
 // - RoundFloatRect rounds halves to even and saturates at the integer range (NaN
 //   counts as 0), so far-off or broken coordinates never overflow.
 #pragma once

@@ -2,9 +2,14 @@
 
 #include "core/uKelComm.h"
 #include "core/uKelPictureDraw.h"
+#include "core/uGR32_PNG.h"
 #include "core/uKelSkinResManager.h"
+#include "form/uKelSkinMenuChecks.h"
+#include "platform/gdiplus/GdiPlus.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/PngImage.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/Windows.h"
 
@@ -59,10 +64,39 @@ void FinalizeKelSkinMenu()
     }
 }
 
+// The road through GDI+: the picture as a PNG in a memory stream, decoded by a GDI+
+// bitmap into a bitmap handle (straight alpha over a transparent background), that
+// handle's pixels in a toolkit bitmap, whose canvas is the source. False, with the
+// window untouched, when any step fails.
+bool HandOverThroughGdiplus(HWND Wnd, const POINT& Pos, const SIZE& Size, const BLENDFUNCTION& Blend,
+                            const gr32::TBitmap32& Picture)
+{
+    std::unique_ptr<vcl::TPngImage> png;
+    Bitmap32ToPng(Picture, png);
+    if (!png) return false;
+    vcl::TBitmap bitmap;
+    vcl::TMemoryStream stream;
+    png->SaveToStream(&stream);
+    stream.SetPosition(0);
+    vcl::TStreamAdapter adapter(&stream, vcl::soReference);
+    gdiplus::TGpBitmap gpBitmap(&adapter, false);
+    HBITMAP handle = nullptr;
+    if (gpBitmap.GetLastStatus() != gdiplus::Ok || gpBitmap.GetHBITMAP(0, handle) != gdiplus::Ok) return false;
+    // The toolkit's bitmap keeps its own pixel format when it takes a handle's pixels:
+    // 32 bits keep the alpha. It copies the pixels, so the handle is freed here.
+    bitmap.SetPixelFormat(vcl::pf32bit);
+    bitmap.SetHandle(handle);
+    DeleteObject(handle);
+    const POINT src{0, 0};
+    UpdateLayeredWindow(Wnd, nullptr, &Pos, &Size, bitmap.Canvas()->Handle(), &src, 0, &Blend, ULW_ALPHA);
+    return true;
+}
+
 // Gives the window its picture. The picture's own device context is the source, so
-// the window receives the pixels exactly as they are (straight alpha).
-// KelSearchDemo hands its picture over through GDI+ when the visual theme is off or
-// desktop composition is disabled; until that road exists it takes this one.
+// the window receives the pixels exactly as they are (straight alpha). KelSearchDemo
+// takes the road through GDI+ instead when the visual theme is off or desktop
+// composition is not on (the theme is asked first, composition only when the theme is
+// on); should that road fail, the direct one still shows the menu.
 void HandOverMenuPicture(HWND Wnd, const rtl::TRect& WinRect, gr32::TBitmap32& Picture)
 {
     const POINT pos{WinRect.Left, WinRect.Top};
@@ -73,6 +107,9 @@ void HandOverMenuPicture(HWND Wnd, const rtl::TRect& WinRect, gr32::TBitmap32& P
     blend.BlendFlags = 0;
     blend.SourceConstantAlpha = 255;
     blend.AlphaFormat = AC_SRC_ALPHA;
+    if (vcl::Edition() == vcl::TEdition::KelSearchDemo && (IsThemeInactive() || !IsCompositionEnabled()) &&
+        HandOverThroughGdiplus(Wnd, pos, size, blend, Picture))
+        return;
     UpdateLayeredWindow(Wnd, nullptr, &pos, &size, Picture.Handle(), &src, 0, &blend, ULW_ALPHA);
 }
 

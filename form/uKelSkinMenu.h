@@ -37,6 +37,12 @@
 // - The hand-over gives the window the picture's pixels unchanged (its own device
 //   context is the source): straight alpha, nothing blended twice, and no PNG encoded
 //   and decoded per item (the same pixels, many times faster).
+// - KelSearchDemo hands the picture over through GDI+ (PNG, memory stream, GDI+
+//   bitmap, bitmap handle over transparent black) when the visual theme is off or
+//   desktop composition is not on, asking both at every item drawn. That road keeps
+//   straight alpha too, so the window gets the same pixels either way; the PNG is
+//   made only for that road, and when a step of it fails (GDI+ not started) the direct
+//   road is taken, so the menu still shows.
 // - The background of a new window picture: ZumList and KelSearchDemo blend Menu_bk
 //   onto the empty picture (its alpha squared), KelSkinDemo copies it (alpha kept).
 // - The right-to-left flags are kept as they are (38 for the caption, 40 for the

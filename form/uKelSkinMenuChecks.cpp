@@ -1,6 +1,6 @@
 #include "form/uKelSkinMenuChecks.h"
 
-#include "core/uKelComm.h"
+#include "platform/vcl/Registry.h"
 #include "platform/win/WinUser.h"
 
 namespace kelskin {
@@ -24,7 +24,10 @@ bool IsCompositionEnabled()
 
 bool IsThemeInactive()
 {
-    return ReadCurrentUserString(u"Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager", u"ThemeActive") == u"0";
+    vcl::TRegistry reg(win::KEY_READ);
+    reg.SetRootKey(win::HKEY_CURRENT_USER);
+    if (!reg.OpenKey(u"Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager", false)) return false;
+    return reg.ReadString(u"ThemeActive") == u"0";
 }
 
 } // namespace kelskin

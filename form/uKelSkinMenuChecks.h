@@ -4,8 +4,9 @@
 // every call (nothing is remembered), as the menus ask for every item they draw.
 //
 // Decisions:
-// - The theme's switch is read from the registry store as a string; the store holds
-//   nothing else, so no read error can come from it.
+// - The theme's switch is read through the toolkit's registry accessor as a string;
+//   the store holds nothing else, so no read error can come from it. A key that does
+//   not open reads as no value at all (the root key's own values are never asked).
 #pragma once
 
 namespace kelskin {

@@ -2,7 +2,10 @@
 //
 //   KelSkinDemo [--screenshot FILE] [--quit-after MS] [--help]
 //
-// The options are every program's (platform/program/ProgramRun.h).
+// The options are every program's (platform/program/ProgramRun.h). Pictures are read
+// relative to the current folder, so the program is started with its own folder (the
+// one holding Res/ and Skin/) as the current folder.
+#include "apps/common/uSkinRes.h"
 #include "apps/kelskindemo/frmMain.h"
 #include "controls/KelControlsStartup.h"
 #include "form/KelSkinStartup.h"
@@ -18,6 +21,7 @@ int main(int argc, char** argv)
         vcl::StartUp();
         vcl::Application->Initialize();
         vcl::Application->SetTitle(u"KelSkinDemo");
+        vcl::Application->CreateForm(MainSkinRes);
         vcl::Application->CreateForm(kelskindemo::MainForm);
         return kelskindemo::MainForm;
     });

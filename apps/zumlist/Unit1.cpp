@@ -1,6 +1,8 @@
 #include "apps/zumlist/Unit1.h"
 
+#include "apps/common/FormBuilding.h"
 #include "apps/common/frmKelFormSkinEditor.h"
+#include "apps/zumlist/Unit2.h"
 #include "core/uKelSkinRes.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/System.h"
@@ -12,34 +14,9 @@ TForm1* Form1 = nullptr;
 
 using namespace vcl;
 using namespace kelskin;
+using namespace kelapps;
 
 namespace {
-
-template <class T>
-T* Make(TComponent* owner, const char16_t* name)
-{
-    T* c = new T(owner);
-    c->BeginLoading();
-    c->SetName(name);
-    return c;
-}
-
-void PlaceNC(TKelSkinNCCtrlBase* c, TNCCtrlAlign align, int x, int y)
-{
-    c->Pos()->SetUseDefault(false);
-    c->Pos()->SetAlign(align);
-    c->Pos()->SetXValue(x);
-    c->Pos()->SetYValue(y);
-}
-
-void Strip(TPngPictures* p, const TKelResID& image, int count, int normal, int hot, int pressed)
-{
-    p->SetImage(image);
-    p->SetCount(count);
-    p->SetNormal(normal);
-    p->SetHot(hot);
-    p->SetPressed(pressed);
-}
 
 TKelSkinToolButton* ToolButton(TForm1* form, TWinControl* parent, const char16_t* name, int x, int y, int w, int h)
 {
@@ -86,16 +63,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     kelznlgn1 = Make<TKelZumAlign>(this, u"kelznlgn1");
     kelznlgn1->SetActive(true);
 
-    btnClose = Make<TKelSkinSystemButton>(this, u"btnClose");
-    btnClose->SetKind(bkClose);
-    PlaceNC(btnClose, caRight, 27, 0);
-    Strip(btnClose->Picture(), u".\\Res\\close.png", 3, 0, 1, 2);
-    btnClose->SetCloseImage(u".\\Res\\close.png");
-    btnMinimize = Make<TKelSkinSystemButton>(this, u"btnMinimize");
-    btnMinimize->SetKind(bkMinimize);
-    PlaceNC(btnMinimize, caRight, 54, 0);
-    Strip(btnMinimize->Picture(), u".\\Res\\min.png", 3, 0, 1, 2);
-    btnMinimize->SetMinimizeImage(u".\\Res\\min.png");
+    btnClose = SystemButton(this, u"btnClose", bkClose, 27, u".\\Res\\close.png");
+    btnMinimize = SystemButton(this, u"btnMinimize", bkMinimize, 54, u".\\Res\\min.png");
     ncbtn1 = Make<TKelSkinNCButton>(this, u"ncbtn1");
     PlaceNC(ncbtn1, caRight, 79, 0);
     Strip(ncbtn1->Picture(), u".\\Res\\skin.png", 3, 0, 1, 2);
@@ -211,18 +180,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     sknfrm1->SetSkinRes(dynamic_cast<TKelSkinRes*>(FindComponentByPath(u"MainSkinRes.kelsknrs1")));
     vdtList->SetVScrollBar(sbListVb);
 
-    EndReading();
-    for (int i = 0; i < ComponentCount(); ++i) Components(i)->EndReading();
-    Loaded();
-    for (int i = 0; i < ComponentCount(); ++i) Components(i)->Loaded();
-    // The client area is the skinned frame's. A new window is created without a frame
-    // (the skin form puts it on later), so the frame is asked for once before the
-    // client size is measured against it.
-    HandleNeeded();
-    win::SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
-                      win::SWP_FRAMECHANGED | win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER |
-                          win::SWP_NOACTIVATE);
-    SetClientSize(235, 621);
+    // The client area is the skinned frame's (see EndLoading).
+    EndLoading(this, 235, 621);
 }
 
 TForm1::~TForm1() = default;
@@ -339,7 +298,10 @@ void TForm1::vdtListClick(TObject*)
 void TForm1::vdtListDblClick(TObject*)
 {
     PFriendNodeData d = vdtList->FocusedNode() ? NodeData(vdtList->FocusedNode()) : nullptr;
-    if (d && !d->IsRoot && OpenChat) OpenChat(this, d);
+    if (!d || d->IsRoot) return;
+    auto* chat = vcl::CreateForm<TForm2>(this);
+    chat->FData = d;
+    chat->Show();
 }
 
 void TForm1::vdtListExpanded(vtree::TBaseVirtualTree*, vtree::PVirtualNode Node)

@@ -14,9 +14,9 @@
 //   group from the clock would give every group the same members whenever the clock
 //   does not move between two groups.
 // - A node's data owns its member picture; the tree frees both with the node.
-// - The chat window is a form of its own; until it exists, OpenChat (set from
-//   outside) is empty and a double click on a member shows nothing. The skin button
-//   runs the shared skin editor on the form's settings.
+// - A double click on a member opens a new chat window (Unit2) owned by this form,
+//   one more for every double click. The skin button runs the shared skin editor on
+//   the form's settings.
 #pragma once
 
 #include "controls/uKelSkinButton.h"
@@ -88,9 +88,6 @@ public:
     void vdtListExpanded(vtree::TBaseVirtualTree* Sender, vtree::PVirtualNode Node);
     void vdtListCollapsed(vtree::TBaseVirtualTree* Sender, vtree::PVirtualNode Node);
     void ncbtn1Click(vcl::TObject* Sender);
-
-    // Opens the chat window of a member (the record belongs to the tree).
-    std::function<void(TForm1*, PFriendNodeData)> OpenChat;
 
     PFriendNodeData NodeData(vtree::PVirtualNode Node) const { return vdtList->GetNodeData<TFriendNodeData>(Node); }
 

@@ -8,7 +8,8 @@
 // one holding Res/ and Skin/) as the current folder. Once the first frame is on the
 // screen it prints how long start-up took ("start-up: N ms").
 #include "apps/zumlist/Unit1.h"
-#include "apps/zumlist/uSkinRes.h"
+#include "apps/zumlist/Unit2.h"
+#include "apps/common/uSkinRes.h"
 #include "controls/KelControlsStartup.h"
 #include "form/KelSkinStartup.h"
 #include "platform/program/ProgramRun.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
         vcl::SelectEdition(vcl::TEdition::ZumList);
         kelskin::RegisterLibraryUnits();
         kelskin::RegisterControlUnits();
+        RegisterUnit2();
         vcl::StartUp();
         vcl::Application->Initialize();
         vcl::Application->SetTitle(u"ZumList");

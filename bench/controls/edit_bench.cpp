@@ -1,7 +1,9 @@
 // The self-drawn edit's repaint: border, text drawn one character at a time with a
 // selection and the caret, against two references measured in the same run: one
 // blended draw of the edit's area, and one Textout of the whole text in one call (what
-// drawing the text cannot beat).
+// drawing the text cannot beat). The search program's edit, whose text is in the
+// Chinese code page and converted one character at a time while it is drawn, is
+// measured against the same Chinese text in a UTF-16 edit.
 //
 //   edit_bench                                     all of them, then the ratio table
 #include "controls/KelControlsStartup.h"
@@ -58,13 +60,16 @@ void BM_TextoutRef_Edit(benchmark::State& state)
     SetPixels(state, double(kEditW) * kEditH);
 }
 
-void BM_EditRepaint(benchmark::State& state)
+// A focused edit of the given edition holding the text with a selection, repainted.
+void RunEditRepaint(benchmark::State& state, vcl::TEdition edition, const rtl::String& text)
 {
     {
-        benchsupport::TToolkitSession session([] {
-            kelskin::RegisterLibraryUnits();
-            kelskin::RegisterControlUnits();
-        });
+        benchsupport::TToolkitSession session(
+            [] {
+                kelskin::RegisterLibraryUnits();
+                kelskin::RegisterControlUnits();
+            },
+            edition);
         auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
         form->SetBounds(10, 10, 400, 200);
         auto* edit = new kelskin::TKelSkinEdit(form);
@@ -73,7 +78,7 @@ void BM_EditRepaint(benchmark::State& state)
         form->Show();
         for (int i = 0; i < 20; ++i) win::ProcessPendingMessages();
         edit->SetFocus();
-        edit->SetText(kText);
+        edit->SetText(text);
         edit->SetSelStart(4);
         edit->SetSelLength(12);
         for (auto _ : state) {
@@ -84,13 +89,31 @@ void BM_EditRepaint(benchmark::State& state)
     SetPixels(state, double(kEditW) * kEditH);
 }
 
+void BM_EditRepaint(benchmark::State& state) { RunEditRepaint(state, vcl::TEdition::ZumList, kText); }
+
+const rtl::String kChinese = u"搜索手机壳钢化膜保暖尖货双十一";
+
+void BM_EditRepaint_ChineseUnicode(benchmark::State& state)
+{
+    RunEditRepaint(state, vcl::TEdition::ZumList, kChinese);
+}
+
+void BM_EditRepaint_ChineseCodePage(benchmark::State& state)
+{
+    RunEditRepaint(state, vcl::TEdition::KelSearchDemo, kChinese);
+}
+
 BENCHMARK(BM_BlendRef_Edit);
 BENCHMARK(BM_TextoutRef_Edit);
 BENCHMARK(BM_EditRepaint);
+BENCHMARK(BM_EditRepaint_ChineseUnicode);
+BENCHMARK(BM_EditRepaint_ChineseCodePage);
 
 const std::vector<benchsupport::TRatioRow> kRatioRows = {
     {"Edit 240x26 repaint, 30 chars, selection", "BM_EditRepaint", "Draw dmBlend 240x26", "BM_BlendRef_Edit"},
     {"Edit 240x26 repaint, 30 chars, selection", "BM_EditRepaint", "Textout of the 30 chars", "BM_TextoutRef_Edit"},
+    {"Edit repaint, 15 Chinese chars in the code page", "BM_EditRepaint_ChineseCodePage",
+     "the same in a UTF-16 edit", "BM_EditRepaint_ChineseUnicode"},
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 //   core_bench --benchmark_filter=NinePart  one group (the table keeps the pairs it has)
 #include "core/uKelComm.h"
 #include "core/uKelPictureDraw.h"
+#include "platform/gr32/BlendRow.h"
 
 #include "bench/support/RatioReport.h"
 
@@ -178,6 +179,14 @@ void AdjustHSL(benchmark::State& state, const TBitmap32& original)
 void BM_AdjustHSL_Skin(benchmark::State& s) { AdjustHSL(s, SkinPicture(1920, 1080)); }
 void BM_AdjustHSL_Noise(benchmark::State& s) { AdjustHSL(s, NoisePicture(1920, 1080)); }
 
+// The same in four lanes, as processors without AVX2 run it.
+void BM_AdjustHSL_NoiseSse2(benchmark::State& s)
+{
+    LimitSimdPath(spSse2);
+    AdjustHSL(s, NoisePicture(1920, 1080));
+    LimitSimdPath(spAvx2);
+}
+
 BENCHMARK(BM_BlendRef_NinePart)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NinePart_Blend)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NinePart_BlendLinear)->Unit(benchmark::kMicrosecond);
@@ -190,6 +199,7 @@ BENCHMARK(BM_ScaledCover_Form)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlendRef_Skin1920x1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdjustHSL_Skin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdjustHSL_Noise)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdjustHSL_NoiseSse2)->Unit(benchmark::kMillisecond);
 
 const std::vector<benchsupport::TRatioRow> kRatioRows = {
         {"DrawNinePart 20x26 -> 800x600, blended", "BM_NinePart_Blend", "Draw dmBlend, same pixels", "BM_BlendRef_NinePart"},
@@ -200,6 +210,7 @@ const std::vector<benchsupport::TRatioRow> kRatioRows = {
         {"DrawScaledCover 640x480 -> 810x610", "BM_ScaledCover_Form", "Draw dmBlend 810x610", "BM_BlendRef_Form"},
         {"AdjustBitmapHSL 1920x1080, skin picture", "BM_AdjustHSL_Skin", "Draw dmBlend, same picture", "BM_BlendRef_Skin1920x1080"},
         {"AdjustBitmapHSL 1920x1080, random colours", "BM_AdjustHSL_Noise", "Draw dmBlend, skin picture", "BM_BlendRef_Skin1920x1080", 0.1},
+        {"  the same, four lanes (no AVX2)", "BM_AdjustHSL_NoiseSse2", "Draw dmBlend, skin picture", "BM_BlendRef_Skin1920x1080"},
     };
 
 } // namespace

@@ -7,7 +7,9 @@
 // it for every item when it opens and twice for every change of the selection, and
 // each call hands the whole window picture over. The PNG round trip of the same
 // picture (encode, decode) is measured beside it: the cost the hand-over avoids by
-// giving the window the picture's own pixels.
+// giving the window the picture's own pixels. The search program's road through GDI+
+// (taken with the classic theme or without composition) is measured against the
+// direct road.
 //
 // Every benchmark reports megapixels per second of the window picture (counter
 // "MPix/s"); after the run a table gives each figure as a ratio to its reference.
@@ -19,6 +21,7 @@
 #include "form/KelSkinStartup.h"
 #include "form/uKelFormBorder.h"
 #include "form/uKelSkinMenu.h"
+#include "platform/gdiplus/GdiPlus.h"
 #include "platform/display/Headless.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -127,11 +130,24 @@ void BM_BlendRef_Menu(benchmark::State& state)
 }
 
 // The update of a selected item with a submenu (highlight stretched, arrow frame cut,
-// text) in a menu window, as the draw handler does it on WM_DRAWITEM.
-void BM_MenuItemUpdate(benchmark::State& state)
+// text) in a menu window, as the draw handler does it on WM_DRAWITEM. With `gdiplus`
+// the search program's edition runs it with the classic theme, so every update hands
+// the picture over through GDI+ (PNG, stream, GDI+ bitmap, bitmap handle).
+void MenuItemUpdate(benchmark::State& state, bool gdiplus)
 {
     {
         TLibrarySession session;
+        uintptr_t token = 0;
+        if (gdiplus) {
+            vcl::ShutDown();
+            vcl::SelectEdition(vcl::TEdition::KelSearchDemo);
+            kelskin::RegisterLibraryUnits();
+            vcl::StartUp();
+            win::SetRegistryValue(u"Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager", u"ThemeActive",
+                                  u"0");
+            const gdiplus::TGdiplusStartupInput input;
+            gdiplus::GdiplusStartup(&token, &input, nullptr);
+        }
         auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
         auto* menu = new vcl::TPopupMenu(form);
         menu->SetOwnerDraw(true);
@@ -153,12 +169,19 @@ void BM_MenuItemUpdate(benchmark::State& state)
         vcl::TCanvas canvas;
         canvas.SetHandle(dc);
         const rtl::TRect r{0, 28, kMenuW - 6, 53};
+        const unsigned handles = gdiplus::GdiplusCounters().HBitmaps;
         for (auto _ : state) item->OnAdvancedDrawItem(item, &canvas, r, vcl::odSelected);
+        if (gdiplus && gdiplus::GdiplusCounters().HBitmaps == handles) state.SkipWithError("GDI+ was not used");
         canvas.SetHandle(nullptr);
         win::ReleaseDC(wnd, dc);
+        gdiplus::GdiplusShutdown(token);
     }
     SetPixels(state, double(kMenuW) * kMenuH);
 }
+
+void BM_MenuItemUpdate(benchmark::State& state) { MenuItemUpdate(state, false); }
+
+void BM_MenuItemUpdateGdiplus(benchmark::State& state) { MenuItemUpdate(state, true); }
 
 // What the hand-over would cost with a PNG of the window picture between: encode and
 // decode once per item.
@@ -183,12 +206,14 @@ BENCHMARK(BM_TileRef_Frame);
 BENCHMARK(BM_BorderSideImages);
 BENCHMARK(BM_BlendRef_Menu);
 BENCHMARK(BM_MenuItemUpdate);
+BENCHMARK(BM_MenuItemUpdateGdiplus);
 BENCHMARK(BM_MenuPngRoundTrip);
 
 const std::vector<benchsupport::TRatioRow> kRatioRows = {
     {"Border side pictures, frame 816x616", "BM_BorderSideImages", "DrawTiled 816x616", "BM_TileRef_Frame"},
     {"Menu item update 160x137 (draw + hand-over)", "BM_MenuItemUpdate", "Draw dmBlend 160x137", "BM_BlendRef_Menu"},
     {"PNG round trip 160x137 (avoided)", "BM_MenuPngRoundTrip", "Draw dmBlend 160x137", "BM_BlendRef_Menu"},
+    {"Menu item update through GDI+ 160x137", "BM_MenuItemUpdateGdiplus", "the direct road", "BM_MenuItemUpdate"},
 };
 
 } // namespace

@@ -4,7 +4,8 @@
 // table gives each figure as a ratio to its reference (above 1 = faster than it), so
 // the comparison survives a noisy machine. References: pixman (premultiplied, its
 // input prepared once outside the timed loop) and memcpy of the same bytes. The
-// blended draw is measured on the widest vector path the processor has and on SSE2.
+// blended draw is measured on the widest vector path the processor has, and on the
+// narrower ones that processors without AVX2 take: SSSE3, then SSE2 alone.
 //
 //   gr32_bench                         all of them, then the ratio table
 //   gr32_bench --benchmark_filter=Blend   one group (the table keeps the pairs it has)
@@ -113,17 +114,19 @@ void PixmanOver(benchmark::State& state, const TBitmap32& src0)
     SetPixels(state, double(kW) * kH);
 }
 
-// The same on the SSE2 path, for processors without AVX2.
-void DrawBlendSse2(benchmark::State& state, const TBitmap32& src)
+// The same on a narrower path, for processors without AVX2.
+void DrawBlendOn(benchmark::State& state, TSimdPath path, const TBitmap32& src)
 {
-    LimitSimdPath(spSse2);
+    LimitSimdPath(path);
     DrawBlend(state, src);
     LimitSimdPath(spAvx2);
 }
 
 void BM_Blend_Gr32_Skin(benchmark::State& s) { DrawBlend(s, SkinPicture(kW, kH)); }
-void BM_Blend_Gr32Sse2_Skin(benchmark::State& s) { DrawBlendSse2(s, SkinPicture(kW, kH)); }
-void BM_Blend_Gr32Sse2_Partial(benchmark::State& s) { DrawBlendSse2(s, PartialPicture(kW, kH)); }
+void BM_Blend_Gr32Ssse3_Skin(benchmark::State& s) { DrawBlendOn(s, spSsse3, SkinPicture(kW, kH)); }
+void BM_Blend_Gr32Ssse3_Partial(benchmark::State& s) { DrawBlendOn(s, spSsse3, PartialPicture(kW, kH)); }
+void BM_Blend_Gr32Sse2_Skin(benchmark::State& s) { DrawBlendOn(s, spSse2, SkinPicture(kW, kH)); }
+void BM_Blend_Gr32Sse2_Partial(benchmark::State& s) { DrawBlendOn(s, spSse2, PartialPicture(kW, kH)); }
 void BM_Blend_Pixman_Skin(benchmark::State& s) { PixmanOver(s, SkinPicture(kW, kH)); }
 void BM_Blend_Gr32_Partial(benchmark::State& s) { DrawBlend(s, PartialPicture(kW, kH)); }
 void BM_Blend_Pixman_Partial(benchmark::State& s) { PixmanOver(s, PartialPicture(kW, kH)); }
@@ -220,6 +223,8 @@ BENCHMARK(BM_Opaque_Gr32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Blend_Gr32_Skin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Blend_Pixman_Skin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Blend_Gr32_Partial)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Blend_Gr32Ssse3_Skin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Blend_Gr32Ssse3_Partial)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Blend_Gr32Sse2_Skin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Blend_Gr32Sse2_Partial)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Blend_Pixman_Partial)->Unit(benchmark::kMillisecond);
@@ -239,8 +244,10 @@ const std::vector<benchsupport::TRatioRow> kRatioRows = {
         {"Draw dmBlend 1920x1080, skin picture", "BM_Blend_Gr32_Skin", "memcpy", "BM_Memcpy"},
         {"Draw dmBlend 1920x1080, all partial", "BM_Blend_Gr32_Partial", "pixman OVER", "BM_Blend_Pixman_Partial"},
         {"Draw dmBlend 1920x1080, all partial", "BM_Blend_Gr32_Partial", "memcpy", "BM_Memcpy"},
-        {"  the same, SSE2 path, skin picture", "BM_Blend_Gr32Sse2_Skin", "pixman OVER", "BM_Blend_Pixman_Skin", 1.2},
-        {"  the same, SSE2 path, all partial", "BM_Blend_Gr32Sse2_Partial", "pixman OVER", "BM_Blend_Pixman_Partial", 1.2},
+        {"  the same, SSSE3 path, skin picture", "BM_Blend_Gr32Ssse3_Skin", "pixman OVER", "BM_Blend_Pixman_Skin", 1.2},
+        {"  the same, SSSE3 path, all partial", "BM_Blend_Gr32Ssse3_Partial", "pixman OVER", "BM_Blend_Pixman_Partial", 1.2},
+        {"  the same, SSE2 alone, skin picture", "BM_Blend_Gr32Sse2_Skin", "pixman OVER", "BM_Blend_Pixman_Skin"},
+        {"  the same, SSE2 alone, all partial", "BM_Blend_Gr32Sse2_Partial", "pixman OVER", "BM_Blend_Pixman_Partial"},
         {"Draw dmOpaque 1920x1080", "BM_Opaque_Gr32", "memcpy", "BM_Memcpy"},
         {"Stretch 60x40 -> 1920x1080 nearest, blend", "BM_StretchNearest_Gr32", "pixman OVER nearest", "BM_StretchNearest_Pixman"},
         {"Stretch 60x40 -> 1920x1080 linear, blend", "BM_StretchLinear_Gr32", "pixman OVER bilinear", "BM_StretchLinear_Pixman"},

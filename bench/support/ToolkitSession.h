@@ -1,7 +1,7 @@
 // The toolkit started on a fresh headless desktop of 1280 x 800 for one benchmark,
 // shut down when the session object dies. A benchmark of the library passes the step
 // that registers its units (say kelskin::RegisterLibraryUnits); the session then runs
-// it as the friend list's edition, before the toolkit starts the units.
+// it as the friend list's edition (or the one given), before the toolkit starts the units.
 #pragma once
 
 #include "platform/display/Headless.h"
@@ -14,7 +14,8 @@
 namespace benchsupport {
 
 struct TToolkitSession {
-    explicit TToolkitSession(const std::function<void()>& registerUnits = {})
+    explicit TToolkitSession(const std::function<void()>& registerUnits = {},
+                             vcl::TEdition edition = vcl::TEdition::ZumList)
     {
         auto owned = std::make_unique<display::THeadlessDesktop>();
         const rtl::TRect screen{0, 0, 1280, 800};
@@ -22,7 +23,7 @@ struct TToolkitSession {
         display::SetCurrent(std::move(owned));
         win::ResetWindowSystem();
         if (registerUnits) {
-            vcl::SelectEdition(vcl::TEdition::ZumList);
+            vcl::SelectEdition(edition);
             registerUnits();
         }
         vcl::StartUp();

@@ -1,5 +1,4 @@
 #include "platform/display/Display.h"
-#include "platform/display/Headless.h"
 
 #include <chrono>
 
@@ -30,18 +29,13 @@ TWindowEventHandler& WindowEventHandler()
 TDisplay& Current()
 {
     auto& active = ActiveDisplay();
-    if (!active) active = std::make_unique<THeadlessDesktop>();
+    if (!active) active = CreateDefaultDisplay();
     return *active;
 }
 
 void SetCurrent(std::unique_ptr<TDisplay> display)
 {
     ActiveDisplay() = std::move(display);
-}
-
-THeadlessDesktop* CurrentHeadless()
-{
-    return dynamic_cast<THeadlessDesktop*>(&Current());
 }
 
 void SetLayerSource(TLayerSource source)

@@ -7,7 +7,9 @@
 //     clock, scripted input and a composed screen picture;
 //   - the X11 backend (platform/display/x11): the real monotonic clock, one
 //     undecorated X window per top-level window, input fed from the X server.
-// platform/display/x11/SelectDisplay.h chooses between them for a program.
+// platform/display/x11/SelectDisplay.h chooses between them for a program, and is the
+// only code that knows both. What shows is composed by one rule for every display
+// (Compose.h).
 //
 // The display never includes the window system. The window system describes what
 // shows as a list of layers (TLayer, bottom to top) through a layer source it
@@ -116,6 +118,10 @@ struct TLayer {
     // Nothing of it shows (Bounds are where it returns to); a real display keeps its
     // window as an icon, so the window manager can give it back (RestoreRequest).
     bool Minimized = false;
+    // The window is maximised. Under a window manager a real display asks it to
+    // maximise or restore the window, and it sizes the window; a maximise or restore it
+    // makes of its own comes back as a MaximizeRequest or UnmaximizeRequest.
+    bool Maximized = false;
     bool Active = false;               // the window system's active window
     // The sizes the window system lets the window take (its tracking limits; 0 x 0:
     // not known yet). A window without a sizing frame keeps its size.
@@ -132,14 +138,19 @@ enum class TCursorShape : uint8_t {
 
 // What a real display reports about its windows beside input: the window manager or
 // the user moved or sized a window (Bounds: its new screen rectangle), asked to close
-// it, gave it or took away the keyboard focus, or gave back a minimised window
-// (RestoreRequest) or made a window an icon (MinimizeRequest). Delivered from
-// PopInput, in order with the input events around them, to the handler the window
-// system registers.
-enum class TWindowEventKind : uint8_t { Moved, CloseRequest, GotFocus, LostFocus, RestoreRequest, MinimizeRequest };
+// it, gave it or took away the keyboard focus, gave back a minimised window
+// (RestoreRequest), made a window an icon (MinimizeRequest), maximised a window or
+// restored a maximised one (MaximizeRequest, UnmaximizeRequest), or the work area of
+// the monitors changed (WorkAreaChanged: a panel appeared or went; Id 0). Delivered
+// from PopInput, in order with the input events around them, to the handler the
+// window system registers.
+enum class TWindowEventKind : uint8_t {
+    Moved, CloseRequest, GotFocus, LostFocus, RestoreRequest, MinimizeRequest, MaximizeRequest, UnmaximizeRequest,
+    WorkAreaChanged,
+};
 struct TWindowEvent {
     TWindowEventKind Kind = TWindowEventKind::Moved;
-    uintptr_t Id = 0;   // the layer's Id
+    uintptr_t Id = 0;   // the layer's Id (0 for WorkAreaChanged)
     TRect Bounds;       // Moved only
 };
 using TWindowEventHandler = std::function<void(const TWindowEvent&)>;
@@ -190,6 +201,16 @@ public:
     virtual void ClipboardTextChanged(const std::u16string* Text) { (void)Text; }
     virtual std::optional<std::u16string> ForeignClipboardText() { return std::nullopt; }
 
+    // Whether something blends the windows with what lies below them (their alpha
+    // shows): the headless desktop composes every window itself; a real display
+    // answers whether a compositing manager runs now.
+    virtual bool ComposesWindows() const { return true; }
+
+    // The colour a picture of the whole screen shows where no window of ours is (the
+    // headless desktop's own colour; black on a display whose other windows are not
+    // ours to read).
+    virtual gr32::TColor32 DesktopColor() const { return 0xFF000000; }
+
     // Where the input method of the top-level window Id should show what is being
     // composed: the caret's bottom-left, in screen coordinates (the window system calls
     // it when the focus window's composition window is set). Ignored by the headless
@@ -197,8 +218,12 @@ public:
     virtual void SetCompositionSpot(uintptr_t Id, TPoint Spot) { (void)Id; (void)Spot; }
 };
 
-// The active display. The first call without one installed creates a headless desktop.
+// The active display. The first call without one installed creates the default one
+// (CreateDefaultDisplay).
 TDisplay& Current();
+// The display a program or test has before it chooses one: the headless desktop
+// (defined with it, Headless.cpp).
+std::unique_ptr<TDisplay> CreateDefaultDisplay();
 // Installs a display (nullptr: the next Current() creates a fresh headless desktop).
 void SetCurrent(std::unique_ptr<TDisplay> display);
 

@@ -2,7 +2,7 @@
 
 #include "platform/base/SysUtils.h"
 #include "platform/codecs/Codecs.h"
-#include "platform/gr32/Blend.h"
+#include "platform/display/Compose.h"
 
 #include <algorithm>
 
@@ -84,53 +84,14 @@ void THeadlessDesktop::SavePng(const std::string& fileName) const
     codecs::WriteFileBytes(fileName, codecs::EncodePng(Capture(), 6, false));
 }
 
-namespace {
-
-void ComposeRect(gr32::TBitmap32& dst, const TRect& area, const TLayer& layer, const TRect& screenRect)
+THeadlessDesktop* CurrentHeadless()
 {
-    TRect r;
-    if (!rtl::IntersectRect(r, screenRect, area)) return;
-    const gr32::TColor32 key = layer.ColorKey & 0x00FFFFFF;
-    for (int y = r.Top; y < r.Bottom; ++y) {
-        const gr32::TColor32* src = layer.Surface->PixelPtr(r.Left - layer.Bounds.Left, y - layer.Bounds.Top);
-        gr32::TColor32* d = dst.PixelPtr(r.Left - area.Left, y - area.Top);
-        for (int x = r.Left; x < r.Right; ++x, ++src, ++d) {
-            const gr32::TColor32 s = *src;
-            if (layer.UseColorKey && (s & 0x00FFFFFF) == key) continue;
-            switch (layer.Blend) {
-            case TLayerBlend::Opaque: *d = s | 0xFF000000; break;
-            case TLayerBlend::ConstantAlpha:
-                *d = gr32::BlendWeighted(s | 0xFF000000, *d, layer.Alpha) | 0xFF000000;
-                break;
-            case TLayerBlend::PerPixel: *d = gr32::BlendPixel(s, *d, layer.Alpha) | 0xFF000000; break;
-            }
-        }
-    }
+    return dynamic_cast<THeadlessDesktop*>(&Current());
 }
 
-} // namespace
-
-gr32::TBitmap32 ComposeLayers(const TRect& area, gr32::TColor32 background)
+std::unique_ptr<TDisplay> CreateDefaultDisplay()
 {
-    gr32::TBitmap32 screen(area.Width(), area.Height());
-    std::fill(screen.Bits(), screen.Bits() + static_cast<size_t>(screen.Width()) * screen.Height(),
-              background | 0xFF000000);
-    EnumLayers([&](const TLayer& layer) {
-        if (!layer.Surface || layer.Minimized) return;
-        // Only the pixels the surface really has can show.
-        TRect bounds = layer.Bounds;
-        bounds.Right = std::min(bounds.Right, bounds.Left + layer.Surface->Width());
-        bounds.Bottom = std::min(bounds.Bottom, bounds.Top + layer.Surface->Height());
-        if (!layer.Region) {
-            ComposeRect(screen, area, layer, bounds);
-            return;
-        }
-        for (TRect part : *layer.Region) {
-            rtl::OffsetRect(part, layer.Bounds.Left, layer.Bounds.Top);
-            if (rtl::IntersectRect(part, part, bounds)) ComposeRect(screen, area, layer, part);
-        }
-    });
-    return screen;
+    return std::make_unique<THeadlessDesktop>();
 }
 
 } // namespace display

@@ -10,8 +10,9 @@
 // - Monitors: one 1280 x 800 monitor at (0, 0) whose work area leaves a 40-pixel task
 //   bar at the bottom, unless a test sets others.
 // - Screen: Capture() composes every visible top-level window bottom to top over
-//   the desktop colour (regions, colour key, constant and per-pixel alpha) into an
-//   opaque picture of the virtual screen. SavePng writes it.
+//   the desktop colour (Compose.h: regions, colour key, constant and per-pixel alpha)
+//   into an opaque picture of the virtual screen. SavePng writes it.
+// - It is the display every program and test starts on (CreateDefaultDisplay).
 #pragma once
 
 #include "platform/display/Display.h"
@@ -53,7 +54,7 @@ public:
     void SetMonitors(const std::vector<TMonitor>& monitors);
     static TMonitor DefaultMonitor();
 
-    gr32::TColor32 DesktopColor() const { return FDesktopColor; }
+    gr32::TColor32 DesktopColor() const override { return FDesktopColor; }
     void SetDesktopColor(gr32::TColor32 c) { FDesktopColor = c | 0xFF000000; }
 
     // The virtual screen composed now (its top-left is VirtualScreen's top-left).
@@ -70,10 +71,6 @@ private:
     TPoint FCursor;
     gr32::TColor32 FDesktopColor = DefaultDesktopColor;
 };
-
-// Composes the current layers over `background` into a picture of `area`
-// (screen coordinates). The result is opaque.
-gr32::TBitmap32 ComposeLayers(const TRect& area, gr32::TColor32 background);
 
 // The headless desktop when it is the active display, else nullptr.
 THeadlessDesktop* CurrentHeadless();

@@ -148,6 +148,86 @@ void BlendLineSse2(const TColor32* src, TColor32* dst, int count, uint32_t maste
     for (; i < count; ++i) dst[i] = BlendPixel(src[i], dst[i], masterAlpha);
 }
 
+// The same for processors with SSSE3 but not AVX2, with one multiply-add per pair of
+// channels instead of two multiplies: pmaddubsw takes the weights (255 - a, a) as
+// unsigned bytes and the channels (d, s) less 128 as signed ones, so it yields
+//     d (255 - a) + s a - 128 x 255,
+// which lies in [-32640, 32385] and never saturates; adding 32768 (a flip of the top
+// bit) gives d (255 - a) + s a + 128, what Div255x8's multiply-high divides. Compiled
+// for that target alone and chosen at run time.
+#define GR32_SSSE3_FN __attribute__((target("ssse3")))
+
+// BlendPixel of four pixels; master alpha applied unless full.
+template <bool Full>
+GR32_SSSE3_FN inline __m128i Blend4Ssse3(__m128i s, __m128i d, __m128i master)
+{
+    // Each pixel's alpha, from the source or scaled by the master alpha, repeated
+    // across the eight bytes of its four channel pairs; then 255 - a in the even bytes.
+    __m128i alpha = s;
+    int from = 3;
+    if (!Full) {
+        alpha = Div255x8(_mm_mullo_epi16(_mm_srli_epi32(s, 24), master));
+        from = 0;
+    }
+    const char p0 = char(from), p1 = char(from + 4), p2 = char(from + 8), p3 = char(from + 12);
+    const __m128i invertEven = _mm_set1_epi16(0x00FF);
+    const __m128i wlo = _mm_xor_si128(_mm_shuffle_epi8(alpha, _mm_setr_epi8(p0, p0, p0, p0, p0, p0, p0, p0, p1, p1, p1, p1, p1, p1, p1, p1)), invertEven);
+    const __m128i whi = _mm_xor_si128(_mm_shuffle_epi8(alpha, _mm_setr_epi8(p2, p2, p2, p2, p2, p2, p2, p2, p3, p3, p3, p3, p3, p3, p3, p3)), invertEven);
+    const __m128i bias = _mm_set1_epi8(-128);
+    const __m128i dx = _mm_xor_si128(d, bias), sx = _mm_xor_si128(s, bias);
+    const __m128i lo = _mm_maddubs_epi16(wlo, _mm_unpacklo_epi8(dx, sx));
+    const __m128i hi = _mm_maddubs_epi16(whi, _mm_unpackhi_epi8(dx, sx));
+    const __m128i top = _mm_set1_epi16(int16_t(0x8000)), k257 = _mm_set1_epi16(257);
+    return _mm_packus_epi16(_mm_mulhi_epu16(_mm_xor_si128(lo, top), k257), _mm_mulhi_epu16(_mm_xor_si128(hi, top), k257));
+}
+
+template <bool Full>
+GR32_SSSE3_FN void BlendLineSsse3(const TColor32* src, TColor32* dst, int count, uint32_t masterAlpha)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i master = _mm_set1_epi32(int(masterAlpha));
+    const auto load = [](const TColor32* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const auto store = [](TColor32* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+    int i = 0;
+    // Sixteen pixels a step: clear and opaque runs, the bulk of skin pictures, then
+    // cost one test for four registers. After a step that had to blend, the next
+    // three blend without testing: translucent areas come in runs too, and the
+    // formula leaves a clear pixel's destination and takes an opaque source exactly.
+    int untested = 0;
+    for (; i + 16 <= count; i += 16) {
+        // Both rows asked for 2 KB ahead: on a busy machine the prefetchers alone
+        // leave this loop waiting for memory. (Past the end a prefetch does nothing;
+        // the address is formed as an integer, so no pointer leaves its array.)
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(src + i) + 2048), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(dst + i) + 2048), _MM_HINT_T0);
+        const __m128i s0 = load(src + i), s1 = load(src + i + 4), s2 = load(src + i + 8), s3 = load(src + i + 12);
+        if (untested > 0) {
+            --untested;
+        } else {
+            const __m128i any = _mm_and_si128(_mm_or_si128(_mm_or_si128(s0, s1), _mm_or_si128(s2, s3)), alphaMask);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, zero)) == 0xFFFF) continue;
+            if (Full) {
+                const __m128i all = _mm_and_si128(_mm_and_si128(_mm_and_si128(s0, s1), _mm_and_si128(s2, s3)), alphaMask);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(all, alphaMask)) == 0xFFFF) {
+                    store(dst + i, s0);
+                    store(dst + i + 4, s1);
+                    store(dst + i + 8, s2);
+                    store(dst + i + 12, s3);
+                    continue;
+                }
+            }
+            untested = 3;
+        }
+        store(dst + i, Blend4Ssse3<Full>(s0, load(dst + i), master));
+        store(dst + i + 4, Blend4Ssse3<Full>(s1, load(dst + i + 4), master));
+        store(dst + i + 8, Blend4Ssse3<Full>(s2, load(dst + i + 8), master));
+        store(dst + i + 12, Blend4Ssse3<Full>(s3, load(dst + i + 12), master));
+    }
+    for (; i + 4 <= count; i += 4) store(dst + i, Blend4Ssse3<Full>(load(src + i), load(dst + i), master));
+    for (; i < count; ++i) dst[i] = BlendPixel(src[i], dst[i], masterAlpha);
+}
+
 void BlendFillLineSse2(TColor32 color, TColor32* dst, int count)
 {
     const uint32_t a = color >> 24;
@@ -475,8 +555,8 @@ TSimdPath& PathLimit()
 TSimdPath Available()
 {
 #if GR32_SSE2
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 ? spAvx2 : spSse2;
+    static const bool avx2 = __builtin_cpu_supports("avx2"), ssse3 = __builtin_cpu_supports("ssse3");
+    return avx2 ? spAvx2 : ssse3 ? spSsse3 : spSse2;
 #else
     return spScalar;
 #endif
@@ -495,6 +575,7 @@ void BlendLine(const TColor32* src, TColor32* dst, int count, uint32_t masterAlp
     const TSimdPath path = SimdPath();
     const bool full = masterAlpha == 255;
     if (path == spAvx2) return full ? BlendLineAvx2<true>(src, dst, count, 255) : BlendLineAvx2<false>(src, dst, count, masterAlpha);
+    if (path == spSsse3) return full ? BlendLineSsse3<true>(src, dst, count, 255) : BlendLineSsse3<false>(src, dst, count, masterAlpha);
     if (path == spSse2) return full ? BlendLineSse2<true>(src, dst, count, 255) : BlendLineSse2<false>(src, dst, count, masterAlpha);
 #endif
     BlendLineScalar(src, dst, count, masterAlpha);
@@ -519,7 +600,7 @@ void LerpRows(const TColor32* row0, const TColor32* row1, uint32_t weight, TColo
 #if GR32_SSE2
     const TSimdPath path = SimdPath();
     if (path == spAvx2) return LerpRowsAvx2(row0, row1, weight, dst, count);
-    if (path == spSse2) return LerpRowsSse2(row0, row1, weight, dst, count);
+    if (path >= spSse2) return LerpRowsSse2(row0, row1, weight, dst, count);
 #endif
     LerpRowsScalar(row0, row1, weight, dst, count);
 }
@@ -534,7 +615,7 @@ void LerpRowsBlend(const TColor32* row0, const TColor32* row1, uint32_t weight, 
     if (SimdPath() == spAvx2)
         return masterAlpha == 255 ? LerpRowsBlendAvx2<true>(row0, row1, weight, dst, count, 255)
                                   : LerpRowsBlendAvx2<false>(row0, row1, weight, dst, count, masterAlpha);
-    if (SimdPath() == spSse2) {
+    if (SimdPath() >= spSse2) {
         // Blocks small enough to stay in the first-level cache between the two passes.
         TColor32 block[256];
         for (int i = 0; i < count; i += 256) {
@@ -591,7 +672,7 @@ void MeanBytes(const uint8_t* const* src, int n, uint8_t* dst, int count)
 #if GR32_SSE2
     const TSimdPath path = SimdPath();
     if (path == spAvx2) return MeanBytesAvx2(src, n, dst, count);
-    if (path == spSse2) return MeanBytesSse2(src, n, dst, count);
+    if (path >= spSse2) return MeanBytesSse2(src, n, dst, count);
 #endif
     MeanBytesScalar(src, n, dst, count);
 }

@@ -2,8 +2,8 @@
 //
 // Drawing, fills and the resamplers spend their time here. Each kernel has a plain
 // scalar form that calls Blend.h directly, and the fast form (SSE2 16-bit lanes on
-// x86-64, AVX2 for BlendLine and LerpRows where the processor has it, chosen at run time; the
-// scalar form elsewhere) gives bit-identical results:
+// x86-64; AVX2 where the processor has it, else SSSE3 for BlendLine; chosen at run
+// time; the scalar form elsewhere) gives bit-identical results:
 // 16-bit lanes hold every intermediate of  (d * (255 - a) + s * a + 127) / 255  without
 // overflow, and Div255 is computed with the same shifts. Tests compare both on random data.
 #pragma once
@@ -17,7 +17,7 @@ namespace gr32 {
 
 // The vector paths, narrowest first. Kernels use the widest the processor has, up to
 // a limit that tests and benchmarks lower to compare the paths.
-enum TSimdPath { spScalar, spSse2, spAvx2 };
+enum TSimdPath { spScalar, spSse2, spSsse3, spAvx2 };
 TSimdPath SimdPath();
 void LimitSimdPath(TSimdPath limit);
 

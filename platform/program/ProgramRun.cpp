@@ -1,6 +1,7 @@
 #include "platform/program/ProgramRun.h"
 
 #include "platform/display/x11/SelectDisplay.h"
+#include "platform/gdiplus/GdiPlus.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinSystem.h"
@@ -81,6 +82,15 @@ int RunProgram(const char* Name, int argc, char** argv, const std::function<vcl:
         }
         const std::string file =
             options.Screenshot.empty() ? std::string() : std::filesystem::absolute(options.Screenshot).string();
+
+        // GDI+ runs for the whole program, around everything Start and the run do.
+        uintptr_t gdiplusToken = 0;
+        const gdiplus::TGdiplusStartupInput gdiplusInput;
+        gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
+        struct TGdiplusStop {
+            uintptr_t Token;
+            ~TGdiplusStop() { gdiplus::GdiplusShutdown(Token); }
+        } gdiplusStop{gdiplusToken};
 
         vcl::TComponent* owner = Start();
 

@@ -32,6 +32,8 @@ struct TProgramOptions {
 // False for an option it does not know, a missing value or a negative MS.
 bool ParseProgramOptions(int argc, char** argv, TProgramOptions& Options);
 
+// GDI+ is started before Start and shut down after the toolkit's ShutDown (also when
+// an exception ends the program).
 // Everything between the display's choice and the toolkit's ShutDown is Start's:
 // select the edition, register the units, vcl::StartUp, create the forms; it returns
 // the component the screenshot and quit timers belong to (the main form). The

@@ -56,7 +56,8 @@ void TRVTableItemInfo::Format(const TRVStyle* Style)
         for (int c = 0; c < FCols; ++c) {
             TRVDocument& d = Cells(r, c).Document();
             d.Format(Style, FColW[static_cast<size_t>(c)]);
-            FRowH[static_cast<size_t>(r)] = std::max(FRowH[static_cast<size_t>(r)], d.DocumentHeight());
+            FRowH[static_cast<size_t>(r)] =
+                std::max({FRowH[static_cast<size_t>(r)], d.DocumentHeight(), Cells(r, c).BestHeight});
         }
         y += FRowH[static_cast<size_t>(r)] + (r + 1 < FRows ? CellVSpacing : 0);
     }

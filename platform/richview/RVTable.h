@@ -7,8 +7,9 @@
 //   is larger than the columns, borders and spacing together, the difference is
 //   shared evenly among the columns, the remainder going to the last.
 // - A row is as high as its highest cell content (cells are laid out at their
-//   column's width), at least 1 pixel; rvtoIgnoreContentHeight makes no difference
-//   to that, since every row has to show its content.
+//   column's width) or the largest BestHeight of its cells, at least 1 pixel;
+//   rvtoIgnoreContentHeight makes no difference to that, since every row has to
+//   show its content. BestHeight is layout only: RVF and HTML do not carry it.
 // - Geometry, left to right: BorderWidth, BorderHSpacing, then the columns with
 //   CellHSpacing between them, BorderHSpacing, BorderWidth; vertically the same
 //   with the V values.
@@ -29,6 +30,7 @@ enum TRVBackgroundStyle { rvbsColor, rvbsStretched, rvbsCentered };
 class TRVTableCellData {
 public:
     int BestWidth = 0;
+    int BestHeight = 0;
     TRVDocument& Document() { return FDoc; }
     const TRVDocument& Document() const { return FDoc; }
     // Empties the cell's content.

@@ -1250,6 +1250,9 @@ void StartUp()
     if (SS().Started) return;
     // Each program is its own entry on the desktop.
     display::SetProgramClass(rtl::StringToUtf8(EditionName(SS().Edition)));
+    // The search-list program keeps its text in the Chinese code page; the others are
+    // Unicode throughout and meet the Western one only where they ask for it.
+    win::SetACP(SS().Edition == TEdition::KelSearchDemo ? 936 : 1252);
     Screen = new TScreen(nullptr);
     Application = new TApplication(nullptr);
     SetWindowProcExceptionHandler([](TObject* Sender) {

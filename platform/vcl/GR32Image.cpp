@@ -86,15 +86,22 @@ void TCustomPaintBox32::PaintBufferTo(HDC DC)
 
 void TCustomPaintBox32::WMPaint(TMessage& Message)
 {
+    // The buffer, then the non-windowed children (a label, an image on a panel) over it,
+    // as on any windowed control.
+    auto paint = [this](HDC dc) {
+        if (!Parent()) return;
+        PaintBufferTo(dc);
+        PaintControls(dc, nullptr);
+    };
     if (Message.WParam) {
-        if (Parent()) PaintBufferTo(reinterpret_cast<HDC>(Message.WParam));
+        paint(reinterpret_cast<HDC>(Message.WParam));
         return;
     }
     if (!HandleAllocated()) return;
     PAINTSTRUCT ps;
     const HDC dc = BeginPaint(Handle(), &ps);
     try {
-        if (Parent()) PaintBufferTo(dc);
+        paint(dc);
     } catch (...) {
         EndPaint(Handle(), &ps);
         throw;

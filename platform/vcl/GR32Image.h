@@ -16,6 +16,8 @@
 // - An exception out of PaintBuffer never leaves WM_PAINT: it goes to the toolkit's
 //   exception handler, the buffer stays invalid, and what the buffer holds is shown.
 // - WM_ERASEBKGND answers 1: the buffer covers the whole client area.
+// - Graphic controls on it (labels) are painted over the copied buffer, both ways,
+//   as every windowed control of the toolkit paints its graphic children.
 #pragma once
 
 #include "platform/gr32/GR32.h"

@@ -6,6 +6,7 @@
 #include "platform/vcl/GifImg.h"
 #include "platform/vcl/Jpeg.h"
 #include "platform/vcl/PngImage.h"
+#include "platform/vcl/Resources.h"
 
 #include <algorithm>
 #include <cstring>
@@ -541,6 +542,12 @@ void TPicture::LoadFromStream(TStream* Stream)
     std::unique_ptr<TGraphic> graphic = cls->Create();
     graphic->LoadFromStream(Stream);
     TakeGraphic(std::move(graphic));
+}
+
+void TPicture::LoadFromResourceName(const String& ResName, const String& ResType)
+{
+    TResourceStream stream(ResName, ResType);
+    LoadFromStream(&stream);
 }
 
 void TPicture::SaveToFile(const String& FileName)

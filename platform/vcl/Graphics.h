@@ -254,6 +254,9 @@ public:
     void LoadFromFile(const String& FileName);
     // The class by content only, from the stream's current position.
     void LoadFromStream(TStream* Stream);
+    // From the program's resource table (a picture a form stores), by content;
+    // EResNotFound when there is no such resource. The old graphic stays on failure.
+    void LoadFromResourceName(const String& ResName, const String& ResType);
     // Raises EInvalidGraphic when there is no graphic.
     void SaveToFile(const String& FileName);
     void SaveToStream(TStream* Stream);

@@ -286,4 +286,58 @@ TFileStream::~TFileStream()
     if (FHandle >= 0) ::close(FHandle);
 }
 
+// ---- TStreamAdapter ----------------------------------------------------------------
+
+TStreamAdapter::TStreamAdapter(TStream* Stream, TStreamOwnership Ownership) : FStream(Stream), FOwnership(Ownership)
+{
+}
+
+TStreamAdapter::~TStreamAdapter()
+{
+    if (FOwnership == soOwned) delete FStream;
+}
+
+win::HRESULT TStreamAdapter::Read(void* pv, win::ULONG cb, win::ULONG* pcbRead)
+{
+    if (pcbRead) *pcbRead = 0;
+    if (!pv || !FStream) return win::STG_E_INVALIDPOINTER;
+    try {
+        const int64_t n = FStream->Read(pv, cb);
+        if (pcbRead) *pcbRead = static_cast<win::ULONG>(n);
+        return n < int64_t(cb) ? win::S_FALSE : win::S_OK;
+    } catch (const std::exception&) {
+        return win::STG_E_READFAULT;
+    }
+}
+
+win::HRESULT TStreamAdapter::Write(const void* pv, win::ULONG cb, win::ULONG* pcbWritten)
+{
+    if (pcbWritten) *pcbWritten = 0;
+    if (!pv || !FStream) return win::STG_E_INVALIDPOINTER;
+    try {
+        const int64_t n = FStream->Write(pv, cb);
+        if (pcbWritten) *pcbWritten = static_cast<win::ULONG>(n);
+        return n < int64_t(cb) ? win::STG_E_WRITEFAULT : win::S_OK;
+    } catch (const std::exception&) {
+        return win::STG_E_WRITEFAULT;
+    }
+}
+
+win::HRESULT TStreamAdapter::Seek(int64_t dlibMove, win::DWORD dwOrigin, uint64_t* plibNewPosition)
+{
+    if (!FStream) return win::STG_E_INVALIDPOINTER;
+    if (dwOrigin > win::STREAM_SEEK_END) return win::STG_E_INVALIDFUNCTION;
+    try {
+        const int64_t here = FStream->Position();
+        const int64_t base = dwOrigin == win::STREAM_SEEK_SET ? 0 : dwOrigin == win::STREAM_SEEK_CUR ? here : FStream->Size();
+        if (dlibMove < -base || dlibMove > std::numeric_limits<int64_t>::max() - base)
+            return win::STG_E_INVALIDFUNCTION;
+        const int64_t pos = FStream->Seek(base + dlibMove, soBeginning);
+        if (plibNewPosition) *plibNewPosition = static_cast<uint64_t>(pos);
+        return win::S_OK;
+    } catch (const std::exception&) {
+        return win::STG_E_INVALIDFUNCTION;
+    }
+}
+
 } // namespace vcl

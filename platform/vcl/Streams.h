@@ -17,6 +17,7 @@
 
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/System.h"
+#include "platform/win/ObjIdl.h"
 
 #include <cstdint>
 #include <string>
@@ -147,6 +148,32 @@ public:
 
 private:
     String FFileName;
+};
+
+// Whether a stream adapter frees the stream it wraps.
+enum TStreamOwnership { soReference, soOwned };
+
+// A toolkit stream seen as a system IStream (for readers such as the GDI+ bitmap).
+// Reads, writes and seeks go straight to the stream, at its position; an error of the
+// stream comes back as an error code, never as an exception. A seek before the start
+// fails and leaves the position alone.
+class TStreamAdapter : public win::IStream {
+public:
+    TStreamAdapter(TStream* Stream, TStreamOwnership Ownership = soReference);
+    ~TStreamAdapter() override;
+    TStreamAdapter(const TStreamAdapter&) = delete;
+    TStreamAdapter& operator=(const TStreamAdapter&) = delete;
+
+    TStream* Stream() const { return FStream; }
+    TStreamOwnership StreamOwnership() const { return FOwnership; }
+
+    win::HRESULT Read(void* pv, win::ULONG cb, win::ULONG* pcbRead) override;
+    win::HRESULT Write(const void* pv, win::ULONG cb, win::ULONG* pcbWritten) override;
+    win::HRESULT Seek(int64_t dlibMove, win::DWORD dwOrigin, uint64_t* plibNewPosition) override;
+
+private:
+    TStream* FStream;
+    TStreamOwnership FOwnership;
 };
 
 } // namespace vcl

@@ -28,6 +28,7 @@
 #include "platform/win/Internal.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinImm.h"
+#include "platform/win/WinNls.h"
 
 #include <algorithm>
 
@@ -558,15 +559,35 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             if (bytes > 0) {
                 String units(static_cast<size_t>(bytes) / 2, u'\0');
                 ImmGetCompositionStringW(imc, GCS_RESULTSTR, units.data(), static_cast<DWORD>(bytes));
-                for (char16_t u : units) {
-                    if (!Find(hwnd)) break;
-                    SendSys(hwnd, WM_IME_CHAR, u, 1);
+                if (const TWnd* w = Find(hwnd); w && w->AnsiChars) {
+                    // In the code page: one message per character, its bytes in
+                    // wParam with the lead byte high.
+                    const std::string bytes = StringToAnsi(units);
+                    for (size_t i = 0; i < bytes.size() && Find(hwnd);) {
+                        const auto b = static_cast<unsigned char>(bytes[i]);
+                        WPARAM ch = b;
+                        if (IsDBCSLeadByte(b) && i + 1 < bytes.size()) ch = (ch << 8) | static_cast<unsigned char>(bytes[++i]);
+                        ++i;
+                        SendSys(hwnd, WM_IME_CHAR, ch, 1);
+                    }
+                } else {
+                    for (char16_t u : units) {
+                        if (!Find(hwnd)) break;
+                        SendSys(hwnd, WM_IME_CHAR, u, 1);
+                    }
                 }
             }
             ImmReleaseContext(hwnd, imc);
         }
         return 0;
-    case WM_IME_CHAR: SendSys(hwnd, WM_CHAR, wParam, lParam); return 0;
+    case WM_IME_CHAR:
+        if (const TWnd* w = Find(hwnd); w && w->AnsiChars && wParam > 0xFF) {
+            SendSys(hwnd, WM_CHAR, (wParam >> 8) & 0xFF, lParam);
+            if (Find(hwnd)) SendSys(hwnd, WM_CHAR, wParam & 0xFF, lParam);
+            return 0;
+        }
+        SendSys(hwnd, WM_CHAR, wParam, lParam);
+        return 0;
     default: return 0;
     }
 }

@@ -16,6 +16,7 @@
 //   WM_MOUSEHOVER).
 // - Scan codes are not modelled (bits 16..23 of the key data are 0).
 #include "platform/win/Internal.h"
+#include "platform/win/WinNls.h"
 #include "platform/win/WinImm.h"
 #include "platform/win/WinSystem.h"
 
@@ -550,9 +551,27 @@ BOOL TranslateMessage(const MSG* msg)
     const LPARAM data = static_cast<LPARAM>(static_cast<uint64_t>(msg->lParam) & 0xFFFFFFFFu);
     MSG m = *msg;
     m.message = sys ? WM_SYSCHAR : WM_CHAR;
-    m.wParam = c;
     m.lParam = data;
-    S().Posted.push_back(m);
+    const TWnd* w = Find(msg->hwnd);
+    if (!w || !w->AnsiChars) {
+        m.wParam = c;
+        S().Posted.push_back(m);
+        return TRUE;
+    }
+    // A window that reads its characters in the code page gets them byte by byte; a
+    // surrogate pair is one character there, so its first half waits for the second
+    // (a half without its partner becomes the default character).
+    auto& pending = S().PendingHighSurrogate;
+    rtl::String ch;
+    if (pending) ch.push_back(pending);
+    pending = 0;
+    const bool high = c >= 0xD800 && c <= 0xDBFF;
+    if (high) pending = c;
+    else ch.push_back(c);
+    for (char b : StringToAnsi(ch)) {
+        m.wParam = static_cast<unsigned char>(b);
+        S().Posted.push_back(m);
+    }
     return TRUE;
 }
 

@@ -106,6 +106,8 @@ struct TWnd {
     bool IsDesktop = false;
     // The caption and frame are drawn active (WM_NCACTIVATE's default keeps it).
     bool DrawnActive = false;
+    // Character messages come in the ANSI code page, one byte each (SetWindowAnsiChars).
+    bool AnsiChars = false;
     // Scroll information of SB_HORZ and SB_VERT.
     TScrollData Scroll[2];
 
@@ -342,7 +344,12 @@ struct TState {
     std::map<UINT, BOOL> Spi;
     DWORD VersionMajor = 6, VersionMinor = 1, VersionBuild = 7601;
     LCID DefaultLCID = 1033;
-    bool CompositionEnabled = true;
+    UINT AnsiCodePage = 1252;
+    // A high surrogate typed for a window that takes its characters in the code page,
+    // waiting for its low half (the pair is one character there).
+    char16_t PendingHighSurrogate = 0;
+    // Set by a test; else the display's answer.
+    std::optional<bool> CompositionEnabled;
     std::map<String, TRegistryKey> Registry;
     bool RegistryLoaded = false;
     std::unordered_map<HKEY, String> OpenKeys;

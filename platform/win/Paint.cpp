@@ -1,6 +1,6 @@
 // Update regions, WM_PAINT and friends, window DCs and their visible regions,
 // window regions.
-#include "platform/display/Headless.h"
+#include "platform/display/Compose.h"
 #include "platform/win/Internal.h"
 #include "platform/win/WinGdi.h"
 
@@ -360,9 +360,7 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags)
         HDC dc = NewDC(TDCKind::Screen);
         TDC* d = FindDC(dc);
         const TRect vs = display::VirtualScreen(display::Current().Monitors());
-        const auto* headless = display::CurrentHeadless();
-        d->Snapshot = std::make_unique<gr32::TBitmap32>(
-            display::ComposeLayers(vs, headless ? headless->DesktopColor() : 0xFF000000));
+        d->Snapshot = std::make_unique<gr32::TBitmap32>(display::ComposeLayers(vs, display::Current().DesktopColor()));
         d->SnapshotOrigin = vs.TopLeft();
         return dc;
     }

@@ -135,6 +135,7 @@ void LayerSource(const display::TLayerVisitor& visit)
         l.Id = reinterpret_cast<uintptr_t>(w->Handle);
         l.Bounds = (w->Style & WS_MINIMIZE) ? w->NormalRect : w->Rect;
         l.Minimized = minimized;
+        l.Maximized = (w->Style & WS_MAXIMIZE) != 0;
         l.Active = st.Active == w->Handle;
         l.Region = w->WndRgn ? &w->WndRgn->Rects() : nullptr;
         l.Surface = w->Surface.get();
@@ -164,8 +165,34 @@ void LayerSource(const display::TLayerVisitor& visit)
     }
 }
 
+namespace {
+
+// The work area changed: maximised windows cover the new one (their normal placement
+// stays), then every top-level window hears of it as from SystemParametersInfo
+// (WM_SETTINGCHANGE with SPI_SETWORKAREA).
+void FollowWorkArea()
+{
+    const std::vector<HWND> windows = FindOrDesktop(S().Desktop)->Children;
+    for (HWND h : windows) {
+        TWnd* w = Find(h);
+        if (!w || w->Destroying || (w->Style & (WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE)) != (WS_VISIBLE | WS_MAXIMIZE))
+            continue;
+        const TRect r = MaximizedRect(h);
+        if (Find(h) && r != w->Rect)
+            SetWindowPos(h, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (HWND h : windows)
+        if (Find(h)) SendMessage(h, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+}
+
+} // namespace
+
 void HandleWindowEvent(const display::TWindowEvent& e)
 {
+    if (e.Kind == display::TWindowEventKind::WorkAreaChanged) {
+        FollowWorkArea();
+        return;
+    }
     const HWND h = reinterpret_cast<HWND>(e.Id);
     TWnd* w = Find(h);
     if (!IsTopLevel(w) || w->Destroying) return;
@@ -199,6 +226,17 @@ void HandleWindowEvent(const display::TWindowEvent& e)
         else if (!(w->Style & WS_VISIBLE) && w->HiddenWithOwner && IsIconic(w->Owner))
             PostMessage(w->Owner, WM_SYSCOMMAND, SC_RESTORE, 0);
         break;
+    case display::TWindowEventKind::MaximizeRequest:
+        // The window manager maximised the window: the window system follows at once,
+        // by the window's own command (so the window's maximised placement and what its
+        // handler does with it apply), before the new bounds that come after.
+        if ((w->Style & WS_VISIBLE) && !(w->Style & (WS_MINIMIZE | WS_MAXIMIZE)))
+            SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        break;
+    case display::TWindowEventKind::UnmaximizeRequest:
+        if ((w->Style & WS_MAXIMIZE) && !(w->Style & WS_MINIMIZE)) SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+        break;
+    case display::TWindowEventKind::WorkAreaChanged: break;
     }
 }
 

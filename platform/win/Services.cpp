@@ -1,6 +1,7 @@
 // The caret, the clipboard with global memory, and the input-method contexts.
 #include "platform/display/Display.h"
 #include "platform/win/Internal.h"
+#include "platform/win/WinNls.h"
 #include "platform/win/WinImm.h"
 
 #include <algorithm>
@@ -319,24 +320,7 @@ BOOL ImmSetCompositionFontA(HIMC imc, const LOGFONTA* font)
 {
     TImeContext* c = Ime(imc);
     if (!c || !font) return FALSE;
-    LOGFONTW w;
-    w.lfHeight = font->lfHeight;
-    w.lfWidth = font->lfWidth;
-    w.lfEscapement = font->lfEscapement;
-    w.lfOrientation = font->lfOrientation;
-    w.lfWeight = font->lfWeight;
-    w.lfItalic = font->lfItalic;
-    w.lfUnderline = font->lfUnderline;
-    w.lfStrikeOut = font->lfStrikeOut;
-    w.lfCharSet = font->lfCharSet;
-    w.lfOutPrecision = font->lfOutPrecision;
-    w.lfClipPrecision = font->lfClipPrecision;
-    w.lfQuality = font->lfQuality;
-    w.lfPitchAndFamily = font->lfPitchAndFamily;
-    // Face names are ASCII; anything else is not a name we can look up.
-    for (int i = 0; i < LF_FACESIZE - 1 && font->lfFaceName[i]; ++i)
-        w.lfFaceName[i] = static_cast<unsigned char>(font->lfFaceName[i]) < 0x80 ? font->lfFaceName[i] : u'?';
-    c->Font = w;
+    c->Font = LogFontToWide(*font);
     return TRUE;
 }
 

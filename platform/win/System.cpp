@@ -114,7 +114,9 @@ void ResetDefaults()
     st.VersionMinor = 1;
     st.VersionBuild = 7601;
     st.DefaultLCID = 1033;
-    st.CompositionEnabled = true;
+    st.AnsiCodePage = 1252;
+    st.PendingHighSurrogate = 0;
+    st.CompositionEnabled.reset();
     st.Registry.clear();
     st.OpenKeys.clear();
     st.StandIns.clear();
@@ -423,7 +425,8 @@ void SetCompositionEnabled(bool enabled) { S().CompositionEnabled = enabled; }
 HRESULT DwmIsCompositionEnabled(BOOL* enabled)
 {
     if (!enabled) return E_INVALIDARG;
-    *enabled = S().CompositionEnabled ? TRUE : FALSE;
+    const auto& forced = S().CompositionEnabled;
+    *enabled = (forced ? *forced : display::Current().ComposesWindows()) ? TRUE : FALSE;
     return S_OK;
 }
 

@@ -91,8 +91,19 @@ BOOL SetSysColors(int count, const int* indices, const COLORREF* colors);
 void SetVersion(DWORD major, DWORD minor, DWORD build);
 // What GetSystemDefaultLCID answers (1033 after a reset).
 void SetSystemDefaultLCID(LCID lcid);
-// What the "dwmapi" stand-in's DwmIsCompositionEnabled answers; on after a reset (the
-// headless desktop composes every window itself).
+// What GetACP answers (1252 after a reset; the toolkit sets the program's at start-up).
+void SetACP(UINT codePage);
+// Makes the window take its character messages in the ANSI code page, as a window
+// with an ANSI procedure does (IsWindowUnicode then answers FALSE): TranslateMessage
+// posts one WM_CHAR per byte of the typed character (a double-byte character as its
+// lead byte, then its trail byte; a character the code page lacks as '?'), and the
+// default handling of a composition result sends WM_IME_CHAR with the character's
+// bytes in wParam (lead byte high), whose default sends a WM_CHAR per byte. Messages
+// sent or posted by code arrive as they were sent.
+void SetWindowAnsiChars(HWND hwnd, bool ansi);
+// What the "dwmapi" stand-in's DwmIsCompositionEnabled answers. After a reset it is the
+// display's word (TDisplay::ComposesWindows): on for the headless desktop, which
+// composes every window itself; on X11 whether a compositing manager runs.
 void SetCompositionEnabled(bool enabled);
 // The registry store (HKEY_CURRENT_USER). Key paths use '\' and compare without case.
 void SetRegistryValue(const rtl::String& keyPath, const rtl::String& name, const rtl::String& value);

@@ -111,6 +111,8 @@ inline HWND CreateWindow(LPCWSTR cls, LPCWSTR name, DWORD style, int x, int y, i
 }
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
+// FALSE for a window that takes its characters in the code page (SetWindowAnsiChars).
+BOOL IsWindowUnicode(HWND hwnd);
 // Visible when the window and all its ancestors have WS_VISIBLE.
 BOOL IsWindowVisible(HWND hwnd);
 BOOL IsWindowEnabled(HWND hwnd);
@@ -306,7 +308,8 @@ BOOL GetVersionEx(OSVERSIONINFO* info);
 LCID GetSystemDefaultLCID();
 // Modules and functions come from a table of stand-ins (see WinSystem.h).
 // The desktop window manager's answer, reached through the stand-in module "dwmapi"
-// (LoadLibrary / GetProcAddress): S_OK with *enabled set from SetCompositionEnabled;
+// (LoadLibrary / GetProcAddress): S_OK with *enabled set from SetCompositionEnabled,
+// or from the display when it was not set (whether a compositing manager runs);
 // E_INVALIDARG for a null pointer.
 HRESULT DwmIsCompositionEnabled(BOOL* enabled);
 HMODULE LoadLibrary(LPCWSTR fileName);
@@ -358,7 +361,8 @@ BOOL SetCursorPos(int x, int y);
 // 32..47 of lParam, which TranslateMessage turns into that WM_CHAR.
 //
 // TranslateMessage posts, for WM_KEYDOWN (WM_SYSKEYDOWN), WM_CHAR (WM_SYSCHAR) with
-// one UTF-16 unit and the key's lParam, from a US keyboard layout: letters by Shift
+// one UTF-16 unit (for a window that takes its characters in the code page, one per
+// byte: SetWindowAnsiChars, WinSystem.h) and the key's lParam, from a US keyboard layout: letters by Shift
 // and Caps Lock, Ctrl+letter 1..26, Ctrl+[ \ ] 27..29, digits and punctuation with
 // their shifted forms, Space, Tab 9, Backspace 8 (Ctrl: 127), Enter 13 (Ctrl: 10),
 // Esc 27, the number pad. Returns whether it posted.

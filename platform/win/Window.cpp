@@ -643,6 +643,17 @@ BOOL DestroyWindow(HWND hwnd)
 
 BOOL IsWindow(HWND hwnd) { return FindOrDesktop(hwnd) != nullptr; }
 
+BOOL IsWindowUnicode(HWND hwnd)
+{
+    const TWnd* w = FindOrDesktop(hwnd);
+    return w && !w->AnsiChars ? TRUE : FALSE;
+}
+
+void SetWindowAnsiChars(HWND hwnd, bool ansi)
+{
+    if (TWnd* w = Find(hwnd)) w->AnsiChars = ansi;
+}
+
 BOOL IsWindowVisible(HWND hwnd)
 {
     TWnd* w = FindOrDesktop(hwnd);

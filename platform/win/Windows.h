@@ -6,6 +6,7 @@
 #include "platform/win/WinConst.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinImm.h"
+#include "platform/win/WinNls.h"
 #include "platform/win/WinSystem.h"
 #include "platform/win/WinTypes.h"
 #include "platform/win/WinUser.h"

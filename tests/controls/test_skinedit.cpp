@@ -8,6 +8,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinImm.h"
 #include "platform/win/WinSystem.h"
+#include "tests/controls/EditKeySteps.h"
 #include "tests/support/ControlsTest.h"
 #include "tests/support/TestKit.h"
 
@@ -17,6 +18,8 @@
 using namespace kelskin;
 using namespace vcl;
 using namespace win;
+using testkit::K;
+using testkit::T;
 
 namespace {
 
@@ -61,21 +64,11 @@ protected:
     int Changes = 0;
 };
 
-// One keyboard step of the table: a key (with modifiers) or typed text.
-struct TStep {
-    std::u16string Typed;
-    uint16_t Key = 0;
-    bool Shift = false;
-    bool Ctrl = false;
-};
-TStep T(const std::u16string& s) { return {s, 0, false, false}; }
-TStep K(uint16_t k, bool shift = false, bool ctrl = false) { return {u"", k, shift, ctrl}; }
-
 struct TKeyCase {
     const char* Name;
     std::u16string Start;
     int Cursor;
-    std::vector<TStep> Steps;
+    std::vector<testkit::TEditStep> Steps;
     std::u16string Text;
     int CursorPos;
     int SelStart;
@@ -123,19 +116,7 @@ TEST_F(SkinEditTest, KeyboardTable)
         e->SetMaxLength(c.MaxLength);
         e->SetText(c.Start);
         e->SetCursorPos(c.Cursor);
-        auto in = Input();
-        for (const auto& s : c.Steps) {
-            if (!s.Typed.empty()) {
-                in.Type(s.Typed);
-                continue;
-            }
-            if (s.Shift) in.KeyDown(VK_SHIFT);
-            if (s.Ctrl) in.KeyDown(VK_CONTROL);
-            in.Key(s.Key);
-            if (s.Ctrl) in.KeyUp(VK_CONTROL);
-            if (s.Shift) in.KeyUp(VK_SHIFT);
-            in.Wait(10);
-        }
+        testkit::QueueSteps(Input(), c.Steps);
         RunFor(100);
         EXPECT_EQ(rtl::StringToUtf8(e->Text()), rtl::StringToUtf8(c.Text));
         EXPECT_EQ(e->CursorPos(), c.CursorPos);

@@ -1,5 +1,6 @@
 // Where the control-gallery program's skinned form differs from the other two: each
 // case runs in every edition with that edition's expected value.
+#include "core/uKelSkinResManager.h"
 #include "form/uKelFormBorder.h"
 #include "form/uKelSkinForm.h"
 #include "platform/vcl/Forms.h"
@@ -277,3 +278,29 @@ TEST_F(EditionTest, GradientStripFollowsTheFormsMonitorInTheGallery)
 }
 
 } // namespace
+
+// The border's default picture is in every edition's built-in list and frames the form:
+// the soft shadow shows around it, in the gallery's inflated variant as in the others.
+TEST_F(EditionTest, TheBordersDefaultPictureFramesTheFormInEveryEdition)
+{
+    for (TEdition e : AllEditions) {
+        SCOPED_TRACE(Name(e));
+        RestartAs(e);
+        EXPECT_NE(KelSkinResManager()->GetImageByName(u"KelSkinSlider_Aio_light_bkg"), nullptr);
+        TForm* f = SkinnedForm(100, 100);
+        auto* border = new TKelFormLayerBorder(f);
+        Skin->SetImageBorder(border);
+        f->Show();
+        RunFor(300);
+        const gr32::TBitmap32 screen = Screen();
+        const uint32_t desktop = screen.Pixel(5, 5) & 0xFFFFFF;
+        int shadow = 0;
+        for (int y = 80; y < 420; ++y)
+            for (int x = 80; x < 520; ++x) {
+                const bool onForm = x >= 100 && x < 500 && y >= 100 && y < 400;
+                if (!onForm && !testkit::PixelIs(screen, x, y, desktop, 2)) ++shadow;
+            }
+        EXPECT_GT(shadow, 1000);
+        f->Free();
+    }
+}

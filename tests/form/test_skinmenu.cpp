@@ -6,6 +6,7 @@
 #include "core/uGR32_PNG.h"
 #include "form/uKelSkinForm.h"
 #include "form/uKelSkinMenu.h"
+#include "platform/gdiplus/GdiPlus.h"
 #include "platform/gr32/Blend.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 
 using namespace kelskin;
 using namespace vcl;
@@ -545,6 +547,83 @@ TEST_F(SkinMenuTest, HandOverKeepsPartialAlphaAndTheEditionsBackground)
         });
         f->Free();
     }
+}
+
+namespace {
+
+int DwmAsked = 0;
+
+win::HRESULT CountingDwm(win::BOOL* enabled)
+{
+    ++DwmAsked;
+    return win::DwmIsCompositionEnabled(enabled);
+}
+
+} // namespace
+
+TEST_F(SkinMenuTest, SearchDemoTakesTheGdiplusRoadWhenTheThemeOrCompositionIsOffWithTheSamePixels)
+{
+    struct TCase {
+        const char* Name;
+        vcl::TEdition Edition;
+        const char16_t* ThemeActive; // null: no such value
+        bool Composing;
+        DWORD Major;
+        bool GdiplusStarted;
+        bool Detour;
+        bool CompositionAsked;
+    };
+    const TCase cases[] = {
+        {"theme on, composing: the direct road", vcl::TEdition::KelSearchDemo, u"1", true, 6, true, false, true},
+        {"classic theme: the detour, composition never asked", vcl::TEdition::KelSearchDemo, u"0", true, 6, true, true,
+         false},
+        {"no theme value, composition off: the detour", vcl::TEdition::KelSearchDemo, nullptr, false, 6, true, true,
+         true},
+        {"before version 6: the detour", vcl::TEdition::KelSearchDemo, u"1", true, 5, true, true, false},
+        {"GDI+ not started: the direct road still shows the menu", vcl::TEdition::KelSearchDemo, u"0", true, 6, false,
+         false, false},
+        {"another edition: always the direct road", vcl::TEdition::ZumList, u"0", false, 6, true, false, false},
+    };
+    win::RegisterStandIn(u"dwmapi", "DwmIsCompositionEnabled", reinterpret_cast<FARPROC>(&CountingDwm));
+    std::optional<gr32::TBitmap32> reference; // the first case's window: the direct road
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Restart(c.Edition);
+        win::ClearRegistry();
+        if (c.ThemeActive)
+            win::SetRegistryValue(u"Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager", u"ThemeActive",
+                                  c.ThemeActive);
+        win::SetCompositionEnabled(c.Composing);
+        win::SetVersion(c.Major, 0, 0);
+        uintptr_t token = 0;
+        gdiplus::TGdiplusStartupInput input;
+        if (c.GdiplusStarted) {
+            ASSERT_EQ(gdiplus::GdiplusStartup(&token, &input, nullptr), gdiplus::Ok);
+        }
+        DwmAsked = 0;
+        const unsigned handles = gdiplus::GdiplusCounters().HBitmaps;
+
+        TForm* f = ShownForm();
+        TPopupMenu* m = Menu(f, {u"Open", u"Save", u"Exit"});
+        auto* skin = new TKelSkinMenu(f);
+        WhileOpen(m, [&] {
+            const HWND wnd = skin->MenuWindowHandle();
+            ASSERT_EQ(LayeredUpdateCount(wnd), 3u);
+            EXPECT_EQ(gdiplus::GdiplusCounters().HBitmaps - handles, c.Detour ? 3u : 0u) << "once per item drawn";
+            EXPECT_EQ(DwmAsked, c.CompositionAsked ? 3 : 0);
+            const gr32::TBitmap32* surface = LayeredSurface(wnd);
+            ASSERT_TRUE(surface);
+            EXPECT_TRUE(SamePixels(*surface, *skin->MenuWnds().GetHBITMAP(wnd)));
+            if (!reference) {
+                reference = *surface;
+            } else {
+                EXPECT_TRUE(SamePixels(*surface, *reference)) << "pixel for pixel the direct road's";
+            }
+        });
+        f->Free();
+        gdiplus::GdiplusShutdown(token);
+    }
+    win::SetVersion(6, 0, 0);
 }
 
 TEST_F(SkinMenuTest, ABackgroundThatCannotBeMadeLeavesTheWindowTransparentBehindItsItems)

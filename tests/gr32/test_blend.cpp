@@ -60,7 +60,7 @@ namespace {
 template <class F> void ForEachSimdPath(F check)
 {
     const TSimdPath widest = SimdPath();
-    for (TSimdPath p : {spScalar, spSse2, spAvx2}) {
+    for (TSimdPath p : {spScalar, spSse2, spSsse3, spAvx2}) {
         if (p > widest) break;
         LimitSimdPath(p);
         SCOPED_TRACE("simd path " + std::to_string(p));
@@ -94,6 +94,38 @@ TEST(BlendRow, FastLinesEqualTheScalarFormulaOnRandomData)
     EXPECT_EQ(fast, slow);
     });
 }
+
+// Every source channel, destination channel and alpha, each of the three with and
+// without a master alpha: the kernels' 16-bit arithmetic (offsets, signed bytes,
+// wrapping sums) must never saturate or round differently anywhere in the range.
+// Eight slices of the alphas, so the runner spreads them.
+class BlendRowEveryChannel : public ::testing::TestWithParam<int> {};
+
+TEST_P(BlendRowEveryChannel, EqualsTheScalarFormula)
+{
+    const uint32_t firstAlpha = uint32_t(GetParam()) * 32;
+    ForEachSimdPath([firstAlpha] {
+        if (SimdPath() == spScalar) return; // the formula itself
+        std::vector<TColor32> src(256 * 256), dst0(256 * 256);
+        for (uint32_t a = firstAlpha; a < firstAlpha + 32; ++a) {
+            // Row a: each source value s against each destination value d, in all four
+            // channels at once (the source's alpha is the weight).
+            for (uint32_t s = 0; s < 256; ++s)
+                for (uint32_t d = 0; d < 256; ++d) {
+                    src[s * 256 + d] = a << 24 | s << 16 | (255 - s) << 8 | s;
+                    dst0[s * 256 + d] = d << 24 | (255 - d) << 16 | d << 8 | (d ^ 0x5A);
+                }
+            for (uint32_t master : {255u, 173u}) {
+                auto fast = dst0, slow = dst0;
+                BlendLine(src.data(), fast.data(), int(src.size()), master);
+                BlendLineScalar(src.data(), slow.data(), int(src.size()), master);
+                ASSERT_EQ(fast, slow) << "alpha " << a << " master " << master;
+            }
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(AlphaSlice, BlendRowEveryChannel, ::testing::Range(0, 8));
 
 // Every short length, so each kernel's tail (and masked lanes) runs on its own; the
 // pixels past the end must stay as they were.

@@ -5,6 +5,7 @@
 
 #include "apps/kelsearchdemo/program/Unit2.h"
 #include "apps/kelsearchdemo/program/frmSearchList.h"
+#include "platform/gdiplus/GdiPlus.h"
 #include "platform/vcl/Dialogs.h"
 #include "tests/support/ControlsTest.h"
 
@@ -22,6 +23,9 @@ protected:
         FOldFolder = std::filesystem::current_path();
         std::filesystem::current_path(KELSEARCHDEMO_DIR);
         TControlsTest::SetUp();
+        // The program runs GDI+ (its start-up frame does); so do its tests.
+        const gdiplus::TGdiplusStartupInput input;
+        gdiplus::GdiplusStartup(&FGdiplusToken, &input, nullptr);
         FOldPresenter = vcl::SetDialogPresenter([this](const vcl::TDialogRequest& r) {
             Messages.push_back(r.Text);
             return vcl::mrOk;
@@ -34,6 +38,7 @@ protected:
         kelsearch::Form2 = nullptr;
         kelsearch::SearchListForm = nullptr;
         std::filesystem::current_path(FOldFolder);
+        gdiplus::GdiplusShutdown(FGdiplusToken);
     }
 
     // The main form shown as the program shows it, the edit focused.
@@ -70,6 +75,7 @@ protected:
 private:
     std::filesystem::path FOldFolder;
     vcl::TDialogPresenter FOldPresenter;
+    uintptr_t FGdiplusToken = 0;
 };
 
 } // namespace testkit

@@ -3,7 +3,11 @@
 // or a click outside close it, and the search button names the chosen tab.
 #include "tests/kelsearchdemo/SearchDemoTest.h"
 
+#include "platform/win/WinSystem.h"
 #include "platform/win/WinUser.h"
+
+#include <functional>
+#include <optional>
 
 using namespace kelsearch;
 using namespace vcl;
@@ -11,6 +15,14 @@ using namespace vcl;
 namespace {
 
 class SearchFormTest : public testkit::TSearchDemoTest {};
+
+std::function<void()> MenuProbe;
+
+void RunMenuProbe(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD)
+{
+    win::KillTimer(nullptr, id);
+    if (auto probe = std::exchange(MenuProbe, nullptr)) probe();
+}
 
 } // namespace
 
@@ -154,4 +166,44 @@ TEST_F(SearchFormTest, TheFormGoesWithItsListOpen)
     RunFor(300);
     EXPECT_EQ(SearchListForm, nullptr);
     EXPECT_FALSE(win::IsWindow(listWindow));
+}
+
+TEST_F(SearchFormTest, TheEditsContextMenuIsSkinnedAndTakesTheGdiplusRoadWithTheClassicTheme)
+{
+    TForm2* f = ShowMainForm();
+    const rtl::TPoint p = f->edt1->ClientToScreen(rtl::TPoint{100, 18});
+    std::optional<gr32::TBitmap32> direct;
+    for (const char16_t* themeActive : {u"1", u"0"}) {
+        SCOPED_TRACE(rtl::StringToUtf8(themeActive));
+        win::ClearRegistry();
+        win::SetRegistryValue(u"Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager", u"ThemeActive",
+                              themeActive);
+        const unsigned handles = gdiplus::GdiplusCounters().HBitmaps;
+        bool probed = false;
+        MenuProbe = [&] {
+            probed = true;
+            const HWND wnd = f->mnskn1->MenuWindowHandle();
+            ASSERT_TRUE(win::IsWindow(wnd)) << "the menu is the skin's";
+            EXPECT_TRUE(win::GetWindowLong(wnd, win::GWL_EXSTYLE) & win::WS_EX_LAYERED);
+            // Cut, Copy, Paste, Delete, a separator and Select All: one picture each.
+            EXPECT_EQ(win::LayeredUpdateCount(wnd), 6u);
+            EXPECT_EQ(gdiplus::GdiplusCounters().HBitmaps - handles, themeActive[0] == u'0' ? 6u : 0u);
+            const gr32::TBitmap32* surface = win::LayeredSurface(wnd);
+            ASSERT_TRUE(surface);
+            if (!direct) {
+                direct = *surface;
+            } else {
+                ASSERT_EQ(surface->Width(), direct->Width());
+                ASSERT_EQ(surface->Height(), direct->Height());
+                EXPECT_TRUE(std::equal(surface->Bits(), surface->Bits() + surface->Width() * surface->Height(),
+                                       direct->Bits()))
+                    << "pixel for pixel the picture of the direct road";
+            }
+        };
+        win::SetTimer(nullptr, 0, 5, RunMenuProbe);
+        Input().Click(p.X, p.Y, display::TMouseButton::Right).Wait(40).Click(5, 5);
+        RunFor(200);
+        EXPECT_TRUE(probed);
+    }
+    EXPECT_TRUE(f->edt1->Focused());
 }

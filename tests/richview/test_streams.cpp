@@ -231,7 +231,8 @@ TEST_F(RVStreams, AnimatedFacesStepWithTheirDelaysOnTheClock)
 
 // The conversation's way of sending a message: the input laid out at the
 // conversation's width less 80, measured by its draw items, copied through RVF into
-// the centre cell of a 3 x 3 table whose background is a bubble of the table's size.
+// the centre cell of a 3 x 3 table whose background is a bubble of the table's size;
+// the cells' best heights make the table as high as the bubble, the message centred.
 TEST_F(RVStreams, AMessageMovesIntoABubbleTableThroughRVF)
 {
     vcl::TForm* form = vcltest::ShownForm(100, 100, 400, 400);
@@ -279,6 +280,11 @@ TEST_F(RVStreams, AMessageMovesIntoABubbleTableThroughRVF)
                 table->Cells(r, col).BestWidth = 16;
                 table->Cells(r, col).Clear();
             }
+        // The rows take the bubble's height, the message's row as high as the message.
+        const int content = std::max(input->DocumentHeight(), 1), bubbleH = h + 16; // a row has 1 pixel at least
+        table->Cells(0, 1).BestHeight = (bubbleH - content) / 2;
+        table->Cells(1, 1).BestHeight = content;
+        table->Cells(2, 1).BestHeight = bubbleH - content - (bubbleH - content) / 2;
         vcl::TMemoryStream s;
         input->SaveRVFToStream(&s);
         s.SetPosition(0);
@@ -288,7 +294,7 @@ TEST_F(RVStreams, AMessageMovesIntoABubbleTableThroughRVF)
         output->AddItem(u"", std::move(table));
         output->Format();
         auto bubble = std::make_unique<vcl::TBitmap>();
-        bubble->SetSize(t->Width(), h + 16);
+        bubble->SetSize(t->Width(), bubbleH);
         t->SetBackgroundImage(std::move(bubble));
         t->BackgroundStyle = rvbsCentered;
         input->SetMaxTextWidth(0);
@@ -297,6 +303,8 @@ TEST_F(RVStreams, AMessageMovesIntoABubbleTableThroughRVF)
         EXPECT_EQ(t->BestWidth, c.bestWidth) << rtl::StringToUtf8(c.text);
         EXPECT_EQ(t->Width(), c.bestWidth) << rtl::StringToUtf8(c.text);
         EXPECT_EQ(t->BackgroundImage()->Height(), c.bubbleHeight) << rtl::StringToUtf8(c.text);
+        EXPECT_EQ(t->Height(), c.bubbleHeight) << rtl::StringToUtf8(c.text);
+        EXPECT_EQ(t->CellRect(1, 1).Top, (c.bubbleHeight - content) / 2) << rtl::StringToUtf8(c.text);
         EXPECT_EQ(t->Cells(1, 1).Document().ItemCount(), input->Document().ItemCount());
     }
     // Right-aligned bubbles end at the right margin.

@@ -1,7 +1,8 @@
 // A skin folder of the running test's own, for tests that link the library core.
 //
 // Enter() points the library's Skin/ folder at a fresh temporary folder named after the
-// running test and zeroes the colour shift; Leave() restores both and removes the
+// running test and the process (two runs of the suite side by side never share one:
+// they would remove each other's files) and zeroes the colour shift; Leave() restores both and removes the
 // folder. Header only, so the platform test kit does not depend on the library.
 #pragma once
 
@@ -12,6 +13,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 namespace testkit {
 
 struct TTestSkinFolder {
@@ -21,7 +24,8 @@ struct TTestSkinFolder {
     {
         kelskin::HSB_H = kelskin::HSB_S = kelskin::HSB_B = 0;
         Dir = std::filesystem::path(testing::TempDir()) /
-              (prefix + testing::UnitTest::GetInstance()->current_test_info()->name());
+              (prefix + testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+               std::to_string(::getpid()));
         std::filesystem::remove_all(Dir);
         std::filesystem::create_directories(Dir);
         kelskin::SetKelSkinBaseFolder(rtl::Utf8ToString(Dir.string() + "/"));

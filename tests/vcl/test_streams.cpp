@@ -190,3 +190,97 @@ TEST_F(FileStreamTest, StringListFilesReadUtf8AndUtf16)
     back.LoadFromStream(&m);
     EXPECT_EQ(back.CommaText(), u"a,b");
 }
+
+// ---- The stream seen as an IStream ---------------------------------------------------
+
+namespace {
+
+// A stream whose every call fails as a broken file would.
+class TBrokenStream : public TStream {
+public:
+    int64_t Read(void*, int64_t) override { throw EReadError(u"Stream read error"); }
+    int64_t Write(const void*, int64_t) override { throw EWriteError(u"Stream write error"); }
+    int64_t Seek(int64_t, TSeekOrigin) override { throw EStreamError(u"no seeking"); }
+};
+
+// Counts its own destruction, to show who frees it.
+class TCountedStream : public TMemoryStream {
+public:
+    explicit TCountedStream(int& Freed) : FFreed(Freed) {}
+    ~TCountedStream() override { ++FFreed; }
+
+private:
+    int& FFreed;
+};
+
+} // namespace
+
+TEST(StreamAdapter, ReadsWritesAndSeeksAtTheStreamsPosition)
+{
+    TMemoryStream stream;
+    stream.WriteBuffer("0123456789", 10);
+    stream.SetPosition(2);
+    TStreamAdapter adapter(&stream);
+    EXPECT_EQ(adapter.StreamOwnership(), soReference);
+
+    char buf[8] = {};
+    win::ULONG got = 99;
+    EXPECT_EQ(adapter.Read(buf, 3, &got), win::S_OK);
+    EXPECT_EQ(got, 3u);
+    EXPECT_EQ(std::string(buf, 3), "234");
+    EXPECT_EQ(stream.Position(), 5) << "the stream's own position moves";
+    EXPECT_EQ(adapter.Read(buf, 8, &got), win::S_FALSE) << "fewer than asked: the end";
+    EXPECT_EQ(got, 5u);
+    EXPECT_EQ(adapter.Read(buf, 8, nullptr), win::S_FALSE);
+
+    const struct {
+        int64_t Move;
+        win::DWORD Origin;
+        win::HRESULT Result;
+        uint64_t Position; // after the call
+    } seeks[] = {
+        {4, win::STREAM_SEEK_SET, win::S_OK, 4},
+        {-1, win::STREAM_SEEK_CUR, win::S_OK, 3},
+        {-2, win::STREAM_SEEK_END, win::S_OK, 8},
+        {-1, win::STREAM_SEEK_SET, win::STG_E_INVALIDFUNCTION, 8},       // before the start
+        {-11, win::STREAM_SEEK_END, win::STG_E_INVALIDFUNCTION, 8},
+        {INT64_MAX, win::STREAM_SEEK_CUR, win::STG_E_INVALIDFUNCTION, 8}, // beyond any position
+        {0, 3, win::STG_E_INVALIDFUNCTION, 8},                            // no such origin
+        {5, win::STREAM_SEEK_END, win::S_OK, 15},                         // past the end is a position
+    };
+    for (const auto& s : seeks) {
+        uint64_t pos = 12345;
+        EXPECT_EQ(adapter.Seek(s.Move, s.Origin, &pos), s.Result) << s.Move << " from " << s.Origin;
+        EXPECT_EQ(uint64_t(stream.Position()), s.Position);
+        if (s.Result == win::S_OK) {
+            EXPECT_EQ(pos, s.Position);
+        }
+    }
+
+    EXPECT_EQ(adapter.Seek(0, win::STREAM_SEEK_SET, nullptr), win::S_OK);
+    EXPECT_EQ(adapter.Write("ab", 2, &got), win::S_OK);
+    EXPECT_EQ(got, 2u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(stream.Memory()), 4), "ab23");
+    EXPECT_EQ(adapter.Read(nullptr, 1, &got), win::STG_E_INVALIDPOINTER);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(adapter.Write(nullptr, 1, nullptr), win::STG_E_INVALIDPOINTER);
+}
+
+TEST(StreamAdapter, ErrorsOfTheStreamBecomeCodesAndOwnershipDecidesWhoFrees)
+{
+    TBrokenStream broken;
+    TStreamAdapter adapter(&broken);
+    char buf[4];
+    win::ULONG n = 7;
+    EXPECT_EQ(adapter.Read(buf, 4, &n), win::STG_E_READFAULT);
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(adapter.Write(buf, 4, &n), win::STG_E_WRITEFAULT);
+    EXPECT_EQ(adapter.Seek(0, win::STREAM_SEEK_SET, nullptr), win::STG_E_INVALIDFUNCTION);
+
+    int freed = 0;
+    auto* kept = new TCountedStream(freed);
+    { TStreamAdapter reference(kept, soReference); }
+    EXPECT_EQ(freed, 0);
+    { TStreamAdapter owner(kept, soOwned); }
+    EXPECT_EQ(freed, 1);
+}

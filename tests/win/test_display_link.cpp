@@ -244,3 +244,77 @@ TEST_F(DisplayLink, AResetPutsTheWindowSystemsHandlerBack)
     EXPECT_FALSE(IsWindow(h));
     EXPECT_EQ(seen, 1);
 }
+
+// A maximise or restore the display reports goes through the window's own command (a
+// window whose handler refuses it stays as it is), and the layer tells the display
+// the state the window system settled on.
+TEST_F(DisplayLink, MaximiseAndRestoreRequestsGoThroughTheWindowsCommand)
+{
+    TMessageLog log;
+    bool refuse = false;
+    const rtl::TRect normal = rtl::Rect(100, 100, 400, 300);
+    HWND h = CreateTestWindow(TWindowSpec()
+                                  .Style(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_VISIBLE)
+                                  .Bounds(normal)
+                                  .Log(&log)
+                                  .Handler([&](HWND, UINT msg, WPARAM w, LPARAM) {
+                                      return msg == WM_SYSCOMMAND && refuse && (w & 0xFFF0) == SC_MAXIMIZE
+                                                 ? std::optional<LRESULT>(0)
+                                                 : std::nullopt;
+                                  }));
+    auto layerMaximized = [&] {
+        bool maximized = false;
+        display::EnumLayers([&](const display::TLayer& l) {
+            if (l.Id == Id(h)) maximized = l.Maximized;
+        });
+        return maximized;
+    };
+    const rtl::TRect work = display::THeadlessDesktop::DefaultMonitor().Work;
+    Send(TWindowEventKind::MaximizeRequest, h);
+    EXPECT_EQ(log.Last(WM_SYSCOMMAND, h)->WParam, WPARAM(SC_MAXIMIZE)) << "sent at once, before what follows";
+    EXPECT_TRUE(IsZoomed(h));
+    EXPECT_TRUE(layerMaximized());
+    EXPECT_EQ(Layer(h).Bounds, work);
+    log.Clear();
+    Send(TWindowEventKind::MaximizeRequest, h);
+    EXPECT_EQ(log.Count(WM_SYSCOMMAND, h), 0u) << "already maximised";
+    Send(TWindowEventKind::UnmaximizeRequest, h);
+    EXPECT_EQ(log.Last(WM_SYSCOMMAND, h)->WParam, WPARAM(SC_RESTORE));
+    EXPECT_FALSE(IsZoomed(h));
+    EXPECT_FALSE(layerMaximized());
+    EXPECT_EQ(Layer(h).Bounds, normal);
+    refuse = true;
+    Send(TWindowEventKind::MaximizeRequest, h);
+    EXPECT_FALSE(IsZoomed(h));
+    EXPECT_FALSE(layerMaximized()) << "the display hears that the window stayed as it was";
+}
+
+// A new work area: maximised windows cover it with their normal placement kept, others
+// stay, and every top-level window hears of it as a work-area setting change.
+TEST_F(DisplayLink, AWorkAreaChangeRefitsMaximisedWindowsAndTellsEveryWindow)
+{
+    TMessageLog log;
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_VISIBLE;
+    const rtl::TRect normal = rtl::Rect(100, 100, 400, 300);
+    HWND maximized = CreateTestWindow(TWindowSpec().Style(style).Bounds(normal).Log(&log));
+    HWND plain = CreateTestWindow(TWindowSpec().Style(style).Bounds(normal).Log(&log));
+    HWND hidden = CreateTestWindow(TWindowSpec().Style(style & ~WS_VISIBLE).Bounds(normal).Log(&log));
+    ShowWindow(maximized, SW_MAXIMIZE);
+    const rtl::TRect work = rtl::Rect(0, 40, 1280, 800);
+    FRec->SetMonitors({{rtl::Rect(0, 0, 1280, 800), work}});
+    log.Clear();
+    display::DispatchWindowEvent({TWindowEventKind::WorkAreaChanged, 0, {}});
+    RECT r{};
+    GetWindowRect(maximized, &r);
+    EXPECT_EQ(rtl::TRect(r), work);
+    WINDOWPLACEMENT wp{};
+    GetWindowPlacement(maximized, &wp);
+    EXPECT_EQ(rtl::TRect(wp.rcNormalPosition), normal);
+    GetWindowRect(plain, &r);
+    EXPECT_EQ(rtl::TRect(r), normal);
+    for (HWND h : {maximized, plain, hidden}) {
+        const TLoggedMessage* m = log.Last(WM_SETTINGCHANGE, h);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->WParam, WPARAM(SPI_SETWORKAREA));
+    }
+}

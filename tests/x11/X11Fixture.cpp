@@ -39,6 +39,7 @@ void X11Test::SetUp()
 
 void X11Test::TearDown()
 {
+    FOtherClients = nullptr;
     display::SetWindowEventHandler(nullptr);
     if (FDisplay) testkit::ResetDesktop(); // drops the windows, then the X display
     FDisplay = nullptr;
@@ -64,6 +65,7 @@ bool X11Test::PumpUntil(const std::function<bool()>& done, int ms)
 {
     const uint64_t deadline = display::MonotonicMilliseconds() + static_cast<uint64_t>(ms);
     for (;;) {
+        if (FOtherClients) FOtherClients();
         Settle();
         if (done()) return true;
         const uint64_t now = display::MonotonicMilliseconds();

@@ -41,6 +41,9 @@ protected:
 
     display::x11::TX11Display* FDisplay = nullptr;
     Display* FCheck = nullptr;
+    // What other clients (a window manager's stand-in) do between the program's steps
+    // while PumpUntil waits.
+    std::function<void()> FOtherClients;
 };
 
 // Counts the pixels whose RGB differ and names the first one.

@@ -5,6 +5,7 @@
 
 #include "X11Fixture.h"
 
+#include "platform/display/Compose.h"
 #include "platform/display/x11/SelectDisplay.h"
 #include "platform/gr32/Blend.h"
 #include "platform/win/Windows.h"

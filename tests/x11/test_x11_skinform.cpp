@@ -6,12 +6,14 @@
 #include "form/KelSkinStartup.h"
 #include "form/uKelSkinForm.h"
 #include "form/uKelSkinNCButton.h"
+#include "platform/display/Compose.h"
 #include "platform/display/Headless.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinSystem.h"
 #include "platform/win/Windows.h"
 
 #include "X11LibraryTest.h"
+#include "WmStandIn.h"
 #include "XvfbServer.h"
 
 #include <X11/Xatom.h>
@@ -20,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <thread>
 
@@ -332,6 +335,53 @@ TEST_F(X11SkinFormTest, AMinimisedFormWaitsAsAnIconAndComesBackWithItsPixels)
     EXPECT_TRUE(PumpUntil([&] { return !IsIconic(f); }, 2000)) << "the window system restored the form";
     EXPECT_EQ(form->WindowState(), vcl::wsNormal);
     EXPECT_TRUE(PumpUntil([&] { return shownLikeTheWindowSystem(xf); }, 2000));
+}
+
+// Under a window manager the form's maximise goes through it, and the window
+// manager's own maximise and restore reach the form as its commands: it drops its frame
+// while maximised, takes it back after, and keeps its normal size either way.
+TEST_F(X11SkinFormTest, TheWindowManagersMaximiseAndRestoreReachTheSkinnedForm)
+{
+    x11test::TWmStandIn wm(x11test::SharedXvfb().Name());
+    const rtl::TRect work = rtl::Rect(0, 0, 1280, 760);
+    wm.SetWorkArea(work);
+    wm.Start();
+    FOtherClients = [&] { wm.Pump(); };
+    vcl::CreateForm<vcl::TForm>(vcl::Application); // the main form, never shown
+    vcl::TForm* form = ShowSkinnedForm();
+    kelskin::TKelSkinForm* skin = nullptr;
+    for (int i = 0; i < form->ComponentCount() && !skin; ++i)
+        skin = dynamic_cast<kelskin::TKelSkinForm*>(form->Components(i));
+    ASSERT_NE(skin, nullptr);
+    const int frame = skin->FramWidth();
+    ASSERT_GT(frame, 0);
+    const HWND h = form->Handle();
+    ASSERT_TRUE(PumpUntil([&] { return XWin(h) != 0; }, 2000));
+    const Window xw = XWin(h);
+    const rtl::TRect normal = rtl::Bounds(FormX, FormY, FormW, FormH);
+    struct TCase {
+        const char* What;
+        std::function<void()> Maximise, Restore;
+    };
+    const TCase cases[] = {
+        {"by the window manager", [&] { wm.Maximize(xw); }, [&] { wm.Restore(xw); }},
+        {"by the form's command", [&] { SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0); },
+         [&] { SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Maximise();
+        EXPECT_TRUE(PumpUntil([&] { return form->WindowState() == vcl::wsMaximized && XGeometry(xw) == work; }));
+        EXPECT_TRUE(wm.Maximized(xw));
+        EXPECT_EQ(skin->FramWidth(), 0);
+        EXPECT_EQ(form->BoundsRect(), work);
+        c.Restore();
+        EXPECT_TRUE(PumpUntil([&] { return form->WindowState() == vcl::wsNormal && XGeometry(xw) == normal; }));
+        EXPECT_FALSE(wm.Maximized(xw));
+        EXPECT_EQ(skin->FramWidth(), frame);
+        EXPECT_EQ(form->BoundsRect(), normal) << "the normal size is kept";
+    }
+    FOtherClients = nullptr;
 }
 
 // The active form has the keyboard wherever the pointer is (an X server without a

@@ -6,6 +6,8 @@
 #include "platform/win/Windows.h"
 
 #include "X11Fixture.h"
+#include "WmStandIn.h"
+#include "XvfbServer.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -356,24 +358,7 @@ TEST_F(X11Test, MinimiseAndRestoreStartedOutsideReachTheWindowSystem)
     ASSERT_NE(xw, 0u);
     Display* d = Check();
 
-    // A stand-in for an EWMH window manager: its check window on the root.
-    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    struct TWmStandIn {
-        Display* D;
-        Atom Check;
-        void Start()
-        {
-            const Window self = XCreateSimpleWindow(D, DefaultRootWindow(D), 0, 0, 1, 1, 0, 0, 0);
-            XChangeProperty(D, DefaultRootWindow(D), Check, XA_WINDOW, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(&self), 1);
-            XSync(D, False);
-        }
-        ~TWmStandIn()
-        {
-            XDeleteProperty(D, DefaultRootWindow(D), Check);
-            XSync(D, False);
-        }
-    } wm{d, check};
+    x11test::TWmStandIn wm(x11test::SharedXvfb().Name());
 
     auto iconicByWmState = [&] {
         const long state[2] = {IconicState, None};
@@ -416,14 +401,14 @@ TEST_F(X11Test, MinimiseAndRestoreStartedOutsideReachTheWindowSystem)
         XGetWindowAttributes(d, xw, &a);
         EXPECT_EQ(a.map_state, IsViewable);
         EXPECT_FALSE(IsIconic(h));
-        XDeleteProperty(d, DefaultRootWindow(d), check);
-        XSync(d, False);
+        wm.Stop();
         log.Clear();
     }
 }
 
 // A window manager with several desktops publishes a work area for each; the one in
-// force is the current desktop's, and a change of either is seen at once.
+// force is the current desktop's (desktop 0's for a desktop without an entry), and a
+// change of either is seen at once.
 TEST_F(X11Test, TheWorkAreaIsTheCurrentDesktopsEntry)
 {
     Display* d = Check();
@@ -451,7 +436,8 @@ TEST_F(X11Test, TheWorkAreaIsTheCurrentDesktopsEntry)
         long Desktop;
         rtl::TRect Work;
     };
-    for (const TCase& c : {TCase{1, rtl::Bounds(40, 0, 900, 650)}, TCase{0, rtl::Bounds(0, 24, 1000, 700)}}) {
+    for (const TCase& c : {TCase{1, rtl::Bounds(40, 0, 900, 650)}, TCase{2, rtl::Bounds(0, 24, 1000, 700)},
+                           TCase{1, rtl::Bounds(40, 0, 900, 650)}, TCase{0, rtl::Bounds(0, 24, 1000, 700)}}) {
         desktop(c.Desktop);
         EXPECT_TRUE(PumpUntil([&] { return X().Monitors().at(0).Work == c.Work; })) << "desktop " << c.Desktop;
     }

@@ -1,10 +1,12 @@
 // ZumList's skin-settings module and friend list, built as the program builds them.
 #include "apps/common/frmKelFormSkinEditor.h"
 #include "apps/zumlist/Unit1.h"
-#include "apps/zumlist/uSkinRes.h"
+#include "apps/common/uSkinRes.h"
+#include "apps/zumlist/Unit2.h"
 #include "platform/codecs/Codecs.h"
 #include "platform/vcl/System.h"
 #include "tests/support/ControlsTest.h"
+#include "tests/zumlist/ZumListTest.h"
 
 #include <gtest/gtest.h>
 
@@ -69,17 +71,13 @@ struct TLastValue : vcl::TRandomSource {
 };
 
 // The program's forms in its own folder, as the program starts them.
-class ZumListForm : public testkit::TControlsTest {
+class ZumListForm : public zumlisttest::TZumListTest {
 protected:
-    ZumListForm() : TControlsTest(vcl::TEdition::ZumList) {}
+    ZumListForm() : TZumListTest("zumlist_form_") {}
     void SetUp() override
     {
-        TControlsTest::SetUp();
-        FOldDir = std::filesystem::current_path();
-        std::filesystem::current_path(ZUMLIST_DIR);
-        SetKelSkinBaseFolder(rtl::Utf8ToString(std::string(ZUMLIST_DIR) + "/"));
+        TZumListTest::SetUp();
         vcl::SetRandomSource(&FRandom);
-        vcl::Application->CreateForm(MainSkinRes);
         vcl::Application->CreateForm(Form1);
         vcl::SetRandomSource(nullptr);
     }
@@ -87,10 +85,7 @@ protected:
     {
         vcl::SetRandomSource(nullptr);
         Form1 = nullptr;
-        MainSkinRes = nullptr;
-        TControlsTest::TearDown();
-        SetKelSkinBaseFolder(u"");
-        std::filesystem::current_path(FOldDir);
+        TZumListTest::TearDown();
     }
     vtree::PVirtualNode Group(int g) const { return Form1->vdtList->RootNode()->Children[g].get(); }
     // The centre of a node's row on the screen.
@@ -106,7 +101,6 @@ protected:
     }
 
     TLastValue FRandom;
-    std::filesystem::path FOldDir;
 };
 
 TEST_F(ZumListForm, IsTheMainFormBoundToTheSharedSettings)
@@ -179,10 +173,16 @@ TEST_F(ZumListForm, ClickingAGroupTogglesItAndItsStateFollows)
     EXPECT_EQ(Form1->NodeData(second)->State, gsCollapsed);
 }
 
+// Every double click on a member opens another chat window owned by the friend list;
+// a double click on a group opens none.
 TEST_F(ZumListForm, DoubleClickOpensAChatForAMemberOnly)
 {
-    std::vector<PFriendNodeData> opened;
-    Form1->OpenChat = [&](TForm1*, PFriendNodeData d) { opened.push_back(d); };
+    auto chats = [] {
+        std::vector<TForm2*> found;
+        for (int i = 0; i < Form1->ComponentCount(); ++i)
+            if (auto* c = dynamic_cast<TForm2*>(Form1->Components(i))) found.push_back(c);
+        return found;
+    };
     ShowAndSettle();
     vtree::PVirtualNode member = Group(0)->Children[1].get();
     Form1->vdtList->SetExpanded(Group(0), true);
@@ -191,15 +191,21 @@ TEST_F(ZumListForm, DoubleClickOpensAChatForAMemberOnly)
         Input().Click(p.X, p.Y).Wait(60).Click(p.X, p.Y);
         RunFor(600);
     }
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0], Form1->NodeData(member));
+    ASSERT_EQ(chats().size(), 2u);
+    for (TForm2* c : chats()) {
+        EXPECT_EQ(c->FData, Form1->NodeData(member));
+        EXPECT_TRUE(c->Visible());
+        EXPECT_EQ(c->nclbl1->Caption(), Form1->NodeData(member)->TitleText);
+    }
+    EXPECT_EQ(chats()[0]->Name(), u"Form2");
+    EXPECT_EQ(chats()[1]->Name(), u"Form2_1");
 
     Form1->vdtList->SetExpanded(Group(0), false);
     RunFor(100);
     const rtl::TPoint g = RowCentre(Group(2));
     Input().Click(g.X, g.Y).Wait(60).Click(g.X, g.Y);
     RunFor(600);
-    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(chats().size(), 2u);
 }
 
 // The row colours: a group is tinted only while hot (never for focus), a member is

@@ -2,47 +2,23 @@
 // looks at its screenshot: the program must come up, show the friend list and end
 // cleanly. It prints how long start-up took.
 #include "platform/codecs/Codecs.h"
-#include "tests/support/TestKit.h"
+#include "tests/support/ProgramStart.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// What one run printed and how it ended.
-struct TRun {
-    std::string Output;
-    int ExitCode = -1;
-};
+using testkit::CountNear;
 
-TRun RunProgram(const std::string& arguments)
+testkit::TProgramRun RunProgram(const std::string& arguments)
 {
-    const std::string command = "cd '" + std::string(ZUMLIST_DIR) + "' && KELSKIN_DISPLAY=headless '" +
-                                std::string(ZUMLIST_EXE) + "' " + arguments + " 2>&1";
-    TRun run;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return run;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) run.Output += buf;
-    const int status = pclose(p);
-    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-// How many pixels of a rectangle are within tolerance of a colour.
-int CountNear(const gr32::TBitmap32& b, const rtl::TRect& r, uint32_t rgb, int tolerance)
-{
-    int n = 0;
-    for (int y = r.Top; y < r.Bottom; ++y)
-        for (int x = r.Left; x < r.Right; ++x)
-            if (testkit::PixelIs(b, x, y, rgb, tolerance)) ++n;
-    return n;
+    return testkit::RunProgramIn(ZUMLIST_DIR, ZUMLIST_EXE, arguments);
 }
 
 TEST(ZumListProgram, StartsHeadlessShowsTheFriendListAndQuits)
@@ -52,7 +28,7 @@ TEST(ZumListProgram, StartsHeadlessShowsTheFriendListAndQuits)
     // Only the skin editor writes the settings file; starting the program does not.
     const fs::path settings = fs::path(ZUMLIST_DIR) / "Skin" / "Config.xml";
     const bool hadSettings = fs::exists(settings);
-    const TRun run = RunProgram("--screenshot '" + shot.string() + "' --quit-after 400");
+    const testkit::TProgramRun run = RunProgram("--screenshot '" + shot.string() + "' --quit-after 400");
     std::printf("%s", run.Output.c_str()); // the start-up report
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_NE(run.Output.find("start-up: "), std::string::npos);
@@ -84,7 +60,7 @@ TEST(ZumListProgram, StartsHeadlessShowsTheFriendListAndQuits)
 
 TEST(ZumListProgram, RejectsUnknownOptions)
 {
-    const TRun run = RunProgram("--no-such-option");
+    const testkit::TProgramRun run = RunProgram("--no-such-option");
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_NE(run.Output.find("usage: ZumList"), std::string::npos);
 }

@@ -319,6 +319,236 @@ codecs::TGifAnimation Face(int index)
 
 std::vector<uint8_t> Png(const TBitmap32& b) { return codecs::EncodePng(b, 9); }
 
+using TAdd = std::function<void(const std::string&, std::vector<uint8_t>)>;
+
+// The skin editor's files, the same in every program that opens it: presets, its reset
+// button, the load-picture glyph and the seven preset backgrounds.
+void AddSkinEditorFiles(const TAdd& add)
+{
+    const std::pair<const char*, TBitmap32> backgrounds[] = {
+        {"sea", Sea()}, {"leaf", Leaf()}, {"night", Night()}, {"forest", Forest()},
+        {"lake", Lake()}, {"water", Water()}, {"glass", FrostedGlass()},
+    };
+    {
+        TBitmap32 swatch = NewPicture(40, 40, false);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                *swatch.PixelPtr(x, y) = Rgb(Lerp(Hue(float(x) * 9.f, 1.f), 0xFFFFFF, float(y) / 50.f));
+        Fill(swatch, Stroke(Rect(0, 0, 40, 40), 2), Rgb(0xFFFFFF, 200));
+        add("Res/sk2.png", Png(swatch));
+    }
+    for (int i = 0; i < 7; ++i) add("Res/sk" + std::to_string(i + 3) + ".png", Png(Thumbnail(backgrounds[i].second, 40)));
+    add("Res/btn1.png", Png(PushButton(69, 24, 0xFBFBFB, 0xE2E5E9, 0xA7AFB8)));
+    {
+        TBitmap32 up = NewPicture(16, 16);
+        Fill(up, Union(RoundRect(1, 5, 15, 14, 1.5f), RoundRect(1, 3, 7, 6, 1)), Rgb(0xF2B84B));
+        Fill(up, Union(Polygon({{8, 6}, {11.5f, 9.5f}, {4.5f, 9.5f}}), Rect(7.2f, 9, 8.8f, 12.5f)), Rgb(0xFFFFFF));
+        add("Res/up1.png", Png(up));
+    }
+    for (const auto& [name, picture] : backgrounds)
+        add(std::string("Skin/Default/skin_bk_") + name + ".jpg", codecs::EncodeJpeg(picture, 88));
+}
+
+
+// ---------------------------------------------------------------- the gallery
+
+// A caption button of four frames: normal, hot, pressed and the disabled look. The
+// glyph is white on the caption's own picture; hot lights a rounded face, pressed
+// darkens it (close presses red), disabled fades the glyph.
+TBitmap32 CaptionStrip4(int fw, int fh, const std::function<TShape(float, float)>& glyph, bool danger)
+{
+    return Strip(4, fw, fh, [&](int state, TBitmap32& b) {
+        const TShape face = RoundRect(1, 1, float(fw) - 1, float(fh) - 1, 4);
+        if (state == 1) Fill(b, face, Rgb(0xFFFFFF, 64));
+        if (state == 2) Fill(b, face, danger ? VGrad(Rgb(0xE8584A), Rgb(0xC0392B), 0, float(fh)) : Solid(Rgb(0x06243F, 96)));
+        const TShape g = glyph(float(fw) / 2, float(fh) / 2);
+        if (state == 3) {
+            Fill(b, g, Rgb(0xFFFFFF, 110));
+            return;
+        }
+        Shadowed(b, g, Rgb(0xFFFFFF));
+    });
+}
+
+// A tab's background, 74 x 82: a translucent white panel; the down one is brighter
+// with a clearer rim.
+TBitmap32 TabBack(bool down)
+{
+    TBitmap32 b = NewPicture(74, 82);
+    const TShape panel = RoundRect(1, 1, 73, 81, 5);
+    Fill(b, panel, VGrad(Rgb(0xFFFFFF, down ? 150 : 70), Rgb(0xFFFFFF, down ? 90 : 30), 1, 81));
+    Fill(b, InnerStroke(panel, 1), Rgb(0xFFFFFF, down ? 210 : 110));
+    return b;
+}
+
+// The nine tab glyphs, drawn in a 48 x 48 box: check, shield, patch, wrench, broom,
+// rocket, stethoscope, box, grid.
+TShape GalleryGlyph(int kind)
+{
+    switch (kind) {
+    case 0: // a monitor with a check mark
+        return Union(Union(Stroke(RoundRect(6, 8, 42, 34, 3), 3), Union(Rect(21, 34, 27, 39), RoundRect(14, 38.5f, 34, 42, 1.5f))),
+                     Polyline({{15, 21}, {21.5f, 27}, {33, 15}}, 3.6f));
+    case 1: { // a shield with a cross
+        const TShape shield = Polygon({{24, 4}, {40, 10}, {39, 24}, {34, 34}, {24, 43}, {14, 34}, {9, 24}, {8, 10}});
+        return Subtract(shield, Union(Rect(21.5f, 13, 26.5f, 33), Rect(14, 20.5f, 34, 25.5f)));
+    }
+    case 2: { // a patch: a rounded plaster turned 45 degrees with holes
+        const float c = 0.70710678f;
+        const TShape plaster = [=](float x, float y) {
+            const float u = (x - 24) * c + (y - 24) * c, v = -(x - 24) * c + (y - 24) * c;
+            return SdRoundRect(u, v, -19, -7.5f, 19, 7.5f, 7.5f, 7.5f, 7.5f, 7.5f);
+        };
+        const TShape holes = Union(Union(Circle(21, 21, 1.6f), Circle(27, 27, 1.6f)), Union(Circle(21, 27, 1.6f), Circle(27, 21, 1.6f)));
+        return Subtract(plaster, Union(Stroke(Rect(17, 17, 31, 31), 0.9f), holes));
+    }
+    case 3: { // a wrench
+        const TShape head = Subtract(Circle(33, 14, 9), Union(Circle(37, 10, 5), Polygon({{37, 10}, {47, 4}, {47, 16}})));
+        return Union(head, Line({28, 19}, {10, 38}, 6));
+    }
+    case 4: // a broom: a handle and a fanned head
+        return Union(Line({35, 5}, {25, 26}, 3.2f),
+                     Union(Polygon({{19, 25}, {33, 29}, {30, 44}, {8, 40}}), RoundRect(18, 23, 33, 29, 2)));
+    case 5: { // a rocket with fins and a window
+        const TShape body = Intersect(Ellipse(24, 22, 8, 18), Above(36));
+        const TShape fins = Union(Polygon({{16, 26}, {10, 38}, {17, 36}}), Polygon({{32, 26}, {38, 38}, {31, 36}}));
+        const TShape flame = Polygon({{20, 37}, {28, 37}, {24, 45}});
+        return Subtract(Union(Union(body, fins), flame), Circle(24, 18, 3.6f));
+    }
+    case 6: { // a stethoscope
+        std::vector<TPt> tube;
+        for (int i = 0; i <= 12; ++i) {
+            const float a = Pi * float(i) / 12.f;
+            tube.push_back({24 - 11 * std::cos(a), 16 + 12 * std::sin(a)});
+        }
+        const TShape ears = Union(Line({13, 16}, {13, 6}, 3), Line({35, 16}, {35, 6}, 3));
+        const TShape hose = Polyline({{24, 28}, {24, 36}, {30, 40}, {36, 36}, {36, 31}}, 3);
+        return Union(Union(Polyline(tube, 3), ears), Union(hose, Union(Circle(36, 28, 4.5f), Union(Circle(13, 5, 2.2f), Circle(35, 5, 2.2f)))));
+    }
+    case 7: { // a box: the front and the lid's two faces
+        const TShape box = Polygon({{24, 6}, {41, 14}, {41, 34}, {24, 43}, {7, 34}, {7, 14}});
+        const TShape edges = Union(Polyline({{7.5f, 14.5f}, {24, 22.5f}, {40.5f, 14.5f}}, 2.4f), Line({24, 22.5f}, {24, 42}, 2.4f));
+        return Subtract(box, edges);
+    }
+    default: { // a grid of nine tiles
+        TShape g = RoundRect(7, 7, 17, 17, 2);
+        for (int k = 1; k < 9; ++k) {
+            const float x = 7 + float(k % 3) * 12, y = 7 + float(k / 3) * 12;
+            g = Union(g, RoundRect(x, y, x + 10, y + 10, 2));
+        }
+        return g;
+    }
+    }
+}
+
+// A tab picture: the white glyph; the down one lies in a soft glow.
+TBitmap32 GalleryTabPicture(int kind, bool down)
+{
+    TBitmap32 b = NewPicture(48, 48);
+    const TShape g = GalleryGlyph(kind);
+    if (down) Fill(b, Grow(g, 3), Rgb(0xFFFFFF, 150), 1.f, 7.f);
+    Fill(b, Move(g, 0, 1.2f), Rgb(0x06243F, down ? 60 : 90));
+    Fill(b, g, Rgb(0xFFFFFF));
+    return b;
+}
+
+// The big green button on the first sheet, 174 x 72, with a magnifier and a play mark.
+TBitmap32 BigGreenButton()
+{
+    const float w = 174, h = 72;
+    TBitmap32 b = NewPicture(174, 72);
+    const TShape face = RoundRect(3, 3, w - 3, h - 4, 10);
+    Fill(b, Move(face, 0, 2), Rgb(0x0E3B12, 70), 1.f, 4.f);
+    Fill(b, face, Rgb(0x2A7F23));
+    Fill(b, Grow(face, -1.2f), VGrad(Rgb(0x8BE05E), Rgb(0x34A52B), 4, h - 5));
+    Glass(b, Grow(face, -1.2f), 4, h * 0.48f, 0.45f, 0.1f);
+    const TShape lens = Union(Stroke(Circle(58, 33, 13), 5), Line({67.5f, 42.5f}, {79, 54}, 7));
+    const TShape play = Polygon({{102, 20}, {130, 35.5f}, {102, 51}});
+    Fill(b, Move(Union(lens, play), 0, 1.5f), Rgb(0x14501A, 110));
+    Fill(b, Union(lens, play), Rgb(0xFFFFFF));
+    return b;
+}
+
+// A radar disc, 126 x 107: rings, cross hairs, a bright sweep and a few echoes.
+TBitmap32 Radar()
+{
+    TBitmap32 b = NewPicture(126, 107);
+    const float cx = 63, cy = 53.5f, r = 50;
+    Fill(b, Circle(cx, cy + 1.5f, r + 1), Rgb(0x06243F, 70), 1.f, 4.f);
+    Fill(b, Circle(cx, cy, r), VGrad(Rgb(0x0F5C4A), Rgb(0x06302A), cy - r, cy + r));
+    for (int i = 1; i <= 3; ++i) Fill(b, Stroke(Circle(cx, cy, r * float(i) / 3.5f), 1), Rgb(0x7CF2B8, 110));
+    Fill(b, Line({cx - r, cy}, {cx + r, cy}, 1), Rgb(0x7CF2B8, 90));
+    Fill(b, Line({cx, cy - r}, {cx, cy + r}, 1), Rgb(0x7CF2B8, 90));
+    // The sweep: brightest at its leading edge, fading over 70 degrees behind it.
+    const float lead = -35.f * Pi / 180.f, span = 70.f * Pi / 180.f;
+    for (int y = 0; y < 107; ++y)
+        for (int x = 0; x < 126; ++x) {
+            const float px = float(x) + 0.5f - cx, py = float(y) + 0.5f - cy;
+            const float d = std::hypot(px, py);
+            if (d > r - 0.5f) continue;
+            float behind = lead - std::atan2(py, px);
+            while (behind < 0) behind += 2 * Pi;
+            if (behind > span) continue;
+            Plot(b, x, y, Rgb(0x7CF2B8), 0.75f * (1.f - behind / span) * std::clamp(r - 0.5f - d, 0.f, 1.f));
+        }
+    Fill(b, Line({cx, cy}, {cx + r * std::cos(lead), cy + r * std::sin(lead)}, 1.6f), Rgb(0xD8FFEC));
+    const TPt echoes[] = {{88, 38}, {45, 72}, {76, 82}};
+    for (const TPt& e : echoes) {
+        Fill(b, Circle(e.X, e.Y, 4), Rgb(0xB8FFD8, 120), 1.f, 4.f);
+        Fill(b, Circle(e.X, e.Y, 2), Rgb(0xEFFFF6));
+    }
+    Fill(b, Stroke(Circle(cx, cy, r), 2), Rgb(0xFFFFFF, 200));
+    return b;
+}
+
+// The banner beside the radar, 352 x 107: a headline bar, lines of "text" and a
+// progress bar, all abstract, on a translucent panel.
+TBitmap32 Banner()
+{
+    TBitmap32 b = NewPicture(352, 107);
+    const TShape panel = RoundRect(1, 4, 351, 103, 8);
+    Fill(b, panel, VGrad(Rgb(0xFFFFFF, 90), Rgb(0xFFFFFF, 40), 4, 103));
+    Fill(b, InnerStroke(panel, 1), Rgb(0xFFFFFF, 150));
+    Fill(b, Move(RoundRect(18, 18, 230, 34, 8), 0, 1.2f), Rgb(0x06243F, 80));
+    Fill(b, RoundRect(18, 18, 230, 34, 8), Rgb(0xFFFFFF));
+    const float lines[] = {300, 260, 180};
+    for (int i = 0; i < 3; ++i) Fill(b, RoundRect(18, 44 + float(i) * 12, lines[i], 50 + float(i) * 12, 3), Rgb(0xFFFFFF, 170));
+    const TShape track = RoundRect(18, 84, 334, 92, 4);
+    Fill(b, track, Rgb(0x06243F, 70));
+    Fill(b, RoundRect(18, 84, 250, 92, 4), HGrad(Rgb(0x8BE05E), Rgb(0x3FC1E8), 18, 250));
+    Fill(b, Circle(310, 30, 16), Rgb(0xFFFFFF, 60));
+    Fill(b, Stroke(Circle(310, 30, 16), 3), Rgb(0xFFFFFF));
+    Fill(b, Polyline({{302, 30}, {308, 36}, {319, 24}}, 3.4f), Rgb(0xFFFFFF));
+    return b;
+}
+
+// The logo, 128 x 48: a ring of four arcs beside a block wordmark.
+TBitmap32 GalleryLogo()
+{
+    TBitmap32 b = NewPicture(128, 48);
+    const uint32_t colours[4] = {0x8BE05E, 0x3FC1E8, 0xFFD45A, 0xF47B6B};
+    for (int q = 0; q < 4; ++q) {
+        const float a0 = float(q) * Pi / 2 + 0.12f, a1 = float(q + 1) * Pi / 2 - 0.12f;
+        std::vector<TPt> arc;
+        for (int i = 0; i <= 10; ++i) {
+            const float a = a0 + (a1 - a0) * float(i) / 10.f;
+            arc.push_back({24 + 15 * std::cos(a), 24 + 15 * std::sin(a)});
+        }
+        Fill(b, Move(Polyline(arc, 6), 0, 1.2f), Rgb(0x06243F, 70));
+        Fill(b, Polyline(arc, 6), Rgb(colours[q]));
+    }
+    Fill(b, Circle(24, 24, 5), Rgb(0xFFFFFF));
+    // The wordmark "Kel" in blocks: a K, an open e and a tall l.
+    const TShape k = Union(RoundRect(48, 12, 54, 36, 2), Polygon({{54, 24}, {64, 12}, {71, 12}, {60, 24}, {71, 36}, {64, 36}}));
+    const TShape e = Subtract(Union(Stroke(Circle(86, 28, 6.5f), 4), Rect(80, 26.6f, 92, 29.4f)),
+                              Polygon({{86, 30.2f}, {95, 30.2f}, {95, 34}}));
+    const TShape word = Union(Union(k, e), RoundRect(100, 12, 106, 36, 2));
+    Fill(b, Move(word, 0, 1.2f), Rgb(0x06243F, 70));
+    Fill(b, word, Rgb(0xFFFFFF));
+    Fill(b, RoundRect(48, 40, 106, 42, 1), Rgb(0xFFFFFF, 150));
+    return b;
+}
+
 } // namespace
 
 std::vector<TProgramFile> ZumListFiles()
@@ -479,30 +709,38 @@ std::vector<TProgramFile> ZumListFiles()
     add("Res/aio_friend_pic_nor.png", Png(Bubble(false, 0xFFFFFF, 0xF1F1F1, 0xC8C8C8)));
     for (int i = 0; i < 24; ++i) add("Res/" + std::to_string(i) + ".gif", codecs::EncodeGif(Face(i)));
 
-    // The skin editor: presets, its reset button and the load-picture glyph.
-    const std::pair<const char*, TBitmap32> backgrounds[] = {
-        {"sea", Sea()}, {"leaf", Leaf()}, {"night", Night()}, {"forest", Forest()},
-        {"lake", Lake()}, {"water", Water()}, {"glass", FrostedGlass()},
-    };
-    {
-        TBitmap32 swatch = NewPicture(40, 40, false);
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 40; ++x)
-                *swatch.PixelPtr(x, y) = Rgb(Lerp(Hue(float(x) * 9.f, 1.f), 0xFFFFFF, float(y) / 50.f));
-        Fill(swatch, Stroke(Rect(0, 0, 40, 40), 2), Rgb(0xFFFFFF, 200));
-        add("Res/sk2.png", Png(swatch));
-    }
-    for (int i = 0; i < 7; ++i) add("Res/sk" + std::to_string(i + 3) + ".png", Png(Thumbnail(backgrounds[i].second, 40)));
-    add("Res/btn1.png", Png(PushButton(69, 24, 0xFBFBFB, 0xE2E5E9, 0xA7AFB8)));
-    {
-        TBitmap32 up = NewPicture(16, 16);
-        Fill(up, Union(RoundRect(1, 5, 15, 14, 1.5f), RoundRect(1, 3, 7, 6, 1)), Rgb(0xF2B84B));
-        Fill(up, Union(Polygon({{8, 6}, {11.5f, 9.5f}, {4.5f, 9.5f}}), Rect(7.2f, 9, 8.8f, 12.5f)), Rgb(0xFFFFFF));
-        add("Res/up1.png", Png(up));
-    }
-    for (const auto& [name, picture] : backgrounds)
-        add(std::string("Skin/Default/skin_bk_") + name + ".jpg", codecs::EncodeJpeg(picture, 88));
+    AddSkinEditorFiles(add);
     return files;
 }
+
+std::vector<TProgramFile> KelSkinDemoFiles()
+{
+    std::vector<TProgramFile> files;
+    auto add = [&](const std::string& name, std::vector<uint8_t> bytes) {
+        files.push_back({name, std::move(bytes)});
+    };
+    const int fw = 33, fh = 26;
+    add("Res/sys_button_min.png", Png(CaptionStrip4(fw, fh, [](float cx, float cy) { return Rect(cx - 6, cy + 2, cx + 6, cy + 4); }, false)));
+    add("Res/sys_button_max.png", Png(CaptionStrip4(fw, fh, [](float cx, float cy) {
+        return Union(Stroke(Rect(cx - 5.5f, cy - 5, cx + 5.5f, cy + 5), 1.6f), Rect(cx - 5.5f, cy - 5, cx + 5.5f, cy - 2.5f));
+    }, false)));
+    add("Res/sys_button_close.png", Png(CaptionStrip4(fw, fh, [](float cx, float cy) { return Cross(cx, cy, 5, 2); }, true)));
+    add("Res/title_bar_menu.png", Png(CaptionStrip4(fw, fh, [](float cx, float cy) {
+        return Union(Union(Rect(cx - 6, cy - 5, cx + 6, cy - 3), Rect(cx - 6, cy - 1, cx + 6, cy + 1)), Rect(cx - 6, cy + 3, cx + 6, cy + 5));
+    }, false)));
+    add("Res/th.png", Png(TabBack(false)));
+    add("Res/td.png", Png(TabBack(true)));
+    for (int i = 0; i < 9; ++i) {
+        add("Res/p" + std::to_string(i + 1) + "n.png", Png(GalleryTabPicture(i, false)));
+        add("Res/p" + std::to_string(i + 1) + "d.png", Png(GalleryTabPicture(i, true)));
+    }
+    add("Res/button1_stay.png", Png(BigGreenButton()));
+    add("Res/Radar0.png", Png(Radar()));
+    add("Res/text1.png", Png(Banner()));
+    AddSkinEditorFiles(add);
+    return files;
+}
+
+std::vector<uint8_t> KelSkinDemoLogoPng() { return Png(GalleryLogo()); }
 
 } // namespace progart

@@ -21,5 +21,9 @@ struct TProgramFile {
 
 // The files of the friend-list program (ZumList).
 std::vector<TProgramFile> ZumListFiles();
+// The files of the control gallery (KelSkinDemo); the skin editor's are ZumList's.
+std::vector<TProgramFile> KelSkinDemoFiles();
+// The gallery's logo, which its main form stores: compiled into the program, not a file.
+std::vector<uint8_t> KelSkinDemoLogoPng();
 
 } // namespace progart

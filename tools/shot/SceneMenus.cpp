@@ -11,17 +11,6 @@ namespace shot {
 
 namespace {
 
-void Key(display::THeadlessDesktop& desktop, uint64_t at, uint16_t vk)
-{
-    for (auto kind : {display::TInputKind::KeyDown, display::TInputKind::KeyUp}) {
-        display::TInputEvent e;
-        e.Time = desktop.Now() + at;
-        e.Kind = kind;
-        e.VirtualKey = vk;
-        desktop.QueueInput(e);
-    }
-}
-
 void PressOutside(display::THeadlessDesktop& desktop, uint64_t at)
 {
     for (auto kind : {display::TInputKind::MouseDown, display::TInputKind::MouseUp}) {
@@ -63,9 +52,9 @@ void ShowMenu(display::THeadlessDesktop& desktop, bool openSub)
     for (vcl::TMenuItem* item : {open, recent, Item(form, u"-"), save, exit}) menu->Items()->Add(item);
     new kelskin::TKelSkinMenu(form);
 
-    Key(desktop, 20, win::VK_DOWN);
-    Key(desktop, 40, win::VK_DOWN);
-    if (openSub) Key(desktop, 60, win::VK_RIGHT);
+    QueueKey(desktop, 20, win::VK_DOWN);
+    QueueKey(desktop, 40, win::VK_DOWN);
+    if (openSub) QueueKey(desktop, 60, win::VK_RIGHT);
     KeepScreenAfter(desktop, 100);
     PressOutside(desktop, 150);
     menu->Popup(form->Left() + 60, form->Top() + 60);

@@ -9,8 +9,6 @@
 
 namespace shot {
 
-namespace {
-
 kelsearch::TForm2* ShowSearchForm(display::THeadlessDesktop& desktop)
 {
     std::filesystem::current_path(KELSEARCHDEMO_DIR);
@@ -20,7 +18,7 @@ kelsearch::TForm2* ShowSearchForm(display::THeadlessDesktop& desktop)
     return kelsearch::Form2;
 }
 
-void Type(display::THeadlessDesktop& desktop, char32_t c)
+void TypeChar(display::THeadlessDesktop& desktop, char32_t c)
 {
     display::TInputEvent e;
     e.Kind = display::TInputKind::Char;
@@ -30,27 +28,20 @@ void Type(display::THeadlessDesktop& desktop, char32_t c)
     Settle(desktop, 50);
 }
 
-void Key(display::THeadlessDesktop& desktop, uint16_t vk)
+void PressKey(display::THeadlessDesktop& desktop, uint16_t vk)
 {
-    for (auto kind : {display::TInputKind::KeyDown, display::TInputKind::KeyUp}) {
-        display::TInputEvent e;
-        e.Kind = kind;
-        e.VirtualKey = vk;
-        e.Time = desktop.Now();
-        desktop.QueueInput(e);
-    }
+    QueueKey(desktop, 0, vk);
     Settle(desktop, 50);
 }
-
-} // namespace
 
 void SceneSearch(display::THeadlessDesktop& desktop) { ShowSearchForm(desktop); }
 
 void SceneSearchList(display::THeadlessDesktop& desktop)
 {
     ShowSearchForm(desktop);
-    Type(desktop, U'k');
-    Key(desktop, 0x28); // Down: the list's first row takes the focus
+    TRepeatableRandom sameCounts;
+    TypeChar(desktop, U'k');
+    PressKey(desktop, 0x28); // Down: the list's first row takes the focus
     Settle(desktop, 200);
 }
 

@@ -1,62 +1,24 @@
 // The friend-list program's main form, built as the program builds it, in a copy of
 // its program folder: in picture style on the generated leaf background, and in
 // colour style from a settings file (title height 27, style 0).
+#include "apps/common/uSkinRes.h"
 #include "apps/zumlist/Unit1.h"
-#include "apps/zumlist/uSkinRes.h"
 #include "platform/vcl/System.h"
 
 #include "tools/shot/ShotKit.h"
 
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace shot {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A copy of the program folder's pictures under a temporary folder, current while it
-// lives, so a settings file written there never reaches the build's program folder.
-class TProgramFolder {
-public:
-    TProgramFolder() : FOld(fs::current_path())
-    {
-        FDir = fs::temp_directory_path() / ("kelskin-shot-zumlist-" + std::to_string(::getpid()));
-        fs::remove_all(FDir);
-        fs::create_directories(FDir / "Skin");
-        fs::copy(fs::path(ZUMLIST_DIR) / "Res", FDir / "Res", fs::copy_options::recursive);
-        fs::copy(fs::path(ZUMLIST_DIR) / "Skin" / "Default", FDir / "Skin" / "Default", fs::copy_options::recursive);
-        fs::current_path(FDir);
-        kelskin::SetKelSkinBaseFolder(rtl::Utf8ToString(FDir.string() + "/"));
-    }
-    ~TProgramFolder()
-    {
-        kelskin::SetKelSkinBaseFolder(u"");
-        std::error_code ec;
-        fs::current_path(FOld, ec);
-        fs::remove_all(FDir, ec);
-    }
-    void WriteSettings(const char* xml) const { std::ofstream(FDir / "Skin" / "Config.xml") << xml; }
-
-private:
-    fs::path FOld, FDir;
-};
-
-// The same members every time.
-struct TFixedRandom : vcl::TRandomSource {
-    uint32_t State = 7;
-    uint32_t Next32() override { return State = State * 1664525u + 1013904223u; }
-};
-
 void ShowFriendList(display::THeadlessDesktop& desktop)
 {
-    TFixedRandom random;
-    vcl::SetRandomSource(&random);
-    vcl::Application->CreateForm(MainSkinRes);
-    vcl::Application->CreateForm(Form1);
-    vcl::SetRandomSource(nullptr);
+    {
+        TRepeatableRandom sameMembers;
+        vcl::Application->CreateForm(MainSkinRes);
+        vcl::Application->CreateForm(Form1);
+    }
     Form1->Show();
     Settle(desktop, 300);
     // The pointer rests on the third row (a member when the first group has two).
@@ -72,13 +34,13 @@ void ShowFriendList(display::THeadlessDesktop& desktop)
 
 void SceneZumList(display::THeadlessDesktop& desktop)
 {
-    TProgramFolder folder;
+    TProgramCopy folder(ZUMLIST_DIR, "zumlist");
     ShowFriendList(desktop);
 }
 
 void SceneZumListColor(display::THeadlessDesktop& desktop)
 {
-    TProgramFolder folder;
+    TProgramCopy folder(ZUMLIST_DIR, "zumlist");
     folder.WriteSettings("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                          "<KelSkinRes><Config><Custom><Form><TitleHeight>27</TitleHeight><Style>0</Style></Form></Custom>"
                          "</Config></KelSkinRes>\n");

@@ -1,9 +1,14 @@
 #include "tools/shot/ShotKit.h"
 
+#include "core/uKelSkinRes.h"
 #include "form/uKelSkinNCButton.h"
 #include "platform/vcl/Canvas.h"
 #include "platform/win/WinSystem.h"
 #include "platform/win/Windows.h"
+
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 namespace shot {
 
@@ -74,6 +79,17 @@ void MovePointer(display::THeadlessDesktop& desktop, int x, int y)
     desktop.QueueInput(move);
 }
 
+void QueueKey(display::THeadlessDesktop& desktop, uint64_t at, uint16_t vk)
+{
+    for (auto kind : {display::TInputKind::KeyDown, display::TInputKind::KeyUp}) {
+        display::TInputEvent e;
+        e.Time = desktop.Now() + at;
+        e.Kind = kind;
+        e.VirtualKey = vk;
+        desktop.QueueInput(e);
+    }
+}
+
 vcl::TForm* SkinnedForm(kelskin::TKelSkinForm** skin)
 {
     auto* form = vcl::CreateForm<vcl::TForm>(vcl::Application);
@@ -101,5 +117,28 @@ void ShowSheet(display::THeadlessDesktop& desktop,
     Paint(form->Sheet, screen.Width(), screen.Height());
     form->Show();
 }
+
+TProgramCopy::TProgramCopy(const std::filesystem::path& programDir, const char* name)
+    : FOld(std::filesystem::current_path())
+{
+    namespace fs = std::filesystem;
+    FDir = fs::temp_directory_path() / ("kelskin-shot-" + std::string(name) + "-" + std::to_string(::getpid()));
+    fs::remove_all(FDir);
+    fs::create_directories(FDir / "Skin");
+    fs::copy(programDir / "Res", FDir / "Res", fs::copy_options::recursive);
+    fs::copy(programDir / "Skin" / "Default", FDir / "Skin" / "Default", fs::copy_options::recursive);
+    fs::current_path(FDir);
+    kelskin::SetKelSkinBaseFolder(rtl::Utf8ToString(FDir.string() + "/"));
+}
+
+TProgramCopy::~TProgramCopy()
+{
+    kelskin::SetKelSkinBaseFolder(u"");
+    std::error_code ec;
+    std::filesystem::current_path(FOld, ec);
+    std::filesystem::remove_all(FDir, ec);
+}
+
+void TProgramCopy::WriteSettings(const char* xml) const { std::ofstream(FDir / "Skin" / "Config.xml") << xml; }
 
 } // namespace shot

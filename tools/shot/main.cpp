@@ -235,8 +235,14 @@ const TScene Scenes[] = {
     {"richview", SceneRichView},
     {"search", SceneSearch, 800, 600, vcl::TEdition::KelSearchDemo},
     {"search-list", SceneSearchList, 800, 600, vcl::TEdition::KelSearchDemo},
+    {"search-menu-gdiplus", SceneSearchMenuGdiplus, 800, 600, vcl::TEdition::KelSearchDemo},
     {"zumlist", SceneZumList, 800, 700},
     {"zumlist-color", SceneZumListColor, 800, 700},
+    {"chat", SceneChat, 800, 700},
+    {"chat-faces", SceneChatFaces, 800, 700},
+    {"gallery", SceneGallery, 960, 620, vcl::TEdition::KelSkinDemo},
+    // Nine 877 x 531 windows, three to a row, 10 pixels apart.
+    {"gallery-sheets", SceneGallerySheets, 2671, 1633, vcl::TEdition::KelSkinDemo},
 };
 
 int Usage()

@@ -2,6 +2,7 @@
 
 #include "apps/kelsearchdemo/program/frmSearchList.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Menus.h"
 #include "platform/win/WinUser.h"
 
 namespace kelsearch {
@@ -31,6 +32,25 @@ TKelSkinPanel* NewPanel(TForm* Form, TWinControl* Parent, TColor Color)
     p->SetBorderSides({});
     p->SetDoubleBorder(false);
     return p;
+}
+
+// The edit's context menu is the edits' shared one, filled afresh at every right-click
+// with items the edit owns: as it opens, the menu skin of the form that owns the edit
+// takes those items. Found through the items, so nothing here outlives the form.
+void SkinEditMenu(TObject* Sender)
+{
+    auto* menu = dynamic_cast<TPopupMenu*>(Sender);
+    if (!menu) return;
+    for (int i = 0; i < menu->Items()->Count(); ++i) {
+        TMenuItem* item = menu->Items()->Items(i);
+        TComponent* edit = item->Owner();
+        TComponent* form = edit ? edit->Owner() : nullptr;
+        for (int k = 0; form && k < form->ComponentCount(); ++k)
+            if (auto* skin = dynamic_cast<TKelSkinMenu*>(form->Components(k))) {
+                skin->DrawMenuItem(item);
+                break;
+            }
+    }
 }
 
 } // namespace
@@ -134,6 +154,10 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
     edt1->OnChange = [this](TObject* Sender) { edt1Change(Sender); };
     edt1->OnKeyDown = [this](TObject* Sender, uint16_t& Key, TShiftState Shift) { edt1KeyDown(Sender, Key, Shift); };
     edt1->SetTabOrder(0);
+    mnskn1 = new TKelSkinMenu(this);
+    TPopupMenu* editMenu = KelEditPopupMenu();
+    editMenu->SetOwnerDraw(true);
+    editMenu->OnPopup = SkinEditMenu;
     btn2->SetTabOrder(1);
 
     lbl1 = new TKelSkinLabel(this);

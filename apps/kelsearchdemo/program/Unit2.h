@@ -10,6 +10,10 @@
 // - A press on the toolbar off its items leaves ItemIndex alone (the toolbar's
 //   rule), and btn2Click names no tab when ItemIndex is out of the items anyway, so
 //   the search button never fails.
+// - The form carries a menu skin (mnskn1) for the edit's context menu, the one menu
+//   of the program: the shared menu is owner-drawn and, as it opens, its items (the
+//   edit's) are given to the skin of the form that owns the edit. So the program's
+//   menu takes the GDI+ road when the theme or composition is off.
 // - ListMouseClickOutside returns when no list exists (the dialog's delayed stop can
 //   fire again after the list has gone) and while the form is being destroyed (the
 //   form hides itself first, and the open list's dialog takes that for a click
@@ -22,6 +26,7 @@
 #include "controls/uKelSkinLabel.h"
 #include "controls/uKelSkinPanel.h"
 #include "form/uKelSkinForm.h"
+#include "form/uKelSkinMenu.h"
 #include "form/uKelSkinNCButton.h"
 #include "form/uKelSkinNCLabel.h"
 #include "platform/vcl/Forms.h"
@@ -41,6 +46,8 @@ public:
     kelskin::TKelSkinColorButton* btn2 = nullptr;
     kelskin::TKelSkinEdit* edt1 = nullptr;
     kelskin::TKelSkinLabel* lbl1 = nullptr;
+    // Skins the edit's context menu.
+    kelskin::TKelSkinMenu* mnskn1 = nullptr;
 
     void btn2Click(vcl::TObject* Sender);
     void edt1Change(vcl::TObject* Sender);

@@ -9,7 +9,6 @@ namespace kelsearch {
 
 using namespace vcl;
 using kelskin::sdBottom;
-using kelskin::TKelSkinLabel;
 using kelskin::TKelSkinPanel;
 
 TSearchListForm* SearchListForm = nullptr;
@@ -58,17 +57,17 @@ TKelSkinPanel* NewPicture(TForm* Form, TWinControl* Parent, const char16_t* File
     return p;
 }
 
-// The caption comes last: a label measures itself when its caption changes, in the
-// font it has then.
-TKelSkinLabel* NewLabel(TForm* Form, TWinControl* Parent, int X, int Y, const rtl::String& Caption, int Height = -12,
-                        TColor Color = clBlack, TFontStyles Style = {})
+// Plain labels drawn over their translucent panel. The caption comes last: a label
+// measures itself when its caption changes, in the font it has then.
+TLabel* NewLabel(TForm* Form, TWinControl* Parent, int X, int Y, const rtl::String& Caption, int Height = -12,
+                 TColor Color = clBlack, TFontStyles Style = {})
 {
-    auto* l = new TKelSkinLabel(Form);
+    auto* l = new TLabel(Form);
     l->SetParent(Parent);
     l->SetLeft(X);
     l->SetTop(Y);
+    l->SetTransparent(true);
     SetupFont(l->Font(), Height, Color, Style);
-    l->SetAutoSize(true);
     l->SetCaption(Caption);
     return l;
 }

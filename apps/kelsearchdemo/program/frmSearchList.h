@@ -6,20 +6,21 @@
 // search form's) reads SelectedItem and closes the list; closing frees it.
 //
 // Decisions:
-// - The header's and footer's plain labels are skinned labels (the same text drawn on
-//   the panel), the two pictures skinned panels whose background is the picture;
-//   both pictures lie in Res/ beside the program like its other pictures.
+// - The header's and footer's plain labels are the toolkit's labels, transparent, so
+//   their text lies on the panel's own translucent white. The two pictures are skinned
+//   panels whose background is the picture; both lie in Res/ beside the program like
+//   its other pictures.
 // - A match is searched with only a to z upper-cased, so a Chinese phrase never
 //   matches differently by case; the typed text is drawn as typed.
 #pragma once
 
 #include "controls/uKelSkinButton.h"
-#include "controls/uKelSkinLabel.h"
 #include "controls/uKelSkinPanel.h"
 #include "controls/uKelSkinScrollBar.h"
 #include "controls/uKelSkinVirtualTree.h"
 #include "form/uKelLikeMenuDlg.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 
 #include <array>
 
@@ -55,9 +56,9 @@ public:
     kelskin::TKelSkinPanel* pnl4 = nullptr;
     kelskin::TKelSkinPanel* img1 = nullptr;
     kelskin::TKelSkinPanel* img2 = nullptr;
-    kelskin::TKelSkinLabel* lbl1 = nullptr;
-    kelskin::TKelSkinLabel* lbl3 = nullptr;
-    kelskin::TKelSkinLabel* lbl4 = nullptr;
+    vcl::TLabel* lbl1 = nullptr;
+    vcl::TLabel* lbl3 = nullptr;
+    vcl::TLabel* lbl4 = nullptr;
     kelskin::TKelURLButton* btn1 = nullptr;
     kelskin::TKelSkinVirtualDrawTree* vdt1 = nullptr;
     kelskin::TKelSkinScrollBar* sb1 = nullptr;

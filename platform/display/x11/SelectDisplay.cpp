@@ -2,6 +2,7 @@
 
 #include "platform/base/SysUtils.h"
 #include "platform/codecs/Codecs.h"
+#include "platform/display/Compose.h"
 #include "platform/display/Headless.h"
 #ifdef KELSKIN_HAVE_X11
 #include "platform/display/x11/X11Display.h"
@@ -65,11 +66,7 @@ std::string SelectDisplay()
 
 void SaveScreenshot(const std::string& fileName)
 {
-    if (const THeadlessDesktop* headless = CurrentHeadless()) {
-        headless->SavePng(fileName);
-        return;
-    }
-    const auto screen = ComposeLayers(VirtualScreen(Current().Monitors()), 0xFF000000);
+    const auto screen = ComposeLayers(VirtualScreen(Current().Monitors()), Current().DesktopColor());
     codecs::WriteFileBytes(fileName, codecs::EncodePng(screen, 6, false));
 }
 

@@ -37,9 +37,9 @@ std::unique_ptr<TDisplay> CreateDisplay(TDisplayChoice choice);
 std::string SelectDisplay();
 
 // Writes what the windows show now as an RGB PNG (what --screenshot writes): the
-// headless desktop's screen, or on another display the composition of our own windows
-// over black, over the whole virtual screen (other programs' windows are not ours to
-// read). EFCreateError when the file cannot be written.
+// composition of our own windows over the display's desktop colour (the headless
+// desktop's own; black elsewhere, where other programs' windows are not ours to read),
+// over the whole virtual screen. EFCreateError when the file cannot be written.
 void SaveScreenshot(const std::string& fileName);
 
 } // namespace display

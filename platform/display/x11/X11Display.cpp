@@ -1,5 +1,6 @@
 #include "platform/display/x11/X11Display.h"
 
+#include "platform/display/Compose.h"
 #include "platform/display/x11/X11Keys.h"
 #include "platform/gr32/Blend.h"
 
@@ -130,6 +131,14 @@ struct TWin {
     // window is not mapped again meanwhile.
     bool MinimizePending = false;
     TLayerKind Kind = TLayerKind::Normal;
+    // Maximised as _NET_WM_STATE says, or as we last asked the window manager (since
+    // the request with StateSerial: a state read from before it is stale).
+    bool Maximized = false;
+    unsigned long StateSerial = 0;
+    // Window events about the window queued and not yet delivered: until the window
+    // system has heard them, its layer still tells the old state, which must not go
+    // back to the server as a request.
+    int Pending = 0;
     // What WM_NORMAL_HINTS last said: the smallest and largest size.
     rtl::TSize HintMin{0, 0};
     rtl::TSize HintMax{0, 0};
@@ -189,7 +198,7 @@ struct TX11Display::TImpl {
 
     Atom A_MotifHints = 0, A_Protocols = 0, A_Delete = 0, A_Ping = 0, A_State = 0, A_Above = 0,
          A_Name = 0, A_Utf8 = 0, A_Opacity = 0, A_WorkArea = 0, A_Pid = 0, A_CmSelection = 0, A_WmCheck = 0;
-    Atom A_WmState = 0, A_Hidden = 0, A_CurrentDesktop = 0;
+    Atom A_WmState = 0, A_Hidden = 0, A_CurrentDesktop = 0, A_MaxVert = 0, A_MaxHorz = 0;
     Atom A_IconName = 0, A_UserTime = 0, A_ClientLeader = 0, A_Icon = 0, A_Type = 0;
     std::array<Atom, 4> A_Types{}; // by TLayerKind
     // The program's group leader: an unmapped window that carries what the windows
@@ -206,7 +215,7 @@ struct TX11Display::TImpl {
     void SyncLayers();
     TWin* Create(const TLayer& l, bool argb);
     void Destroy(TWin& w);
-    void UpdateProperties(TWin& w, const TLayer& l);
+    bool UpdateProperties(TWin& w, const TLayer& l);
     void UpdateSizeHints(TWin& w, const TLayer& l, bool always);
     void EnsureLeader();
     void SetIdentity(Window w);
@@ -218,10 +227,21 @@ struct TX11Display::TImpl {
     void MakeImage(TWin& w, int width, int height);
     void FreeImage(TWin& w);
     void Put(TWin& w, int x, int y, int width, int height);
-    void SendState(TWin& w, bool add, Atom state);
+    // Asks the window manager to add or remove one or two states (_NET_WM_STATE).
+    void SendState(TWin& w, bool add, Atom state, Atom second = 0);
+    // Writes _NET_WM_STATE itself: before the window is mapped, or with nobody to ask.
+    void WriteState(TWin& w);
+    // Returns whether the window manager now sizes the window (it was asked to
+    // maximise or restore it).
+    bool UpdateState(TWin& w, const TLayer& l);
+    void FollowState(TWin& w, unsigned long serial);
+    std::vector<TMonitor> ReadMonitors();
+    void FollowMonitors();
     void Iconify(TWin& w);
     bool WindowManagerRuns();
     bool IconicByWindowManager(const TWin& w);
+    // The atoms of the window's _NET_WM_STATE.
+    std::vector<Atom> States(const TWin& w);
     void MinimizedOutside(TWin& w, unsigned long serial);
     bool CompositorRuns() { return XGetSelectionOwner(Dpy, A_CmSelection) != None; }
     TWin* FindByWindow(Window x);
@@ -320,6 +340,8 @@ void TX11Display::TImpl::Open(const std::string& name, bool allowShm)
     A_WmState = Intern("WM_STATE");
     A_CurrentDesktop = Intern("_NET_CURRENT_DESKTOP");
     A_Hidden = Intern("_NET_WM_STATE_HIDDEN");
+    A_MaxVert = Intern("_NET_WM_STATE_MAXIMIZED_VERT");
+    A_MaxHorz = Intern("_NET_WM_STATE_MAXIMIZED_HORZ");
     A_UserTime = Intern("_NET_WM_USER_TIME");
     A_ClientLeader = Intern("WM_CLIENT_LEADER");
     A_Icon = Intern("_NET_WM_ICON");
@@ -331,6 +353,7 @@ void TX11Display::TImpl::Open(const std::string& name, bool allowShm)
     XkbSetDetectableAutoRepeat(Dpy, True, &detectable);
     Im = XOpenIM(Dpy, nullptr, nullptr, nullptr);
     XSelectInput(Dpy, Root, StructureNotifyMask | PropertyChangeMask);
+    MonitorCache = ReadMonitors();
 
     Window rootRet, child;
     int rx = 0, ry = 0, wx = 0, wy = 0;
@@ -539,8 +562,9 @@ void TX11Display::TImpl::Put(TWin& w, int x, int y, int width, int height)
                   static_cast<unsigned>(height));
 }
 
-void TX11Display::TImpl::SendState(TWin& w, bool add, Atom state)
+void TX11Display::TImpl::SendState(TWin& w, bool add, Atom state, Atom second)
 {
+    w.StateSerial = NextRequest(Dpy);
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = w.W;
@@ -548,7 +572,9 @@ void TX11Display::TImpl::SendState(TWin& w, bool add, Atom state)
     e.xclient.format = 32;
     e.xclient.data.l[0] = add ? 1 : 0;
     e.xclient.data.l[1] = static_cast<long>(state);
-    e.xclient.data.l[3] = 1;
+    e.xclient.data.l[2] = static_cast<long>(second);
+    e.xclient.data.l[3] = 1; // from an application
+
     XSendEvent(Dpy, Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
@@ -579,15 +605,28 @@ bool TX11Display::TImpl::IconicByWindowManager(const TWin& w)
         data && format == 32 && count >= 1)
         iconic = reinterpret_cast<long*>(data)[0] == IconicState;
     if (data) XFree(data);
-    data = nullptr;
-    if (!iconic && XGetWindowProperty(Dpy, w.W, A_State, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
-                                      &data) == Success &&
+    if (!iconic) {
+        const std::vector<Atom> states = States(w);
+        iconic = std::find(states.begin(), states.end(), A_Hidden) != states.end();
+    }
+    return iconic;
+}
+
+std::vector<Atom> TX11Display::TImpl::States(const TWin& w)
+{
+    std::vector<Atom> states;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(Dpy, w.W, A_State, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
         data && format == 32) {
         const long* atoms = reinterpret_cast<long*>(data);
-        for (unsigned long i = 0; i < count && !iconic; ++i) iconic = static_cast<Atom>(atoms[i]) == A_Hidden;
+        for (unsigned long i = 0; i < count; ++i) states.push_back(static_cast<Atom>(atoms[i]));
     }
     if (data) XFree(data);
-    return iconic;
+    return states;
 }
 
 // Someone else (the window manager, a task bar, another client) made the window an
@@ -738,21 +777,59 @@ void TX11Display::TImpl::NoteUserTime(TWin* w, Time t)
                     1);
 }
 
-void TX11Display::TImpl::UpdateProperties(TWin& w, const TLayer& l)
+void TX11Display::TImpl::WriteState(TWin& w)
 {
-    if (w.Popup) return;
-    UpdateSizeHints(w, l, false);
+    std::vector<Atom> states;
+    if (w.Topmost) states.push_back(A_Above);
+    if (w.Maximized) states.insert(states.end(), {A_MaxVert, A_MaxHorz});
+    if (states.empty())
+        XDeleteProperty(Dpy, w.W, A_State);
+    else
+        XChangeProperty(Dpy, w.W, A_State, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+}
+
+// A mapped window's state belongs to the window manager (EWMH): it is asked, and it
+// sizes a window it maximises or restores itself. Before the map, or without a window
+// manager, the property is ours to write (and the window system sizes the window).
+bool TX11Display::TImpl::UpdateState(TWin& w, const TLayer& l)
+{
+    const bool maximized = w.Pending ? w.Maximized : l.Maximized;
+    if (l.Topmost == w.Topmost && maximized == w.Maximized) return false;
+    if (!w.Mapped || !WindowManagerRuns()) {
+        w.Topmost = l.Topmost;
+        w.Maximized = maximized;
+        WriteState(w);
+        return false;
+    }
     if (l.Topmost != w.Topmost) {
         w.Topmost = l.Topmost;
-        if (w.Mapped) {
-            SendState(w, l.Topmost, A_Above);
-        } else if (l.Topmost) {
-            XChangeProperty(Dpy, w.W, A_State, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(&A_Above), 1);
-        } else {
-            XDeleteProperty(Dpy, w.W, A_State);
-        }
+        SendState(w, l.Topmost, A_Above);
     }
+    if (maximized == w.Maximized) return false;
+    w.Maximized = maximized;
+    SendState(w, maximized, A_MaxVert, A_MaxHorz);
+    return true;
+}
+
+// What _NET_WM_STATE says now, when it is newer than our latest request: a maximise or
+// restore by the window manager reaches the window system.
+void TX11Display::TImpl::FollowState(TWin& w, unsigned long serial)
+{
+    if (w.StateSerial && static_cast<long>(serial - w.StateSerial) < 0) return;
+    const std::vector<Atom> states = States(w);
+    const bool maximized = std::find(states.begin(), states.end(), A_MaxVert) != states.end() &&
+                           std::find(states.begin(), states.end(), A_MaxHorz) != states.end();
+    if (maximized == w.Maximized) return;
+    w.Maximized = maximized;
+    QueueWindow(w.Maximized ? TWindowEventKind::MaximizeRequest : TWindowEventKind::UnmaximizeRequest, w.Id);
+}
+
+bool TX11Display::TImpl::UpdateProperties(TWin& w, const TLayer& l)
+{
+    if (w.Popup) return false;
+    UpdateSizeHints(w, l, false);
+    const bool sizedByWm = UpdateState(w, l);
     Window ownerW = 0;
     if (l.Owner) {
         auto it = Wins.find(l.Owner);
@@ -786,6 +863,7 @@ void TX11Display::TImpl::UpdateProperties(TWin& w, const TLayer& l)
                             reinterpret_cast<const unsigned char*>(&v), 1);
         }
     }
+    return sizedByWm;
 }
 
 void TX11Display::TImpl::UpdateGeometry(TWin& w, const TLayer& l)
@@ -884,15 +962,12 @@ void TX11Display::TImpl::UpdateShape(TWin& w, const TLayer& l, bool pixelsChange
     const int width = l.Bounds.Width(), height = l.Bounds.Height();
     std::vector<XRectangle> rects;
     if (width > 0 && height > 0) {
-        // What shows, one byte a pixel: the region first, then the pixels that vanish.
-        std::vector<uint8_t> shows(static_cast<size_t>(width) * static_cast<size_t>(height), l.Region ? 0 : 1);
-        if (l.Region) {
-            for (TRect r : *l.Region) {
-                if (!rtl::IntersectRect(r, r, rtl::Rect(0, 0, width, height))) continue;
-                for (int y = r.Top; y < r.Bottom; ++y)
-                    std::fill_n(shows.begin() + static_cast<ptrdiff_t>(y) * width + r.Left, r.Width(), 1);
-            }
-        }
+        // What shows, one byte a pixel: the parts that can (the composition's rule),
+        // then the pixels that vanish.
+        std::vector<uint8_t> shows(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        for (const TRect& r : ShownParts(l))
+            for (int y = r.Top; y < r.Bottom; ++y)
+                std::fill_n(shows.begin() + static_cast<ptrdiff_t>(y) * width + r.Left, r.Width(), 1);
         if (pixelMask) {
             const gr32::TBitmap32& s = *l.Surface;
             const gr32::TColor32 key = l.ColorKey & 0x00FFFFFF;
@@ -970,9 +1045,16 @@ void TX11Display::TImpl::SyncLayers()
         if (!w) w = Create(l, argb);
         w->Seen = true;
         if (w->MinimizePending) return;
-        UpdateProperties(*w, l);
+        const bool sizedByWm = UpdateProperties(*w, l);
         const bool mapNow = !w->Mapped;
-        UpdateGeometry(*w, l);
+        if (sizedByWm) {
+            // The window manager places the window; what it makes of it comes back as
+            // a move when it differs from the window system's placement.
+            w->Bounds = l.Bounds;
+            w->ConfigureSerial = w->StateSerial;
+        } else if (!w->Pending) {
+            UpdateGeometry(*w, l);
+        }
         // The shape goes on before the first map, so no unshaped frame ever shows.
         const bool changed = UpdatePixels(*w, l);
         UpdateShape(*w, l, changed);
@@ -1003,6 +1085,55 @@ void TX11Display::TImpl::SyncLayers()
     else XFlush(Dpy);
 }
 
+// ---- Monitors --------------------------------------------------------------------
+
+// One monitor, the root window; its work area the current desktop's entry of
+// _NET_WORKAREA (desktop 0's when the current one has none: a window manager that
+// publishes a single entry for all), else the whole root.
+std::vector<TMonitor> TX11Display::TImpl::ReadMonitors()
+{
+    XWindowAttributes a{};
+    XGetWindowAttributes(Dpy, Root, &a);
+    TMonitor m;
+    m.Monitor = rtl::Rect(0, 0, std::max(1, a.width), std::max(1, a.height));
+    m.Work = m.Monitor;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long desktop = 0;
+    if (XGetWindowProperty(Dpy, Root, A_CurrentDesktop, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && type == XA_CARDINAL && format == 32 && count == 1)
+        desktop = std::clamp(reinterpret_cast<const long*>(data)[0], 0l, 1023l);
+    if (data) XFree(data);
+    for (long entry : {desktop, 0l}) {
+        data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(Dpy, Root, A_WorkArea, 4 * entry, 4, False, XA_CARDINAL, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && type == XA_CARDINAL && format == 32 && count >= 4) {
+            const long* v = reinterpret_cast<const long*>(data);
+            TRect work = rtl::Bounds(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                                     static_cast<int>(v[3]));
+            if (rtl::IntersectRect(work, work, m.Monitor)) m.Work = work;
+            found = true;
+        }
+        if (data) XFree(data);
+        if (found) break;
+    }
+    return {m};
+}
+
+// The root's size, the work areas or the current desktop changed: what the window
+// system reads from now on is new, and a different work area is reported.
+void TX11Display::TImpl::FollowMonitors()
+{
+    const std::optional<std::vector<TMonitor>> before = MonitorCache;
+    MonitorCache = ReadMonitors();
+    if (before && *before != *MonitorCache) QueueWindow(TWindowEventKind::WorkAreaChanged, 0);
+}
+
 // ---- Events ----------------------------------------------------------------------
 
 void TX11Display::TImpl::QueueInput(TInputEvent e)
@@ -1027,6 +1158,8 @@ void TX11Display::TImpl::QueueWindow(TWindowEventKind kind, uintptr_t id, TRect 
     q.Window.Id = id;
     q.Window.Bounds = bounds;
     Queue.push_back(q);
+    auto it = Wins.find(id);
+    if (it != Wins.end()) ++it->second->Pending;
 }
 
 void TX11Display::TImpl::Pump()
@@ -1108,6 +1241,10 @@ void TX11Display::TImpl::HandleConfigure(const XConfigureEvent& c, TWin& w)
     }
     const TRect r = rtl::Bounds(x, y, c.width, c.height);
     if (r == w.Bounds) return;
+    // A window manager that maximises or restores a window sizes it before it says so
+    // in _NET_WM_STATE; the window system must hear the new state first, or it would
+    // take the maximised size for the window's normal one.
+    if (!w.Popup) FollowState(w, c.serial);
     w.Bounds = r;
     QueueWindow(TWindowEventKind::Moved, w.Id, r);
 }
@@ -1174,7 +1311,7 @@ void TX11Display::TImpl::Handle(XEvent& e)
         if (w) Put(*w, e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height);
         break;
     case ConfigureNotify:
-        if (e.xconfigure.window == Root) MonitorCache.reset();
+        if (e.xconfigure.window == Root) FollowMonitors();
         else if (w) HandleConfigure(e.xconfigure, *w);
         break;
     case ReparentNotify:
@@ -1196,11 +1333,13 @@ void TX11Display::TImpl::Handle(XEvent& e)
             MinimizedOutside(*w, e.xany.serial);
         break;
     case PropertyNotify:
-        if (e.xproperty.window == Root && (e.xproperty.atom == A_WorkArea || e.xproperty.atom == A_CurrentDesktop))
-            MonitorCache.reset();
-        else if (w && !w->Popup && !w->Iconic && (e.xproperty.atom == A_WmState || e.xproperty.atom == A_State) &&
-                 IconicByWindowManager(*w))
-            MinimizedOutside(*w, e.xany.serial);
+        if (e.xproperty.window == Root) {
+            if (e.xproperty.atom == A_WorkArea || e.xproperty.atom == A_CurrentDesktop) FollowMonitors();
+            break;
+        }
+        if (!w || w->Popup || w->Iconic || (e.xproperty.atom != A_WmState && e.xproperty.atom != A_State)) break;
+        if (IconicByWindowManager(*w)) MinimizedOutside(*w, e.xany.serial);
+        else if (e.xproperty.atom == A_State) FollowState(*w, e.xany.serial);
         break;
     case ClientMessage:
         if (w && e.xclient.message_type == A_Protocols) {
@@ -1418,13 +1557,15 @@ bool TX11Display::PopInput(TInputEvent& event)
         F->Queue.pop_front();
         if (q.IsWindowEvent) {
             DispatchWindowEvent(q.Window);
-            if (q.Window.Kind == TWindowEventKind::MinimizeRequest) {
-                // Told: from now on the layers say what shows (mapped again if the
-                // window system did not minimise the window).
-                auto it = F->Wins.find(q.Window.Id);
-                if (it != F->Wins.end()) it->second->MinimizePending = false;
-                F->Dirty = true;
+            // Told: from now on the layers say what shows (mapped again if the window
+            // system did not minimise the window, restored if it did not maximise it).
+            auto it = F->Wins.find(q.Window.Id);
+            if (it != F->Wins.end()) {
+                TWin& w = *it->second;
+                w.Pending = std::max(0, w.Pending - 1);
+                if (q.Window.Kind == TWindowEventKind::MinimizeRequest) w.MinimizePending = false;
             }
+            F->Dirty = true;
             continue;
         }
         event = q.Input;
@@ -1443,35 +1584,7 @@ std::optional<uint64_t> TX11Display::NextInputTime() const
 
 std::vector<TMonitor> TX11Display::Monitors() const
 {
-    if (F->MonitorCache) return *F->MonitorCache;
-    XWindowAttributes a{};
-    XGetWindowAttributes(F->Dpy, F->Root, &a);
-    TMonitor m;
-    m.Monitor = rtl::Rect(0, 0, std::max(1, a.width), std::max(1, a.height));
-    m.Work = m.Monitor;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    // _NET_WORKAREA has an entry per desktop: the current desktop's is the one in force.
-    long desktop = 0;
-    if (XGetWindowProperty(F->Dpy, F->Root, F->A_CurrentDesktop, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) == Success &&
-        data && type == XA_CARDINAL && format == 32 && count == 1)
-        desktop = std::clamp(reinterpret_cast<const long*>(data)[0], 0l, 1023l);
-    if (data) XFree(data);
-    data = nullptr;
-    if (XGetWindowProperty(F->Dpy, F->Root, F->A_WorkArea, 4 * desktop, 4, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) == Success && data) {
-        if (type == XA_CARDINAL && format == 32 && count >= 4) {
-            const long* v = reinterpret_cast<const long*>(data);
-            TRect work = rtl::Bounds(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                                     static_cast<int>(v[3]));
-            if (rtl::IntersectRect(work, work, m.Monitor)) m.Work = work;
-        }
-        XFree(data);
-    }
-    F->MonitorCache = std::vector<TMonitor>{m};
+    if (!F->MonitorCache) F->MonitorCache = F->ReadMonitors();
     return *F->MonitorCache;
 }
 
@@ -1524,5 +1637,6 @@ unsigned long TX11Display::XWindowOf(uintptr_t layerId) const
 bool TX11Display::UsesSharedMemory() const { return F->ShmOk; }
 bool TX11Display::HasArgbVisual() const { return F->HaveArgb; }
 bool TX11Display::CompositingManagerRuns() const { return F->CompositorRuns(); }
+bool TX11Display::ComposesWindows() const { return F->CompositorRuns(); }
 
 } // namespace display::x11

@@ -10,6 +10,15 @@
 //     The other way round, a window the window manager or a task bar makes an icon
 //     (WM_STATE Iconic or _NET_WM_STATE_HIDDEN; without a window manager, an unmap by
 //     another client) is reported as a MinimizeRequest.
+//   - Maximised windows: a window manager (_NET_SUPPORTING_WM_CHECK) is asked to
+//     maximise or restore a mapped window (_NET_WM_STATE_MAXIMIZED_VERT and _HORZ) and
+//     sizes it itself; the window system's bounds are not sent as a request then, and
+//     what the window manager makes of them comes back as a move. A maximise or
+//     restore the window manager makes of its own (its _NET_WM_STATE, read when the
+//     property or the window's size changes) is reported as a MaximizeRequest or
+//     UnmaximizeRequest, ahead of the move that came with it. Before the map, and
+//     without a window manager, _NET_WM_STATE is written directly and the window
+//     system sizes the window.
 //   - The window system's active window takes the keyboard focus (XSetInputFocus)
 //     when it becomes active, so keys reach it wherever the pointer is.
 //   - Every window carries _NET_WM_WINDOW_TYPE (normal, dialog, popup menu, tooltip).
@@ -69,7 +78,12 @@
 // Clock: the monotonic clock. WaitForInput polls the X connection until input arrives
 // or the deadline passes; without a deadline it waits for input however long it takes.
 // Monitors: one, the root window, with the current desktop's entry of _NET_WORKAREA
-// (_NET_CURRENT_DESKTOP) as its work area when the window manager publishes one.
+// (_NET_CURRENT_DESKTOP; desktop 0's when the current one has none) as its work area
+// when the window manager publishes one. A change of the work area (a panel appearing
+// or going, another desktop) or of the root's size is reported as WorkAreaChanged.
+//
+// Composition: ComposesWindows answers whether a compositing manager owns
+// _NET_WM_CM_S<screen>, asked of the server each time.
 #pragma once
 
 #include "platform/base/SysUtils.h"
@@ -113,6 +127,8 @@ public:
     std::optional<std::u16string> ForeignClipboardText() override;
     // Moves the window's preedit spot when its input context places one.
     void SetCompositionSpot(uintptr_t Id, TPoint Spot) override;
+    // Whether a compositing manager owns _NET_WM_CM_S<screen> now.
+    bool ComposesWindows() const override;
 
     // Brings the X windows up to date with the layers now and waits until the server
     // has processed everything sent.

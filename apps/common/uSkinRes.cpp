@@ -1,4 +1,4 @@
-#include "apps/zumlist/uSkinRes.h"
+#include "apps/common/uSkinRes.h"
 
 TMainSkinRes* MainSkinRes = nullptr;
 

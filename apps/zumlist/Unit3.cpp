@@ -1,0 +1,125 @@
+#include "apps/zumlist/Unit3.h"
+
+#include "apps/common/FormBuilding.h"
+#include "core/uKelSkinResManager.h"
+#include "platform/vcl/GR32Loading.h"
+#include "platform/vcl/GifImg.h"
+
+TForm3* Form3 = nullptr;
+
+using namespace vcl;
+using namespace kelskin;
+using namespace kelapps;
+
+namespace {
+
+struct TFaceButton {
+    const char16_t* Name;
+    int X, Y, Tag, Picture;
+};
+
+// The grid as the form resource lays it out.
+constexpr TFaceButton FaceButtons[24] = {
+    {u"btn7", 3, 3, 12, 0},    {u"btn8", 33, 3, 0, 1},     {u"btn3", 63, 3, 2, 2},
+    {u"btn9", 93, 3, 3, 3},    {u"btn10", 123, 3, 4, 4},   {u"btn11", 153, 3, 5, 5},
+    {u"btn16", 3, 32, 6, 6},   {u"btn15", 33, 32, 7, 7},   {u"btn17", 63, 32, 8, 8},
+    {u"btn14", 93, 32, 9, 9},  {u"btn13", 123, 32, 10, 10}, {u"btn12", 153, 32, 11, 11},
+    {u"btn23", 3, 60, 13, 12}, {u"btn22", 33, 60, 15, 13}, {u"btn21", 63, 60, 16, 14},
+    {u"btn20", 93, 60, 17, 15}, {u"btn19", 123, 60, 18, 16}, {u"btn18", 153, 60, 19, 17},
+    {u"btn29", 3, 89, 20, 18}, {u"btn28", 33, 89, 21, 19}, {u"btn27", 63, 89, 22, 20},
+    {u"btn26", 93, 89, 23, 21}, {u"btn25", 123, 89, 24, 22}, {u"btn24", 153, 89, 25, 23},
+};
+
+// Puts a face into the picture store with its transparency, under the path the button
+// names, unless the store holds that path already. The store reads pictures other than
+// PNG as opaque, which would show every face on the colour its file keeps under the
+// transparent pixels. An unreadable face is left to the store (it shows nothing).
+void CacheFace(const rtl::String& path)
+{
+    TKelSkinResManager* store = KelSkinResManager();
+    if (store->IndexOfFileName_RunTime(path) >= 0 || !FileExists(path)) return;
+    TKelSkinImage picture;
+    try {
+        TGIFImage gif;
+        gif.LoadFromFile(path);
+        AssignGraphicToBitmap32(picture, gif);
+    } catch (const std::exception&) {
+        return;
+    }
+    picture.SetDrawMode(gr32::dmBlend);
+    TKelSkinBitmapItem* item = store->RunTimeImageList()->Bitmaps()->Add();
+    item->SetBitmap(picture);
+    item->SetResID(path);
+    item->SetDescription({});
+}
+
+TKelSkinToolButton* FaceButton(TForm3* form, const char16_t* name, int x, int y, int tag)
+{
+    auto* b = Make<TKelSkinToolButton>(form, name);
+    b->SetParent(form->kelsknpnl1);
+    b->SetBounds(x, y, 26, 26);
+    b->Tag = tag;
+    b->SetCaption(u"");
+    b->SetCaptionVisible(false);
+    Strip(b->Pictures(), u"KelSkinFlatBtn", 3, 0, 1, 2);
+    b->ImageOffset()->SetX(1);
+    b->ImageOffset()->SetY(1);
+    b->OnClick = [form](TObject* s) { form->btn1Click(s); };
+    return b;
+}
+
+} // namespace
+
+TForm3::TForm3(TComponent* AOwner) : TForm(AOwner)
+{
+    BeginLoading();
+    SetName(FreeFormName(this, u"Form3"));
+    SetBorderStyle(bsNone);
+    SetBounds(Left(), Top(), 183, 118);
+    SetColor(clWhite);
+    Font()->SetName(u"Tahoma");
+    Font()->SetHeight(-11);
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+
+    kelsknpnl1 = Make<TKelSkinPanel>(this, u"kelsknpnl1");
+    kelsknpnl1->SetParent(this);
+    kelsknpnl1->SetAlign(alClient);
+    kelkmndlg1 = Make<TKelLikeMenuDlg>(this, u"kelkmndlg1");
+    btn1 = FaceButton(this, u"btn1", 3, 3, 0);
+    for (size_t i = 0; i < Faces.size(); ++i) {
+        const TFaceButton& f = FaceButtons[i];
+        Faces[i] = FaceButton(this, f.Name, f.X, f.Y, f.Tag);
+        const rtl::String picture = u".\\Res\\" + IntToStr(f.Picture) + u".gif";
+        CacheFace(picture);
+        Faces[i]->SetImage(picture);
+    }
+
+    EndLoading(this, 183, 118);
+}
+
+TForm3::~TForm3()
+{
+    if (Form3 == this) Form3 = nullptr;
+}
+
+int TForm3::PictureOf(TObject* Button) const
+{
+    for (size_t i = 0; i < Faces.size(); ++i)
+        if (Faces[i] == Button) return FaceButtons[i].Picture;
+    return -1;
+}
+
+void TForm3::FormCreate(TObject*)
+{
+    FFaceIndex = -1;
+    FFacePicture = -1;
+}
+
+void TForm3::btn1Click(TObject* Sender)
+{
+    auto* c = dynamic_cast<TComponent*>(Sender);
+    FFaceIndex = c ? int(c->Tag) : -1;
+    FFacePicture = PictureOf(Sender);
+    Close();
+    kelkmndlg1->Stop();
+}
