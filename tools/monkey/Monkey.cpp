@@ -1169,9 +1169,10 @@ bool TStorm::Idle(display::THeadlessDesktop& desk)
                 Tick();
                 return false;
             }
+            // The main form, or the window above it that takes the mouse (a modal dialog).
             const TTop* t = nullptr;
             for (const TTop& top : scene.Tops)
-                if (top.Main) t = &top;
+                if (top.Main || (t && top.Managed && !top.Minimized && top.Enabled)) t = &top;
             if (!t || t->Minimized) {
                 // Minimised: bring the windows back first.
                 FCommand = [h = MainHandle()] { Restore(h); };

@@ -1,9 +1,10 @@
 #include "tools/monkey/Programs.h"
 
+#include "apps/common/uSkinRes.h"
 #include "apps/kelsearchdemo/program/Unit2.h"
 #include "apps/kelskindemo/frmMain.h"
 #include "apps/zumlist/Unit1.h"
-#include "apps/zumlist/uSkinRes.h"
+#include "apps/zumlist/Unit2.h"
 #include "controls/KelControlsStartup.h"
 #include "form/KelSkinStartup.h"
 #include "platform/vcl/Forms.h"
@@ -17,6 +18,7 @@ void StartLibrary(vcl::TEdition Edition, const char16_t* Title)
     vcl::SelectEdition(Edition);
     kelskin::RegisterLibraryUnits();
     kelskin::RegisterControlUnits();
+    if (Edition == vcl::TEdition::ZumList) RegisterUnit2(); // the chat window's unit
     vcl::StartUp();
     vcl::Application->Initialize();
     vcl::Application->SetTitle(Title);
@@ -47,6 +49,7 @@ vcl::TComponent* StartProgram(const std::string& Name)
     }
     if (Name == "KelSkinDemo") {
         StartLibrary(vcl::TEdition::KelSkinDemo, u"KelSkinDemo");
+        vcl::Application->CreateForm(MainSkinRes);
         vcl::Application->CreateForm(kelskindemo::MainForm);
         return kelskindemo::MainForm;
     }
