@@ -1,0 +1,1370 @@
+#include "tools/monkey/Monkey.h"
+
+#include "core/uKelSkinRes.h"
+#include "form/uKelSkinForm.h"
+#include "form/uKelSkinHelper.h"
+#include "form/uKelSkinNCCtrlBase.h"
+#include "platform/base/SysUtils.h"
+#include "platform/display/Headless.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/FileDialogs.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/WinSystem.h"
+#include "platform/win/Windows.h"
+#include "platform/xml/Xml.h"
+#include "tools/monkey/Programs.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KEL_MONKEY_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KEL_MONKEY_ASAN 1
+#endif
+#endif
+
+#ifdef KEL_MONKEY_ASAN
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void));
+#endif
+
+namespace monkey {
+
+namespace {
+
+namespace fs = std::filesystem;
+using rtl::TRect;
+using win::HWND;
+
+// ---- What a failure prints ------------------------------------------------------------
+// Kept in plain globals, so a signal handler can print them.
+const char* gProgram = "";
+const char* gMonitors = "one";
+unsigned long long gSeed = 0;
+long gEvent = 0;
+char gFolder[512] = "";
+
+// A number into buf (async-signal-safe); returns the end.
+char* PutNumber(char* p, unsigned long long v)
+{
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (n) *p++ = digits[--n];
+    return p;
+}
+
+char* PutText(char* p, const char* s)
+{
+    while (*s) *p++ = *s++;
+    return p;
+}
+
+// The line that lets a failure be replayed: written with write() only.
+void PrintReplay(const char* reason)
+{
+    static char buf[2048];
+    char* p = buf;
+    p = PutText(p, "kelskin-monkey: FAIL ");
+    p = PutText(p, gProgram);
+    p = PutText(p, " seed ");
+    p = PutNumber(p, gSeed);
+    p = PutText(p, " event ");
+    p = PutNumber(p, static_cast<unsigned long long>(gEvent));
+    p = PutText(p, ": ");
+    const size_t room = sizeof buf - size_t(p - buf) - 600;
+    const size_t len = std::min(std::strlen(reason), room);
+    std::memcpy(p, reason, len);
+    p += len;
+    p = PutText(p, "\n  replay: kelskin-monkey ");
+    p = PutText(p, gProgram);
+    p = PutText(p, " --seed ");
+    p = PutNumber(p, gSeed);
+    p = PutText(p, " --events ");
+    p = PutNumber(p, static_cast<unsigned long long>(gEvent));
+    if (std::strcmp(gMonitors, "one") != 0) {
+        p = PutText(p, " --monitors ");
+        p = PutText(p, gMonitors);
+    }
+    p = PutText(p, " --trace ");
+    p = PutNumber(p, static_cast<unsigned long long>(gEvent > 20 ? gEvent - 20 : 0));
+    if (gFolder[0]) {
+        p = PutText(p, "\n  program folder kept: ");
+        p = PutText(p, gFolder);
+    }
+    p = PutText(p, "\n");
+    (void)!::write(2, buf, size_t(p - buf));
+}
+
+[[noreturn]] void Fail(const std::string& reason)
+{
+    std::fflush(stdout);
+    PrintReplay(reason.c_str());
+    std::_Exit(1);
+}
+
+void OnCrashSignal(int sig)
+{
+    const char* name = sig == SIGSEGV ? "crash signal SIGSEGV"
+                       : sig == SIGBUS ? "crash signal SIGBUS"
+                       : sig == SIGFPE ? "crash signal SIGFPE"
+                       : sig == SIGILL ? "crash signal SIGILL"
+                       : sig == SIGABRT ? "crash signal SIGABRT"
+                                        : "crash signal";
+    PrintReplay(name);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void OnWatchdog(int)
+{
+    PrintReplay("no gesture was taken for 120 s of real time (a loop that never waits for input)");
+    std::_Exit(1);
+}
+
+#ifdef KEL_MONKEY_ASAN
+void OnSanitizerDeath() { PrintReplay("sanitizer report (above)"); }
+#endif
+
+void InstallFailureHandlers()
+{
+#ifdef KEL_MONKEY_ASAN
+    // The sanitizers own the crash signals; their report ends in this callback.
+    __sanitizer_set_death_callback(&OnSanitizerDeath);
+    std::signal(SIGABRT, &OnCrashSignal);
+#else
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(sig, &OnCrashSignal);
+#endif
+    std::signal(SIGALRM, &OnWatchdog);
+}
+
+int64_t ResidentBytes()
+{
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    long size = 0, resident = 0;
+    const int n = std::fscanf(f, "%ld %ld", &size, &resident);
+    std::fclose(f);
+    return n == 2 ? int64_t(resident) * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
+// The kernel's high-water mark of the process.
+int64_t PeakResidentBytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return int64_t(usage.ru_maxrss) * 1024;
+}
+
+double MB(int64_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
+
+// ---- Chance -------------------------------------------------------------------------------
+// splitmix64: the same sequence from the same seed with every compiler and library.
+class TChance {
+public:
+    explicit TChance(uint64_t seed) : FState(seed) {}
+    uint64_t Next()
+    {
+        uint64_t z = (FState += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // 0 .. n-1 (0 when n <= 0).
+    int Below(int n) { return n <= 0 ? 0 : int(Next() % uint64_t(n)); }
+    int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }
+    bool Percent(int p) { return Below(100) < p; }
+    // An index by weight.
+    int Pick(const std::vector<int>& weights)
+    {
+        int total = 0;
+        for (int w : weights) total += w;
+        int r = Below(total);
+        for (size_t i = 0; i < weights.size(); ++i) {
+            if (r < weights[i]) return int(i);
+            r -= weights[i];
+        }
+        return 0;
+    }
+
+private:
+    uint64_t FState;
+};
+
+// The program's own Random, drawn from the storm's seed as well.
+class TProgramRandom : public vcl::TRandomSource {
+public:
+    explicit TProgramRandom(uint64_t seed) : FChance(seed ^ 0x5EEDF00Dull) {}
+    uint32_t Next32() override { return uint32_t(FChance.Next() >> 32); }
+
+private:
+    TChance FChance;
+};
+
+// ---- What is on the screen ---------------------------------------------------------------
+struct TTop {
+    HWND Handle = nullptr;
+    TRect Bounds;
+    bool Menu = false;      // a popup menu window
+    bool Managed = false;   // a window a window manager would decorate (not a popup)
+    bool Minimized = false;
+    bool Enabled = true;
+    bool Sizable = false;
+    bool Main = false;
+};
+
+struct TTarget {
+    HWND Handle = nullptr;
+    TRect Bounds;           // screen coordinates, inside the screen
+    bool Slider = false;    // a scroll bar or track bar: dragged along its long side
+};
+
+struct TScene {
+    std::vector<TTop> Tops;          // top of the z-order last
+    std::vector<TTarget> Controls;   // child windows of visible, not minimised windows
+    std::vector<TRect> CaptionCtrls; // caption controls of skinned forms
+    std::vector<TRect> Menus;        // open popup menus
+    bool ModalForm = false;
+};
+
+// The virtual screen: every monitor's rectangle.
+TRect kScreen{0, 0, 1280, 800};
+
+// Shorter storms end while the programs still warm up (each gallery page keeps a
+// buffer of the size it was last shown at, for example): their memory is reported,
+// not judged.
+constexpr long kJudgedMemoryFrom = 10000;
+
+bool Clip(TRect& r)
+{
+    TRect out;
+    if (!rtl::IntersectRect(out, r, kScreen) || out.Width() < 1 || out.Height() < 1) return false;
+    r = out;
+    return true;
+}
+
+std::string ClassOf(HWND h)
+{
+    if (vcl::TWinControl* c = vcl::FindControl(h)) {
+        std::string name = rtl::StringToUtf8(c->ClassName());
+        if (!c->Name().empty()) name += " '" + rtl::StringToUtf8(c->Name()) + "'";
+        return name;
+    }
+    return rtl::StringToUtf8(win::GetClassNameStr(h));
+}
+
+win::BOOL CollectChild(HWND h, win::LPARAM l)
+{
+    auto* scene = reinterpret_cast<TScene*>(l);
+    if (!win::IsWindowVisible(h)) return win::TRUE;
+    win::RECT r;
+    win::GetWindowRect(h, &r);
+    TTarget t;
+    t.Handle = h;
+    t.Bounds = r;
+    if (!Clip(t.Bounds)) return win::TRUE;
+    const std::string cls = rtl::StringToUtf8(win::GetClassNameStr(h));
+    t.Slider = cls.find("ScrollBar") != std::string::npos || cls.find("TrackBar") != std::string::npos;
+    scene->Controls.push_back(t);
+    return win::TRUE;
+}
+
+TScene LookAtScreen(HWND mainForm)
+{
+    TScene scene;
+    display::EnumLayers([&](const display::TLayer& l) {
+        // The application's window is a layer of no size: nothing to aim at.
+        if (l.Bounds.Width() <= 0 || l.Bounds.Height() <= 0) return;
+        TTop t;
+        t.Handle = reinterpret_cast<HWND>(l.Id);
+        t.Bounds = l.Bounds;
+        t.Menu = l.Kind == display::TLayerKind::Menu;
+        t.Managed = !l.Popup;
+        t.Minimized = l.Minimized;
+        t.Enabled = win::IsWindowEnabled(t.Handle) != 0;
+        t.Sizable = l.Sizable;
+        t.Main = t.Handle == mainForm;
+        scene.Tops.push_back(t);
+    });
+    for (const TTop& t : scene.Tops) {
+        if (t.Minimized) continue;
+        TRect r = t.Bounds;
+        if (t.Menu) {
+            if (Clip(r)) scene.Menus.push_back(r);
+            continue;
+        }
+        win::EnumChildWindows(t.Handle, &CollectChild, reinterpret_cast<win::LPARAM>(&scene));
+    }
+    if (auto* helper = kelskin::KelFormSkinHelper()) {
+        for (const auto& rec : helper->Items()) {
+            vcl::TForm* f = rec->Form;
+            if (!f || !rec->KelSkinObj || !f->HandleAllocated() || !win::IsWindowVisible(f->Handle())) continue;
+            win::RECT wr;
+            win::GetWindowRect(f->Handle(), &wr);
+            vcl::TList* list = rec->KelSkinObj->NCCtrlList();
+            for (int i = 0; list && i < list->Count(); ++i) {
+                auto* c = static_cast<kelskin::TKelSkinNCCtrlBase*>(list->Items(i));
+                if (!c || !c->Visible()) continue;
+                TRect r = c->ClientRect();
+                rtl::OffsetRect(r, wr.Left, wr.Top);
+                if (Clip(r)) scene.CaptionCtrls.push_back(r);
+            }
+        }
+    }
+    for (int i = 0; vcl::Screen && i < vcl::Screen->FormCount(); ++i) {
+        vcl::TCustomForm* f = vcl::Screen->Forms(i);
+        if (f->FormState().Contains(vcl::fsModal) && f->Visible()) scene.ModalForm = true;
+    }
+    return scene;
+}
+
+// ---- Text a user types ---------------------------------------------------------------------
+const char16_t kChinese[] = u"你好中文搜索列表皮肤编辑器好友聊天窗口设置颜色图片背景我的朋友同学家人陌生人黑名单今天天气很好吗";
+
+std::u16string LatinText(TChance& c)
+{
+    static const char16_t kLatin[] = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,-_@/";
+    std::u16string s;
+    const int n = c.Between(1, 10);
+    for (int i = 0; i < n; ++i) s += kLatin[c.Below(int(std::size(kLatin)) - 1)];
+    return s;
+}
+
+std::u16string ChineseText(TChance& c, int most)
+{
+    std::u16string s;
+    const int n = c.Between(1, most);
+    for (int i = 0; i < n; ++i) s += kChinese[c.Below(int(std::size(kChinese)) - 1)];
+    if (c.Percent(5)) s += u"\U0001F600"; // a character beyond the basic plane now and then
+    return s;
+}
+
+// ---- The storm ---------------------------------------------------------------------------
+class TStorm {
+public:
+    TStorm(const TMonkeyOptions& options) : FOptions(options), FChance(options.Seed) {}
+
+    // Called when a loop of the program has nothing to do: checks the last gesture and
+    // queues the next. True when it posted a message the loop should take at once.
+    bool Idle(display::THeadlessDesktop& desk);
+    void Begin(vcl::TCustomForm* mainForm)
+    {
+        FMain = mainForm;
+        FStorming = true;
+        FStarted = FDesk->Now();
+    }
+    void SetDesktop(display::THeadlessDesktop* d) { FDesk = d; }
+    bool Storming() const { return FStorming; }
+    bool Closing() const { return FClosing; }
+    void RefusedClose() { ++FRefusedCloses; }
+    void UserMessage(const std::string& text)
+    {
+        ++FUserMessages;
+        Trace("error message to the user: " + text);
+    }
+    // What the user answers a message box and an open or save dialog with.
+    int AnswerMessage(const vcl::TDialogRequest& r);
+    std::optional<rtl::String> AnswerFile(const vcl::TFileDialogRequest& r);
+    void Report();
+    int64_t Growth() const { return FBaseline && FFinal ? FFinal - FBaseline : 0; }
+
+private:
+    using TEvent = display::TInputEvent;
+
+    void AfterGesture(const TScene& scene);
+    void NextGesture(const TScene& scene);
+    void Escalate(const TScene& scene);
+    bool CloseStateHolds(const TScene& scene) const;
+    void BeginClose();
+    void CheckSettingsFile();
+
+    // Queuing: every event of a gesture at FTime, which the helpers move on.
+    void Queue(TEvent e)
+    {
+        e.Time = FTime;
+        FDesk->QueueInput(e);
+    }
+    void Step(int lo, int hi) { FTime += uint64_t(FChance.Between(lo, hi)); }
+    void Move(rtl::TPoint p)
+    {
+        TEvent e;
+        e.Kind = display::TInputKind::MouseMove;
+        e.Pos = p;
+        e.HasPos = true;
+        Queue(e);
+    }
+    void Button(display::TInputKind kind, display::TMouseButton b, rtl::TPoint p)
+    {
+        TEvent e;
+        e.Kind = kind;
+        e.Button = b;
+        e.Pos = p;
+        e.HasPos = true;
+        Queue(e);
+    }
+    void Click(rtl::TPoint p, display::TMouseButton b = display::TMouseButton::Left)
+    {
+        Move(p);
+        Step(5, 40);
+        Button(display::TInputKind::MouseDown, b, p);
+        Step(20, 120);
+        Button(display::TInputKind::MouseUp, b, p);
+    }
+    void Drag(rtl::TPoint from, rtl::TPoint to, bool release = true)
+    {
+        Move(from);
+        Step(5, 40);
+        Button(display::TInputKind::MouseDown, display::TMouseButton::Left, from);
+        const int steps = FChance.Between(1, 6);
+        for (int i = 1; i <= steps; ++i) {
+            Step(10, 60);
+            Move({from.X + (to.X - from.X) * i / steps, from.Y + (to.Y - from.Y) * i / steps});
+        }
+        if (!release) return;
+        Step(10, 80);
+        Button(display::TInputKind::MouseUp, display::TMouseButton::Left, to);
+    }
+    void KeyEvent(display::TInputKind kind, int vk)
+    {
+        TEvent e;
+        e.Kind = kind;
+        e.VirtualKey = uint16_t(vk);
+        Queue(e);
+    }
+    void Key(int vk, int modifier = 0)
+    {
+        if (modifier) {
+            KeyEvent(display::TInputKind::KeyDown, modifier);
+            Step(5, 30);
+        }
+        KeyEvent(display::TInputKind::KeyDown, vk);
+        Step(10, 60);
+        KeyEvent(display::TInputKind::KeyUp, vk);
+        if (modifier) {
+            Step(5, 30);
+            KeyEvent(display::TInputKind::KeyUp, modifier);
+        }
+    }
+    void Type(const std::u16string& text)
+    {
+        for (size_t i = 0; i < text.size(); ++i) {
+            char32_t c = text[i];
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+            TEvent e;
+            e.Kind = display::TInputKind::Char;
+            e.Char = c;
+            Queue(e);
+            Step(20, 90);
+        }
+    }
+    void Compose(const std::u16string& text)
+    {
+        TEvent e;
+        e.Kind = display::TInputKind::Composition;
+        e.Text = text;
+        Queue(e);
+    }
+    void Wheel(int delta)
+    {
+        TEvent e;
+        e.Kind = display::TInputKind::Wheel;
+        e.WheelDelta = delta;
+        Queue(e);
+    }
+    // A no-op move to where the pointer is, for gestures that only post a command:
+    // the clock then reaches the command's time through the input queue.
+    void Tick() { Move(FDesk->CursorPos()); }
+
+    rtl::TPoint PointIn(const TRect& r)
+    {
+        return {r.Left + FChance.Below(std::max(1, r.Width())), r.Top + FChance.Below(std::max(1, r.Height()))};
+    }
+    rtl::TPoint Clamp(rtl::TPoint p) const
+    {
+        return {std::clamp(p.X, kScreen.Left, kScreen.Right - 1), std::clamp(p.Y, kScreen.Top, kScreen.Bottom - 1)};
+    }
+    rtl::TPoint Away(rtl::TPoint p, int most)
+    {
+        return Clamp({p.X + FChance.Between(-most, most), p.Y + FChance.Between(-most, most)});
+    }
+    const TTop* SomeTop(const TScene& scene, bool managedOnly, bool visibleOnly)
+    {
+        std::vector<const TTop*> list;
+        for (const TTop& t : scene.Tops) {
+            if (t.Menu || (managedOnly && !t.Managed) || (visibleOnly && t.Minimized)) continue;
+            TRect r = t.Bounds;
+            if (visibleOnly && !Clip(r)) continue;
+            list.push_back(&t);
+        }
+        return list.empty() ? nullptr : list[size_t(FChance.Below(int(list.size())))];
+    }
+    rtl::TPoint CaptionPoint(const TTop& t)
+    {
+        TRect band{t.Bounds.Left + 4, t.Bounds.Top + 2, t.Bounds.Right - 4, t.Bounds.Top + 24};
+        if (!Clip(band)) band = kScreen;
+        return PointIn(band);
+    }
+    rtl::TPoint EdgePoint(const TTop& t)
+    {
+        const TRect& b = t.Bounds;
+        const int side = FChance.Below(8);
+        const int inset = FChance.Below(4);
+        int x = b.Left + FChance.Below(std::max(1, b.Width())), y = b.Top + FChance.Below(std::max(1, b.Height()));
+        if (side == 0 || side == 4 || side == 6) x = b.Left + inset;
+        if (side == 1 || side == 5 || side == 7) x = b.Right - 1 - inset;
+        if (side == 2 || side == 4 || side == 5) y = b.Top + inset;
+        if (side == 3 || side == 6 || side == 7) y = b.Bottom - 1 - inset;
+        return Clamp({x, y});
+    }
+    void Trace(const std::string& what)
+    {
+        if (FOptions.TraceFrom >= 0 && gEvent >= FOptions.TraceFrom)
+            std::printf("#%ld t=%llu %s\n", static_cast<long>(gEvent), static_cast<unsigned long long>(FTime),
+                        what.c_str());
+    }
+    std::string At(rtl::TPoint p)
+    {
+        HWND h = win::WindowFromPoint(p);
+        return "(" + std::to_string(p.X) + "," + std::to_string(p.Y) + ") on " + (h ? ClassOf(h) : "the desktop");
+    }
+
+    TMonkeyOptions FOptions;
+    TChance FChance;
+    display::THeadlessDesktop* FDesk = nullptr;
+    vcl::TCustomForm* FMain = nullptr;
+    // The main form's window now (a change of style may recreate it).
+    HWND MainHandle() const { return FMain && FMain->HandleAllocated() ? FMain->Handle() : nullptr; }
+    bool FStorming = false;
+    bool FClosing = false;
+    uint64_t FStarted = 0;
+    uint64_t FCloseAt = 0;
+    uint64_t FTime = 0;
+    // A window command waiting for its time (posted from the idle wait).
+    std::function<void()> FCommand;
+    uint64_t FCommandAt = 0;
+    // Memory.
+    int64_t FBaseline = 0;
+    int64_t FFinal = 0;
+    bool FJumps = std::getenv("KELSKIN_MONKEY_JUMPS") != nullptr;
+    int64_t FLastRss = 0;
+    bool FLog = std::getenv("KELSKIN_MONKEY_RSS") != nullptr;
+    // A menu or modal form open for this many gestures in a row.
+    long FModalRun = 0;
+    // The finale of --close-during drag: the press is queued, the close follows.
+    int FDragFinale = 0;
+    // Settings file.
+    fs::path FSettings = fs::path("Skin") / "Config.xml";
+    std::optional<std::pair<long long, long long>> FSettingsStamp;
+    int FSettingsWrites = 0;
+    int FRefusedCloses = 0;
+    int FUserMessages = 0;
+    std::map<HWND, std::string> FVisibleTops;
+    std::map<std::string, int> FSeen;
+};
+
+TStorm* gStorm = nullptr;
+
+void WindowEvent(display::TWindowEventKind kind, HWND h)
+{
+    display::TWindowEvent e;
+    e.Kind = kind;
+    e.Id = reinterpret_cast<uintptr_t>(h);
+    display::DispatchWindowEvent(e);
+}
+
+// The task bar's restore: the window's own, or its owner's when it went with it.
+void Restore(HWND h)
+{
+    if (!win::IsWindow(h)) return;
+    WindowEvent(display::TWindowEventKind::RestoreRequest, h);
+    if (!win::IsIconic(h) && win::IsWindowVisible(h)) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
+}
+
+void TStorm::CheckSettingsFile()
+{
+    struct stat st;
+    if (::stat(FSettings.c_str(), &st) != 0) return;
+    const std::pair<long long, long long> stamp{static_cast<long long>(st.st_mtim.tv_sec) * 1000000000ll + st.st_mtim.tv_nsec,
+                                                static_cast<long long>(st.st_size)};
+    if (FSettingsStamp && *FSettingsStamp == stamp) return;
+    FSettingsStamp = stamp;
+    ++FSettingsWrites;
+    try {
+        xml::TXmlDocument doc;
+        doc.LoadFromFile(FSettings);
+        if (doc.Root().Name() != u"KelSkinRes") Fail("the settings file Skin/Config.xml has no KelSkinRes root");
+    } catch (const std::exception& e) {
+        Fail(std::string("the settings file Skin/Config.xml does not parse: ") + e.what());
+    }
+}
+
+void TStorm::AfterGesture(const TScene& scene)
+{
+    // Resident memory every 50 gestures, what the program holds: the allocator first
+    // gives its free pages back to the system (malloc_trim), so pages it merely keeps
+    // for later do not count. A leak raises the floor; a big window that comes and goes
+    // only makes a peak. So the growth is the lowest value of the last tenth of the
+    // storm over the lowest of the second tenth (the first is warm-up: fonts, pictures,
+    // dialogs opened for the first time).
+    if (FJumps) {
+        malloc_trim(0);
+        const int64_t rss = ResidentBytes();
+        if (FLastRss && rss - FLastRss > 512 * 1024)
+            std::printf("rss +%.1f MB to %.1f MB after event %ld\n", MB(rss - FLastRss), MB(rss), static_cast<long>(gEvent));
+        FLastRss = rss;
+    }
+    if (gEvent % 50 == 0 || gEvent == FOptions.Events) {
+#ifndef KEL_MONKEY_ASAN
+        malloc_trim(0);
+#endif
+        const int64_t rss = ResidentBytes();
+        const long tenth = std::max(1L, FOptions.Events / 10);
+        auto lower = [rss](int64_t& floor) { floor = floor ? std::min(floor, rss) : rss; };
+        if (gEvent >= tenth && gEvent < 2 * tenth) lower(FBaseline);
+        if (gEvent >= FOptions.Events - tenth) lower(FFinal);
+        if (FLog && gEvent % 1000 == 0) std::printf("rss %ld %.1f MB\n", static_cast<long>(gEvent), MB(rss));
+    }
+    CheckSettingsFile();
+
+    std::map<HWND, std::string> now;
+    for (const TTop& t : scene.Tops) {
+        if (t.Minimized) continue;
+        auto old = FVisibleTops.find(t.Handle);
+        std::string cls = old != FVisibleTops.end() ? old->second : ClassOf(t.Handle);
+        if (old == FVisibleTops.end()) ++FSeen[cls];
+        now[t.Handle] = cls;
+    }
+    FVisibleTops = std::move(now);
+
+    if (!scene.Menus.empty() || scene.ModalForm) ++FModalRun;
+    else FModalRun = 0;
+    if (FModalRun > 500)
+        Fail("a menu or modal dialog stayed open through 500 gestures, the last 100 of them Esc, clicks outside "
+             "and the window manager's close (stuck modal loop)");
+}
+
+bool TStorm::CloseStateHolds(const TScene& scene) const
+{
+    const std::string& s = FOptions.CloseDuring;
+    if (s.empty()) return true;
+    if (s == "menu") return !scene.Menus.empty();
+    if (s == "modal") return scene.ModalForm;
+    if (s == "suggest") {
+        for (const TTop& t : scene.Tops)
+            if (!t.Minimized && ClassOf(t.Handle).find("SearchList") != std::string::npos) return true;
+        return false;
+    }
+    return false;
+}
+
+int TStorm::AnswerMessage(const vcl::TDialogRequest& r)
+{
+    std::vector<int> answers;
+    if (r.Kind == vcl::TDialogKind::MessageBox) {
+        switch (r.Flags & 0x0F) {
+        case vcl::MB_OKCANCEL: answers = {vcl::IDOK, vcl::IDCANCEL}; break;
+        case vcl::MB_ABORTRETRYIGNORE: answers = {vcl::IDABORT, vcl::IDRETRY, vcl::IDIGNORE}; break;
+        case vcl::MB_YESNOCANCEL: answers = {vcl::IDYES, vcl::IDNO, vcl::IDCANCEL}; break;
+        case vcl::MB_YESNO: answers = {vcl::IDYES, vcl::IDNO}; break;
+        case vcl::MB_RETRYCANCEL: answers = {vcl::IDRETRY, vcl::IDCANCEL}; break;
+        default: answers = {vcl::IDOK};
+        }
+    } else {
+        static const std::pair<vcl::TMsgDlgBtn, int> results[] = {
+            {vcl::mbYes, vcl::mrYes}, {vcl::mbOK, vcl::mrOk}, {vcl::mbNo, vcl::mrNo}, {vcl::mbCancel, vcl::mrCancel},
+            {vcl::mbAbort, vcl::mrAbort}, {vcl::mbRetry, vcl::mrRetry}, {vcl::mbIgnore, vcl::mrIgnore},
+            {vcl::mbAll, vcl::mrAll}, {vcl::mbNoToAll, vcl::mrNoToAll}, {vcl::mbYesToAll, vcl::mrYesToAll},
+            {vcl::mbClose, vcl::mrClose}};
+        for (const auto& [button, result] : results)
+            if (r.Buttons.Contains(button)) answers.push_back(result);
+        if (answers.empty()) answers = {vcl::mrNone};
+    }
+    const int answer = answers[size_t(FChance.Below(int(answers.size())))];
+    Trace("message \"" + rtl::StringToUtf8(r.Text) + "\" answered " + std::to_string(answer));
+    return answer;
+}
+
+std::optional<rtl::String> TStorm::AnswerFile(const vcl::TFileDialogRequest& r)
+{
+    // Cancel, a picture of the program's own, a file that is no picture, one that is
+    // not there; a save goes into the program's folder.
+    std::vector<fs::path> pictures;
+    for (const char* dir : {"Skin/Default", "Res", "Skin/Custom"}) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir, ec))
+            if (e.is_regular_file()) pictures.push_back(e.path());
+    }
+    std::sort(pictures.begin(), pictures.end());
+    std::optional<rtl::String> answer;
+    const int k = FChance.Pick({30, 40, 15, 10, 5});
+    const fs::path here = fs::current_path();
+    if (r.Kind == vcl::TFileDialogKind::Save) {
+        if (k > 0) answer = rtl::Utf8ToString((here / ("saved" + std::to_string(FChance.Below(3)) + ".jpg")).string());
+    } else if (k == 1 && !pictures.empty()) {
+        answer = rtl::Utf8ToString((here / pictures[size_t(FChance.Below(int(pictures.size())))]).string());
+    } else if (k == 2) {
+        answer = rtl::Utf8ToString((here / "Skin" / "Config.xml").string());
+    } else if (k == 3) {
+        // A picture cut short.
+        const fs::path cut = here / "cut.jpg";
+        if (!pictures.empty()) {
+            fs::copy_file(pictures[0], cut, fs::copy_options::overwrite_existing);
+            fs::resize_file(cut, fs::file_size(cut) / 2);
+        }
+        answer = rtl::Utf8ToString(cut.string());
+    } else if (k == 4) {
+        answer = rtl::Utf8ToString((here / "missing.png").string());
+    }
+    Trace("file dialog answered " + (answer ? rtl::StringToUtf8(*answer) : std::string("cancel")));
+    return answer;
+}
+
+void TStorm::BeginClose()
+{
+    FStorming = false;
+    FClosing = true;
+    FCloseAt = FDesk->Now();
+    Trace("close the main form (the window manager's close)");
+    WindowEvent(display::TWindowEventKind::CloseRequest, MainHandle());
+}
+
+void TStorm::Escalate(const TScene& scene)
+{
+    // A minimised dialog comes back first: the task bar is where a user finds it.
+    for (const TTop& t : scene.Tops) {
+        if (!t.Managed || !t.Minimized || t.Main || !FChance.Percent(50)) continue;
+        Trace("end the modal state: restore " + ClassOf(t.Handle));
+        FCommand = [h = t.Handle] { Restore(h); };
+        FCommandAt = FTime;
+        Tick();
+        return;
+    }
+    switch (FChance.Below(3)) {
+    case 0:
+        Trace("end the modal state: Esc");
+        Key(win::VK_ESCAPE);
+        break;
+    case 1: {
+        const rtl::TPoint p{kScreen.Right - 1 - FChance.Below(40), kScreen.Bottom - 1 - FChance.Below(30)};
+        Trace("end the modal state: click outside " + At(p));
+        Click(p);
+        break;
+    }
+    default: {
+        // The window manager's close of the topmost managed window but the main form.
+        for (auto it = scene.Tops.rbegin(); it != scene.Tops.rend(); ++it) {
+            if (!it->Managed || it->Main || it->Minimized) continue;
+            Trace("end the modal state: close " + ClassOf(it->Handle));
+            const HWND h = it->Handle;
+            FCommand = [h] { WindowEvent(display::TWindowEventKind::CloseRequest, h); };
+            FCommandAt = FTime;
+            break;
+        }
+        Tick();
+    }
+    }
+}
+
+void TStorm::NextGesture(const TScene& scene)
+{
+    using display::TMouseButton;
+    ++gEvent;
+    ::alarm(120);
+    if (gEvent == FOptions.FaultAt) {
+        // A fault planted on purpose, to show what a storm reports.
+        auto* timer = new vcl::TTimer(FMain);
+        timer->SetInterval(1);
+        timer->OnTimer = [](vcl::TObject*) { throw rtl::Exception(u"a fault planted by --fault-at"); };
+        timer->SetEnabled(true);
+    }
+    // The pause before the gesture: mostly short, sometimes long enough for timers
+    // (tips, docking, delayed repaints) to fire, now and then none.
+    const int pause = FChance.Pick({2, 70, 20, 8});
+    FTime = FDesk->Now() + uint64_t(pause == 0 ? 0 : pause == 1 ? FChance.Between(15, 250)
+                                                 : pause == 2 ? FChance.Between(250, 1500)
+                                                              : FChance.Between(1500, 5000));
+    if (FModalRun > 400) {
+        Escalate(scene);
+        return;
+    }
+
+    const bool menuOpen = !scene.Menus.empty();
+    if (menuOpen && FChance.Percent(55)) {
+        const TRect& m = scene.Menus[size_t(FChance.Below(int(scene.Menus.size())))];
+        const rtl::TPoint p = PointIn(m);
+        switch (FChance.Below(4)) {
+        case 0:
+            Trace("hover menu " + At(p));
+            Move(p);
+            break;
+        case 1: {
+            static const int keys[] = {win::VK_UP, win::VK_DOWN, win::VK_LEFT, win::VK_RIGHT, win::VK_RETURN,
+                                       win::VK_ESCAPE, win::VK_HOME, win::VK_END};
+            const int vk = keys[FChance.Below(int(std::size(keys)))];
+            Trace("menu key " + std::to_string(vk));
+            Key(vk);
+            break;
+        }
+        default:
+            Trace("click menu item " + At(p));
+            Click(p);
+            break;
+        }
+        return;
+    }
+
+    auto control = [&]() -> const TTarget* {
+        return scene.Controls.empty() ? nullptr : &scene.Controls[size_t(FChance.Below(int(scene.Controls.size())))];
+    };
+    // Somewhere a user aims: a control, a caption control, a caption band, an edge.
+    auto aim = [&]() -> rtl::TPoint {
+        const int k = FChance.Pick({55, 20, 10, 10, 5});
+        if (k == 0)
+            if (const TTarget* t = control()) return PointIn(t->Bounds);
+        if (k == 1 && !scene.CaptionCtrls.empty())
+            return PointIn(scene.CaptionCtrls[size_t(FChance.Below(int(scene.CaptionCtrls.size())))]);
+        if (const TTop* t = SomeTop(scene, false, true)) {
+            if (k == 2) return CaptionPoint(*t);
+            if (k == 3) return EdgePoint(*t);
+            TRect r = t->Bounds;
+            Clip(r);
+            return PointIn(r);
+        }
+        return PointIn(kScreen);
+    };
+
+    enum {
+        kClick, kCaptionClick, kDoubleClick, kRightClick, kHover, kDragCaption, kDragEdge, kDragSlider, kDragAny,
+        kWheel, kKey, kAltLetter, kTypeLatin, kTypeChinese, kCompose, kCtrlKey, kWindowCommand, kTopStrip,
+        kContextKey, kInterruptedDrag, kHeldKey, kChord,
+    };
+    // Everything minimised: a user soon gives the windows back from the task bar.
+    bool anyShown = false;
+    for (const TTop& t : scene.Tops) anyShown = anyShown || (t.Managed && !t.Minimized);
+    if (!anyShown && FChance.Percent(30)) {
+        Trace("restore from the task bar");
+        FCommand = [h = MainHandle()] { Restore(h); };
+        FCommandAt = FTime;
+        Tick();
+        return;
+    }
+
+    const int kind = FChance.Pick({22, 8, 7, 5, 8, 3, 3, 5, 3, 5, 10, 3, 6, 3, 3, 2, 2, 1, 1, 3, 2, 1});
+    switch (kind) {
+    case kClick: {
+        const rtl::TPoint p = aim();
+        Trace("click " + At(p));
+        Click(p);
+        break;
+    }
+    case kCaptionClick: {
+        const rtl::TPoint p = scene.CaptionCtrls.empty()
+                                  ? aim()
+                                  : PointIn(scene.CaptionCtrls[size_t(FChance.Below(int(scene.CaptionCtrls.size())))]);
+        Trace("click caption control " + At(p));
+        Click(p);
+        break;
+    }
+    case kDoubleClick: {
+        const rtl::TPoint p = FChance.Percent(80) ? aim() : [&] {
+            const TTop* t = SomeTop(scene, true, true);
+            return t ? CaptionPoint(*t) : aim();
+        }();
+        Trace("double click " + At(p));
+        Click(p);
+        Step(20, 150);
+        Click(p);
+        break;
+    }
+    case kRightClick: {
+        const rtl::TPoint p = aim();
+        Trace("right click " + At(p));
+        Click(p, TMouseButton::Right);
+        break;
+    }
+    case kHover: {
+        const rtl::TPoint p = aim();
+        Trace("move " + At(p));
+        Move(p);
+        break;
+    }
+    case kDragCaption:
+    case kDragEdge: {
+        const TTop* t = SomeTop(scene, true, true);
+        if (!t) {
+            Tick();
+            break;
+        }
+        const rtl::TPoint p = kind == kDragCaption ? CaptionPoint(*t) : EdgePoint(*t);
+        const rtl::TPoint q = Away(p, 300);
+        Trace(std::string(kind == kDragCaption ? "drag caption " : "drag edge ") + At(p) + " to (" +
+              std::to_string(q.X) + "," + std::to_string(q.Y) + ")");
+        Drag(p, q);
+        break;
+    }
+    case kDragSlider:
+    case kDragAny: {
+        std::vector<const TTarget*> sliders;
+        for (const TTarget& c : scene.Controls)
+            if (c.Slider || kind == kDragAny) sliders.push_back(&c);
+        if (sliders.empty()) {
+            Tick();
+            break;
+        }
+        const TTarget& c = *sliders[size_t(FChance.Below(int(sliders.size())))];
+        const rtl::TPoint p = PointIn(c.Bounds);
+        const bool across = c.Bounds.Width() > c.Bounds.Height();
+        const int d = FChance.Between(-400, 400);
+        const rtl::TPoint q = Clamp(c.Slider ? rtl::TPoint{p.X + (across ? d : 0), p.Y + (across ? 0 : d)}
+                                             : Away(p, 200));
+        Trace("drag " + At(p) + " to (" + std::to_string(q.X) + "," + std::to_string(q.Y) + ")");
+        Drag(p, q);
+        break;
+    }
+    case kWheel: {
+        const rtl::TPoint p = aim();
+        const int delta = 120 * FChance.Between(1, 3) * (FChance.Percent(50) ? 1 : -1);
+        Trace("wheel " + std::to_string(delta) + " " + At(p));
+        Move(p);
+        Step(5, 30);
+        Wheel(delta);
+        break;
+    }
+    case kKey: {
+        static const int keys[] = {win::VK_TAB, win::VK_TAB, win::VK_ESCAPE, win::VK_RETURN, win::VK_UP,
+                                   win::VK_DOWN, win::VK_LEFT, win::VK_RIGHT, win::VK_HOME, win::VK_END,
+                                   win::VK_PRIOR, win::VK_NEXT, win::VK_DELETE, win::VK_BACK, win::VK_SPACE,
+                                   win::VK_F1, win::VK_F4, win::VK_F10, win::VK_MENU, win::VK_INSERT};
+        static const int mods[] = {0, 0, 0, 0, win::VK_SHIFT, win::VK_CONTROL, win::VK_MENU};
+        const int vk = keys[FChance.Below(int(std::size(keys)))];
+        const int mod = vk == win::VK_MENU ? 0 : mods[FChance.Below(int(std::size(mods)))];
+        Trace("key " + std::to_string(vk) + (mod ? " with " + std::to_string(mod) : ""));
+        Key(vk, mod);
+        break;
+    }
+    case kAltLetter: {
+        const int vk = 'A' + FChance.Below(26);
+        Trace(std::string("Alt+") + char(vk));
+        Key(vk, win::VK_MENU);
+        break;
+    }
+    case kTypeLatin:
+    case kTypeChinese: {
+        // Often into a control clicked first, so text reaches the edits.
+        if (FChance.Percent(40)) {
+            const rtl::TPoint p = aim();
+            Trace("click " + At(p));
+            Click(p);
+            Step(20, 100);
+        }
+        const std::u16string text = kind == kTypeLatin ? LatinText(FChance) : ChineseText(FChance, 6);
+        Trace("type " + rtl::StringToUtf8(text));
+        Type(text);
+        break;
+    }
+    case kCompose: {
+        if (FChance.Percent(40)) {
+            const rtl::TPoint p = aim();
+            Trace("click " + At(p));
+            Click(p);
+            Step(20, 100);
+        }
+        const std::u16string text = ChineseText(FChance, 4);
+        Trace("compose " + rtl::StringToUtf8(text));
+        Compose(text);
+        break;
+    }
+    case kCtrlKey: {
+        static const char letters[] = "ACVXZY";
+        const int vk = letters[FChance.Below(6)];
+        Trace(std::string("Ctrl+") + char(vk));
+        Key(vk, win::VK_CONTROL);
+        break;
+    }
+    case kWindowCommand: {
+        // What a window manager or task bar asks of a window.
+        std::vector<const TTop*> managed;
+        for (const TTop& t : scene.Tops)
+            if (t.Managed && (anyShown ? true : t.Minimized)) managed.push_back(&t);
+        if (managed.empty()) {
+            Tick();
+            break;
+        }
+        const TTop& t = *managed[size_t(FChance.Below(int(managed.size())))];
+        const HWND h = t.Handle;
+        int cmd = FChance.Below(t.Main ? 3 : 4);
+        if (t.Minimized) cmd = 2;
+        static const char* names[] = {"minimise", "maximise", "restore", "close"};
+        Trace(std::string(names[cmd]) + " " + ClassOf(h));
+        FCommand = [h, cmd] {
+            if (!win::IsWindow(h)) return;
+            if (cmd == 0) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
+            if (cmd == 1) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
+            if (cmd == 2) Restore(h);
+            if (cmd == 3) WindowEvent(display::TWindowEventKind::CloseRequest, h);
+        };
+        FCommandAt = FTime;
+        Tick();
+        break;
+    }
+    case kTopStrip: {
+        // The screen's top edge, where a docked form slides back in.
+        const rtl::TPoint p{kScreen.Left + FChance.Below(kScreen.Width()), FChance.Below(3)};
+        Trace("move to the top edge " + At(p));
+        Move(p);
+        break;
+    }
+    case kInterruptedDrag: {
+        // A window command arrives while the button is held: the window manager
+        // closes, minimises or maximises a window in the middle of a drag.
+        std::vector<const TTop*> managed;
+        for (const TTop& t : scene.Tops)
+            if (t.Managed && !t.Minimized) managed.push_back(&t);
+        if (managed.empty()) {
+            Tick();
+            break;
+        }
+        const rtl::TPoint p = aim();
+        const rtl::TPoint q = Away(p, 200);
+        const TTop& t = *managed[size_t(FChance.Below(int(managed.size())))];
+        const HWND h = t.Handle;
+        const int cmd = FChance.Percent(25) ? 3 : FChance.Below(t.Main ? 2 : 3);
+        static const char* names[] = {"minimise", "maximise", "close", "Esc"};
+        Trace("drag " + At(p) + ", " + names[cmd] + " " + ClassOf(h) + " meanwhile");
+        Move(p);
+        Step(5, 40);
+        Button(display::TInputKind::MouseDown, TMouseButton::Left, p);
+        Step(10, 60);
+        Move({(p.X + q.X) / 2, (p.Y + q.Y) / 2});
+        if (cmd == 3) {
+            Step(10, 60);
+            Key(win::VK_ESCAPE);
+        } else {
+            FCommand = [h, cmd] {
+                if (!win::IsWindow(h)) return;
+                if (cmd == 0) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
+                if (cmd == 1) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
+                if (cmd == 2) WindowEvent(display::TWindowEventKind::CloseRequest, h);
+            };
+            FCommandAt = FTime + 1;
+        }
+        Step(10, 60);
+        Move(q);
+        Step(10, 60);
+        Button(display::TInputKind::MouseUp, TMouseButton::Left, q);
+        break;
+    }
+    case kHeldKey: {
+        // A key held down: the keyboard repeats it until it is let go.
+        static const int keys[] = {win::VK_BACK, win::VK_DELETE, win::VK_DOWN, win::VK_UP, win::VK_RIGHT,
+                                   win::VK_LEFT, win::VK_NEXT, win::VK_SPACE, 'A', win::VK_TAB};
+        const int vk = keys[FChance.Below(int(std::size(keys)))];
+        const int repeats = FChance.Between(3, 30);
+        Trace("hold key " + std::to_string(vk) + " for " + std::to_string(repeats) + " repeats");
+        for (int i = 0; i < repeats; ++i) {
+            KeyEvent(display::TInputKind::KeyDown, vk);
+            Step(25, 40);
+        }
+        KeyEvent(display::TInputKind::KeyUp, vk);
+        break;
+    }
+    case kChord: {
+        // Two buttons at once, or the middle one, or a wheel turned while a button is held.
+        const rtl::TPoint p = aim();
+        const int k = FChance.Below(3);
+        Trace(std::string(k == 0 ? "left and right together " : k == 1 ? "middle click " : "wheel while pressed ") + At(p));
+        Move(p);
+        Step(5, 30);
+        if (k == 1) {
+            Button(display::TInputKind::MouseDown, TMouseButton::Middle, p);
+            Step(20, 90);
+            Button(display::TInputKind::MouseUp, TMouseButton::Middle, p);
+            break;
+        }
+        Button(display::TInputKind::MouseDown, TMouseButton::Left, p);
+        Step(10, 60);
+        if (k == 0) Button(display::TInputKind::MouseDown, TMouseButton::Right, p);
+        else Wheel(FChance.Percent(50) ? 120 : -120);
+        Step(10, 60);
+        if (k == 0 && FChance.Percent(50)) {
+            Button(display::TInputKind::MouseUp, TMouseButton::Left, p);
+            Step(10, 60);
+            Button(display::TInputKind::MouseUp, TMouseButton::Right, p);
+        } else {
+            if (k == 0) {
+                Button(display::TInputKind::MouseUp, TMouseButton::Right, p);
+                Step(10, 60);
+            }
+            Button(display::TInputKind::MouseUp, TMouseButton::Left, p);
+        }
+        break;
+    }
+    case kContextKey: {
+        Trace("context menu key");
+        if (FChance.Percent(50)) Key(win::VK_APPS);
+        else Key(win::VK_F10, win::VK_SHIFT);
+        break;
+    }
+    }
+}
+
+bool TStorm::Idle(display::THeadlessDesktop& desk)
+{
+    if (FCommand && FCommandAt <= desk.Now()) {
+        auto command = std::move(FCommand);
+        FCommand = nullptr;
+        command();
+        return true;
+    }
+    if (desk.PendingInputCount() > 0) {
+        if (*desk.NextInputTime() + 600000 < desk.Now())
+            Fail("scripted input was not taken for 10 minutes of virtual time (a loop that ignores input)");
+        return false;
+    }
+    if (FClosing) {
+        if (desk.Now() > FCloseAt + 60000)
+            Fail("the program still runs 60 s after its main form was closed (a modal loop that does not end)");
+        return false;
+    }
+    if (!FStorming) return false;
+    const TScene scene = LookAtScreen(MainHandle());
+    if (gEvent > 0) AfterGesture(scene);
+    if (gEvent >= FOptions.Events) {
+        if (FOptions.CloseDuring == "drag") {
+            if (FDragFinale > 0 && win::GetCapture()) {
+                BeginClose();
+                return true;
+            }
+            if (FDragFinale++ > 50) Fail("no caption drag could be started for the close");
+            ++gEvent;
+            FTime = desk.Now() + 50;
+            if (FDragFinale > 1) {
+                // The last press took no drag: let go first.
+                Button(display::TInputKind::MouseUp, display::TMouseButton::Left, desk.CursorPos());
+                Step(20, 60);
+            }
+            if (win::IsZoomed(MainHandle())) {
+                // A maximised form does not move: restore it first.
+                FCommand = [h = MainHandle()] { win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_RESTORE, 0); };
+                FCommandAt = FTime;
+                Tick();
+                return false;
+            }
+            // The main form, or the window above it that takes the mouse (a modal dialog).
+            const TTop* t = nullptr;
+            for (const TTop& top : scene.Tops)
+                if (top.Main || (t && top.Managed && !top.Minimized && top.Enabled)) t = &top;
+            if (!t || t->Minimized) {
+                // Minimised: bring the windows back first.
+                FCommand = [h = MainHandle()] { Restore(h); };
+                FCommandAt = FTime;
+                Tick();
+                return false;
+            }
+            TRect band{t->Bounds.Left + 4, t->Bounds.Top + 2, t->Bounds.Right - 4, t->Bounds.Top + 24};
+            if (!Clip(band)) {
+                // Docked away: the pointer at the screen's top edge brings it back.
+                Trace("move to the top edge");
+                Move({t->Bounds.Left + 20, 0});
+                return false;
+            }
+            const rtl::TPoint p = CaptionPoint(*t);
+            Trace("drag without release " + At(p));
+            Drag(p, Away(p, 100), false);
+            return false;
+        }
+        if (CloseStateHolds(scene)) {
+            BeginClose();
+            return true;
+        }
+        if (gEvent >= FOptions.Events + 5000) Fail("the state '" + FOptions.CloseDuring + "' never came to close in");
+    }
+    NextGesture(scene);
+    return false;
+}
+
+void TStorm::Report()
+{
+    std::printf("%s seed %llu: %ld events, %.1f s virtual; peak resident memory %.1f MB", gProgram, gSeed,
+                static_cast<long>(gEvent), double(FCloseAt - FStarted) / 1000.0, MB(PeakResidentBytes()));
+    if (FBaseline && FFinal)
+        std::printf("; lowest %.1f MB in the second tenth, %.1f MB in the last: growth %+.1f MB", MB(FBaseline),
+                    MB(FFinal), MB(Growth()));
+    std::printf("\n  settings file written %d times, parsed each time; %d closes of the main form refused; %d file "
+                "errors shown to the user\n  windows:",
+                FSettingsWrites, FRefusedCloses, FUserMessages);
+    for (const auto& [cls, n] : FSeen) std::printf(" %s x%d;", cls.c_str(), n);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// The headless desktop whose idle wait is the storm.
+class TStormDesktop : public display::THeadlessDesktop {
+public:
+    void WaitForInput(std::optional<uint64_t> deadline) override
+    {
+        if (gStorm) {
+            if (gStorm->Idle(*this)) return;
+            if (!NextInputTime() && !deadline) {
+                if (gStorm->Closing())
+                    Fail("EIdleDeadlock after the main form was closed: a loop waits for input that can never "
+                         "come (stuck modal loop)");
+                Fail("EIdleDeadlock: a loop waits with no timer due and no input");
+            }
+        }
+        THeadlessDesktop::WaitForInput(deadline);
+    }
+};
+
+std::string SenderName(vcl::TObject* sender)
+{
+    if (!sender) return "a window";
+    std::string name = rtl::StringToUtf8(sender->ClassName());
+    if (auto* c = dynamic_cast<vcl::TComponent*>(sender); c && !c->Name().empty())
+        name += " '" + rtl::StringToUtf8(c->Name()) + "'";
+    return name;
+}
+
+// Copies the program folder's data (every folder but the build system's) to `to`.
+void CopyProgramFolder(const fs::path& from, const fs::path& to)
+{
+    fs::create_directories(to);
+    for (const auto& entry : fs::directory_iterator(from)) {
+        if (!entry.is_directory() || entry.path().filename() == "CMakeFiles") continue;
+        fs::copy(entry.path(), to / entry.path().filename(), fs::copy_options::recursive);
+    }
+}
+
+} // namespace
+
+int RunStorm(const TMonkeyOptions& Options)
+{
+    if (!KnownProgram(Options.Program)) {
+        std::fprintf(stderr, "kelskin-monkey: unknown program '%s' (ZumList, KelSkinDemo or KelSearchDemo)\n",
+                     Options.Program.c_str());
+        return 2;
+    }
+    static std::string programName = Options.Program;
+    gProgram = programName.c_str();
+    gSeed = Options.Seed;
+    gEvent = 0;
+    static std::string monitors = Options.Monitors;
+    gMonitors = monitors.c_str();
+
+    const fs::path folder = fs::temp_directory_path() / ("kelskin-monkey-" + Options.Program + "-" +
+                                                         std::to_string(Options.Seed) + "-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    CopyProgramFolder(ProgramFolder(Options.Program), folder);
+    std::snprintf(gFolder, sizeof gFolder, "%s", folder.c_str());
+    const fs::path oldDir = fs::current_path();
+    fs::current_path(folder);
+    kelskin::SetKelSkinBaseFolder(rtl::Utf8ToString(folder.string() + "/"));
+
+    InstallFailureHandlers();
+    TStorm storm(Options);
+    auto desktop = std::make_unique<TStormDesktop>();
+    // A second monitor to the right of the primary one, or to its left (where screen
+    // coordinates are negative), each with a task bar of its own.
+    if (Options.Monitors == "two")
+        desktop->SetMonitors({display::THeadlessDesktop::DefaultMonitor(),
+                              {rtl::Rect(1280, 100, 2304, 868), rtl::Rect(1280, 100, 2304, 828)}});
+    else if (Options.Monitors == "left")
+        desktop->SetMonitors({display::THeadlessDesktop::DefaultMonitor(),
+                              {rtl::Rect(-1024, -200, 0, 568), rtl::Rect(-1024, -160, 0, 568)}});
+    kScreen = display::VirtualScreen(desktop->Monitors());
+    storm.SetDesktop(desktop.get());
+    display::SetCurrent(std::move(desktop));
+    win::ResetWindowSystem();
+    TProgramRandom programRandom(Options.Seed);
+    vcl::SetRandomSource(&programRandom);
+
+    try {
+        auto* main = dynamic_cast<vcl::TCustomForm*>(StartProgram(Options.Program));
+        if (!main) Fail("the program has no main form");
+        // An exception a window procedure, the message loop or a form's event let out is
+        // a failure. A form that reports a file it could not read or write itself (the
+        // skin editor with a missing picture) shows the user a message: that is counted.
+        vcl::SetWindowProcExceptionHandler([](vcl::TObject* sender) {
+            try {
+                throw;
+            } catch (const display::EIdleDeadlock&) {
+                throw;
+            } catch (const rtl::EAbort&) {
+            } catch (const std::exception& e) {
+                Fail("exception left a window procedure of " + SenderName(sender) + ": " + e.what());
+            } catch (...) {
+                Fail("unknown exception left a window procedure of " + SenderName(sender));
+            }
+        });
+        vcl::Application->OnException = [&storm](vcl::TObject* sender, const std::exception& e) {
+            const bool fileError = dynamic_cast<const rtl::EInOutError*>(&e) || dynamic_cast<const rtl::EFOpenError*>(&e) ||
+                                   dynamic_cast<const rtl::EFCreateError*>(&e);
+            if (fileError && sender != vcl::Application && dynamic_cast<vcl::TCustomForm*>(sender)) {
+                storm.UserMessage(e.what());
+                vcl::Application->ShowException(e);
+                return;
+            }
+            Fail("exception reached the message loop from " + SenderName(sender) + ": " + e.what());
+        };
+        // Only the storm's end closes the main form.
+        auto previous = main->OnCloseQuery;
+        main->OnCloseQuery = [previous, &storm](vcl::TObject* sender, bool& canClose) {
+            if (storm.Storming()) {
+                storm.RefusedClose();
+                canClose = false;
+                return;
+            }
+            if (previous) previous(sender, canClose);
+        };
+        vcl::SetDialogPresenter([&storm](const vcl::TDialogRequest& r) { return storm.AnswerMessage(r); });
+        vcl::SetFileDialogPresenter([&storm](const vcl::TFileDialogRequest& r) { return storm.AnswerFile(r); });
+        gStorm = &storm;
+        // The main form shows from Run; the storm starts at the first idle wait.
+        main->HandleNeeded();
+        storm.Begin(main);
+        vcl::Application->Run();
+        gStorm = nullptr;
+        ::alarm(0);
+        if (!storm.Closing()) Fail("the program ended before the storm did");
+        vcl::ShutDown();
+        vcl::SetDialogPresenter(nullptr);
+        vcl::SetFileDialogPresenter(nullptr);
+    } catch (const display::EIdleDeadlock& e) {
+        Fail(std::string("EIdleDeadlock: ") + e.what());
+    } catch (const std::exception& e) {
+        Fail(std::string("exception left the message loop: ") + e.what());
+    }
+    vcl::SetRandomSource(nullptr);
+    storm.Report();
+#ifndef KEL_MONKEY_ASAN
+    if (Options.Events >= kJudgedMemoryFrom && storm.Growth() >= 10 * 1024 * 1024)
+        Fail("resident memory grew by " + std::to_string(storm.Growth() / (1024 * 1024)) +
+             " MB after the first tenth of the events");
+#endif
+    fs::current_path(oldDir);
+    gFolder[0] = '\0';
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return 0;
+}
+
+} // namespace monkey

@@ -1,0 +1,80 @@
+// kelskin-monkey: a storm of random but reproducible input on one of the three
+// programs, run in this process on the headless desktop.
+//
+//   kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]
+//                  [--monitors one|two|left] [--fault-at N]
+//
+// The job: start the program as its main does, then feed it user gestures (moves,
+// clicks, double clicks, drags, the wheel, keys, typed and composed text, context
+// menus, window commands) drawn from a generator seeded with S, until N gestures have
+// run; then close the main form the way a window manager does and expect the program
+// to end by itself, cleanly. Any failure prints the program, the seed and the number
+// of the gesture it happened in, so the same command with --events up to that number
+// replays it exactly.
+//
+// Decisions:
+// - In this process, not as a child: the storm is the desktop. It replaces the
+//   headless desktop by one whose idle wait draws the next gesture when the scripted
+//   input has run out, so every loop of the program (the main loop, a menu, a move or
+//   size loop, a modal dialog) is fed the same way and the virtual clock makes a run
+//   the same on every machine; and the memory, the settings file and the state of the
+//   window system can be looked at between two gestures without any protocol.
+// - One gesture is one event of the count: a click is a move, a press and a release;
+//   a drag is a press, a few moves and a release. Gestures aim at what a user aims at:
+//   they are drawn from the window system's windows as they are now (controls of every
+//   visible window, the skinned forms' caption controls, caption bands and edges,
+//   open menus), so windows that appear later (a chat window, a dialog) are driven
+//   like the rest without the storm knowing them.
+// - The main form is never closed during the storm: its close query answers no until
+//   the storm is over (every other close goes through).
+// - The program runs in a copy of its folder (pictures, Skin/) in the temporary
+//   folder, so a storm never changes the build tree and storms can run side by side;
+//   the copy is removed after a clean run and kept after a failure.
+// - Failures: an exception that reaches the application's handler or leaves the
+//   message loop; a loop waiting with nothing that could ever come (EIdleDeadlock); a
+//   menu or modal dialog that is still open after 400 gestures and 100 more that try
+//   to end it (Esc, a click outside, the window manager's close); no gesture taken for
+//   120 s of real time; a crash signal or a sanitizer report; the settings file
+//   Skin/Config.xml not parsing after it changed; resident memory growing by 10 MB or
+//   more after the first tenth of the gestures; the program not ending within 60 s
+//   (virtual) of its close.
+// - Memory is what the program holds: sampled every 50 gestures after the allocator
+//   gave its free pages back (malloc_trim), and compared as floors (the lowest sample
+//   of the second tenth against the lowest of the last), so a big window that comes
+//   and goes is a peak, not growth. It is judged only in storms of 10,000 gestures or
+//   more (shorter ones end while the programs still warm up: every gallery page keeps
+//   a buffer of the size it last showed at) and not under AddressSanitizer, whose
+//   quarantine holds freed memory on purpose; the figures are printed in every run.
+//   To look for what holds memory: KELSKIN_MONKEY_RSS=1 prints the sample every 1,000
+//   gestures, KELSKIN_MONKEY_JUMPS=1 every gesture after which it rose by more than
+//   0.5 MB (with --trace, the gesture that did it).
+// - Window commands are what a window manager or task bar sends: minimise, maximise,
+//   restore (also of a dialog minimised on its own) and close of every window but the
+//   main form, now and then while a button is held mid-drag.
+// - --close-during STATE keeps the storm going after N gestures until STATE holds
+//   (menu: a popup menu is open; modal: a modal form shows; suggest: the search
+//   program's suggestion list shows; drag: a caption is held mid-drag) and closes the
+//   program in that state; it fails when the state never came within 5,000 more.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace monkey {
+
+struct TMonkeyOptions {
+    std::string Program;       // ZumList, KelSkinDemo or KelSearchDemo
+    long Events = 1000;
+    uint64_t Seed = 1;
+    std::string CloseDuring;   // empty, menu, modal, suggest or drag
+    long TraceFrom = -1;       // print gestures from this number on (-1: none)
+    std::string Monitors = "one"; // one, two (a second to the right) or left (to the left)
+    long FaultAt = -1;         // the storm's self-test: a timer of the main form raises
+                               // in gesture FaultAt (-1: never)
+};
+
+// Runs the storm; the process's exit code (0: the program survived and ended cleanly).
+// Failures end the process themselves after printing.
+int RunStorm(const TMonkeyOptions& Options);
+
+} // namespace monkey

@@ -1,0 +1,84 @@
+// kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]
+//                [--monitors one|two|left] [--fault-at N] (see Monkey.h).
+#include "tools/monkey/Monkey.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void Usage(FILE* to)
+{
+    std::fputs("usage: kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]\n"
+               "                      [--monitors one|two|left] [--fault-at N]\n"
+               "  PROGRAM              ZumList, KelSkinDemo or KelSearchDemo\n"
+               "  --events N           gestures before the program is closed (default 1000)\n"
+               "  --seed S             the seed of the gestures (default 1); the same seed and N replay a run\n"
+               "  --close-during STATE after N gestures, go on until STATE holds and close the program in it:\n"
+               "                       menu, modal, suggest (the search program's suggestion list) or drag\n"
+               "  --trace [FROM]       print every gesture from number FROM on (default 0)\n"
+               "  --monitors M         one (1280 x 800, the default), two (a second monitor to the right)\n"
+               "                       or left (a second monitor to the left, at negative coordinates)\n"
+               "  --fault-at N         self-test: plant a fault (an exception in a timer) in gesture N\n"
+               "A failure prints the seed and the event it happened in and ends with 1.\n",
+               to);
+}
+
+bool Number(const char* text, long long& value)
+{
+    char* end = nullptr;
+    value = std::strtoll(text, &end, 10);
+    return *text && *end == '\0' && value >= 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    monkey::TMonkeyOptions options;
+    for (int i = 1; i < argc; ++i) {
+        long long n = 0;
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            Usage(stdout);
+            return 0;
+        } else if (!std::strcmp(argv[i], "--events") && i + 1 < argc && Number(argv[i + 1], n)) {
+            options.Events = long(n);
+            ++i;
+        } else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc && Number(argv[i + 1], n)) {
+            options.Seed = static_cast<uint64_t>(n);
+            ++i;
+        } else if (!std::strcmp(argv[i], "--close-during") && i + 1 < argc) {
+            options.CloseDuring = argv[++i];
+            if (options.CloseDuring != "menu" && options.CloseDuring != "modal" && options.CloseDuring != "suggest" &&
+                options.CloseDuring != "drag") {
+                Usage(stderr);
+                return 2;
+            }
+        } else if (!std::strcmp(argv[i], "--monitors") && i + 1 < argc &&
+                   (!std::strcmp(argv[i + 1], "one") || !std::strcmp(argv[i + 1], "two") ||
+                    !std::strcmp(argv[i + 1], "left"))) {
+            options.Monitors = argv[++i];
+        } else if (!std::strcmp(argv[i], "--fault-at") && i + 1 < argc && Number(argv[i + 1], n)) {
+            options.FaultAt = long(n);
+            ++i;
+        } else if (!std::strcmp(argv[i], "--trace")) {
+            options.TraceFrom = 0;
+            if (i + 1 < argc && Number(argv[i + 1], n)) {
+                options.TraceFrom = long(n);
+                ++i;
+            }
+        } else if (argv[i][0] != '-' && options.Program.empty()) {
+            options.Program = argv[i];
+        } else {
+            Usage(stderr);
+            return 2;
+        }
+    }
+    if (options.Program.empty()) {
+        Usage(stderr);
+        return 2;
+    }
+    return monkey::RunStorm(options);
+}

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Storms of input on the three programs (kelskin-monkey, see tools/monkey/Monkey.h), in
+# parallel, one run per program and seed.
+#   tools/storm.sh [-b BUILD] [-n EVENTS] [-s "SEEDS"] [-j JOBS] [-m MONITORS] [PROGRAM...]
+#     -b BUILD   the build tree holding tools/monkey/kelskin-monkey (default build;
+#                build-asan runs the storms under the sanitizers)
+#     -n EVENTS  gestures per run (default 3000)
+#     -s SEEDS   the seeds, e.g. "1 2" or "$(seq 1 10)" (default "1 2")
+#     -j JOBS    runs at a time (default: the number of processors)
+#     -m MONITORS one (default), two or left: the desktop's monitors (see kelskin-monkey --help)
+#     PROGRAM    ZumList, KelSkinDemo, KelSearchDemo (default: all three)
+# Each run's log lands in BUILD/storm/PROGRAM-SEED.log; the summary of each run (events,
+# peak memory, growth, windows reached) is printed, a failure with its replay command.
+# Exits 1 when any run failed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=build events=3000 seeds="1 2" jobs=$(nproc) monitors=one
+while getopts "b:n:s:j:m:" opt; do
+  case $opt in
+    b) build=$OPTARG ;; n) events=$OPTARG ;; s) seeds=$OPTARG ;; j) jobs=$OPTARG ;; m) monitors=$OPTARG ;;
+    *) sed -n '2,15p' "$0"; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+programs=("$@")
+[ ${#programs[@]} -gt 0 ] || programs=(ZumList KelSkinDemo KelSearchDemo)
+case $build in /*) ;; *) build=$root/$build ;; esac
+monkey=$build/tools/monkey/kelskin-monkey
+[ -x "$monkey" ] || { echo "storm: $monkey is not built" >&2; exit 2; }
+logs=$build/storm
+mkdir -p "$logs"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+run_one() {
+  local p=$1 s=$2 log=$logs/$1-$2.log
+  if "$monkey" "$p" --events "$events" --seed "$s" --monitors "$monitors" >"$log" 2>&1; then
+    grep -A2 "^$p seed $s:" "$log" | head -3
+  else
+    echo "STORM FAILED: $p seed $s (log: $log)"
+    grep -A2 "FAIL\|ERROR\|runtime error" "$log" | head -12
+    touch "$logs/failed"
+  fi
+}
+
+rm -f "$logs/failed"
+running=0
+for s in $seeds; do
+  for p in "${programs[@]}"; do
+    if [ "$running" -ge "$jobs" ]; then wait -n || true; running=$((running - 1)); fi
+    run_one "$p" "$s" &
+    running=$((running + 1))
+  done
+done
+wait
+if [ -e "$logs/failed" ]; then echo "storm: some runs failed"; exit 1; fi
+echo "storm: ${#programs[@]} programs x seeds ($seeds) x $events events: clean"
