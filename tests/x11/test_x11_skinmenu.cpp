@@ -90,8 +90,10 @@ TEST_F(X11SkinMenuTest, OpensHighlightsOpensASubmenuAndRunsACommandDrawnFromItsP
     std::atomic<int> subX{0}, subY{0};
     HWND main = nullptr, sub = nullptr;
     bool probed = false;
+    std::atomic<bool> menuShown{false};
     GProbe = [&] {
         main = WindowFromPoint(POINT{140, 125});
+        if (main && main != form->Handle()) menuShown = true;
         sub = skin->MenuWindowHandle();
         // Once the submenu has drawn both its items.
         if (!main || sub == main || LayeredUpdateCount(sub) < 2) return false;
@@ -112,10 +114,13 @@ TEST_F(X11SkinMenuTest, OpensHighlightsOpensASubmenuAndRunsACommandDrawnFromItsP
         ::Display* d = XOpenDisplay(x11test::SharedXvfb().Name().c_str());
         if (!d) return;
         auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-        pause(200);
+        // A loaded machine may take a while to show the menu: a move before it shows
+        // would open nothing.
+        for (int waited = 0; !menuShown && waited < 10000; waited += 10) pause(10);
+        pause(50);
         XTestFakeMotionEvent(d, 0, 140, 113 + 40, CurrentTime); // onto "Recent": its submenu opens
         XFlush(d);
-        for (int waited = 0; subX == 0 && waited < 4000; waited += 10) pause(10);
+        for (int waited = 0; subX == 0 && waited < 10000; waited += 10) pause(10);
         XTestFakeMotionEvent(d, 0, subX, subY, CurrentTime);
         XFlush(d);
         pause(150);
