@@ -7,11 +7,7 @@
 // relative to the current folder, so the program is started with its own folder (the
 // one holding Res/ and Skin/) as the current folder. Once the first frame is on the
 // screen it prints how long start-up took ("start-up: N ms").
-#include "apps/zumlist/Unit1.h"
-#include "apps/zumlist/Unit2.h"
-#include "apps/common/uSkinRes.h"
-#include "controls/KelControlsStartup.h"
-#include "form/KelSkinStartup.h"
+#include "apps/zumlist/ZumListStart.h"
 #include "platform/program/ProgramRun.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -23,18 +19,10 @@ int main(int argc, char** argv)
 {
     const auto started = std::chrono::steady_clock::now();
     return program::RunProgram("ZumList", argc, argv, [started]() -> vcl::TComponent* {
-        vcl::SelectEdition(vcl::TEdition::ZumList);
-        kelskin::RegisterLibraryUnits();
-        kelskin::RegisterControlUnits();
-        RegisterUnit2();
-        vcl::StartUp();
-        vcl::Application->Initialize();
-        vcl::Application->SetTitle(u"ZumList");
-        vcl::Application->CreateForm(MainSkinRes);
-        vcl::Application->CreateForm(Form1);
+        vcl::TForm* form = StartZumList();
 
         // The first timer tick comes after the shown form's first paint.
-        auto* report = new vcl::TTimer(Form1);
+        auto* report = new vcl::TTimer(form);
         report->SetInterval(1);
         report->OnTimer = [report, started](vcl::TObject*) {
             report->SetEnabled(false);
@@ -44,6 +32,6 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         };
         report->SetEnabled(true);
-        return Form1;
+        return form;
     });
 }

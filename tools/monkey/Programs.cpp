@@ -1,30 +1,10 @@
 #include "tools/monkey/Programs.h"
 
-#include "apps/common/uSkinRes.h"
-#include "apps/kelsearchdemo/program/Unit2.h"
-#include "apps/kelskindemo/frmMain.h"
-#include "apps/zumlist/Unit1.h"
-#include "apps/zumlist/Unit2.h"
-#include "controls/KelControlsStartup.h"
-#include "form/KelSkinStartup.h"
-#include "platform/vcl/Forms.h"
+#include "apps/kelsearchdemo/program/KelSearchDemoStart.h"
+#include "apps/kelskindemo/KelSkinDemoStart.h"
+#include "apps/zumlist/ZumListStart.h"
 
 namespace monkey {
-
-namespace {
-
-void StartLibrary(vcl::TEdition Edition, const char16_t* Title)
-{
-    vcl::SelectEdition(Edition);
-    kelskin::RegisterLibraryUnits();
-    kelskin::RegisterControlUnits();
-    if (Edition == vcl::TEdition::ZumList) RegisterUnit2(); // the chat window's unit
-    vcl::StartUp();
-    vcl::Application->Initialize();
-    vcl::Application->SetTitle(Title);
-}
-
-} // namespace
 
 bool KnownProgram(const std::string& Name)
 {
@@ -41,23 +21,9 @@ std::string ProgramFolder(const std::string& Name)
 
 vcl::TComponent* StartProgram(const std::string& Name)
 {
-    if (Name == "ZumList") {
-        StartLibrary(vcl::TEdition::ZumList, u"ZumList");
-        vcl::Application->CreateForm(MainSkinRes);
-        vcl::Application->CreateForm(Form1);
-        return Form1;
-    }
-    if (Name == "KelSkinDemo") {
-        StartLibrary(vcl::TEdition::KelSkinDemo, u"KelSkinDemo");
-        vcl::Application->CreateForm(MainSkinRes);
-        vcl::Application->CreateForm(kelskindemo::MainForm);
-        return kelskindemo::MainForm;
-    }
-    if (Name == "KelSearchDemo") {
-        StartLibrary(vcl::TEdition::KelSearchDemo, u"KelSkin.Demo 自定义下拉列表");
-        vcl::Application->CreateForm(kelsearch::Form2);
-        return kelsearch::Form2;
-    }
+    if (Name == "ZumList") return StartZumList();
+    if (Name == "KelSkinDemo") return StartKelSkinDemo();
+    if (Name == "KelSearchDemo") return StartKelSearchDemo();
     return nullptr;
 }
 
