@@ -16,6 +16,7 @@
 #include "XvfbServer.h"
 
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <atomic>
 #include <chrono>
@@ -83,7 +84,7 @@ TEST_F(X11SkinMenuTest, OpensHighlightsOpensASubmenuAndRunsACommandDrawnFromItsP
     recent->Add(item(u"b.txt"));
     for (vcl::TMenuItem* i : {item(u"Open"), recent, item(u"Exit")}) menu->Items()->Add(i);
     auto* skin = new kelskin::TKelSkinMenu(form);
-    int clicked = 0;
+    std::atomic<int> clicked{0};
     recent->Items(1)->OnClick = [&](vcl::TObject*) { ++clicked; };
 
     // The menu opens at (110, 110): its client area at (113, 113), "Recent" 28..53 in it.
@@ -114,20 +115,36 @@ TEST_F(X11SkinMenuTest, OpensHighlightsOpensASubmenuAndRunsACommandDrawnFromItsP
         ::Display* d = XOpenDisplay(x11test::SharedXvfb().Name().c_str());
         if (!d) return;
         auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-        // A loaded machine may take a while to show the menu: a move before it shows
-        // would open nothing.
+        // A loaded machine may take a while to show the menu and to map its windows on
+        // the server: a move or a click that comes before is lost, so each step is
+        // repeated until its effect shows.
         for (int waited = 0; !menuShown && waited < 10000; waited += 10) pause(10);
-        pause(50);
-        XTestFakeMotionEvent(d, 0, 140, 113 + 40, CurrentTime); // onto "Recent": its submenu opens
-        XFlush(d);
-        for (int waited = 0; subX == 0 && waited < 10000; waited += 10) pause(10);
-        XTestFakeMotionEvent(d, 0, subX, subY, CurrentTime);
-        XFlush(d);
-        pause(150);
-        XTestFakeButtonEvent(d, 1, True, CurrentTime);
-        XFlush(d);
-        pause(30);
-        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        for (int tries = 0; subX == 0 && tries < 8; ++tries) {
+            XTestFakeMotionEvent(d, 0, 140 + tries % 2, 113 + 40, CurrentTime); // onto "Recent": its submenu opens
+            XFlush(d);
+            for (int waited = 0; subX == 0 && waited < 1000; waited += 10) pause(10);
+        }
+        for (int tries = 0; subX != 0 && clicked == 0 && tries < 5; ++tries) {
+            XTestFakeMotionEvent(d, 0, subX, subY + tries % 2, CurrentTime);
+            XFlush(d);
+            pause(150);
+            XTestFakeButtonEvent(d, 1, True, CurrentTime);
+            XFlush(d);
+            pause(30);
+            XTestFakeButtonEvent(d, 1, False, CurrentTime);
+            XFlush(d);
+            for (int waited = 0; clicked == 0 && waited < 1500; waited += 10) pause(10);
+        }
+        // Whatever went wrong, the menu must end so the test reports it.
+        if (clicked == 0) {
+            const KeyCode esc = XKeysymToKeycode(d, XK_Escape);
+            for (int i = 0; i < 3; ++i) {
+                XTestFakeKeyEvent(d, esc, True, CurrentTime);
+                XTestFakeKeyEvent(d, esc, False, CurrentTime);
+                XFlush(d);
+                pause(100);
+            }
+        }
         XCloseDisplay(d);
     });
     SetTimer(nullptr, 0, 50, ProbeProc);
@@ -135,5 +152,5 @@ TEST_F(X11SkinMenuTest, OpensHighlightsOpensASubmenuAndRunsACommandDrawnFromItsP
     hand.join();
     GProbe = nullptr;
     EXPECT_TRUE(probed);
-    EXPECT_EQ(clicked, 1);
+    EXPECT_EQ(clicked.load(), 1);
 }
