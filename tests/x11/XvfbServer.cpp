@@ -16,8 +16,6 @@
 
 namespace x11test {
 
-namespace {
-
 std::string FindOnPath(const char* program)
 {
     const char* path = std::getenv("PATH");
@@ -32,6 +30,8 @@ std::string FindOnPath(const char* program)
     }
     return {};
 }
+
+namespace {
 
 // The process that holds a display number's lock file (0: none readable).
 pid_t LockHolder(int n)

@@ -31,6 +31,9 @@ private:
     std::string FFailure;
 };
 
+// The full path of an executable on PATH (empty: none).
+std::string FindOnPath(const char* program);
+
 // The one server of this test process.
 TXvfb& SharedXvfb();
 

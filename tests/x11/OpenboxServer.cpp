@@ -1,0 +1,138 @@
+#include "OpenboxServer.h"
+
+#include "XvfbServer.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace x11test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// True while a window manager says it manages the screen: the root's
+// _NET_SUPPORTING_WM_CHECK names a window that still exists.
+bool WmManages(Display* d)
+{
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool managed = false;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr && count == 1 && format == 32) {
+        const Window w = *reinterpret_cast<unsigned long*>(data);
+        XWindowAttributes attrs;
+        auto* old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        managed = XGetWindowAttributes(d, w, &attrs) != 0;
+        XSync(d, False);
+        XSetErrorHandler(old);
+    }
+    if (data) XFree(data);
+    return managed;
+}
+
+bool WaitFor(const std::string& display, bool managed, int ms)
+{
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    bool reached = false;
+    while (!(reached = WmManages(d) == managed) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    XCloseDisplay(d);
+    return reached;
+}
+
+} // namespace
+
+bool TOpenbox::Start(const std::string& display, std::string& reason)
+{
+    if (FPid > 0) return true;
+    const std::string openbox = FindOnPath("openbox");
+    if (openbox.empty()) {
+        reason = "openbox is not installed (package openbox)";
+        return false;
+    }
+    const char* tmp = std::getenv("TEST_TMPDIR");
+    std::string made = (tmp && *tmp ? std::string(tmp) + "/" : std::string("/tmp/")) + "openbox-XXXXXX";
+    if (!mkdtemp(made.data())) {
+        reason = "no folder for openbox's home";
+        return false;
+    }
+    FHome = made;
+    FDisplay = display;
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        reason = "fork failed";
+        return false;
+    }
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(126);
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("HOME", made.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (made + "/config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (made + "/cache").c_str(), 1);
+        setenv("XDG_DATA_HOME", (made + "/data").c_str(), 1);
+        unsetenv("SESSION_MANAGER");
+        execl(openbox.c_str(), "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    FPid = pid;
+    if (!WaitFor(display, true, 10000)) {
+        Stop();
+        reason = "openbox did not take the screen within 10 s";
+        return false;
+    }
+    return true;
+}
+
+void TOpenbox::Stop()
+{
+    if (FPid > 0) {
+        kill(FPid, SIGTERM);
+        const auto deadline = Clock::now() + std::chrono::seconds(3);
+        bool ended = false;
+        while (Clock::now() < deadline) {
+            if (waitpid(FPid, nullptr, WNOHANG) == FPid) {
+                ended = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (!ended) {
+            kill(FPid, SIGKILL);
+            waitpid(FPid, nullptr, 0);
+        }
+        FPid = -1;
+        WaitFor(FDisplay, false, 3000);
+    }
+    if (!FHome.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(FHome, ignored);
+        FHome.clear();
+    }
+}
+
+} // namespace x11test

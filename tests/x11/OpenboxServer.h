@@ -1,0 +1,31 @@
+// A real window manager on the tests' Xvfb: openbox as Debian installs it, with its
+// default configuration (a fresh HOME and XDG folders, so no user's settings leak in).
+// Start returns once openbox manages the screen (it owns _NET_SUPPORTING_WM_CHECK);
+// Stop ends it and waits until the check window is gone, so the next test meets a bare
+// server again. openbox dies with the test process, even when that crashes.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace x11test {
+
+class TOpenbox {
+public:
+    TOpenbox() = default;
+    ~TOpenbox() { Stop(); }
+    TOpenbox(const TOpenbox&) = delete;
+    TOpenbox& operator=(const TOpenbox&) = delete;
+
+    // Starts openbox on `display` unless it runs; false with the reason when it cannot.
+    bool Start(const std::string& display, std::string& reason);
+    void Stop();
+    bool Running() const { return FPid > 0; }
+
+private:
+    pid_t FPid = -1;
+    std::string FDisplay;
+    std::string FHome;
+};
+
+} // namespace x11test
