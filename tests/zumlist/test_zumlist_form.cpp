@@ -114,6 +114,19 @@ TEST_F(ZumListForm, IsTheMainFormBoundToTheSharedSettings)
     EXPECT_TRUE(Form1->sbListVb->Visible());
 }
 
+// The form stores the search edit's items: its own picture replaces the edit's
+// built-in search icon instead of being drawn over it.
+TEST_F(ZumListForm, TheSearchEditHoldsOnlyItsStoredPicture)
+{
+    TKelEditItems* items = Form1->edt4->EdItems();
+    ASSERT_EQ(items->Count(), 1);
+    EXPECT_EQ(items->Items(0)->Kind(), ikImage);
+    EXPECT_EQ(items->Items(0)->Image(), u".\\Res\\8.png");
+    EXPECT_EQ(items->Items(0)->Pos()->X(), 4);
+    EXPECT_EQ(items->Items(0)->Pos()->Y(), 6);
+    EXPECT_EQ(items->Items(0)->Collection(), items);
+}
+
 TEST_F(ZumListForm, BuildsSixGroupsFromTheGenerator)
 {
     vtree::TBaseVirtualTree* t = Form1->vdtList;
