@@ -1,38 +1,29 @@
-// kelsearchdemo-art: paints the search program's own pictures and writes them as PNG
-// files into the Res folder beside the program, at build time (nothing painted here
-// is kept in the sources).
+// The search program's pictures (KelSearchDemo), beside the other programs' in
+// ProgramArt.cpp:
 //
-//   kelsearchdemo-art OUTDIR
-//
-// tb.png       3 frames of 48 x 26: normal (transparent), hot (a light tab),
-//              pressed (an orange-red tab that carries white text)
-// editbg.png   30 x 36: a 2-px orange-red border, white inside; the edit stretches
-//              it as nine parts, so every part of it is plain
-// Search-16.png, c_n.png, c_h.png: 16 x 16 magnifier, grey and dark circled cross
-// brand.png    80 x 40 abstract logo of the list's header
-// shop.png     a shop-front glyph of the list's footer (shown stretched to 21 x 20)
-#include "platform/base/SysUtils.h"
+// Res/tb.png       3 frames of 48 x 26: normal (transparent), hot (a light tab),
+//                  pressed (an orange-red tab that carries white text)
+// Res/editbg.png   30 x 36: a 2-px orange-red border, white inside; the edit stretches
+//                  it as nine parts, so every part of it is plain
+// Res/Search-16.png, Res/c_n.png, Res/c_h.png: 16 x 16 magnifier, grey and dark
+//                  circled cross
+// Res/brand.png    80 x 40 abstract logo of the list's header
+// Res/shop.png     a shop-front glyph of the list's footer (shown stretched to 21 x 20)
+#include "tools/progart/ProgramArt.h"
+
 #include "platform/codecs/Codecs.h"
 #include "tools/artwork/Paint.h"
 
-#include <cstdio>
-#include <exception>
-#include <filesystem>
-#include <fstream>
+#include <utility>
 
-using namespace kelart;
+namespace progart {
 
 namespace {
 
+using namespace kelart;
+
 // The program's accent: the search button's colour $0042FF, as RGB.
 constexpr uint32_t Accent = 0xFF4200;
-
-void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) throw rtl::EFCreateError("cannot write " + path.string());
-}
 
 TBitmap32 Tabs()
 {
@@ -89,27 +80,20 @@ TBitmap32 Shop()
 
 } // namespace
 
-int main(int argc, char** argv)
+std::vector<TProgramFile> KelSearchDemoFiles()
 {
-    if (argc != 2) {
-        std::fputs("usage: kelsearchdemo-art OUTDIR\n", stderr);
-        return 2;
-    }
-    try {
-        const std::filesystem::path dir = argv[1];
-        std::filesystem::create_directories(dir);
-        const struct {
-            const char* Name;
-            TBitmap32 Picture;
-        } files[] = {
-            {"tb.png", Tabs()},           {"editbg.png", EditBorder()},     {"Search-16.png", Magnifier()},
-            {"c_n.png", ClearButton(0xC8C8C8)}, {"c_h.png", ClearButton(0x666666)}, {"brand.png", Brand()},
-            {"shop.png", Shop()},
-        };
-        for (const auto& f : files) WriteFile(dir / f.Name, codecs::EncodePng(f.Picture, 9));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "kelsearchdemo-art: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    const std::pair<const char*, TBitmap32> pictures[] = {
+        {"Res/tb.png", Tabs()},
+        {"Res/editbg.png", EditBorder()},
+        {"Res/Search-16.png", Magnifier()},
+        {"Res/c_n.png", ClearButton(0xC8C8C8)},
+        {"Res/c_h.png", ClearButton(0x666666)},
+        {"Res/brand.png", Brand()},
+        {"Res/shop.png", Shop()},
+    };
+    std::vector<TProgramFile> files;
+    for (const auto& [name, picture] : pictures) files.push_back({name, codecs::EncodePng(picture, 9)});
+    return files;
 }
+
+} // namespace progart
