@@ -40,6 +40,7 @@ TEST_F(ZumListSettings, WithoutAFileTheStreamedValuesStandAndNoFileIsWritten)
     EXPECT_EQ(f->Style(), ssPicture);
     EXPECT_EQ(f->FillStyle(), mfsBlur);
     EXPECT_TRUE(f->DoubleFrame());
+    EXPECT_EQ(f->CustomPicture(), u"") << "only the gallery's resource streams a picture";
     EXPECT_TRUE(MainSkinRes->kelsknrs1->UseSkinFile());
     EXPECT_EQ(vcl::FindComponentByPath(u"MainSkinRes.kelsknrs1"), MainSkinRes->kelsknrs1);
     EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
