@@ -21,6 +21,7 @@ TMainSkinRes::TMainSkinRes(vcl::TComponent* AOwner) : vcl::TDataModule(AOwner)
     f->SetFramWidth(2);
     f->SetHitTestWidth(5);
     f->SetGradientHeight(168);
+    if (vcl::Edition() == vcl::TEdition::KelSkinDemo) f->SetCustomPicture(u".\\Skin\\skin_bk_gallery.png");
     f->SetStyle(kelskin::ssPicture);
     f->SetDefaultSkinOrder(0);
     kelsknrs1->SetUseSkinFile(true);

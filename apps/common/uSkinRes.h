@@ -8,6 +8,9 @@
 //   the frames, the fill style, the round window) keep the streamed ones.
 // - The module registers itself as "MainSkinRes", so forms reach the component as
 //   "MainSkinRes.kelsknrs1".
+// - KelSkinDemo's resource also streams a background picture, Skin/skin_bk_gallery.png
+//   relative to the current folder; a picture the file or the default-picture rule
+//   finds replaces it.
 #pragma once
 
 #include "core/uKelSkinRes.h"

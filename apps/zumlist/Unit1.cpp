@@ -112,11 +112,17 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     edt4->FontHint()->SetColor(0xB2B2B2);
     edt4->SetBorderNormal(u"KelSkinBorderNormal");
     edt4->SetBorderHot(u"KelSkinBorderHot");
-    TKelEditItem* magnifier = edt4->EdItems()->Add();
-    magnifier->SetKind(ikImage);
-    magnifier->Pos()->SetX(4);
-    magnifier->Pos()->SetY(6);
-    magnifier->SetImage(u".\\Res\\8.png");
+    {
+        // The resource stores the edit's items: they replace the search icon its
+        // constructor made.
+        TKelEditItems stored(nullptr);
+        TKelEditItem* magnifier = stored.Add();
+        magnifier->SetKind(ikImage);
+        magnifier->Pos()->SetX(4);
+        magnifier->Pos()->SetY(6);
+        magnifier->SetImage(u".\\Res\\8.png");
+        edt4->SetEdItems(&stored);
+    }
     edt4->Space()->SetActive(false);
 
     kelsknpgcntrl1 = Make<TKelSkinPageControl>(this, u"kelsknpgcntrl1");

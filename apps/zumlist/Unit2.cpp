@@ -51,6 +51,23 @@ std::unique_ptr<TBitmap> EditorBackground()
     return b;
 }
 
+// Shown where a picture cannot be: a light grey frame with a faint cross, 20 x 20.
+std::unique_ptr<TBitmap> InvalidPicture()
+{
+    auto b = std::make_unique<TBitmap>();
+    b->SetSize(20, 20);
+    TCanvas* c = b->Canvas();
+    c->Brush()->SetColor(TColor(0xFAF8F6));
+    c->FillRect(rtl::TRect(0, 0, 20, 20));
+    c->Brush()->SetColor(TColor(0xD8D2CC));
+    c->FrameRect(rtl::TRect(0, 0, 20, 20));
+    for (int i = 4; i < 16; ++i) {
+        c->SetPixels(i, i, TColor(0xE2DDD8));
+        c->SetPixels(19 - i, i, TColor(0xE2DDD8));
+    }
+    return b;
+}
+
 TKelRichViewEdit* Editor(TForm2* form, TWinControl* parent, const char16_t* name, TKelSkinScrollBar* bar)
 {
     auto* e = Make<TKelRichViewEdit>(form, name);
@@ -159,6 +176,7 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
     right.Alignment = rvaRight;
     right.NextParaNo = 0;
     rvstyl1->ParaStyles = {TParaInfo{}, right};
+    rvstyl1->InvalidPicture = InvalidPicture();
 
     pnl1 = Panel(this, this, u"pnl1", alClient);
     pnl1->SetAlpha(0);

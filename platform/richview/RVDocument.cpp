@@ -50,6 +50,14 @@ const TParaInfo& TRVStyle::Para(int No) const
 TRVItem::TRVItem() = default;
 TRVItem::~TRVItem() = default;
 
+vcl::TGraphic* ShownPicture(const TRVItem& It, const TRVStyle* Style)
+{
+    if (It.Kind != rvikPicture) return nullptr;
+    if (It.Graphic && !It.Graphic->Empty()) return It.Graphic.get();
+    if (Style && Style->InvalidPicture && !Style->InvalidPicture->Empty()) return Style->InvalidPicture.get();
+    return nullptr;
+}
+
 TRVDocument::TRVDocument() = default;
 TRVDocument::~TRVDocument() = default;
 
@@ -196,9 +204,9 @@ void TRVDocument::PieceSize(const TRVItem& It, int& W, int& Ascent, int& Descent
 {
     int h = 0;
     W = 0;
-    if (It.Kind == rvikPicture && It.Graphic && !It.Graphic->Empty()) {
-        W = It.Graphic->Width();
-        h = It.Graphic->Height();
+    if (const vcl::TGraphic* picture = ShownPicture(It, FStyle)) {
+        W = picture->Width();
+        h = picture->Height();
     } else if (It.Kind == rvikTable && It.Table) {
         W = It.Table->Width();
         h = It.Table->Height();

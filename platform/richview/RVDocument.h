@@ -79,6 +79,9 @@ public:
     vcl::TColor SelColor = vcl::clHighlight;
     vcl::TColor SelTextColor = vcl::clHighlightText;
     vcl::TColor HoverColor = vcl::clRed;
+    // Drawn, at its own size, where a picture item has no picture to show (none, or an
+    // empty one); without it such an item takes no room and shows nothing.
+    std::unique_ptr<vcl::TGraphic> InvalidPicture;
     // The style at the index, style 0 when out of range.
     const TFontInfo& Text(int No) const;
     const TParaInfo& Para(int No) const;
@@ -109,6 +112,10 @@ struct TRVItem {
     TRVItem();
     ~TRVItem();
 };
+
+// What a picture item shows: its picture, else the style's InvalidPicture; null when
+// neither can be shown (also for items of other kinds).
+vcl::TGraphic* ShownPicture(const TRVItem& It, const TRVStyle* Style);
 
 // One piece of an item laid out on one line, in document coordinates.
 struct TRVDrawItem {

@@ -157,7 +157,7 @@ void PaintDocument(TRVDocument& Doc, vcl::TCanvas* Canvas, int X, int Y, const T
             break;
         }
         case rvikPicture:
-            if (item.Graphic && !item.Graphic->Empty()) Canvas->Draw(left, top, item.Graphic.get());
+            if (vcl::TGraphic* picture = ShownPicture(item, Style)) Canvas->Draw(left, top, picture);
             break;
         case rvikTable:
             if (item.Table) item.Table->Paint(Canvas, left, top, Style);

@@ -6,6 +6,7 @@
 #include "platform/win/WinSystem.h"
 #include "platform/win/WinUser.h"
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -206,4 +207,25 @@ TEST_F(SearchFormTest, TheEditsContextMenuIsSkinnedAndTakesTheGdiplusRoadWithThe
         EXPECT_TRUE(probed);
     }
     EXPECT_TRUE(f->edt1->Focused());
+}
+
+// The edit's text margins are off: the typed text sits in the middle of the 36-pixel
+// edit, not 6 pixels from its top.
+TEST_F(SearchFormTest, TheTypedTextIsCentredInTheEdit)
+{
+    TForm2* f = ShowMainForm();
+    ASSERT_FALSE(f->edt1->Space()->Active());
+    ASSERT_EQ(f->edt1->Height(), 36);
+    Type(u"HH");
+    const rtl::TPoint origin = f->edt1->ClientToScreen(rtl::TPoint{0, 0});
+    // The ink of the two capitals, between the search picture and the clear button.
+    int top = -1, bottom = -1;
+    for (int y = 0; y < 36; ++y)
+        for (int x = 30; x < 200; ++x)
+            if (testkit::PixelIs(Screen(), origin.X + x, origin.Y + y, 0x000000, 0x60)) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+    ASSERT_GE(top, 0) << "no text drawn";
+    EXPECT_LE(std::abs((top + bottom + 1) - 36), 3) << "ink rows " << top << " to " << bottom;
 }

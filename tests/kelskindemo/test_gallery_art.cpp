@@ -33,6 +33,7 @@ std::vector<TExpected> Expected()
         {"Res/button1_stay.png", 174, 72, 1},  {"Res/Radar0.png", 126, 107, 1},
         {"Res/text1.png", 352, 107, 1},        {"Res/btn1.png", 69, 24, 3},
         {"Res/up1.png", 16, 16, 1},            {"Skin/Default/skin_bk_leaf.jpg", 960, 600, 1},
+        {"Skin/skin_bk_gallery.png", 960, 600, 1},
     };
     for (int i = 1; i <= 9; ++i) {
         e.push_back({"Res/p" + std::to_string(i) + "n.png", 48, 48, 1});

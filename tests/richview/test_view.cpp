@@ -353,3 +353,40 @@ TEST_F(RVView, BackgroundTilesAndAStyleMayDieFirst)
     ProcessMessages();
     EXPECT_GT(v->DocumentHeight(), 0);
 }
+
+// A picture item with nothing to show (an empty picture, or none) takes the room of the
+// style's InvalidPicture and shows it; without one it takes no room.
+TEST_F(RVView, APictureThatCannotBeShownDrawsTheStylesInvalidPicture)
+{
+    auto* v = MakeEditor();
+    auto invalid = std::make_unique<vcl::TBitmap>();
+    invalid->SetSize(8, 10);
+    invalid->Canvas()->Brush()->SetColor(vcl::clRed);
+    invalid->Canvas()->FillRect(rtl::TRect{0, 0, 8, 10});
+    Style->InvalidPicture = std::move(invalid);
+    v->AddNL(u"ab", 0, 0);
+    v->AddPictureEx(u"empty", std::make_unique<vcl::TBitmap>(), -1, rvvaBaseline);
+    v->AddPictureEx(u"none", nullptr, -1, rvvaBaseline);
+    v->AddNL(u"cd", 0, 0);
+    v->Format();
+    v->Update();
+    ProcessMessages();
+    const auto& di = v->Document().DrawItems();
+    ASSERT_EQ(di.size(), 4u);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(di[i].Width, 8) << i;
+        EXPECT_EQ(di[i].Height, 10) << i;
+    }
+    // "ab" is 12 wide; the two pictures follow it.
+    EXPECT_EQ(di[1].Left, 12);
+    EXPECT_EQ(di[2].Left, 20);
+    const gr32::TBitmap32 s = Screen();
+    for (int i : {1, 2})
+        EXPECT_PIXEL(s, 100 + v->LeftMargin + di[i].Left + 4, 100 + v->TopMargin + di[i].Top + 5, 0xFF0000, 0) << i;
+
+    // Without the style's picture the items take no room.
+    Style->InvalidPicture.reset();
+    v->Document().MarkChanged(0);
+    v->Format();
+    EXPECT_EQ(v->Document().DrawItems()[1].Width, 0);
+}

@@ -139,6 +139,31 @@ TEST_F(ChatWindow, OpensAsItsResourceSetsItWithTheMemberInTheCaption)
     EXPECT_EQ(chat->btnSend->Tag, 0);
 }
 
+// A picture the conversation cannot show (here an empty one) shows the style's light
+// stand-in, framed, at its own size.
+TEST_F(ChatWindow, APictureThatCannotBeShownShowsALightStandIn)
+{
+    TForm2* chat = Open();
+    vcl::TGraphic* invalid = chat->rvstyl1->InvalidPicture.get();
+    ASSERT_NE(invalid, nullptr);
+    ASSERT_FALSE(invalid->Empty());
+    chat->rvOutput->AddPictureEx(u"broken", std::make_unique<vcl::TBitmap>(), 0, rvvaBaseline);
+    chat->rvOutput->Format();
+    RunFor(100);
+    const TRVDrawItem& d = chat->rvOutput->Document().DrawItems().at(0);
+    EXPECT_EQ(d.Width, invalid->Width());
+    EXPECT_EQ(d.Height, invalid->Height());
+    const rtl::TPoint at = chat->rvOutput->ClientToScreen(
+        rtl::TPoint{chat->rvOutput->LeftMargin + d.Left, chat->rvOutput->TopMargin + d.Top});
+    const gr32::TBitmap32 s = Screen();
+    EXPECT_PIXEL(s, at.X, at.Y, 0xCCD2D8, 0) << "the frame, TColor $D8D2CC";
+    for (int y = 0; y < d.Height; ++y)
+        for (int x = 0; x < d.Width; ++x) {
+            const uint32_t c = s.Pixel(at.X + x, at.Y + y);
+            ASSERT_GE(std::min({(c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF}), 0xC0u) << x << "," << y << ": light";
+        }
+}
+
 // A read-only program folder: the window shows no caption picture, says so once on
 // stderr and works as ever.
 TEST_F(ChatWindow, AnUnwritableCaptionPictureLeavesTheWindowUsable)

@@ -40,6 +40,7 @@ TEST_F(ZumListSettings, WithoutAFileTheStreamedValuesStandAndNoFileIsWritten)
     EXPECT_EQ(f->Style(), ssPicture);
     EXPECT_EQ(f->FillStyle(), mfsBlur);
     EXPECT_TRUE(f->DoubleFrame());
+    EXPECT_EQ(f->CustomPicture(), u"") << "only the gallery's resource streams a picture";
     EXPECT_TRUE(MainSkinRes->kelsknrs1->UseSkinFile());
     EXPECT_EQ(vcl::FindComponentByPath(u"MainSkinRes.kelsknrs1"), MainSkinRes->kelsknrs1);
     EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
@@ -112,6 +113,19 @@ TEST_F(ZumListForm, IsTheMainFormBoundToTheSharedSettings)
     EXPECT_EQ(Form1->ClientHeight(), 621);
     // Nineteen members of 48 pixels overflow the list: its bar shows.
     EXPECT_TRUE(Form1->sbListVb->Visible());
+}
+
+// The form stores the search edit's items: its own picture replaces the edit's
+// built-in search icon instead of being drawn over it.
+TEST_F(ZumListForm, TheSearchEditHoldsOnlyItsStoredPicture)
+{
+    TKelEditItems* items = Form1->edt4->EdItems();
+    ASSERT_EQ(items->Count(), 1);
+    EXPECT_EQ(items->Items(0)->Kind(), ikImage);
+    EXPECT_EQ(items->Items(0)->Image(), u".\\Res\\8.png");
+    EXPECT_EQ(items->Items(0)->Pos()->X(), 4);
+    EXPECT_EQ(items->Items(0)->Pos()->Y(), 6);
+    EXPECT_EQ(items->Items(0)->Collection(), items);
 }
 
 TEST_F(ZumListForm, BuildsSixGroupsFromTheGenerator)

@@ -1,6 +1,6 @@
 // kelskin-progart: writes the pictures of one program's folder.
 //
-//   kelskin-progart --program ZumList|KelSkinDemo [--overview FILE.png] OUTDIR
+//   kelskin-progart --program ZumList|KelSkinDemo|KelSearchDemo [--overview FILE.png] OUTDIR
 //   kelskin-progart --logo-source OUT.cpp
 //
 // --logo-source writes the gallery's stored logo as a C++ source
@@ -107,15 +107,19 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    if ((program != "ZumList" && program != "KelSkinDemo") || outDir.empty() || !logoSource.empty()) {
-        std::fprintf(stderr, "usage: kelskin-progart --program ZumList|KelSkinDemo [--overview FILE.png] OUTDIR\n"
+    const auto paint = program == "ZumList"         ? progart::ZumListFiles
+                       : program == "KelSkinDemo"   ? progart::KelSkinDemoFiles
+                       : program == "KelSearchDemo" ? progart::KelSearchDemoFiles
+                                                    : nullptr;
+    if (!paint || outDir.empty() || !logoSource.empty()) {
+        std::fprintf(stderr, "usage: kelskin-progart --program ZumList|KelSkinDemo|KelSearchDemo [--overview FILE.png] OUTDIR\n"
                              "       kelskin-progart --logo-source OUT.cpp\n");
         return 2;
     }
     try {
         const std::filesystem::path dir(outDir);
         int written = 0;
-        const auto files = program == "ZumList" ? progart::ZumListFiles() : progart::KelSkinDemoFiles();
+        const auto files = paint();
         for (const progart::TProgramFile& f : files)
             if (WriteIfChanged(dir / f.Name, f.Bytes)) ++written;
         if (!overview.empty()) codecs::WriteFileBytes(overview, codecs::EncodePng(Overview(files), 6, false));

@@ -737,6 +737,8 @@ std::vector<TProgramFile> KelSkinDemoFiles()
     add("Res/button1_stay.png", Png(BigGreenButton()));
     add("Res/Radar0.png", Png(Radar()));
     add("Res/text1.png", Png(Banner()));
+    // The background its settings module streams (the leaf, as a PNG).
+    add("Skin/skin_bk_gallery.png", Png(Leaf()));
     AddSkinEditorFiles(add);
     return files;
 }

@@ -23,6 +23,8 @@ struct TProgramFile {
 std::vector<TProgramFile> ZumListFiles();
 // The files of the control gallery (KelSkinDemo); the skin editor's are ZumList's.
 std::vector<TProgramFile> KelSkinDemoFiles();
+// The files of the search program (KelSearchDemo), painted in SearchArt.cpp.
+std::vector<TProgramFile> KelSearchDemoFiles();
 // The gallery's logo, which its main form stores: compiled into the program, not a file.
 std::vector<uint8_t> KelSkinDemoLogoPng();
 

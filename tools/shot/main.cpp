@@ -263,6 +263,8 @@ int main(int argc, char** argv)
         if (std::strcmp(s.Name, argv[1]) == 0) scene = &s;
     if (!scene) return Usage();
     try {
+        // The program's scenes run in the program's folder: FILE is the starting folder's.
+        const std::string file = std::filesystem::absolute(argv[2]).string();
         auto owned = std::make_unique<display::THeadlessDesktop>();
         display::THeadlessDesktop& desktop = *owned;
         const rtl::TRect screen{0, 0, scene->Width, scene->Height};
@@ -278,9 +280,9 @@ int main(int argc, char** argv)
         vcl::StartUp();
         scene->Render(desktop);
         if (const gr32::TBitmap32* kept = KeptScreen())
-            codecs::WriteFileBytes(argv[2], codecs::EncodePng(*kept, 6, false));
+            codecs::WriteFileBytes(file, codecs::EncodePng(*kept, 6, false));
         else
-            desktop.SavePng(argv[2]);
+            desktop.SavePng(file);
         vcl::ShutDown();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kelskin-shot: %s\n", e.what());

@@ -141,6 +141,7 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
     space->SetTop(6);
     space->SetRight(4);
     space->SetBottom(6);
+    space->SetActive(false); // the text is centred; the sizes are kept, unused
     TKelEditItem* search = edt1->EdItems()->Add();
     search->SetImage(u".\\Res\\Search-16.png");
     search->Pos()->SetX(5);

@@ -7,18 +7,13 @@
 // its pictures from Res\ beside it: it makes its own folder the current one at
 // start-up, so it finds them whatever folder it is started from.
 #include "apps/kelsearchdemo/program/KelSearchDemoStart.h"
+#include "platform/program/ProgramFolder.h"
 #include "platform/program/ProgramRun.h"
-
-#include <filesystem>
-#include <system_error>
 
 int main(int argc, char** argv)
 {
     return program::RunProgram("KelSearchDemo", argc, argv, []() -> vcl::TComponent* {
-        std::error_code ec;
-        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (!ec) std::filesystem::current_path(self.parent_path(), ec);
-
+        program::EnterProgramFolder("KelSearchDemo");
         return StartKelSearchDemo();
     });
 }
