@@ -406,8 +406,11 @@ void TForm2::btn15Click(TObject*)
     auto dialog = std::make_unique<TSaveDialog>(this);
     dialog->DefaultExt = u".html";
     dialog->Filter = u".html|*.html";
-    if (dialog->Execute())
-        rvOutput->SaveHTML(dialog->FileName, u"Zum", u"img", {rvsoOverrideImages, rvsoForceNonTextCSS});
+    if (dialog->Execute() &&
+        !rvOutput->SaveHTML(dialog->FileName, u"Zum", u"img", {rvsoOverrideImages, rvsoForceNonTextCSS}))
+        MessageDlg(u"The conversation could not be saved as " + dialog->FileName +
+                       u": the page or one of its pictures could not be written there.",
+                   mtError, {mbOK});
 }
 
 void RegisterUnit2()

@@ -39,6 +39,9 @@
 // - The picker opens under the face button, moved left to end at the right edge of
 //   the screen when it would pass it, and above the button when it would pass the
 //   bottom of the screen.
+// - Saving as HTML writes the page and its pictures beside it (named after the page,
+//   see richview::SaveHTML); a page or picture that could not be written is told to
+//   the user in a message box naming the file.
 // - A new window opens centred on the screen (the friend list docks to an edge).
 // - A window shown without a member (FData unset) has an empty caption label and no
 //   picture.

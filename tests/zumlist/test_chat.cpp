@@ -572,13 +572,37 @@ TEST_F(ChatWindow, SavesTheConversationAsHtmlWithItsFaces)
     for (const auto& e : fs::directory_iterator(dir)) {
         if (e.path() == html) continue;
         const std::string name = e.path().filename().string();
-        EXPECT_EQ(name.rfind("img", 0), 0u) << name;
+        EXPECT_EQ(name.rfind("chat.html_img", 0), 0u) << name;
         EXPECT_NE(s.find(name), std::string::npos) << name;
         (e.path().extension() == ".gif" ? gifs : e.path().extension() == ".png" ? pngs : others)++;
     }
     EXPECT_EQ(gifs, 3);
     EXPECT_EQ(pngs, 2);
     EXPECT_EQ(others, 0);
+    EXPECT_TRUE(Dialogs.empty());
+}
+
+// A save that fails (here a folder holds the page's name) is told to the user in an
+// error box naming the file; a later save that works tells nothing.
+TEST_F(ChatWindow, AFailedHtmlSaveIsReported)
+{
+    TForm2* chat = Open();
+    Send(chat, u"hello");
+    const fs::path dir = SkinFolder.Dir / "export";
+    fs::create_directories(dir / "chat.html");
+    std::optional<rtl::String> answer = rtl::Utf8ToString((dir / "chat.html").string());
+    vcl::SetFileDialogPresenter([&](const vcl::TFileDialogRequest&) { return answer; });
+    Click(chat->btn15);
+    ASSERT_EQ(Dialogs.size(), 1u);
+    EXPECT_EQ(Dialogs[0].Kind, vcl::TDialogKind::MessageDlg);
+    EXPECT_EQ(Dialogs[0].DlgType, vcl::mtError);
+    EXPECT_NE(rtl::StringToUtf8(Dialogs[0].Text).find((dir / "chat.html").string()), std::string::npos)
+        << rtl::StringToUtf8(Dialogs[0].Text);
+
+    answer = rtl::Utf8ToString((dir / "saved.html").string());
+    Click(chat->btn15);
+    EXPECT_EQ(Dialogs.size(), 1u);
+    EXPECT_TRUE(fs::is_regular_file(dir / "saved.html"));
 }
 
 // Closing frees the window, also with its picker open or its picker's delayed stop
