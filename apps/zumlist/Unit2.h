@@ -18,7 +18,7 @@
 //   it sharing the rest), so the whole bubble shows, the message centred in it: a
 //   table only as high as its content would cut the bubble to one line.
 // - A message is posted whole or not at all. One whose bubble would be taller than a
-//   picture can be (codecs::MaxPictureSide, about 4,000 lines of text) is refused
+//   picture can be (codecs::MaxPictureSide, about 4,600 lines of plain text) is refused
 //   with a message box and stays in the input: it is not split, since cutting rich
 //   text with pictures between bubbles would change what the user wrote. A bubble
 //   whose picture cannot be made for any other reason is taken out of the
