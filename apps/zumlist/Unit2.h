@@ -17,13 +17,13 @@
 //   height too (the message's row as high as the message, the rows above and below
 //   it sharing the rest), so the whole bubble shows, the message centred in it: a
 //   table only as high as its content would cut the bubble to one line.
-// - A message is posted whole or not at all. One whose bubble would be taller than a
-//   picture can be (codecs::MaxPictureSide, about 4,600 lines of plain text) is refused
-//   with a message box and stays in the input: it is not split, since cutting rich
-//   text with pictures between bubbles would change what the user wrote. A bubble
-//   whose picture cannot be made for any other reason is taken out of the
-//   conversation again before the error goes on. The input is cleared, and the
-//   sides alternate, only when a message was posted.
+// - A message is posted whole or not at all. One whose bubble would be taller than
+//   a picture can be (codecs::MaxPictureSide: about 4,600 lines of plain text) is
+//   refused with a message box and stays in the input; it is not split, since
+//   cutting rich text with pictures between bubbles would change what the user
+//   wrote. A bubble whose picture cannot be made for any other reason is taken out
+//   of the conversation again before the error goes on. The input is cleared, and
+//   the sides alternate, only when a message was posted.
 // - The member's picture reaches the caption through the file Res/t.ico in the
 //   program folder (written by every chat window as it shows; the picture store's
 //   copy of that file is dropped first). When the file cannot be written (a
