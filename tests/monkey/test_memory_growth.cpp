@@ -47,8 +47,11 @@ TEST(StormMemory, JudgesGrowthAfterTheWarmUpOnly)
          true, false},
         {"warm-up to a third of a short judged run", 10000,
          [](long e) { return e < 3500 ? 50.0 + 40.0 * double(e) / 3500.0 : 90.0 + Wobble(e); }, true, false},
-        {"big windows in the last tenth", 20000,
-         [](long e) { return e > 18000 && e % 400 != 0 ? 180.0 : 100.0; }, true, false},
+        {"big windows in the last fifth", 20000,
+         [](long e) { return e > 16000 && e % 400 != 0 ? 180.0 : 100.0; }, true, false},
+        // The friend list with its chat windows: low only now and then, when all but
+        // the list are closed.
+        {"rarely all closed", 20000, [](long e) { return e % 3000 < 100 ? 50.0 : 58.0 + Wobble(e); }, true, false},
         // 2 KB a gesture: 40 MB over the run, about 20 MB from the middle to the end.
         {"steady growth", 20000, [](long e) { return 80.0 + 2.0 * double(e) / 1024.0; }, true, true},
         {"steady growth under a wobble after a warm-up", 20000,
@@ -68,11 +71,11 @@ TEST(StormMemory, JudgesGrowthAfterTheWarmUpOnly)
 }
 
 // The floors come from their stretches only: the lowest sample of the middle fifth
-// and of the last tenth, whatever lies before, between or after.
+// and of the last fifth, whatever lies before, between or after.
 TEST(StormMemory, FloorsAreTheLowestSamplesOfTheirStretches)
 {
     std::vector<TMemorySample> s = {{1000, 10 * MB},  {3999, 11 * MB},  {4000, 70 * MB}, {5000, 60 * MB},
-                                    {5999, 65 * MB},  {6000, 20 * MB},  {8999, 5 * MB},  {9000, 90 * MB},
+                                    {5999, 65 * MB},  {6000, 20 * MB},  {7999, 5 * MB},  {8000, 90 * MB},
                                     {9500, 85 * MB},  {10000, 88 * MB}, {10050, 1 * MB}};
     const auto v = JudgeMemory(s, 10000);
     EXPECT_EQ(v.MiddleFloor, 60 * MB);
@@ -86,8 +89,9 @@ TEST(StormMemory, ARunWithoutSamplesInAStretchIsNotJudged)
 {
     EXPECT_FALSE(JudgeMemory({}, 20000).Judged);
     EXPECT_FALSE(JudgeMemory({{9000, 50 * MB}, {19000, 0}}, 20000).Judged);
+    EXPECT_FALSE(JudgeMemory({{9000, 50 * MB}, {15999, 90 * MB}}, 20000).Judged);
     EXPECT_FALSE(JudgeMemory({{19000, 90 * MB}}, 20000).Judged);
-    const auto v = JudgeMemory({{9000, 50 * MB}, {19000, 90 * MB}}, 20000);
+    const auto v = JudgeMemory({{9000, 50 * MB}, {16000, 90 * MB}}, 20000);
     EXPECT_TRUE(v.Judged);
     EXPECT_TRUE(v.Grew);
 }

@@ -8,7 +8,7 @@ namespace monkey {
 TMemoryVerdict JudgeMemory(const std::vector<TMemorySample>& Samples, long Events, int64_t Limit)
 {
     TMemoryVerdict v;
-    const long middleFrom = Events * 4 / 10, middleTo = Events * 6 / 10, lastFrom = Events - Events / 10;
+    const long middleFrom = Events * 4 / 10, middleTo = Events * 6 / 10, lastFrom = Events * 8 / 10;
     auto lower = [](int64_t& floor, int64_t bytes) { floor = floor ? std::min(floor, bytes) : bytes; };
     for (const TMemorySample& s : Samples) {
         if (s.Bytes <= 0) continue; // an unreadable sample

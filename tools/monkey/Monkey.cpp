@@ -1206,7 +1206,7 @@ void TStorm::Report()
                 static_cast<long>(gEvent), double(FCloseAt - FStarted) / 1000.0, MB(PeakResidentBytes()));
     const TMemoryVerdict memory = Memory();
     if (memory.MiddleFloor && memory.LastFloor)
-        std::printf("; lowest %.1f MB in the middle fifth, %.1f MB in the last tenth: growth %+.1f MB",
+        std::printf("; lowest %.1f MB in the middle fifth, %.1f MB in the last: growth %+.1f MB",
                     MB(memory.MiddleFloor), MB(memory.LastFloor), MB(memory.Growth));
     std::printf("\n  settings file written %d times, parsed each time; %d closes of the main form refused; %d file "
                 "errors shown to the user\n  windows:",
@@ -1357,7 +1357,7 @@ int RunStorm(const TMonkeyOptions& Options)
 #ifndef KEL_MONKEY_ASAN
     if (const TMemoryVerdict memory = storm.Memory(); memory.Grew)
         Fail("resident memory grew by " + std::to_string(memory.Growth / (1024 * 1024)) +
-             " MB from the middle of the events to their last tenth");
+             " MB from the middle of the events to their last fifth");
 #endif
     fs::current_path(oldDir);
     gFolder[0] = '\0';

@@ -39,7 +39,7 @@
 //   more after the warm-up; the program not ending within 60 s (virtual) of its close.
 // - Memory is what the program holds: sampled every 50 gestures after the allocator
 //   gave its free pages back (malloc_trim), and compared as floors after the warm-up
-//   (the lowest sample of the last tenth against the lowest of the middle fifth, see
+//   (the lowest sample of the last fifth against the lowest of the middle fifth, see
 //   MemoryGrowth.h), so a big window that comes and goes is a peak, and caches filled
 //   in the first thousands of gestures are not growth. It is judged only in storms of
 //   10,000 gestures or more and not under AddressSanitizer, whose quarantine holds
