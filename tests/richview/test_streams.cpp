@@ -21,6 +21,7 @@ protected:
     void SetUp() override
     {
         TVclTest::SetUp();
+        RegisterHTMLGraphicFormat(vcl::GraphicClassOf<vcl::TGIFImage>(), u".gif"); // as the chat window's unit does
         Style = rvtest::TestStyle();
         TFontInfo jump = Style->TextStyles[0];
         jump.StyleName = u"Jump 1";
