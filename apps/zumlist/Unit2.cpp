@@ -4,6 +4,8 @@
 #include "core/uKelComm.h"
 #include "core/uKelSkinRes.h"
 #include "core/uKelSkinResManager.h"
+#include "platform/codecs/Codecs.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FileDialogs.h"
 #include "platform/vcl/GifImg.h"
 #include "platform/vcl/Streams.h"
@@ -285,14 +287,16 @@ void TForm2::FormShow(TObject*)
 
 void TForm2::btnSendClick(TObject*)
 {
-    if (btnSend->Tag == 1) {
-        btnSend->Tag = 0;
-        FBoPng->LoadFromFile(FAppResPath + u"aio_friend_pic_nor.png");
-    } else {
-        btnSend->Tag = 1;
-        FBoPng->LoadFromFile(FAppResPath + u"aio_user_pic_nor.png");
+    // The sides alternate with the messages posted: a refused one takes no turn.
+    const int side = btnSend->Tag == 1 ? 0 : 1;
+    FBoPng->LoadFromFile(FAppResPath + (side == 0 ? u"aio_friend_pic_nor.png" : u"aio_user_pic_nor.png"));
+    try {
+        AddMessageBubble(rvWrite, rvOutput, side, FBoPng.get());
+    } catch (const EMessageTooTall& e) {
+        MessageDlg(rtl::Utf8ToString(e.what()), mtWarning, {mbOK});
+        return;
     }
-    AddMessageBubble(rvWrite, rvOutput, int(btnSend->Tag), FBoPng.get());
+    btnSend->Tag = side;
     rvOutput->SetVScrollPos(rvOutput->VScrollMax());
     rvWrite->Clear();
     rvWrite->Format();
@@ -308,6 +312,14 @@ void TForm2::AddMessageBubble(TRichViewEdit* Source, TRichViewEdit* Dest, int Pa
         widest = std::max(widest, line);
     }
     const int w = std::max(widest, 50), h = std::max(Source->DocumentHeight(), 38);
+    const int content = std::max(Source->DocumentHeight(), 1), bubbleH = h + 16; // a row has 1 pixel at least
+    if (bubbleH > codecs::MaxPictureSide) {
+        Source->SetMaxTextWidth(0);
+        Source->Format();
+        throw EMessageTooTall("This message is too long to send: its bubble would be " + std::to_string(bubbleH) +
+                              " pixels high, and a bubble can be at most " + std::to_string(codecs::MaxPictureSide) +
+                              ". Shorten it or send it in parts.");
+    }
 
     auto table = std::make_unique<TRVTableItemInfo>(3, 3);
     table->BorderWidth = 0;
@@ -325,7 +337,6 @@ void TForm2::AddMessageBubble(TRichViewEdit* Source, TRichViewEdit* Dest, int Pa
     table->Cells(1, 1).Clear();
 
     // The rows take the bubble's height, the message in the middle one and centred.
-    const int content = std::max(Source->DocumentHeight(), 1), bubbleH = h + 16; // a row has 1 pixel at least
     table->Cells(0, 1).BestHeight = (bubbleH - content) / 2;
     table->Cells(1, 1).BestHeight = content;
     table->Cells(2, 1).BestHeight = bubbleH - content - (bubbleH - content) / 2;
@@ -336,11 +347,20 @@ void TForm2::AddMessageBubble(TRichViewEdit* Source, TRichViewEdit* Dest, int Pa
     table->Cells(1, 1).BestWidth = w + 6;
     LoadRVFFromStream(table->Cells(1, 1).Document(), &stream);
     TRVTableItemInfo* t = table.get();
-    Dest->AddItem(u"", std::move(table));
-    Dest->Format();
-
-    t->SetBackgroundImage(
-        StretchPngNinePart(*Bubble, t->Width(), bubbleH, rtl::TRect(0, 20, 0, 24), rtl::TRect(25, 0, 30, 0)));
+    const int before = Dest->Document().ItemCount();
+    try {
+        Dest->AddItem(u"", std::move(table));
+        Dest->Format();
+        t->SetBackgroundImage(
+            StretchPngNinePart(*Bubble, t->Width(), bubbleH, rtl::TRect(0, 20, 0, 24), rtl::TRect(25, 0, 30, 0)));
+    } catch (...) {
+        // No bubble without its picture: the conversation and the input as they were.
+        Dest->Document().DeleteItems(before, Dest->Document().ItemCount() - before);
+        Dest->Format();
+        Source->SetMaxTextWidth(0);
+        Source->Format();
+        throw;
+    }
     t->BackgroundStyle = rvbsCentered;
     Dest->Invalidate();
 
@@ -404,8 +424,11 @@ void TForm2::btn15Click(TObject*)
     auto dialog = std::make_unique<TSaveDialog>(this);
     dialog->DefaultExt = u".html";
     dialog->Filter = u".html|*.html";
-    if (dialog->Execute())
-        rvOutput->SaveHTML(dialog->FileName, u"Zum", u"img", {rvsoOverrideImages, rvsoForceNonTextCSS});
+    if (dialog->Execute() &&
+        !rvOutput->SaveHTML(dialog->FileName, u"Zum", u"img", {rvsoOverrideImages, rvsoForceNonTextCSS}))
+        MessageDlg(u"The conversation could not be saved as " + dialog->FileName +
+                       u": the page or one of its pictures could not be written there.",
+                   mtError, {mbOK});
 }
 
 void RegisterUnit2()

@@ -17,6 +17,13 @@
 //   height too (the message's row as high as the message, the rows above and below
 //   it sharing the rest), so the whole bubble shows, the message centred in it: a
 //   table only as high as its content would cut the bubble to one line.
+// - A message is posted whole or not at all. One whose bubble would be taller than
+//   a picture can be (codecs::MaxPictureSide: about 4,600 lines of plain text) is
+//   refused with a message box and stays in the input; it is not split, since
+//   cutting rich text with pictures between bubbles would change what the user
+//   wrote. A bubble whose picture cannot be made for any other reason is taken out
+//   of the conversation again before the error goes on. The input is cleared, and
+//   the sides alternate, only when a message was posted.
 // - The member's picture reaches the caption through the file Res/t.ico in the
 //   program folder (written by every chat window as it shows; the picture store's
 //   copy of that file is dropped first). When the file cannot be written (a
@@ -32,6 +39,9 @@
 // - The picker opens under the face button, moved left to end at the right edge of
 //   the screen when it would pass it, and above the button when it would pass the
 //   bottom of the screen.
+// - Saving as HTML writes the page and its pictures beside it (named after the page,
+//   see richview::SaveHTML); a page or picture that could not be written is told to
+//   the user in a message box naming the file.
 // - A new window opens centred on the screen (the friend list docks to an edge).
 // - A window shown without a member (FData unset) has an empty caption label and no
 //   picture.
@@ -52,6 +62,12 @@
 #include "platform/vcl/PngImage.h"
 
 #include <memory>
+
+// A message whose bubble would be taller than a picture can be; nothing was posted.
+class EMessageTooTall : public rtl::Exception {
+public:
+    using Exception::Exception;
+};
 
 class TForm2 : public vcl::TForm {
 public:
@@ -101,7 +117,9 @@ public:
     void btn6Click(vcl::TObject* Sender);
     void btnInsertFaceClick(vcl::TObject* Sender);
     void btn15Click(vcl::TObject* Sender);
-    // Moves Source's content into Dest as a bubble table in paragraph style ParaNo.
+    // Copies Source's content into Dest as a bubble table in paragraph style ParaNo.
+    // Raises EMessageTooTall for a message too tall for one bubble; on any failure
+    // Dest is left as it was.
     void AddMessageBubble(richview::TRichViewEdit* Source, richview::TRichViewEdit* Dest, int ParaNo,
                           vcl::TPngImage* Bubble);
     // The newest picker has closed: release the face button, insert the face chosen.

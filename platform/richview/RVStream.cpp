@@ -6,11 +6,15 @@
 #include "platform/vcl/PngImage.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace richview {
 
@@ -272,6 +276,83 @@ std::string Css(vcl::TColor c)
     return buf;
 }
 
+// A file name as a relative URL: every byte but the unreserved ones percent-encoded,
+// so a '#', '?' or '%' in a page's name cannot cut the link to its picture short.
+std::string Url(const String& name)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string r;
+    for (unsigned char c : rtl::StringToUtf8(name)) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            r += char(c);
+        } else {
+            r += '%';
+            r += hex[c >> 4];
+            r += hex[c & 15];
+        }
+    }
+    return r;
+}
+
+// The pictures' prefix kept inside the page's folder: only its last part (after any
+// '/' or '\'), and nothing of a "." or "..".
+String PrefixName(const String& Prefix)
+{
+    const size_t slash = Prefix.find_last_of(u"/\\");
+    String name = slash == String::npos ? Prefix : Prefix.substr(slash + 1);
+    return name == u"." || name == u".." ? String() : name;
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Creates Path as a new file with Bytes. O_EXCL: fails with EEXIST on any name that
+// is taken, a link included, so nothing is written through a link or replaced.
+bool CreateNewFile(const std::filesystem::path& Path, const std::string& Bytes)
+{
+    const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, Bytes);
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        const int saved = errno;
+        ::unlink(Path.c_str());
+        errno = saved;
+    }
+    return ok;
+}
+
+// Puts a new file with Bytes in Path's place: written beside it under a temporary
+// name, then renamed over it, which replaces a file or a link by the new file and
+// never writes into what a link points at; a folder in the way makes it fail.
+bool ReplaceFile(const std::filesystem::path& Path, const std::string& Bytes)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path tmp = Path;
+        tmp.replace_filename("." + Path.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
+                             std::to_string(attempt));
+        if (!CreateNewFile(tmp, Bytes)) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        if (::rename(tmp.c_str(), Path.c_str()) == 0) return true;
+        const int saved = errno;
+        ::unlink(tmp.c_str());
+        errno = saved;
+        return false;
+    }
+    return false;
+}
+
 class THtmlWriter {
 public:
     THtmlWriter(const TRVStyle* Style, std::filesystem::path Dir, String Prefix, TRVSaveOptions Options)
@@ -319,33 +400,42 @@ public:
 private:
     int TextIndex(int No) const { return No >= 0 && No < int(FStyle->TextStyles.size()) ? No : 0; }
     int ParaIndex(int No) const { return No >= 0 && No < int(FStyle->ParaStyles.size()) ? No : 0; }
-    // The next free picture file (or the next number, overwriting).
-    String NextName(const String& Ext)
-    {
-        for (;;) {
-            const String name = FPrefix + rtl::Utf8ToString(std::to_string(++FImageNo)) + Ext;
-            if (FOptions.Contains(rvsoOverrideImages) || !std::filesystem::exists(FDir / rtl::StringToUtf8(name)))
-                return name;
-        }
-    }
+    // Writes the picture under the next number (overwriting) or the next free one;
+    // its name, written or not.
     String WriteImage(vcl::TGraphic* G)
     {
         const auto formats = HtmlFormats();
         auto f = formats.find(G->GraphicClass()->Name);
-        const String name = NextName(f != formats.end() ? f->second : String(u".png"));
-        const String path = rtl::Utf8ToString((FDir / rtl::StringToUtf8(name)).string());
+        const String ext = f != formats.end() ? f->second : String(u".png");
+        std::string bytes;
         try {
+            vcl::TMemoryStream m;
             if (f != formats.end()) {
-                G->SaveToFile(path);
+                G->SaveToStream(&m);
             } else {
                 vcl::TPngImage png;
                 png.Assign(G);
-                png.SaveToFile(path);
+                png.SaveToStream(&m);
             }
+            bytes.assign(reinterpret_cast<const char*>(m.Memory()), size_t(m.Size()));
         } catch (const rtl::Exception&) {
             Ok = false;
+            return FPrefix + rtl::Utf8ToString(std::to_string(++FImageNo)) + ext;
         }
-        return name;
+        for (;;) {
+            const String name = FPrefix + rtl::Utf8ToString(std::to_string(++FImageNo)) + ext;
+            const std::filesystem::path path = FDir / rtl::StringToUtf8(name);
+            if (FOptions.Contains(rvsoOverrideImages)) {
+                if (!ReplaceFile(path, bytes)) Ok = false;
+                return name;
+            }
+            std::error_code ec;
+            if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) continue;
+            if (CreateNewFile(path, bytes)) return name;
+            if (errno == EEXIST) continue; // taken meanwhile
+            Ok = false;
+            return name;
+        }
     }
     void Picture(TRVItem& It)
     {
@@ -353,7 +443,7 @@ private:
         const String name = WriteImage(It.Graphic.get());
         const char* va = It.VAlign == rvvaMiddle ? "middle" : It.VAlign == rvvaAbsTop ? "top"
                          : It.VAlign == rvvaAbsBottom ? "bottom" : "baseline";
-        Out << "<img src=\"" << Esc(name) << "\" alt=\"" << Esc(It.Text) << "\" width=\"" << It.Graphic->Width()
+        Out << "<img src=\"" << Url(name) << "\" alt=\"" << Esc(It.Text) << "\" width=\"" << It.Graphic->Width()
             << "\" height=\"" << It.Graphic->Height() << "\" style=\"vertical-align: " << va << "\"/>";
     }
     void Table(TRVTableItemInfo& T, int Indent)
@@ -366,7 +456,7 @@ private:
         if (T.Color != vcl::clNone) Out << " background-color: " << Css(T.Color) << ";";
         if (T.BackgroundImage() && !T.BackgroundImage()->Empty() && T.BackgroundStyle != rvbsColor) {
             const String name = WriteImage(T.BackgroundImage());
-            Out << " background-image: url('" << Esc(name) << "');"
+            Out << " background-image: url('" << Url(name) << "');"
                 << (T.BackgroundStyle == rvbsCentered ? " background-position: center; background-repeat: no-repeat;"
                                                       : " background-size: 100% 100%;");
         }
@@ -399,7 +489,9 @@ bool SaveHTML(TRVDocument& Doc, const TRVStyle* Style, const String& FileName, c
 {
     if (!Style) return false;
     const std::filesystem::path page(rtl::StringToUtf8(FileName));
-    THtmlWriter w(Style, page.parent_path(), ImagesPrefix, Options);
+    if (page.filename().empty()) return false;
+    THtmlWriter w(Style, page.parent_path(), rtl::Utf8ToString(page.filename().string()) + u"_" + PrefixName(ImagesPrefix),
+                  Options);
     w.Document(Doc, 0);
     std::ostringstream html;
     html << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n<title>" << Esc(Title)

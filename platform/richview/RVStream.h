@@ -17,12 +17,17 @@
 //   text escaped): a title, one CSS class per text style (.rvts0 ...) and per
 //   paragraph style (.rvps0 ...), a paragraph per paragraph, <br/> for line
 //   breaks, tables as <table> with their cells, and every picture as a file of its
-//   own beside the page, named prefix + number (from 1) + extension. A picture
-//   whose class is registered as an HTML graphic format is written in its own
-//   format (".gif" for TGIFImage); any other picture is written as PNG. With
-//   rvsoOverrideImages existing picture files are overwritten; without it a name
-//   already taken is skipped for the next number. Returns false (the page may be
-//   partial) when a file cannot be written.
+//   own beside the page, named page file name + "_" + prefix + number (from 1) +
+//   extension ("chat.html_img1.gif"), so two pages in one folder never share a
+//   picture. Only the prefix's last part counts ("../x" and "/tmp/x" are "x", ".."
+//   is nothing): pictures are written in the page's folder and nowhere else. A
+//   picture whose class is registered as an HTML graphic format is written in its
+//   own format (".gif" for TGIFImage); any other picture is written as PNG. With
+//   rvsoOverrideImages the page's own picture files are replaced (written beside
+//   and renamed over, so a link in their place is replaced, never written
+//   through); without it a name already taken, by anything, is skipped for the
+//   next number. Links to pictures are percent-encoded. Returns false (the page may
+//   be partial) when the page or a picture cannot be written.
 #pragma once
 
 #include "platform/richview/RVTable.h"

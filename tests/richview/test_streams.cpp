@@ -21,6 +21,7 @@ protected:
     void SetUp() override
     {
         TVclTest::SetUp();
+        RegisterHTMLGraphicFormat(vcl::GraphicClassOf<vcl::TGIFImage>(), u".gif"); // as the chat window's unit does
         Style = rvtest::TestStyle();
         TFontInfo jump = Style->TextStyles[0];
         jump.StyleName = u"Jump 1";
@@ -174,14 +175,14 @@ TEST_F(RVStreams, HtmlExportIsWellFormedWithOnePictureFilePerPicture)
     EXPECT_STREQ(ps[0].node().attribute("class").value(), "rvps0");
     EXPECT_STREQ(ps[0].node().child("span").text().get(), "a < b & c");
     EXPECT_STREQ(ps[0].node().select_node("span[2]").node().attribute("class").value(), "rvts1");
-    EXPECT_STREQ(ps[0].node().child("img").attribute("src").value(), "img1.gif");
+    EXPECT_STREQ(ps[0].node().child("img").attribute("src").value(), "chat.html_img1.gif");
     EXPECT_TRUE(ps[0].node().child("br"));
     EXPECT_STREQ(ps[1].node().attribute("class").value(), "rvps1");
     EXPECT_STREQ(ps[1].node().child("span").text().get(), "\xE4\xB8\xAD\xE6\x96\x87");
-    EXPECT_STREQ(ps[2].node().child("img").attribute("src").value(), "img3.png") << "other pictures become PNG";
+    EXPECT_STREQ(ps[2].node().child("img").attribute("src").value(), "chat.html_img3.png") << "other pictures become PNG";
     const auto table = x.select_node("/html/body/table").node();
     ASSERT_TRUE(table);
-    EXPECT_NE(std::string(table.attribute("style").value()).find("background-image: url('img2.png')"),
+    EXPECT_NE(std::string(table.attribute("style").value()).find("background-image: url('chat.html_img2.png')"),
               std::string::npos);
     EXPECT_STREQ(table.select_node("tr/td[2]/p/span").node().text().get(), "in cell");
     const std::string css = x.select_node("/html/head/style").node().text().get();
@@ -190,17 +191,158 @@ TEST_F(RVStreams, HtmlExportIsWellFormedWithOnePictureFilePerPicture)
     EXPECT_NE(css.find(".rvps1 { text-align: right;"), std::string::npos);
     // The pictures are there and load back.
     vcl::TGIFImage gif;
-    gif.LoadFromFile(rtl::Utf8ToString((Dir / "img1.gif").string()));
+    gif.LoadFromFile(rtl::Utf8ToString((Dir / "chat.html_img1.gif").string()));
     EXPECT_EQ(gif.FrameCount(), 2);
-    EXPECT_TRUE(std::filesystem::exists(Dir / "img2.png"));
-    EXPECT_TRUE(std::filesystem::exists(Dir / "img3.png"));
-    // Without rvsoOverrideImages taken names are skipped.
+    EXPECT_TRUE(std::filesystem::exists(Dir / "chat.html_img2.png"));
+    EXPECT_TRUE(std::filesystem::exists(Dir / "chat.html_img3.png"));
+    // Without rvsoOverrideImages taken names are skipped, a link's too (and nothing
+    // is written through it).
+    std::ofstream(Dir / "again.html_img1.gif") << "taken";
+    std::filesystem::create_symlink(Dir / "nowhere.png", Dir / "again.html_img3.png");
     ASSERT_TRUE(SaveHTML(d, Style.get(), rtl::Utf8ToString((Dir / "again.html").string()), u"t", u"img", {}));
-    EXPECT_TRUE(std::filesystem::exists(Dir / "img2.gif")) << "img1.gif was taken";
-    EXPECT_TRUE(std::filesystem::exists(Dir / "img4.png")) << "img3.png was taken";
-    EXPECT_TRUE(std::filesystem::exists(Dir / "img5.png"));
+    EXPECT_TRUE(std::filesystem::exists(Dir / "again.html_img2.gif")) << "img1.gif was taken";
+    EXPECT_TRUE(std::filesystem::exists(Dir / "again.html_img4.png")) << "img3.png was taken";
+    EXPECT_TRUE(std::filesystem::exists(Dir / "again.html_img5.png"));
+    EXPECT_FALSE(std::filesystem::exists(Dir / "nowhere.png"));
+    EXPECT_EQ(std::filesystem::file_size(Dir / "again.html_img1.gif"), 5u);
     // A page in a folder that does not exist reports failure.
     EXPECT_FALSE(SaveHTML(d, Style.get(), rtl::Utf8ToString((Dir / "no" / "x.html").string()), u"t", u"img", {}));
+}
+
+// The prefix names pictures, never folders: only its last part is used, so pictures
+// land in the page's folder whatever it says; links to them are percent-encoded.
+TEST_F(RVStreams, HtmlExportWritesPicturesOnlyInThePagesFolder)
+{
+    const std::filesystem::path folder = Dir / "pages", outside = Dir / "outside";
+    std::filesystem::create_directories(folder / "sub");
+    std::filesystem::create_directories(outside);
+    const struct {
+        String Prefix;
+        const char* Picture; // the first picture's file name
+    } cases[] = {
+        {u"img", "p.html_img1.gif"},
+        {u"../up", "p.html_up1.gif"},
+        {u"..", "p.html_1.gif"},
+        {u"sub/in", "p.html_in1.gif"},
+        {u"..\\win", "p.html_win1.gif"},
+        {rtl::Utf8ToString((outside / "abs").string()), "p.html_abs1.gif"},
+        {rtl::Utf8ToString(outside.string()) + u"/", "p.html_1.gif"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(rtl::StringToUtf8(c.Prefix));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        TRVDocument d;
+        Fill(d);
+        ASSERT_TRUE(SaveHTML(d, Style.get(), rtl::Utf8ToString((folder / "p.html").string()), u"t", c.Prefix,
+                             {rvsoOverrideImages}));
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder / c.Picture));
+        int files = 0;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(Dir)) files += e.is_regular_file();
+        EXPECT_EQ(files, 3) << "the page and its two pictures, nothing else";
+        pugi::xml_document x;
+        ASSERT_TRUE(x.load_file((folder / "p.html").c_str()));
+        EXPECT_STREQ(x.select_node("//img").node().attribute("src").value(), c.Picture);
+    }
+    // A page whose name needs escaping in a link.
+    TRVDocument d;
+    Fill(d);
+    ASSERT_TRUE(SaveHTML(d, Style.get(), rtl::Utf8ToString((folder / "a #1?.html").string()), u"t", u"img", {}));
+    pugi::xml_document x;
+    ASSERT_TRUE(x.load_file((folder / "a #1?.html").c_str()));
+    EXPECT_STREQ(x.select_node("//img").node().attribute("src").value(), "a%20%231%3F.html_img1.gif");
+    EXPECT_TRUE(std::filesystem::exists(folder / "a #1?.html_img1.gif"));
+}
+
+// Two conversations saved in one folder keep their own faces, also when each is saved
+// again over itself (rvsoOverrideImages, as the chat window saves).
+TEST_F(RVStreams, TwoPagesInOneFolderEachShowTheirOwnPictures)
+{
+    auto page = [&](const char* name, int side) {
+        TRVDocument d;
+        d.AddNL(u"face", 0, 0);
+        d.AddPictureEx(u"face", Gif(2, side, side, 50), -1, rvvaBaseline);
+        return SaveHTML(d, Style.get(), rtl::Utf8ToString((Dir / name).string()), u"Zum", u"img",
+                        {rvsoOverrideImages, rvsoForceNonTextCSS});
+    };
+    auto shown = [&](const char* name) {
+        pugi::xml_document x;
+        if (!x.load_file((Dir / name).c_str())) return -1;
+        vcl::TGIFImage gif;
+        gif.LoadFromFile(rtl::Utf8ToString((Dir / x.select_node("//img").node().attribute("src").value()).string()));
+        return gif.Width();
+    };
+    ASSERT_TRUE(page("first.html", 4));
+    ASSERT_TRUE(page("second.html", 6));
+    EXPECT_EQ(shown("first.html"), 4);
+    EXPECT_EQ(shown("second.html"), 6);
+    ASSERT_TRUE(page("first.html", 5));
+    EXPECT_EQ(shown("first.html"), 5);
+    EXPECT_EQ(shown("second.html"), 6);
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(Dir)) files += e.is_regular_file();
+    EXPECT_EQ(files, 4) << "each page and its one face, overwritten in place";
+}
+
+// Overwriting a picture replaces whatever holds its name and never writes through
+// it: a link to a file keeps that file as it was, a dangling link creates nothing
+// where it points, a second hard link keeps the old bytes.
+TEST_F(RVStreams, HtmlExportReplacesLinksInsteadOfWritingThroughThem)
+{
+    namespace fs = std::filesystem;
+    const fs::path picture = Dir / "p.html_img1.gif", victim = Dir / "victim.txt", far = Dir / "far" / "x.gif";
+    fs::create_directories(Dir / "far");
+    enum { Symlink, Dangling, HardLink };
+    for (int kind : {Symlink, Dangling, HardLink}) {
+        SCOPED_TRACE(kind);
+        fs::remove(picture);
+        std::ofstream(victim, std::ios::trunc) << "keep me";
+        if (kind == Symlink) fs::create_symlink(victim, picture);
+        if (kind == Dangling) fs::create_symlink(far, picture);
+        if (kind == HardLink) fs::create_hard_link(victim, picture);
+        TRVDocument d;
+        d.AddNL(u"x", 0, 0);
+        d.AddPictureEx(u"face", Gif(1, 3, 3, 0), -1, rvvaBaseline);
+        ASSERT_TRUE(SaveHTML(d, Style.get(), rtl::Utf8ToString((Dir / "p.html").string()), u"t", u"img",
+                             {rvsoOverrideImages}));
+        EXPECT_EQ(fs::symlink_status(picture).type(), fs::file_type::regular);
+        vcl::TGIFImage gif;
+        gif.LoadFromFile(rtl::Utf8ToString(picture.string()));
+        EXPECT_EQ(gif.Width(), 3);
+        std::ifstream in(victim);
+        std::string kept;
+        std::getline(in, kept);
+        EXPECT_EQ(kept, "keep me");
+        EXPECT_FALSE(fs::exists(far));
+    }
+}
+
+// A page or a picture that cannot be written is reported (the page may be partial):
+// a folder in the page's place, a folder in a picture's place, a read-only folder.
+TEST_F(RVStreams, HtmlExportReportsWhatItCouldNotWrite)
+{
+    namespace fs = std::filesystem;
+    TRVDocument d;
+    Fill(d);
+    auto save = [&](const fs::path& page) {
+        return SaveHTML(d, Style.get(), rtl::Utf8ToString(page.string()), u"t", u"img", {rvsoOverrideImages});
+    };
+    fs::create_directories(Dir / "a.html");
+    EXPECT_FALSE(save(Dir / "a.html"));
+    fs::create_directories(Dir / "b.html_img2.png");
+    EXPECT_FALSE(save(Dir / "b.html"));
+    EXPECT_TRUE(fs::is_directory(Dir / "b.html_img2.png"));
+    EXPECT_TRUE(fs::exists(Dir / "b.html_img1.gif")) << "the rest is written";
+    EXPECT_FALSE(save(Dir / "missing" / "c.html"));
+    if (::geteuid() != 0) { // the superuser writes into read-only folders
+        fs::create_directories(Dir / "ro");
+        fs::permissions(Dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(save(Dir / "ro" / "d.html"));
+        fs::permissions(Dir / "ro", fs::perms::owner_all);
+    }
+    // No temporary file is left behind.
+    for (const auto& e : fs::recursive_directory_iterator(Dir))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 TEST_F(RVStreams, AnimatedFacesStepWithTheirDelaysOnTheClock)

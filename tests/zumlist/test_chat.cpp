@@ -1,6 +1,7 @@
 // ZumList's chat window and face picker, built as the program builds them, in a copy of
 // the program folder: bubbles, faces, the HTML export, the caption picture, closing.
 #include "platform/codecs/Codecs.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FileDialogs.h"
 #include "platform/vcl/GifImg.h"
 #include "platform/vcl/SysUtils.h"
@@ -39,9 +40,14 @@ protected:
         Member.TitleText = u"成员2";
         Member.Icon = std::make_unique<vcl::TBitmap>();
         Member.Icon->LoadFromFile(kelskin::KelSkinBaseFolder() + u"Res/3.bmp");
+        vcl::SetDialogPresenter([this](const vcl::TDialogRequest& r) {
+            Dialogs.push_back(r);
+            return int(vcl::mrOk);
+        });
     }
     void TearDown() override
     {
+        vcl::SetDialogPresenter(nullptr);
         vcl::SetFileDialogPresenter(nullptr);
         TZumListTest::TearDown();
     }
@@ -116,7 +122,16 @@ protected:
         return uint32_t(bgr[2]) << 16 | uint32_t(bgr[1]) << 8 | bgr[0];
     }
 
+    // The texts of a document's items, in order.
+    static std::vector<rtl::String> Texts(TRVDocument& d)
+    {
+        std::vector<rtl::String> texts;
+        for (int i = 0; i < d.ItemCount(); ++i) texts.push_back(d.Item(i).Text);
+        return texts;
+    }
+
     TFriendNodeData Member;
+    std::vector<vcl::TDialogRequest> Dialogs; // message boxes shown, in order
     uint64_t FLastClick = 0;
 };
 
@@ -303,6 +318,72 @@ TEST_F(ChatWindow, AMissingBubblePictureKeepsTheInput)
     EXPECT_EQ(chat->rvOutput->Document().ItemCount(), 0);
     ASSERT_EQ(chat->rvWrite->Document().ItemCount(), 1);
     EXPECT_EQ(chat->rvWrite->Document().Item(0).Text, u"keep me");
+}
+
+// A message too tall for one bubble picture (6,000 lines: about 90,000 pixels) is
+// refused whole with a message box, as often as it is sent: the conversation gains
+// nothing, the input keeps every line, and the sides do not take a turn. Shortened,
+// it is posted on the side that was next.
+TEST_F(ChatWindow, AnOverTallMessageIsRefusedWholeAndKeptInTheInput)
+{
+    TForm2* chat = Open();
+    Send(chat, u"first");
+    ASSERT_EQ(chat->rvOutput->Document().ItemCount(), 1);
+    ASSERT_EQ(chat->btnSend->Tag, 1);
+
+    std::u16string tall;
+    for (int i = 0; i < 6000; ++i) tall += u"line " + vcl::IntToStr(i) + u"\n";
+    tall += u"the end";
+    chat->rvWrite->InsertText(tall);
+    const std::vector<rtl::String> typed = Texts(chat->rvWrite->Document());
+    ASSERT_EQ(typed.size(), 6001u);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        Click(chat->btnSend);
+        ASSERT_EQ(Dialogs.size(), size_t(attempt));
+        EXPECT_EQ(Dialogs.back().Kind, vcl::TDialogKind::MessageDlg);
+        EXPECT_EQ(Dialogs.back().DlgType, vcl::mtWarning);
+        EXPECT_NE(rtl::StringToUtf8(Dialogs.back().Text).find("too long to send"), std::string::npos);
+        EXPECT_EQ(chat->rvOutput->Document().ItemCount(), 1);
+        EXPECT_EQ(Texts(chat->rvWrite->Document()), typed);
+        EXPECT_EQ(chat->btnSend->Tag, 1);
+        EXPECT_EQ(chat->rvWrite->MaxTextWidth(), 0);
+    }
+
+    chat->rvWrite->Clear();
+    chat->rvWrite->Format();
+    Send(chat, u"short again");
+    EXPECT_EQ(Dialogs.size(), 2u);
+    ASSERT_EQ(chat->rvOutput->Document().ItemCount(), 2);
+    EXPECT_EQ(chat->btnSend->Tag, 0);
+    EXPECT_EQ(Bubble(chat, 1)->ParaNo, 0);
+    ASSERT_NE(Bubble(chat, 1)->BackgroundImage(), nullptr);
+    EXPECT_EQ(chat->rvWrite->Document().ItemCount(), 0);
+}
+
+// A bubble whose picture cannot be made after its table was laid out in the
+// conversation (here: the picture limit lowered under the bubble's size) is taken out
+// again: the error goes on, and the conversation, the input and the side stay as they
+// were, so sending again cannot duplicate anything.
+TEST_F(ChatWindow, ABubbleWhosePictureFailsLeavesNoTrace)
+{
+    TForm2* chat = Open();
+    Send(chat, u"first");
+    chat->rvWrite->InsertText(u"second");
+    codecs::SetMaxDecodePixels(4000); // the bubble file (56 x 44) loads, its 98 x 54 stretch does not
+    EXPECT_THROW(chat->btnSendClick(nullptr), rtl::EInvalidGraphic);
+    EXPECT_THROW(chat->btnSendClick(nullptr), rtl::EInvalidGraphic);
+    codecs::SetMaxDecodePixels(0);
+    EXPECT_EQ(chat->rvOutput->Document().ItemCount(), 1);
+    EXPECT_EQ(Texts(chat->rvWrite->Document()), std::vector<rtl::String>{u"second"});
+    EXPECT_EQ(chat->btnSend->Tag, 1);
+    EXPECT_EQ(chat->rvWrite->MaxTextWidth(), 0);
+    EXPECT_TRUE(Dialogs.empty());
+
+    chat->btnSendClick(nullptr);
+    ASSERT_EQ(chat->rvOutput->Document().ItemCount(), 2);
+    EXPECT_NE(Bubble(chat, 1)->BackgroundImage(), nullptr);
+    EXPECT_EQ(chat->btnSend->Tag, 0);
 }
 
 // The picker opens 183 x 118 right under the face button, with the button down; the
@@ -516,13 +597,37 @@ TEST_F(ChatWindow, SavesTheConversationAsHtmlWithItsFaces)
     for (const auto& e : fs::directory_iterator(dir)) {
         if (e.path() == html) continue;
         const std::string name = e.path().filename().string();
-        EXPECT_EQ(name.rfind("img", 0), 0u) << name;
+        EXPECT_EQ(name.rfind("chat.html_img", 0), 0u) << name;
         EXPECT_NE(s.find(name), std::string::npos) << name;
         (e.path().extension() == ".gif" ? gifs : e.path().extension() == ".png" ? pngs : others)++;
     }
     EXPECT_EQ(gifs, 3);
     EXPECT_EQ(pngs, 2);
     EXPECT_EQ(others, 0);
+    EXPECT_TRUE(Dialogs.empty());
+}
+
+// A save that fails (here a folder holds the page's name) is told to the user in an
+// error box naming the file; a later save that works tells nothing.
+TEST_F(ChatWindow, AFailedHtmlSaveIsReported)
+{
+    TForm2* chat = Open();
+    Send(chat, u"hello");
+    const fs::path dir = SkinFolder.Dir / "export";
+    fs::create_directories(dir / "chat.html");
+    std::optional<rtl::String> answer = rtl::Utf8ToString((dir / "chat.html").string());
+    vcl::SetFileDialogPresenter([&](const vcl::TFileDialogRequest&) { return answer; });
+    Click(chat->btn15);
+    ASSERT_EQ(Dialogs.size(), 1u);
+    EXPECT_EQ(Dialogs[0].Kind, vcl::TDialogKind::MessageDlg);
+    EXPECT_EQ(Dialogs[0].DlgType, vcl::mtError);
+    EXPECT_NE(rtl::StringToUtf8(Dialogs[0].Text).find((dir / "chat.html").string()), std::string::npos)
+        << rtl::StringToUtf8(Dialogs[0].Text);
+
+    answer = rtl::Utf8ToString((dir / "saved.html").string());
+    Click(chat->btn15);
+    EXPECT_EQ(Dialogs.size(), 1u);
+    EXPECT_TRUE(fs::is_regular_file(dir / "saved.html"));
 }
 
 // Closing frees the window, also with its picker open or its picker's delayed stop

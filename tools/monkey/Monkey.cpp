@@ -13,6 +13,7 @@
 #include "platform/win/WinSystem.h"
 #include "platform/win/Windows.h"
 #include "platform/xml/Xml.h"
+#include "tools/monkey/MemoryGrowth.h"
 #include "tools/monkey/Programs.h"
 
 #include <algorithm>
@@ -249,11 +250,6 @@ struct TScene {
 // The virtual screen: every monitor's rectangle.
 TRect kScreen{0, 0, 1280, 800};
 
-// Shorter storms end while the programs still warm up (each gallery page keeps a
-// buffer of the size it was last shown at, for example): their memory is reported,
-// not judged.
-constexpr long kJudgedMemoryFrom = 10000;
-
 bool Clip(TRect& r)
 {
     TRect out;
@@ -385,7 +381,7 @@ public:
     int AnswerMessage(const vcl::TDialogRequest& r);
     std::optional<rtl::String> AnswerFile(const vcl::TFileDialogRequest& r);
     void Report();
-    int64_t Growth() const { return FBaseline && FFinal ? FFinal - FBaseline : 0; }
+    TMemoryVerdict Memory() const { return JudgeMemory(FSamples, FOptions.Events); }
 
 private:
     using TEvent = display::TInputEvent;
@@ -562,8 +558,8 @@ private:
     std::function<void()> FCommand;
     uint64_t FCommandAt = 0;
     // Memory.
-    int64_t FBaseline = 0;
-    int64_t FFinal = 0;
+    std::vector<TMemorySample> FSamples;
+    std::vector<std::unique_ptr<char[]>> FPlantedLeak; // --leak
     bool FJumps = std::getenv("KELSKIN_MONKEY_JUMPS") != nullptr;
     int64_t FLastRss = 0;
     bool FLog = std::getenv("KELSKIN_MONKEY_RSS") != nullptr;
@@ -622,9 +618,7 @@ void TStorm::AfterGesture(const TScene& scene)
     // Resident memory every 50 gestures, what the program holds: the allocator first
     // gives its free pages back to the system (malloc_trim), so pages it merely keeps
     // for later do not count. A leak raises the floor; a big window that comes and goes
-    // only makes a peak. So the growth is the lowest value of the last tenth of the
-    // storm over the lowest of the second tenth (the first is warm-up: fonts, pictures,
-    // dialogs opened for the first time).
+    // only makes a peak (judged in MemoryGrowth.h).
     if (FJumps) {
         malloc_trim(0);
         const int64_t rss = ResidentBytes();
@@ -637,10 +631,7 @@ void TStorm::AfterGesture(const TScene& scene)
         malloc_trim(0);
 #endif
         const int64_t rss = ResidentBytes();
-        const long tenth = std::max(1L, FOptions.Events / 10);
-        auto lower = [rss](int64_t& floor) { floor = floor ? std::min(floor, rss) : rss; };
-        if (gEvent >= tenth && gEvent < 2 * tenth) lower(FBaseline);
-        if (gEvent >= FOptions.Events - tenth) lower(FFinal);
+        FSamples.push_back({static_cast<long>(gEvent), rss});
         if (FLog && gEvent % 1000 == 0) std::printf("rss %ld %.1f MB\n", static_cast<long>(gEvent), MB(rss));
     }
     CheckSettingsFile();
@@ -795,6 +786,13 @@ void TStorm::NextGesture(const TScene& scene)
         timer->SetInterval(1);
         timer->OnTimer = [](vcl::TObject*) { throw rtl::Exception(u"a fault planted by --fault-at"); };
         timer->SetEnabled(true);
+    }
+    if (FOptions.LeakKB > 0) {
+        // A leak planted on purpose, to show the memory check failing: written to, so
+        // it is resident.
+        const size_t bytes = size_t(FOptions.LeakKB) * 1024;
+        FPlantedLeak.emplace_back(new char[bytes]);
+        std::memset(FPlantedLeak.back().get(), 0xA5, bytes);
     }
     // The pause before the gesture: mostly short, sometimes long enough for timers
     // (tips, docking, delayed repaints) to fire, now and then none.
@@ -1206,9 +1204,10 @@ void TStorm::Report()
 {
     std::printf("%s seed %llu: %ld events, %.1f s virtual; peak resident memory %.1f MB", gProgram, gSeed,
                 static_cast<long>(gEvent), double(FCloseAt - FStarted) / 1000.0, MB(PeakResidentBytes()));
-    if (FBaseline && FFinal)
-        std::printf("; lowest %.1f MB in the second tenth, %.1f MB in the last: growth %+.1f MB", MB(FBaseline),
-                    MB(FFinal), MB(Growth()));
+    const TMemoryVerdict memory = Memory();
+    if (memory.MiddleFloor && memory.LastFloor)
+        std::printf("; lowest %.1f MB in the middle fifth, %.1f MB in the last: growth %+.1f MB",
+                    MB(memory.MiddleFloor), MB(memory.LastFloor), MB(memory.Growth));
     std::printf("\n  settings file written %d times, parsed each time; %d closes of the main form refused; %d file "
                 "errors shown to the user\n  windows:",
                 FSettingsWrites, FRefusedCloses, FUserMessages);
@@ -1356,9 +1355,9 @@ int RunStorm(const TMonkeyOptions& Options)
     vcl::SetRandomSource(nullptr);
     storm.Report();
 #ifndef KEL_MONKEY_ASAN
-    if (Options.Events >= kJudgedMemoryFrom && storm.Growth() >= 10 * 1024 * 1024)
-        Fail("resident memory grew by " + std::to_string(storm.Growth() / (1024 * 1024)) +
-             " MB after the first tenth of the events");
+    if (const TMemoryVerdict memory = storm.Memory(); memory.Grew)
+        Fail("resident memory grew by " + std::to_string(memory.Growth / (1024 * 1024)) +
+             " MB from the middle of the events to their last fifth");
 #endif
     fs::current_path(oldDir);
     gFolder[0] = '\0';

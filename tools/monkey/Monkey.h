@@ -2,7 +2,7 @@
 // programs, run in this process on the headless desktop.
 //
 //   kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]
-//                  [--monitors one|two|left] [--fault-at N]
+//                  [--monitors one|two|left] [--fault-at N] [--leak KB]
 //
 // The job: start the program as its main does, then feed it user gestures (moves,
 // clicks, double clicks, drags, the wheel, keys, typed and composed text, context
@@ -36,15 +36,15 @@
 //   to end it (Esc, a click outside, the window manager's close); no gesture taken for
 //   120 s of real time; a crash signal or a sanitizer report; the settings file
 //   Skin/Config.xml not parsing after it changed; resident memory growing by 10 MB or
-//   more after the first tenth of the gestures; the program not ending within 60 s
-//   (virtual) of its close.
+//   more after the warm-up; the program not ending within 60 s (virtual) of its close.
 // - Memory is what the program holds: sampled every 50 gestures after the allocator
-//   gave its free pages back (malloc_trim), and compared as floors (the lowest sample
-//   of the second tenth against the lowest of the last), so a big window that comes
-//   and goes is a peak, not growth. It is judged only in storms of 10,000 gestures or
-//   more (shorter ones end while the programs still warm up: every gallery page keeps
-//   a buffer of the size it last showed at) and not under AddressSanitizer, whose
-//   quarantine holds freed memory on purpose; the figures are printed in every run.
+//   gave its free pages back (malloc_trim), and compared as floors after the warm-up
+//   (the lowest sample of the last fifth against the lowest of the middle fifth, see
+//   MemoryGrowth.h), so a big window that comes and goes is a peak, and caches filled
+//   in the first thousands of gestures are not growth. It is judged only in storms of
+//   10,000 gestures or more and not under AddressSanitizer, whose quarantine holds
+//   freed memory on purpose; the figures are printed in every run. --leak KB plants a
+//   leak of KB kilobytes a gesture, to show the check failing.
 //   To look for what holds memory: KELSKIN_MONKEY_RSS=1 prints the sample every 1,000
 //   gestures, KELSKIN_MONKEY_JUMPS=1 every gesture after which it rose by more than
 //   0.5 MB (with --trace, the gesture that did it).
@@ -71,6 +71,7 @@ struct TMonkeyOptions {
     std::string Monitors = "one"; // one, two (a second to the right) or left (to the left)
     long FaultAt = -1;         // the storm's self-test: a timer of the main form raises
                                // in gesture FaultAt (-1: never)
+    long LeakKB = 0;           // the memory check's self-test: kilobytes kept after every gesture
 };
 
 // Runs the storm; the process's exit code (0: the program survived and ended cleanly).

@@ -1,5 +1,5 @@
 // kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]
-//                [--monitors one|two|left] [--fault-at N] (see Monkey.h).
+//                [--monitors one|two|left] [--fault-at N] [--leak KB] (see Monkey.h).
 #include "tools/monkey/Monkey.h"
 
 #include <cstdio>
@@ -12,7 +12,7 @@ namespace {
 void Usage(FILE* to)
 {
     std::fputs("usage: kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]\n"
-               "                      [--monitors one|two|left] [--fault-at N]\n"
+               "                      [--monitors one|two|left] [--fault-at N] [--leak KB]\n"
                "  PROGRAM              ZumList, KelSkinDemo or KelSearchDemo\n"
                "  --events N           gestures before the program is closed (default 1000)\n"
                "  --seed S             the seed of the gestures (default 1); the same seed and N replay a run\n"
@@ -22,6 +22,7 @@ void Usage(FILE* to)
                "  --monitors M         one (1280 x 800, the default), two (a second monitor to the right)\n"
                "                       or left (a second monitor to the left, at negative coordinates)\n"
                "  --fault-at N         self-test: plant a fault (an exception in a timer) in gesture N\n"
+               "  --leak KB            self-test: plant a leak of KB kilobytes after every gesture\n"
                "A failure prints the seed and the event it happened in and ends with 1.\n",
                to);
 }
@@ -62,6 +63,9 @@ int main(int argc, char** argv)
             options.Monitors = argv[++i];
         } else if (!std::strcmp(argv[i], "--fault-at") && i + 1 < argc && Number(argv[i + 1], n)) {
             options.FaultAt = long(n);
+            ++i;
+        } else if (!std::strcmp(argv[i], "--leak") && i + 1 < argc && Number(argv[i + 1], n)) {
+            options.LeakKB = long(n);
             ++i;
         } else if (!std::strcmp(argv[i], "--trace")) {
             options.TraceFrom = 0;
