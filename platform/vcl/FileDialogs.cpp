@@ -61,12 +61,20 @@ std::vector<std::pair<String, String>> SelectedFirst(const TFileDialogRequest& r
     return f;
 }
 
-// "*.png;*.bmp" as "*.png *.bmp".
+// "*.png;*.bmp" as "*.png *.bmp"; "*.*" (every file here) as "*", since the desktop's
+// choosers let only names with a dot through "*.*".
 std::string SpacedMasks(const String& Masks)
 {
-    std::string m = StringToUtf8(Masks);
-    std::replace(m.begin(), m.end(), ';', ' ');
-    return m;
+    std::string r;
+    size_t start = 0;
+    for (;;) {
+        const size_t semi = Masks.find(u';', start);
+        String mask = Trim(Masks.substr(start, semi == String::npos ? String::npos : semi - start));
+        if (mask == u"*.*") mask = u"*";
+        if (!mask.empty()) r += (r.empty() ? "" : " ") + StringToUtf8(mask);
+        if (semi == String::npos) return r;
+        start = semi + 1;
+    }
 }
 
 // Where the chooser starts: the file name (in InitialDir when it has no folder), else

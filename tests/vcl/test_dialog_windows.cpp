@@ -337,3 +337,90 @@ TEST(FileMasks, MatchWithoutRegardToCase)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// The desktop's chooser: a stand-in "zenity" / "kdialog" on PATH records how it was
+// asked and answers as its exit status says.
+
+class DesktopChooser : public Chooser {
+protected:
+    void SetUp() override
+    {
+        Chooser::SetUp();
+        FOldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        fs::create_directories(FRoot / "bin");
+        setenv("PATH", ((FRoot / "bin").string() + ":" + FOldPath).c_str(), 1);
+    }
+    void TearDown() override
+    {
+        setenv("PATH", FOldPath.c_str(), 1);
+        Chooser::TearDown();
+    }
+    // A chooser program that writes its arguments, one a line, prints `answer` and
+    // exits with `status`.
+    void Fake(const char* program, const std::string& answer, int status)
+    {
+        const fs::path p = FRoot / "bin" / program;
+        std::ofstream(p) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (FRoot / "args").string() << "'\nprintf '%s\\n' '"
+                         << answer << "'\nexit " << status << "\n";
+        fs::permissions(p, fs::perms::owner_all);
+    }
+    std::vector<std::string> Args()
+    {
+        std::ifstream in(FRoot / "args");
+        std::vector<std::string> r;
+        for (std::string line; std::getline(in, line);) r.push_back(line);
+        return r;
+    }
+    std::string FOldPath;
+};
+
+TEST_F(DesktopChooser, ZenityIsAskedWithTheDialogsTitleFiltersAndStartAndAnswers)
+{
+    TFileDialogRequest r;
+    r.Kind = TFileDialogKind::Save;
+    r.Title = u"Save the chat";
+    r.Filters = ParseFilter(u"Pages|*.html;*.htm|All files|*.*");
+    r.FilterIndex = 2;
+    r.InitialDir = Root;
+    r.FileName = u"chat";
+    r.Options.Include(ofOverwritePrompt);
+    Fake("zenity", "/home/me/chat.html", 0);
+    std::optional<String> answer;
+    ASSERT_TRUE(RunDesktopChooser(r, TFileChooserChoice::Desktop, answer));
+    EXPECT_EQ(answer, std::optional<String>(u"/home/me/chat.html"));
+    EXPECT_EQ(Args(), (std::vector<std::string>{"--file-selection", "--title=Save the chat", "--save",
+                                                 "--confirm-overwrite", "--filename=" + FRoot.string() + "/chat",
+                                                 "--file-filter=All files | *",
+                                                 "--file-filter=Pages | *.html *.htm"}))
+        << "the selected filter comes first";
+
+    // Cancelled (status 1); a failure (another status) lets the next chooser try.
+    Fake("zenity", "", 1);
+    answer = u"x";
+    ASSERT_TRUE(RunDesktopChooser(r, TFileChooserChoice::Zenity, answer));
+    EXPECT_EQ(answer, std::nullopt);
+    Fake("zenity", "", 5);
+    Fake("kdialog", "/k/chosen.html", 0);
+    r.Kind = TFileDialogKind::Open;
+    ASSERT_TRUE(RunDesktopChooser(r, TFileChooserChoice::Desktop, answer));
+    EXPECT_EQ(answer, std::optional<String>(u"/k/chosen.html"));
+    EXPECT_EQ(Args(), (std::vector<std::string>{"--title", "Save the chat", "--getopenfilename",
+                                                 FRoot.string() + "/chat", "*|All files", "*.html *.htm|Pages"}))
+        << "kdialog's filter lines (one argument)";
+    EXPECT_FALSE(RunDesktopChooser(r, TFileChooserChoice::Zenity, answer)) << "zenity alone failed";
+    fs::remove(FRoot / "bin" / "zenity");
+    fs::remove(FRoot / "bin" / "kdialog");
+    setenv("PATH", (FRoot / "bin").string().c_str(), 1);
+    EXPECT_FALSE(RunDesktopChooser(r, TFileChooserChoice::Desktop, answer)) << "none installed";
+}
+
+TEST(FileChooserChoice, ReadFromItsVariable)
+{
+    EXPECT_EQ(ParseFileChooserChoice(nullptr), TFileChooserChoice::Desktop);
+    EXPECT_EQ(ParseFileChooserChoice(""), TFileChooserChoice::Desktop);
+    EXPECT_EQ(ParseFileChooserChoice("Toolkit"), TFileChooserChoice::Toolkit);
+    EXPECT_EQ(ParseFileChooserChoice("zenity"), TFileChooserChoice::Zenity);
+    EXPECT_EQ(ParseFileChooserChoice("KDIALOG"), TFileChooserChoice::KDialog);
+    EXPECT_THROW(ParseFileChooserChoice("gtk"), EArgumentException);
+}
