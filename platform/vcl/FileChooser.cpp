@@ -39,15 +39,55 @@ bool MatchesMasks(const String& Name, const String& Masks)
 
 namespace {
 
-void Sink(TCanvas* c, rtl::TRect r)
-{
-    c->Brush()->SetStyle(bsSolid);
-    c->Brush()->SetColor(clBtnShadow);
-    c->FrameRect(r);
-    c->Brush()->SetColor(clBtnHighlight);
-    c->FillRect(rtl::TRect{r.Left + 1, r.Bottom - 1, r.Right, r.Bottom});
-    c->FillRect(rtl::TRect{r.Right - 1, r.Top + 1, r.Right, r.Bottom});
-}
+// What the chooser's three controls share: a white, sunken box that takes the focus
+// when clicked, repaints when the focus comes or goes, and claims the keys it names.
+class TChooserControl : public TCustomControl {
+public:
+    TChooserControl(TComponent* AOwner, LRESULT DlgCode) : TCustomControl(AOwner), FDlgCode(DlgCode)
+    {
+        ControlStyle = {csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
+        SetTabStop(true);
+        SetColor(clWindow);
+    }
+    void Dispatch(TMessage& Message) override
+    {
+        switch (Message.Msg) {
+        case WM_GETDLGCODE: Message.Result = FDlgCode; return;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            TCustomControl::Dispatch(Message);
+            Invalidate();
+            return;
+        default: TCustomControl::Dispatch(Message); return;
+        }
+    }
+
+protected:
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override
+    {
+        if (CanFocus() && !Focused()) SetFocus();
+        TCustomControl::MouseDown(Button, Shift, X, Y);
+    }
+    // Fills the box and draws its sunken edge; returns the client rectangle.
+    rtl::TRect PaintBox()
+    {
+        TCanvas* c = Canvas();
+        const rtl::TRect r = ClientRect();
+        c->Brush()->SetStyle(bsSolid);
+        c->Brush()->SetColor(Color());
+        c->FillRect(r);
+        c->Brush()->SetColor(clBtnShadow);
+        c->FrameRect(r);
+        c->Brush()->SetColor(clBtnHighlight);
+        c->FillRect(rtl::TRect{r.Left + 1, r.Bottom - 1, r.Right, r.Bottom});
+        c->FillRect(rtl::TRect{r.Right - 1, r.Top + 1, r.Right, r.Bottom});
+        c->SetFont(Font());
+        return r;
+    }
+
+private:
+    LRESULT FDlgCode;
+};
 
 // ---------------------------------------------------------------------------
 // The folder's list
@@ -57,14 +97,9 @@ struct TEntry {
     bool Folder = false;
 };
 
-class TChooserList : public TCustomControl {
+class TChooserList : public TChooserControl {
 public:
-    explicit TChooserList(TComponent* AOwner) : TCustomControl(AOwner)
-    {
-        ControlStyle = {csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
-        SetTabStop(true);
-        SetColor(clWindow);
-    }
+    explicit TChooserList(TComponent* AOwner) : TChooserControl(AOwner, DLGC_WANTARROWS) {}
     std::vector<TEntry> Items;
     int ItemIndex = -1;
     std::function<void()> OnSelect;   // the selection moved
@@ -100,13 +135,7 @@ public:
     void Dispatch(TMessage& Message) override
     {
         switch (Message.Msg) {
-        case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS; return;
         case CM_WANTSPECIALKEY: Message.Result = Message.WParam == WPARAM(VK_RETURN) ? 1 : 0; return;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-            TCustomControl::Dispatch(Message);
-            Invalidate();
-            return;
         case WM_MOUSEWHEEL: {
             const int rows = static_cast<int>(Items.size());
             FTop = std::clamp(FTop - GET_WHEEL_DELTA_WPARAM(Message.WParam) / 40, 0,
@@ -115,7 +144,7 @@ public:
             Message.Result = 1;
             return;
         }
-        default: TCustomControl::Dispatch(Message); return;
+        default: TChooserControl::Dispatch(Message); return;
         }
     }
 
@@ -135,13 +164,13 @@ protected:
         case VK_BACK:
             if (OnBack) OnBack();
             break;
-        default: TCustomControl::KeyDown(Key, Shift); return;
+        default: TChooserControl::KeyDown(Key, Shift); return;
         }
         Key = 0;
     }
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override
     {
-        if (CanFocus() && !Focused()) SetFocus();
+        TChooserControl::MouseDown(Button, Shift, X, Y);
         if (Button == mbLeft && Y >= 2) {
             const int row = FTop + (Y - 2) / RowHeight();
             if (row < static_cast<int>(Items.size())) {
@@ -149,17 +178,11 @@ protected:
                 if (Shift.Contains(ssDouble) && OnActivate) OnActivate();
             }
         }
-        TCustomControl::MouseDown(Button, Shift, X, Y);
     }
     void Paint() override
     {
         TCanvas* c = Canvas();
-        const rtl::TRect client = ClientRect();
-        c->Brush()->SetStyle(bsSolid);
-        c->Brush()->SetColor(Color());
-        c->FillRect(client);
-        Sink(c, client);
-        c->SetFont(Font());
+        const rtl::TRect client = PaintBox();
         const int h = RowHeight();
         const bool focused = Focused();
         for (int i = FTop; i < static_cast<int>(Items.size()); ++i) {
@@ -211,14 +234,9 @@ private:
 // The name edit: one line, the caret at its end. Text put in by the chooser is
 // selected, so typing replaces it.
 
-class TChooserEdit : public TCustomControl {
+class TChooserEdit : public TChooserControl {
 public:
-    explicit TChooserEdit(TComponent* AOwner) : TCustomControl(AOwner)
-    {
-        ControlStyle = {csCaptureMouse, csClickEvents, csOpaque};
-        SetTabStop(true);
-        SetColor(clWindow);
-    }
+    explicit TChooserEdit(TComponent* AOwner) : TChooserControl(AOwner, DLGC_WANTCHARS | DLGC_WANTARROWS) {}
     String Value;
     bool AllSelected = false;
 
@@ -229,23 +247,10 @@ public:
         Invalidate();
     }
 
-    void Dispatch(TMessage& Message) override
-    {
-        switch (Message.Msg) {
-        case WM_GETDLGCODE: Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS; return;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-            TCustomControl::Dispatch(Message);
-            Invalidate();
-            return;
-        default: TCustomControl::Dispatch(Message); return;
-        }
-    }
-
 protected:
     void KeyPress(char16_t& Key) override
     {
-        TCustomControl::KeyPress(Key);
+        TChooserControl::KeyPress(Key);
         if (Key == 0) return;
         if (Key == u'\b') {
             if (AllSelected) Value.clear();
@@ -270,22 +275,12 @@ protected:
             Key = 0;
             return;
         }
-        TCustomControl::KeyDown(Key, Shift);
-    }
-    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override
-    {
-        if (CanFocus() && !Focused()) SetFocus();
-        TCustomControl::MouseDown(Button, Shift, X, Y);
+        TChooserControl::KeyDown(Key, Shift);
     }
     void Paint() override
     {
         TCanvas* c = Canvas();
-        const rtl::TRect client = ClientRect();
-        c->Brush()->SetStyle(bsSolid);
-        c->Brush()->SetColor(Color());
-        c->FillRect(client);
-        Sink(c, client);
-        c->SetFont(Font());
+        const rtl::TRect client = PaintBox();
         const int w = c->TextWidth(Value);
         const int room = client.Width() - 8;
         // The end of a long name stays in view.
@@ -313,14 +308,9 @@ protected:
 // The file-type selector: the filter's descriptions, one shown; Up and Down (or a
 // click, or the wheel) change it.
 
-class TChooserFilter : public TCustomControl {
+class TChooserFilter : public TChooserControl {
 public:
-    explicit TChooserFilter(TComponent* AOwner) : TCustomControl(AOwner)
-    {
-        ControlStyle = {csCaptureMouse, csClickEvents, csOpaque};
-        SetTabStop(true);
-        SetColor(clWindow);
-    }
+    explicit TChooserFilter(TComponent* AOwner) : TChooserControl(AOwner, DLGC_WANTARROWS) {}
     std::vector<std::pair<String, String>> Filters;
     int Index = 0;
     std::function<void()> OnChange;
@@ -337,19 +327,12 @@ public:
     }
     void Dispatch(TMessage& Message) override
     {
-        switch (Message.Msg) {
-        case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS; return;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-            TCustomControl::Dispatch(Message);
-            Invalidate();
-            return;
-        case WM_MOUSEWHEEL:
+        if (Message.Msg == WM_MOUSEWHEEL) {
             Step(GET_WHEEL_DELTA_WPARAM(Message.WParam) > 0 ? -1 : 1);
             Message.Result = 1;
             return;
-        default: TCustomControl::Dispatch(Message); return;
         }
+        TChooserControl::Dispatch(Message);
     }
 
 protected:
@@ -360,22 +343,17 @@ protected:
             Key = 0;
             return;
         }
-        TCustomControl::KeyDown(Key, Shift);
+        TChooserControl::KeyDown(Key, Shift);
     }
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override
     {
-        if (CanFocus() && !Focused()) SetFocus();
+        TChooserControl::MouseDown(Button, Shift, X, Y);
         if (Button == mbLeft) Step(1);
-        TCustomControl::MouseDown(Button, Shift, X, Y);
     }
     void Paint() override
     {
         TCanvas* c = Canvas();
-        const rtl::TRect client = ClientRect();
-        c->Brush()->SetStyle(bsSolid);
-        c->Brush()->SetColor(Color());
-        c->FillRect(client);
-        Sink(c, client);
+        const rtl::TRect client = PaintBox();
         const bool focused = Focused();
         const rtl::TRect arrowBox{client.Right - 18, 2, client.Right - 2, client.Bottom - 2};
         c->Brush()->SetColor(clBtnFace);
@@ -385,7 +363,6 @@ protected:
         const int ax = arrowBox.Left + arrowBox.Width() / 2, ay = arrowBox.Top + arrowBox.Height() / 2 - 1;
         for (int i = 0; i < 4; ++i) c->FillRect(rtl::TRect{ax - 3 + i, ay + i - 1, ax + 4 - i, ay + i});
         if (Filters.empty()) return;
-        c->SetFont(Font());
         rtl::TRect t{3, 3, arrowBox.Left - 2, client.Bottom - 3};
         if (focused) {
             c->Brush()->SetColor(clHighlight);

@@ -36,26 +36,12 @@
 #include <sstream>
 
 using namespace win;
+using x11test::WmState;
 using x11test::X11Test;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-long WmState(Display* d, Window w)
-{
-    const Atom state = XInternAtom(d, "WM_STATE", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    long value = -1;
-    if (XGetWindowProperty(d, w, state, 0, 2, False, state, &type, &format, &count, &after, &data) == Success &&
-        data && count >= 1 && format == 32)
-        value = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
-    return value;
-}
 
 bool Viewable(Display* d, Window w)
 {
