@@ -113,7 +113,7 @@ private:
     gr32::TBitmap32 FPicture;
 };
 
-struct TButtonSpec {
+struct TButtonDef {
     const char16_t* Caption;
     TModalResult Result;
 };
@@ -121,7 +121,7 @@ struct TButtonSpec {
 // The buttons of a request in their order, with the default's and the cancel's index
 // (-1: none).
 struct TButtonRow {
-    std::vector<TButtonSpec> Buttons;
+    std::vector<TButtonDef> Buttons;
     int Default = 0;
     int Cancel = -1;
 };
@@ -148,7 +148,7 @@ TButtonRow ButtonsOf(const TDialogRequest& r)
         if (row.Cancel < 0 && row.Buttons.size() == 1) row.Cancel = 0;
         return row;
     }
-    static const std::pair<TMsgDlgBtn, TButtonSpec> all[] = {
+    static const std::pair<TMsgDlgBtn, TButtonDef> all[] = {
         {mbYes, {u"&Yes", mrYes}},           {mbNo, {u"&No", mrNo}},
         {mbOK, {u"OK", mrOk}},               {mbCancel, {u"Cancel", mrCancel}},
         {mbAbort, {u"&Abort", mrAbort}},     {mbRetry, {u"&Retry", mrRetry}},
@@ -157,8 +157,8 @@ TButtonRow ButtonsOf(const TDialogRequest& r)
         {mbHelp, {u"&Help", mrNone}},        {mbClose, {u"&Close", mrClose}},
     };
     const TMsgDlgButtons asked = r.Kind == TDialogKind::Message ? TMsgDlgButtons{mbOK} : r.Buttons;
-    for (const auto& [b, spec] : all)
-        if (asked.Contains(b)) row.Buttons.push_back(spec);
+    for (const auto& [b, def] : all)
+        if (asked.Contains(b)) row.Buttons.push_back(def);
     if (row.Buttons.empty()) row.Buttons.push_back({u"OK", mrOk});
     row.Default = std::max(0, index(mrOk) >= 0 ? index(mrOk) : index(mrYes));
     row.Cancel = index(mrCancel) >= 0 ? index(mrCancel) : index(mrNo) >= 0 ? index(mrNo) : index(mrOk);

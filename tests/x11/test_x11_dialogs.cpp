@@ -1,9 +1,9 @@
 // Dialogs on the live display, driven by the X server itself: message boxes and the
 // toolkit's file chooser show as X windows over the form that asked, keys sent with
-// XTest answer them, and the program goes on. Each runs without a window manager and
-// under openbox with its default configuration; the programs' own dialogs (the search
+// XTest answer them, and the program goes on; the programs' own dialogs (the search
 // button's message, the chat window's save dialog, the skin editor's open dialog) run
-// inside the programs, started in this process as their main does, under openbox.
+// inside the programs, started in this process as their main does. Each runs without
+// a window manager and under openbox with its default configuration.
 #include "apps/common/frmKelFormSkinEditor.h"
 #include "apps/common/uSkinRes.h"
 #include "apps/kelsearchdemo/program/KelSearchDemoStart.h"
@@ -333,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(WindowManager, X11Dialogs, ::testing::Values(false, tru
 // ---------------------------------------------------------------------------
 // The programs under openbox
 
-class X11ProgramDialogs : public X11DialogTest {
+class X11ProgramDialogs : public X11DialogTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
     {
@@ -372,9 +372,9 @@ protected:
     uintptr_t FGdiplus = 0;
 };
 
-TEST_F(X11ProgramDialogs, KelSearchDemosSearchButtonShowsAMessageBoxThatEnterCloses)
+TEST_P(X11ProgramDialogs, KelSearchDemosSearchButtonShowsAMessageBoxThatEnterCloses)
 {
-    if (!WithWindowManager(true)) return;
+    if (!WithWindowManager(GetParam())) return;
     InCopyOf(KELSEARCHDEMO_DIR, "search");
     vcl::TForm* main = StartKelSearchDemo();
     FStarted = true;
@@ -394,12 +394,15 @@ TEST_F(X11ProgramDialogs, KelSearchDemosSearchButtonShowsAMessageBoxThatEnterClo
     EXPECT_EQ(DialogOwner, XWin(main->Handle()));
     // Enter closed it and the program goes on with the keys.
     EXPECT_TRUE(Loop([&] { return !Viewable(Check(), Dialog) && main->Active() && !ModalForm(); }));
-    EXPECT_EQ(WmState(Check(), XWin(main->Handle())), NormalState);
+    EXPECT_TRUE(Viewable(Check(), XWin(main->Handle())));
+    if (FWm.Running()) {
+        EXPECT_EQ(WmState(Check(), XWin(main->Handle())), NormalState);
+    }
 }
 
-TEST_F(X11ProgramDialogs, ZumListsSaveAndOpenDialogsShowAsWindows)
+TEST_P(X11ProgramDialogs, ZumListsSaveAndOpenDialogsShowAsWindows)
 {
-    if (!WithWindowManager(true)) return;
+    if (!WithWindowManager(GetParam())) return;
     InCopyOf(ZUMLIST_DIR, "zumlist");
     StartZumList();
     FStarted = true;
@@ -448,5 +451,8 @@ TEST_F(X11ProgramDialogs, ZumListsSaveAndOpenDialogsShowAsWindows)
     EXPECT_TRUE(open.Finished()) << "steps done: " << open.Done() << "; " << DialogState();
     EXPECT_EQ(ReadAll("Skin/Custom/FormBg.png"), ReadAll("zz-mine.png"));
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, X11ProgramDialogs, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Openbox" : "NoWindowManager"; });
 
 } // namespace
