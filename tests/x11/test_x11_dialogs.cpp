@@ -327,6 +327,38 @@ TEST_P(X11Dialogs, TheToolkitsSaveDialogAnsweredByKeys)
     fs::remove_all(root);
 }
 
+// Found by the dialogs' clicks: routing a pointer event the program read late warped
+// the pointer back to that event's place; the warp made an event of its own, and the
+// pointer went back and forth (a click that came then landed at the old place).
+TEST_F(X11Test, PointerEventsReadLateNeverMoveThePointer)
+{
+    testkit::TMessageLog log;
+    HWND h = testkit::CreateTestWindow(
+        testkit::TWindowSpec().Bounds({100, 100, 400, 300}).Fill(testkit::Rgb(0x808080)).Log(&log));
+    Settle();
+    ASSERT_NE(XWin(h), 0u);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(Check(), XWin(h)); }));
+    // Two moves inside the window before the program reads either.
+    XTestFakeMotionEvent(Check(), 0, 150, 150, CurrentTime);
+    XTestFakeMotionEvent(Check(), 0, 250, 250, CurrentTime);
+    XSync(Check(), False);
+    EXPECT_TRUE(PumpUntil([&] {
+        win::POINT at{};
+        win::GetCursorPos(&at);
+        return at.X == 250 && at.Y == 250;
+    }));
+    // Nothing moves from here on: the pointer stays, no further moves come.
+    const size_t moves = log.Count(WM_MOUSEMOVE, h);
+    PumpUntil([&] { return log.Count(WM_MOUSEMOVE, h) > moves; }, 300);
+    EXPECT_EQ(log.Count(WM_MOUSEMOVE, h), moves);
+    Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(Check(), Root(), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    EXPECT_EQ(rx, 250);
+    EXPECT_EQ(ry, 250);
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManager, X11Dialogs, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Openbox" : "NoWindowManager"; });
 
