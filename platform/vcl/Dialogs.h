@@ -1,11 +1,25 @@
-// Message dialogs through an injectable presenter.
+// Message dialogs: ShowMessage, MessageDlg and the application's message box (and so
+// HandleException).
 //
-// ShowMessage, MessageDlg and the application's message box (and so
-// HandleException) build a TDialogRequest and hand it to the presenter, which
-// answers with the button chosen. Tests install a presenter that records the text and
-// answers as the case needs. The default presenter writes the text to stderr and
-// answers with the dialog's first button (OK, Yes, ...), so a program without a
-// display never blocks on a dialog.
+// Each builds a TDialogRequest and hands it to the presenter, which answers with the
+// button chosen. Tests and scripts install a presenter that records the text and
+// answers as the case needs. Without one, the display decides:
+// - on a live display (X11) the request shows as a modal dialog window built from the
+//   toolkit's own form, label and buttons (CreateMessageDialog): caption, an icon by
+//   kind, the text wrapped to at most MessageTextWidth pixels, the buttons asked for;
+//   owned by the active form and centred on it;
+// - on the headless desktop nobody could answer a window, so the text goes to stderr
+//   and the answer is the dialog's first button (OK, Yes, ...): a program without a
+//   display never blocks on a dialog.
+//
+// Decisions (the dialog window):
+// - Enter presses the default button: MessageDlg's OK, else Yes, else its first;
+//   a message box's first, second or third by MB_DEFBUTTON1..3. It starts focused.
+// - Esc and the window's close answer Cancel where there is a Cancel button;
+//   MessageDlg otherwise No, then OK; a message box only OK of MB_OK (a Yes/No or
+//   Abort/Retry/Ignore box cannot be closed without choosing).
+// - Buttons are at least 75 x 25 and as wide as their caption needs; their row is
+//   centred under the text. Answers are the modal results, which equal the IDs.
 #pragma once
 
 #include "platform/vcl/Controls.h"
@@ -63,6 +77,23 @@ using TDialogPresenter = std::function<int(const TDialogRequest&)>;
 TDialogPresenter SetDialogPresenter(TDialogPresenter Presenter);
 // What the default presenter answers.
 int DefaultDialogAnswer(const TDialogRequest& Request);
+
+// The widest a dialog's text runs before it wraps.
+constexpr int MessageTextWidth = 400;
+
+class TCustomForm;
+// The dialog window of a request, hidden, not yet placed; ShowModal answers it. The
+// caller frees it.
+TCustomForm* CreateMessageDialog(const TDialogRequest& Request);
+// Shows the request's dialog window modally over the active form and returns the
+// answer (what the presenter of a live display does).
+int ShowDialogWindow(const TDialogRequest& Request);
+// Centres a dialog on the active form (the primary monitor without one), within that
+// form's monitor, and makes the form the dialog window's owner.
+void PlaceOverActiveForm(TCustomForm* Dialog);
+// Whether dialogs without a presenter show windows: the display is a live one and the
+// application runs.
+bool DialogWindowsShown();
 
 void ShowMessage(const String& Msg);
 int MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx = 0);

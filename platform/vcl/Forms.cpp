@@ -446,7 +446,13 @@ void TCustomForm::WMSysCommand(TMessage& Message)
 
 void TCustomForm::WMActivate(TMessage& Message)
 {
+    // The default handling focuses the form's own window, which would make the form
+    // forget its active control; activated again, the form gives the focus back to it.
+    TWinControl* active = FActiveControl;
     DefaultHandler(Message);
+    if (LOWORD(Message.WParam) != WA_INACTIVE && !FActiveControl && active && ContainsControl(active) &&
+        active->CanFocus())
+        FActiveControl = active;
     SetActive(LOWORD(Message.WParam) != WA_INACTIVE);
 }
 
@@ -551,6 +557,9 @@ int TCustomForm::ShowModal()
         win::ReleaseCapture();
     }
     FFormState.Include(fsModal);
+    // The window that was active gets the activation (and so its focused control the
+    // keys) back when the dialog ends while it is still the active one.
+    HWND activeBefore = win::GetActiveWindow();
     // The other forms wait while the dialog runs.
     std::vector<HWND> disabled;
     if (Screen)
@@ -579,6 +588,7 @@ int TCustomForm::ShowModal()
             } while (FModalResult == mrNone);
             result = FModalResult;
             SendMessage(Handle(), CM_DEACTIVATE, 0, 0);
+            if (win::GetActiveWindow() != Handle()) activeBefore = nullptr;
         } catch (...) {
             Hide();
             throw;
@@ -589,7 +599,11 @@ int TCustomForm::ShowModal()
         throw;
     }
     restore();
-    if (win::GetActiveWindow() == nullptr) win::SetActiveWindow(NextActiveWindow(this));
+    if (activeBefore && activeBefore != Handle() && IsWindow(activeBefore) && IsWindowVisible(activeBefore) &&
+        IsWindowEnabled(activeBefore))
+        win::SetActiveWindow(activeBefore);
+    else if (win::GetActiveWindow() == nullptr)
+        win::SetActiveWindow(NextActiveWindow(this));
     return result;
 }
 

@@ -22,7 +22,9 @@
 //   until ModalResult is set (or the application terminates: mrCancel), then asks
 //   CloseQuery and OnClose; caNone keeps the loop going. An exception from OnClose
 //   goes to HandleException, ModalResult returns to 0 and the dialog closes the next
-//   time ModalResult is set.
+//   time ModalResult is set. The window active before the dialog is activated again
+//   after it (its focused control gets the keys back), unless the activation moved
+//   elsewhere while the dialog ran.
 // - Release posts CM_RELEASE to the form; its handler frees the form, so a form can
 //   release itself from inside its own handlers.
 // - Application and Screen exist between StartUp() and ShutDown() (no static

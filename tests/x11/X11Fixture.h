@@ -46,6 +46,9 @@ protected:
     std::function<void()> FOtherClients;
 };
 
+// The WM_STATE a window manager put on a window it manages (-1: none).
+long WmState(Display* d, Window w);
+
 // Counts the pixels whose RGB differ and names the first one.
 ::testing::AssertionResult SameRgb(const gr32::TBitmap32& expected, const gr32::TBitmap32& actual);
 

@@ -12,26 +12,7 @@
 using namespace win;
 using namespace testkit;
 using x11test::X11Test;
-
-namespace {
-
-// The WM_STATE a window manager puts on a window it manages (-1: none).
-long WmState(Display* d, Window w)
-{
-    const Atom state = XInternAtom(d, "WM_STATE", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    long value = -1;
-    if (XGetWindowProperty(d, w, state, 0, 2, False, state, &type, &format, &count, &after, &data) == Success &&
-        data && count >= 1 && format == 32)
-        value = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
-    return value;
-}
-
-} // namespace
+using x11test::WmState;
 
 TEST_F(X11Test, OpenboxManagesAShownWindowAndLeavesABareServerWhenStopped)
 {

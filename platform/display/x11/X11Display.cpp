@@ -1592,6 +1592,10 @@ TPoint TX11Display::CursorPos() const { return F->CursorAt; }
 
 void TX11Display::SetCursorPos(TPoint pos)
 {
+    // The window system records every routed pointer event's place here; PopInput has
+    // already noted it. Warping there would pull a pointer that moved on since that
+    // event back to where it was.
+    if (pos == F->CursorAt) return;
     F->CursorAt = pos;
     XWarpPointer(F->Dpy, None, F->Root, 0, 0, 0, 0, pos.X, pos.Y);
     XFlush(F->Dpy);
