@@ -13,6 +13,7 @@ namespace codecs {
 
 namespace {
 int64_t gMaxDecodePixels = DefaultMaxDecodePixels;
+TPixelBudget* gBudget = nullptr;
 
 bool StartsWith(std::span<const uint8_t> data, std::string_view magic)
 {
@@ -54,6 +55,24 @@ int64_t MaxDecodePixels() { return gMaxDecodePixels; }
 
 void SetMaxDecodePixels(int64_t pixels) { gMaxDecodePixels = pixels < 1 ? DefaultMaxDecodePixels : pixels; }
 
+TPixelBudgetScope::TPixelBudgetScope(TPixelBudget& budget) : FPrevious(gBudget) { gBudget = &budget; }
+
+TPixelBudgetScope::~TPixelBudgetScope() { gBudget = FPrevious; }
+
+void CheckPixelBudget(const char* format, std::string_view name, int64_t pixels, std::string_view what)
+{
+    if (!gBudget || pixels <= gBudget->Left()) return;
+    detail::DecodeError(format, name, (what.empty() ? std::to_string(pixels) + " pixels" : std::string(what)) +
+                                          " would exceed the budget of " + gBudget->Owner() + " (" +
+                                          std::to_string(gBudget->Left()) + " of " +
+                                          std::to_string(gBudget->Limit()) + " pixels left)");
+}
+
+void ChargePixelBudget(int64_t pixels)
+{
+    if (gBudget) gBudget->Charge(pixels);
+}
+
 namespace detail {
 
 std::string SourceName(std::string_view name) { return name.empty() ? std::string("<memory>") : std::string(name); }
@@ -80,12 +99,14 @@ void CheckDimensions(const char* format, std::string_view name, int64_t width, i
     if (width * height > gMaxDecodePixels)
         DecodeError(format, name, "picture too large (" + size + "; at most " + std::to_string(gMaxDecodePixels) +
                                       " pixels)");
+    CheckPixelBudget(format, name, width * height, size);
 }
 
 void OutOfMemory(const char* format, std::string_view name) { DecodeError(format, name, "out of memory"); }
 
 void CommitPicture(gr32::TBitmap32& out, gr32::TBitmap32& decoded)
 {
+    ChargePixelBudget(int64_t(decoded.Width()) * decoded.Height());
     out.TakePixels(decoded);
 }
 
@@ -101,6 +122,8 @@ TPictureFormat DecodePicture(std::span<const uint8_t> data, gr32::TBitmap32& out
     case TPictureFormat::Gif: {
         TGifAnimation animation;
         DecodeGif(data, animation, name);
+        // Charged for every frame by DecodeGif; only the first is kept.
+        ChargePixelBudget(-int64_t(animation.Width) * animation.Height * int64_t(animation.Frames.size()));
         detail::CommitPicture(out, animation.Frames.front().Picture);
         break;
     }

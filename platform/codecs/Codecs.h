@@ -60,6 +60,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace codecs {
@@ -79,6 +80,55 @@ constexpr int64_t DefaultMaxDecodePixels = int64_t(1) << 26;
 // memory-tight callers lower it; values below 1 restore the default.
 int64_t MaxDecodePixels();
 void SetMaxDecodePixels(int64_t pixels);
+
+// ---- Budgets across pictures -----------------------------------------------------
+// The limits above hold per picture. One load of a document stream, or one cache of
+// pictures, may hold many pictures: a TPixelBudget bounds their decoded pixels
+// together. While a TPixelBudgetScope makes a budget active, every decode checks what
+// it would produce (a GIF: all its composed frames) against what the budget has left
+// before anything large is allocated, raises EInvalidGraphic naming the picture and
+// the budget's owner when it would not fit, and is charged for its result once it
+// succeeds. A refused decode costs nothing, so a later picture that fits still loads.
+// 2^27 pixels (512 MB decoded, two of the largest pictures) for one load or one cache.
+constexpr int64_t DefaultPixelBudget = int64_t(1) << 27;
+
+class TPixelBudget {
+public:
+    // OWNER ends the refusal message: "... would exceed the budget of OWNER".
+    explicit TPixelBudget(std::string owner, int64_t pixels = DefaultPixelBudget)
+        : FOwner(std::move(owner)), FLimit(pixels) {}
+    const std::string& Owner() const { return FOwner; }
+    int64_t Limit() const { return FLimit; }
+    int64_t Used() const { return FUsed; }
+    int64_t Left() const { return FUsed < FLimit ? FLimit - FUsed : 0; }
+    // A cache that frees pictures states what it still holds.
+    void SetUsed(int64_t pixels) { FUsed = pixels < 0 ? 0 : pixels; }
+    void Charge(int64_t pixels) { FUsed += pixels; }
+
+private:
+    std::string FOwner;
+    int64_t FLimit;
+    int64_t FUsed = 0;
+};
+
+// Makes BUDGET the active one for its lifetime; scopes nest (the innermost counts).
+class TPixelBudgetScope {
+public:
+    explicit TPixelBudgetScope(TPixelBudget& budget);
+    ~TPixelBudgetScope();
+    TPixelBudgetScope(const TPixelBudgetScope&) = delete;
+    TPixelBudgetScope& operator=(const TPixelBudgetScope&) = delete;
+
+private:
+    TPixelBudget* FPrevious;
+};
+
+// Raises EInvalidGraphic "Cannot decode FORMAT picture "NAME": WHAT would exceed the
+// budget of OWNER (N of M pixels left)" when PIXELS more do not fit the
+// active budget; nothing without one. WHAT describes the pixels (a size) in the message.
+void CheckPixelBudget(const char* format, std::string_view name, int64_t pixels, std::string_view what = {});
+// Charges the active budget, if any.
+void ChargePixelBudget(int64_t pixels);
 
 // ---- PNG -------------------------------------------------------------------------
 
