@@ -50,7 +50,8 @@ void LoadPngFromStream(gr32::TBitmap32& DestBitmap, vcl::TStream* SrcStream, boo
 
 void LoadPngFromFile(gr32::TBitmap32& DestBitmap, const rtl::String& Filename, bool& HasAlpha)
 {
-    vcl::TFileStream stream(Filename, vcl::fmOpenRead | vcl::fmShareDenyWrite);
+    vcl::TMemoryStream stream;
+    stream.LoadFromFile(Filename);
     LoadPngFromStream(DestBitmap, &stream, HasAlpha);
 }
 

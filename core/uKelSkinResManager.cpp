@@ -286,13 +286,9 @@ void TKelSkinResManager::Refresh(const rtl::String& RunTimeResFileName)
     }
     if (!vcl::FileExists(file)) throw rtl::Exception(u"Not found " + CopyName + u" file!");
 
-    std::vector<uint8_t> bytes;
-    {
-        vcl::TFileStream in(file, vcl::fmOpenRead | vcl::fmShareDenyWrite);
-        bytes.resize(size_t(in.Size()));
-        if (!bytes.empty()) in.ReadBuffer(bytes.data(), int64_t(bytes.size()));
-    }
-    ReadKelSkinImageList(BuiltinList(), bytes);
+    vcl::TMemoryStream in;
+    in.LoadFromFile(file);
+    ReadKelSkinImageList(BuiltinList(), {in.Memory(), size_t(in.Size())});
 }
 
 void TKelSkinResManager::ListChanged()

@@ -39,7 +39,8 @@
 //   streamed into it through a temporary file renamed into place, so an interrupted
 //   write never leaves a truncated copy for the next Refresh to read. A copy that
 //   cannot be written counts as not found ("Not found KelSkinDesignTimeRes.tmp
-//   file!"). The copy is then read whole and staged: the built-in list's items are
+//   file!"). The copy is then read whole (a regular file of at most 320 MB,
+//   rtl::kMaxWholeFileBytes; anything else raises EFOpenError unread) and staged: the built-in list's items are
 //   replaced only after a complete read, and a malformed copy leaves them as they were.
 // - AddRes from a module resource ignores Instance (there is one resource table) and
 //   adds nothing when the resource is missing or cannot be decoded.

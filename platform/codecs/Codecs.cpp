@@ -2,6 +2,7 @@
 #include "platform/codecs/CodecsInternal.h"
 
 #include "platform/base/SysUtils.h"
+#include "platform/base/WholeFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -140,24 +141,7 @@ TPictureFormat LoadPictureFile(const std::string& path, gr32::TBitmap32& out)
     return DecodePicture(bytes, out, path);
 }
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path)
-{
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        throw rtl::EFOpenError("Cannot open file \"" + path + "\". " + std::strerror(errno));
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    for (;;) {
-        const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < sizeof chunk) {
-            if (std::ferror(file.get()))
-                throw rtl::EReadError("Cannot read file \"" + path + "\"");
-            break;
-        }
-    }
-    return bytes;
-}
+std::vector<uint8_t> ReadFileBytes(const std::string& path) { return rtl::ReadWholeFile(path); }
 
 void WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes)
 {

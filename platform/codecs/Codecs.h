@@ -220,8 +220,10 @@ TPictureFormat DecodePicture(std::span<const uint8_t> data, gr32::TBitmap32& out
 // The same from a file; the file name appears in every error message.
 TPictureFormat LoadPictureFile(const std::string& path, gr32::TBitmap32& out);
 
-// Whole-file helpers: reading raises rtl::EFOpenError, writing rtl::EFCreateError
-// (or rtl::EWriteError when the write itself fails).
+// Whole-file helpers: reading raises rtl::EFOpenError (also for a file that is not a
+// regular one or holds more than rtl::kMaxWholeFileBytes, 320 MB, refused before it is
+// read; see platform/base/WholeFile.h), writing rtl::EFCreateError (or
+// rtl::EWriteError when the write itself fails).
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes);
 
