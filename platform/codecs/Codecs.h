@@ -99,6 +99,8 @@ public:
         : FOwner(std::move(owner)), FLimit(pixels) {}
     const std::string& Owner() const { return FOwner; }
     int64_t Limit() const { return FLimit; }
+    // A memory-tight program (or a test) lowers it.
+    void SetLimit(int64_t pixels) { FLimit = pixels; }
     int64_t Used() const { return FUsed; }
     int64_t Left() const { return FUsed < FLimit ? FLimit - FUsed : 0; }
     // A cache that frees pictures states what it still holds.
