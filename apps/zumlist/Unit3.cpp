@@ -36,8 +36,10 @@ constexpr TFaceButton FaceButtons[24] = {
     {u"btn26", 93, 89, 23, 21}, {u"btn25", 123, 89, 24, 22}, {u"btn24", 153, 89, 25, 23},
 };
 
-// A face is drawn in its 24 x 24 cell; a face file is a few kilobytes.
+// A face is drawn in its 24 x 24 cell; a face file is a few kilobytes. The frames of
+// one face may hold as many pixels as 64 frames at the largest side.
 constexpr int MaxFaceSide = 96;
+constexpr int64_t MaxFacePixels = int64_t(MaxFaceSide) * MaxFaceSide * 64;
 constexpr int64_t MaxFaceFileBytes = int64_t(1) << 20;
 
 // Tells once per file why a face is not shown.
@@ -68,7 +70,10 @@ bool CacheFace(const rtl::String& path)
                                       ", far larger than its 24 x 24 cell (at most " +
                                       std::to_string(MaxFaceSide) + " x " + std::to_string(MaxFaceSide) + ")");
         }
-        const codecs::TPixelBudgetScope budget(store->CacheBudget());
+        // A screen of 0 takes its size from the first frame: the face's own budget
+        // refuses that (or a crowd of frames) before it is decoded.
+        codecs::TPixelBudget face("a face of the picker", MaxFacePixels);
+        const codecs::TPixelBudgetScope cache(store->CacheBudget()), own(face);
         TGIFImage gif;
         gif.LoadFromMemory(bytes, name);
         AssignGraphicToBitmap32(picture, gif);

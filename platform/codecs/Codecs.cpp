@@ -14,7 +14,7 @@ namespace codecs {
 
 namespace {
 int64_t gMaxDecodePixels = DefaultMaxDecodePixels;
-TPixelBudget* gBudget = nullptr;
+const TPixelBudgetScope* gScope = nullptr; // the innermost
 
 bool StartsWith(std::span<const uint8_t> data, std::string_view magic)
 {
@@ -56,22 +56,25 @@ int64_t MaxDecodePixels() { return gMaxDecodePixels; }
 
 void SetMaxDecodePixels(int64_t pixels) { gMaxDecodePixels = pixels < 1 ? DefaultMaxDecodePixels : pixels; }
 
-TPixelBudgetScope::TPixelBudgetScope(TPixelBudget& budget) : FPrevious(gBudget) { gBudget = &budget; }
+TPixelBudgetScope::TPixelBudgetScope(TPixelBudget& budget) : FBudget(budget), FOuter(gScope) { gScope = this; }
 
-TPixelBudgetScope::~TPixelBudgetScope() { gBudget = FPrevious; }
+TPixelBudgetScope::~TPixelBudgetScope() { gScope = FOuter; }
 
 void CheckPixelBudget(const char* format, std::string_view name, int64_t pixels, std::string_view what)
 {
-    if (!gBudget || pixels <= gBudget->Left()) return;
-    detail::DecodeError(format, name, (what.empty() ? std::to_string(pixels) + " pixels" : std::string(what)) +
-                                          " would exceed the budget of " + gBudget->Owner() + " (" +
-                                          std::to_string(gBudget->Left()) + " of " +
-                                          std::to_string(gBudget->Limit()) + " pixels left)");
+    for (const TPixelBudgetScope* s = gScope; s; s = s->FOuter) {
+        const TPixelBudget& b = s->FBudget;
+        if (pixels <= b.Left()) continue;
+        detail::DecodeError(format, name, (what.empty() ? std::to_string(pixels) + " pixels" : std::string(what)) +
+                                              " would exceed the budget of " + b.Owner() + " (" +
+                                              std::to_string(b.Left()) + " of " + std::to_string(b.Limit()) +
+                                              " pixels left)");
+    }
 }
 
 void ChargePixelBudget(int64_t pixels)
 {
-    if (gBudget) gBudget->Charge(pixels);
+    for (const TPixelBudgetScope* s = gScope; s; s = s->FOuter) s->FBudget.Charge(pixels);
 }
 
 namespace detail {

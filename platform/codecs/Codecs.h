@@ -113,7 +113,8 @@ private:
     int64_t FUsed = 0;
 };
 
-// Makes BUDGET the active one for its lifetime; scopes nest (the innermost counts).
+// Makes BUDGET active for its lifetime. Scopes nest: a decode must fit every active
+// budget and is charged to each (a face within its own budget and its cache's).
 class TPixelBudgetScope {
 public:
     explicit TPixelBudgetScope(TPixelBudget& budget);
@@ -122,12 +123,15 @@ public:
     TPixelBudgetScope& operator=(const TPixelBudgetScope&) = delete;
 
 private:
-    TPixelBudget* FPrevious;
+    friend void CheckPixelBudget(const char*, std::string_view, int64_t, std::string_view);
+    friend void ChargePixelBudget(int64_t);
+    TPixelBudget& FBudget;
+    const TPixelBudgetScope* FOuter;
 };
 
 // Raises EInvalidGraphic "Cannot decode FORMAT picture "NAME": WHAT would exceed the
-// budget of OWNER (N of M pixels left)" when PIXELS more do not fit the
-// active budget; nothing without one. WHAT describes the pixels (a size) in the message.
+// budget of OWNER (N of M pixels left)" when PIXELS more do not fit an active budget
+// (the innermost such is named); nothing without one. WHAT describes the pixels (a size) in the message.
 void CheckPixelBudget(const char* format, std::string_view name, int64_t pixels, std::string_view what = {});
 // Charges the active budget, if any.
 void ChargePixelBudget(int64_t pixels);

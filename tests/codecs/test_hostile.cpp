@@ -110,4 +110,18 @@ TEST(PixelBudget, DecodesShareOneBudgetAndARefusalCostsNothing)
     budget.SetUsed(0);
     DecodePicture(twoFrames, out, "two.gif");
     EXPECT_EQ(budget.Used(), 2000);
+    // Nested, a decode must fit both budgets and is charged to both.
+    TPixelBudget inner("one of them", 5000);
+    const TPixelBudgetScope innerScope(inner);
+    try {
+        DecodePicture(GifScreenOnly(60, 100), out, "d.gif");
+        ADD_FAILURE() << "d.gif fitted";
+    } catch (const rtl::EInvalidGraphic& e) {
+        EXPECT_NE(std::string(e.what()).find("the budget of one of them"), std::string::npos) << e.what();
+    }
+    DecodePicture(GifScreenOnly(40, 100), out, "e.gif");
+    EXPECT_EQ(inner.Used(), 4000);
+    EXPECT_EQ(budget.Used(), 6000);
+    budget.SetUsed(9950);
+    EXPECT_THROW(DecodePicture(GifScreenOnly(10, 11), out, "f.gif"), rtl::EInvalidGraphic) << "the outer is full";
 }

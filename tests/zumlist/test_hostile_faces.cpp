@@ -61,6 +61,13 @@ TEST_F(HostileFaces, TheirPickerOpensQuicklyWithTheGoodFacesOnly)
         {"12 good, 12 claiming 8192 x 8192", 12, GifScreenOnly(), (1 << 12) - 1},
         {"12 good, 12 of 96 x 96", 12, GifScreenOnly(96, 96), (1 << 24) - 1},
         {"12 good, 12 of 97 x 24", 12, GifScreenOnly(97, 24), (1 << 12) - 1},
+        // A screen of 0 x 0 is sized by its first frame, here 8192 x 8192.
+        {"12 good, 12 sized by a huge frame", 12, [] {
+             auto b = GifScreenOnly(0, 0);
+             b[24] = b[26] = 0x00; // the frame's width and height: 8192
+             b[25] = b[27] = 0x20;
+             return b;
+         }(), (1 << 12) - 1},
     };
     for (const Case& c : cases) {
         for (int n = 0; n < 24; ++n)
