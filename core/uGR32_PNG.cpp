@@ -4,11 +4,10 @@
 
 namespace kelskin {
 
-void LoadPngFromStream(gr32::TBitmap32& DestBitmap, vcl::TStream* SrcStream, bool& HasAlpha)
-{
-    vcl::TPngImage png;
-    png.LoadFromStream(SrcStream);
+namespace {
 
+void TakePng(gr32::TBitmap32& DestBitmap, const vcl::TPngImage& png, bool& HasAlpha)
+{
     const int w = png.Width();
     const int h = png.Height();
     gr32::TBitmap32 pixels(w, h);
@@ -48,10 +47,21 @@ void LoadPngFromStream(gr32::TBitmap32& DestBitmap, vcl::TStream* SrcStream, boo
     HasAlpha = hasAlpha;
 }
 
+} // namespace
+
+void LoadPngFromStream(gr32::TBitmap32& DestBitmap, vcl::TStream* SrcStream, bool& HasAlpha)
+{
+    vcl::TPngImage png;
+    png.LoadFromStream(SrcStream);
+    TakePng(DestBitmap, png, HasAlpha);
+}
+
 void LoadPngFromFile(gr32::TBitmap32& DestBitmap, const rtl::String& Filename, bool& HasAlpha)
 {
-    vcl::TFileStream stream(Filename, vcl::fmOpenRead | vcl::fmShareDenyWrite);
-    LoadPngFromStream(DestBitmap, &stream, HasAlpha);
+    // From the file, so that every error names it.
+    vcl::TPngImage png;
+    png.LoadFromFile(Filename);
+    TakePng(DestBitmap, png, HasAlpha);
 }
 
 std::unique_ptr<vcl::TPngImage> Bitmap32ToPngImage(const gr32::TBitmap32& Src, bool Paletted, bool Transparent,

@@ -28,7 +28,8 @@
 namespace kelskin {
 
 void LoadPngFromStream(gr32::TBitmap32& DestBitmap, vcl::TStream* SrcStream, bool& HasAlpha);
-// Opens the file read-only; raises EFOpenError when it cannot be opened.
+// Reads the file whole (a regular file within the toolkit's cap); raises EFOpenError
+// when it cannot be read.
 void LoadPngFromFile(gr32::TBitmap32& DestBitmap, const rtl::String& Filename, bool& HasAlpha);
 
 // A new PNG of the picture (owned by the caller), or nil on failure. With Transparent

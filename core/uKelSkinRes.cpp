@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 
 namespace kelskin {
 
@@ -287,7 +288,12 @@ void TKelSkinRes::Load()
     xml::TXmlDocument doc;
     try {
         doc.LoadFromFile(FXmlFileName);
-    } catch (const rtl::Exception& e) {
+    } catch (const std::bad_alloc&) {
+        // A file within the size cap can still hold more than the machine can parse.
+        FUnusableFile = true;
+        ReportUnusableFile(FXmlFileName, "out of memory while reading it", FReportedFailure);
+        return;
+    } catch (const std::exception& e) {
         // Not readable or not well-formed: every value stays as it was, and the file
         // is moved aside, not overwritten, by the next save.
         FUnusableFile = true;

@@ -16,17 +16,18 @@
 // Decisions:
 // - A settings file never stops a program from starting: Load raises nothing for what
 //   the file holds. A file that is not well-formed (or cannot be read, or is no regular
-//   file: a folder, a pipe) leaves every value as it was, is reported once on stderr
-//   with its path and the reason, and stays untouched until the next Save, which first
-//   moves it aside to Config.xml.bad (replacing an older one) so what the user had is
-//   not lost to the defaults. An element that is missing, whose text is
-//   not a decimal integer, or a Style other than 0 or 1, keeps the current value while
-//   the rest still loads. The shift is clamped on load: hue to -180..180, saturation
-//   and brightness to -100..100. The metrics are taken only within bounds a real skin
-//   can use, and an out-of-range value keeps the current one like any unusable text:
-//   DefaultSkinOrder -1..64, HitTestWidth and FramWidth 0..64, TitleHeight and
-//   GradientHeight 0..2048 (a larger one would size screen-wide pictures the machine
-//   cannot hold).
+//   file: a folder, a pipe, a device; or is larger than xml::MaxXmlFileBytes, 1 MB,
+//   refused before it is read; or needs more memory than there is) leaves every value
+//   as it was, is reported once on stderr with its path and the reason, and stays
+//   untouched until the next Save, which first moves it aside to Config.xml.bad
+//   (replacing an older one) so what the user had is not lost to the defaults. An
+//   element that is missing, whose text is not a decimal integer, or a Style other than
+//   0 or 1, keeps the current value while the rest still loads. The shift is clamped on
+//   load: hue to -180..180, saturation and brightness to -100..100. The metrics are
+//   taken only within bounds a real skin can use, and an out-of-range value keeps the
+//   current one like any unusable text: DefaultSkinOrder -1..64, HitTestWidth and
+//   FramWidth 0..64, TitleHeight and GradientHeight 0..2048 (a larger one would size
+//   screen-wide pictures the machine cannot hold).
 // - FormBg is taken as a file name only: any folder part (either slash) is dropped, so
 //   a file cannot point the program outside Skin/Custom/.
 // - Save creates missing folders, writes a temporary file beside the target and

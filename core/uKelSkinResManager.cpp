@@ -154,12 +154,27 @@ TKelSkinImageRef TKelSkinResManager::GetImageByFileName(const rtl::String& FileN
     const int index = IndexOfFileName_RunTime(FileName);
     if (index >= 0) return FRunTimeImageList->Bitmaps()->Items(index)->SharedBitmap();
     TKelSkinImage picture;
-    LoadPicture(picture, FileName);
+    {
+        const codecs::TPixelBudgetScope budget(CacheBudget());
+        LoadPicture(picture, FileName);
+    }
     TKelSkinBitmapItem* item = FRunTimeImageList->Bitmaps()->Add();
     item->SetBitmap(picture);
     item->SetResID(FileName);
     item->SetDescription({});
     return item->SharedBitmap();
+}
+
+codecs::TPixelBudget& TKelSkinResManager::CacheBudget()
+{
+    TKelSkinBitmapCollection& items = *FRunTimeImageList->Bitmaps();
+    int64_t held = 0;
+    for (int i = 0; i < items.Count(); ++i) {
+        const TKelSkinImage* p = items.Items(i)->Bitmap();
+        if (p) held += int64_t(p->Width()) * p->Height();
+    }
+    FCacheBudget.SetUsed(held);
+    return FCacheBudget;
 }
 
 int TKelSkinResManager::AddRes(const gr32::TBitmap32& AImage, const TKelResID& ResID, const rtl::String& Description)
@@ -286,13 +301,9 @@ void TKelSkinResManager::Refresh(const rtl::String& RunTimeResFileName)
     }
     if (!vcl::FileExists(file)) throw rtl::Exception(u"Not found " + CopyName + u" file!");
 
-    std::vector<uint8_t> bytes;
-    {
-        vcl::TFileStream in(file, vcl::fmOpenRead | vcl::fmShareDenyWrite);
-        bytes.resize(size_t(in.Size()));
-        if (!bytes.empty()) in.ReadBuffer(bytes.data(), int64_t(bytes.size()));
-    }
-    ReadKelSkinImageList(BuiltinList(), bytes);
+    vcl::TMemoryStream in;
+    in.LoadFromFile(file);
+    ReadKelSkinImageList(BuiltinList(), {in.Memory(), size_t(in.Size())});
 }
 
 void TKelSkinResManager::ListChanged()

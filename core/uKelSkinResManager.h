@@ -21,6 +21,11 @@
 //   through the toolkit's picture loading with the draw mode left as it was. A file
 //   that cannot be read or decoded raises and nothing is cached, added or replaced:
 //   ReplaceRes decodes into a temporary picture first.
+// - The file cache lives as long as the store, so it has one pixel budget for all it
+//   holds (codecs::DefaultPixelBudget, 2^27 pixels, beside the per-picture limit of
+//   2^26): a file whose picture would take the cache past it is refused before it is
+//   decoded, with an EInvalidGraphic naming the file and "the picture store's cache";
+//   what the cache holds stays. Deleting a cache entry gives its pixels back.
 // - AddRes from a file with an empty identifier takes the file name without its folder
 //   and without its trailing extension ("a.png.png" gives "a.png").
 // - The store reaches the built-in list through the global KelSkinResDM every time
@@ -39,7 +44,8 @@
 //   streamed into it through a temporary file renamed into place, so an interrupted
 //   write never leaves a truncated copy for the next Refresh to read. A copy that
 //   cannot be written counts as not found ("Not found KelSkinDesignTimeRes.tmp
-//   file!"). The copy is then read whole and staged: the built-in list's items are
+//   file!"). The copy is then read whole (a regular file of at most 320 MB,
+//   rtl::kMaxWholeFileBytes; anything else raises EFOpenError unread) and staged: the built-in list's items are
 //   replaced only after a complete read, and a malformed copy leaves them as they were.
 // - AddRes from a module resource ignores Instance (there is one resource table) and
 //   adds nothing when the resource is missing or cannot be decoded.
@@ -55,6 +61,7 @@
 
 #include "core/uKelSkinImageList.h"
 #include "core/uKelSkinIntf.h"
+#include "platform/codecs/Codecs.h"
 #include "platform/vcl/Classes.h"
 #include "platform/win/WinTypes.h"
 
@@ -87,6 +94,10 @@ public:
     TKelSkinImageRef GetImageByName(const TKelResID& ResID);
     // The cached picture of the file, loaded and cached first when needed.
     TKelSkinImageRef GetImageByFileName(const rtl::String& FileName);
+    // The pixel budget of the file cache, its use set to what the cache holds now: a
+    // file is decoded into the cache under it (see the decisions above), and so is
+    // anything else put into the cache, such as ZumList's faces.
+    codecs::TPixelBudget& CacheBudget();
 
     // A copy of Source with AdjustBitmapHSL(DHue, DSat, DLight) applied, shared with
     // every caller that asks for the same picture under the same shift; nil for nil.
@@ -131,6 +142,7 @@ private:
     void ListChanged();
 
     std::unique_ptr<TKelSkinImageList> FRunTimeImageList;
+    codecs::TPixelBudget FCacheBudget{"the picture store's cache"};
     struct TShiftedImage {
         std::weak_ptr<TKelSkinImage> Source;
         int Width, Height;

@@ -3,7 +3,13 @@
 #include "apps/common/FormBuilding.h"
 #include "core/uKelSkinResManager.h"
 #include "platform/vcl/GR32Loading.h"
+#include "platform/base/WholeFile.h"
 #include "platform/vcl/GifImg.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
 
 TForm3* Form3 = nullptr;
 
@@ -30,27 +36,57 @@ constexpr TFaceButton FaceButtons[24] = {
     {u"btn26", 93, 89, 23, 21}, {u"btn25", 123, 89, 24, 22}, {u"btn24", 153, 89, 25, 23},
 };
 
+// A face is drawn in its 24 x 24 cell; a face file is a few kilobytes. The frames of
+// one face may hold as many pixels as 64 frames at the largest side.
+constexpr int MaxFaceSide = 96;
+constexpr int64_t MaxFacePixels = int64_t(MaxFaceSide) * MaxFaceSide * 64;
+constexpr int64_t MaxFaceFileBytes = int64_t(1) << 20;
+
+// Tells once per file why a face is not shown.
+void ReportRefusedFace(const std::string& why)
+{
+    static std::set<std::string> told;
+    if (told.insert(why).second) std::fprintf(stderr, "ZumList: face not shown: %s\n", why.c_str());
+}
+
 // Puts a face into the picture store with its transparency, under the path the button
 // names, unless the store holds that path already. The store reads pictures other than
 // PNG as opaque, which would show every face on the colour its file keeps under the
-// transparent pixels. An unreadable face is left to the store (it shows nothing).
-void CacheFace(const rtl::String& path)
+// transparent pixels. False when the face cannot be shown: a file that is not a GIF
+// within the caps above, or whose picture would take the store past its budget.
+bool CacheFace(const rtl::String& path)
 {
     TKelSkinResManager* store = KelSkinResManager();
-    if (store->IndexOfFileName_RunTime(path) >= 0 || !FileExists(path)) return;
+    if (store->IndexOfFileName_RunTime(path) >= 0 || !FileExists(path)) return true;
     TKelSkinImage picture;
     try {
+        const std::string name = StringToUtf8(path);
+        const std::vector<uint8_t> bytes = rtl::ReadWholeFile(PathToNative(path), MaxFaceFileBytes, name);
+        // The logical screen, from the header: every frame is decoded at that size.
+        if (codecs::DetectFormat(bytes) == codecs::TPictureFormat::Gif && bytes.size() >= 10) {
+            const int w = bytes[6] | bytes[7] << 8, h = bytes[8] | bytes[9] << 8;
+            if (w > MaxFaceSide || h > MaxFaceSide)
+                throw EInvalidGraphic("\"" + name + "\" is " + std::to_string(w) + " x " + std::to_string(h) +
+                                      ", far larger than its 24 x 24 cell (at most " +
+                                      std::to_string(MaxFaceSide) + " x " + std::to_string(MaxFaceSide) + ")");
+        }
+        // A screen of 0 takes its size from the first frame: the face's own budget
+        // refuses that (or a crowd of frames) before it is decoded.
+        codecs::TPixelBudget face("a face of the picker", MaxFacePixels);
+        const codecs::TPixelBudgetScope cache(store->CacheBudget()), own(face);
         TGIFImage gif;
-        gif.LoadFromFile(path);
+        gif.LoadFromMemory(bytes, name);
         AssignGraphicToBitmap32(picture, gif);
-    } catch (const std::exception&) {
-        return;
+    } catch (const std::exception& e) {
+        ReportRefusedFace(e.what());
+        return false;
     }
     picture.SetDrawMode(gr32::dmBlend);
     TKelSkinBitmapItem* item = store->RunTimeImageList()->Bitmaps()->Add();
     item->SetBitmap(picture);
     item->SetResID(path);
     item->SetDescription({});
+    return true;
 }
 
 TKelSkinToolButton* FaceButton(TForm3* form, const char16_t* name, int x, int y, int tag)
@@ -90,8 +126,8 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner)
         const TFaceButton& f = FaceButtons[i];
         Faces[i] = FaceButton(this, f.Name, f.X, f.Y, f.Tag);
         const rtl::String picture = u".\\Res\\" + IntToStr(f.Picture) + u".gif";
-        CacheFace(picture);
-        Faces[i]->SetImage(picture);
+        if (CacheFace(picture)) Faces[i]->SetImage(picture);
+        else Faces[i]->SetEnabled(false);
     }
 
     EndLoading(this, 183, 118);

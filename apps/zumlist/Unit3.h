@@ -13,6 +13,14 @@
 // - The faces show with their transparency: the picker puts each face file into the
 //   picture store itself (the first frame, with its alpha) before a button names it,
 //   since the store reads GIF files as opaque pictures.
+// - A face that cannot be shown is refused, not reduced: its button stays without a
+//   picture and disabled (a click could only insert the same file into the chat), and
+//   the reason goes to stderr once. Refused are a file that is not a GIF, one over
+//   1 MB, one whose logical screen exceeds 96 x 96 (four times the 24 x 24 cell each
+//   way; judged from its header, before anything is decoded), one whose frames hold
+//   more pixels than 64 such frames (a screen of 0 x 0 sized by a huge first frame
+//   included; refused before it is decoded), and one whose picture would take the
+//   picture store's cache past its pixel budget.
 // - btn1, the button without a picture under the first face, stays as the resource
 //   has it: a click on it records its Tag and no picture.
 #pragma once

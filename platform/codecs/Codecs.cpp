@@ -2,6 +2,7 @@
 #include "platform/codecs/CodecsInternal.h"
 
 #include "platform/base/SysUtils.h"
+#include "platform/base/WholeFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,7 @@ namespace codecs {
 
 namespace {
 int64_t gMaxDecodePixels = DefaultMaxDecodePixels;
+const TPixelBudgetScope* gScope = nullptr; // the innermost
 
 bool StartsWith(std::span<const uint8_t> data, std::string_view magic)
 {
@@ -54,6 +56,27 @@ int64_t MaxDecodePixels() { return gMaxDecodePixels; }
 
 void SetMaxDecodePixels(int64_t pixels) { gMaxDecodePixels = pixels < 1 ? DefaultMaxDecodePixels : pixels; }
 
+TPixelBudgetScope::TPixelBudgetScope(TPixelBudget& budget) : FBudget(budget), FOuter(gScope) { gScope = this; }
+
+TPixelBudgetScope::~TPixelBudgetScope() { gScope = FOuter; }
+
+void CheckPixelBudget(const char* format, std::string_view name, int64_t pixels, std::string_view what)
+{
+    for (const TPixelBudgetScope* s = gScope; s; s = s->FOuter) {
+        const TPixelBudget& b = s->FBudget;
+        if (pixels <= b.Left()) continue;
+        detail::DecodeError(format, name, (what.empty() ? std::to_string(pixels) + " pixels" : std::string(what)) +
+                                              " would exceed the budget of " + b.Owner() + " (" +
+                                              std::to_string(b.Left()) + " of " + std::to_string(b.Limit()) +
+                                              " pixels left)");
+    }
+}
+
+void ChargePixelBudget(int64_t pixels)
+{
+    for (const TPixelBudgetScope* s = gScope; s; s = s->FOuter) s->FBudget.Charge(pixels);
+}
+
 namespace detail {
 
 std::string SourceName(std::string_view name) { return name.empty() ? std::string("<memory>") : std::string(name); }
@@ -80,12 +103,14 @@ void CheckDimensions(const char* format, std::string_view name, int64_t width, i
     if (width * height > gMaxDecodePixels)
         DecodeError(format, name, "picture too large (" + size + "; at most " + std::to_string(gMaxDecodePixels) +
                                       " pixels)");
+    CheckPixelBudget(format, name, width * height, size);
 }
 
 void OutOfMemory(const char* format, std::string_view name) { DecodeError(format, name, "out of memory"); }
 
 void CommitPicture(gr32::TBitmap32& out, gr32::TBitmap32& decoded)
 {
+    ChargePixelBudget(int64_t(decoded.Width()) * decoded.Height());
     out.TakePixels(decoded);
 }
 
@@ -101,6 +126,8 @@ TPictureFormat DecodePicture(std::span<const uint8_t> data, gr32::TBitmap32& out
     case TPictureFormat::Gif: {
         TGifAnimation animation;
         DecodeGif(data, animation, name);
+        // Charged for every frame by DecodeGif; only the first is kept.
+        ChargePixelBudget(-int64_t(animation.Width) * animation.Height * int64_t(animation.Frames.size()));
         detail::CommitPicture(out, animation.Frames.front().Picture);
         break;
     }
@@ -117,24 +144,7 @@ TPictureFormat LoadPictureFile(const std::string& path, gr32::TBitmap32& out)
     return DecodePicture(bytes, out, path);
 }
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path)
-{
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        throw rtl::EFOpenError("Cannot open file \"" + path + "\". " + std::strerror(errno));
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    for (;;) {
-        const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < sizeof chunk) {
-            if (std::ferror(file.get()))
-                throw rtl::EReadError("Cannot read file \"" + path + "\"");
-            break;
-        }
-    }
-    return bytes;
-}
+std::vector<uint8_t> ReadFileBytes(const std::string& path) { return rtl::ReadWholeFile(path); }
 
 void WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes)
 {

@@ -60,6 +60,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace codecs {
@@ -79,6 +80,61 @@ constexpr int64_t DefaultMaxDecodePixels = int64_t(1) << 26;
 // memory-tight callers lower it; values below 1 restore the default.
 int64_t MaxDecodePixels();
 void SetMaxDecodePixels(int64_t pixels);
+
+// ---- Budgets across pictures -----------------------------------------------------
+// The limits above hold per picture. One load of a document stream, or one cache of
+// pictures, may hold many pictures: a TPixelBudget bounds their decoded pixels
+// together. While a TPixelBudgetScope makes a budget active, every decode checks what
+// it would produce (a GIF: all its composed frames) against what the budget has left
+// before anything large is allocated, raises EInvalidGraphic naming the picture and
+// the budget's owner when it would not fit, and is charged for its result once it
+// succeeds. A refused decode costs nothing, so a later picture that fits still loads.
+// 2^27 pixels (512 MB decoded, two of the largest pictures) for one load or one cache.
+constexpr int64_t DefaultPixelBudget = int64_t(1) << 27;
+
+class TPixelBudget {
+public:
+    // OWNER ends the refusal message: "... would exceed the budget of OWNER".
+    explicit TPixelBudget(std::string owner, int64_t pixels = DefaultPixelBudget)
+        : FOwner(std::move(owner)), FLimit(pixels) {}
+    const std::string& Owner() const { return FOwner; }
+    int64_t Limit() const { return FLimit; }
+    // A memory-tight program (or a test) lowers it.
+    void SetLimit(int64_t pixels) { FLimit = pixels; }
+    int64_t Used() const { return FUsed; }
+    int64_t Left() const { return FUsed < FLimit ? FLimit - FUsed : 0; }
+    // A cache that frees pictures states what it still holds.
+    void SetUsed(int64_t pixels) { FUsed = pixels < 0 ? 0 : pixels; }
+    void Charge(int64_t pixels) { FUsed += pixels; }
+
+private:
+    std::string FOwner;
+    int64_t FLimit;
+    int64_t FUsed = 0;
+};
+
+// Makes BUDGET active for its lifetime. Scopes nest: a decode must fit every active
+// budget and is charged to each (a face within its own budget and its cache's).
+class TPixelBudgetScope {
+public:
+    explicit TPixelBudgetScope(TPixelBudget& budget);
+    ~TPixelBudgetScope();
+    TPixelBudgetScope(const TPixelBudgetScope&) = delete;
+    TPixelBudgetScope& operator=(const TPixelBudgetScope&) = delete;
+
+private:
+    friend void CheckPixelBudget(const char*, std::string_view, int64_t, std::string_view);
+    friend void ChargePixelBudget(int64_t);
+    TPixelBudget& FBudget;
+    const TPixelBudgetScope* FOuter;
+};
+
+// Raises EInvalidGraphic "Cannot decode FORMAT picture "NAME": WHAT would exceed the
+// budget of OWNER (N of M pixels left)" when PIXELS more do not fit an active budget
+// (the innermost such is named); nothing without one. WHAT describes the pixels (a size) in the message.
+void CheckPixelBudget(const char* format, std::string_view name, int64_t pixels, std::string_view what = {});
+// Charges the active budget, if any.
+void ChargePixelBudget(int64_t pixels);
 
 // ---- PNG -------------------------------------------------------------------------
 
@@ -170,8 +226,10 @@ TPictureFormat DecodePicture(std::span<const uint8_t> data, gr32::TBitmap32& out
 // The same from a file; the file name appears in every error message.
 TPictureFormat LoadPictureFile(const std::string& path, gr32::TBitmap32& out);
 
-// Whole-file helpers: reading raises rtl::EFOpenError, writing rtl::EFCreateError
-// (or rtl::EWriteError when the write itself fails).
+// Whole-file helpers: reading raises rtl::EFOpenError (also for a file that is not a
+// regular one or holds more than rtl::kMaxWholeFileBytes, 320 MB, refused before it is
+// read; see platform/base/WholeFile.h), writing rtl::EFCreateError (or
+// rtl::EWriteError when the write itself fails).
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes);
 

@@ -225,6 +225,9 @@ void PlanGif(std::span<const uint8_t> data, std::string_view name)
             if (composed > MaxDecodePixels())
                 DecodeError(kFormat, name, "too many frames for a " + std::to_string(width) + " x " +
                                                std::to_string(height) + " animation");
+            CheckPixelBudget(kFormat, name, composed,
+                             std::to_string(frames) + " frames of " + std::to_string(width) + " x " +
+                                 std::to_string(height));
             decoded += int64_t(RowsNeeded(RowOrder(desc.Height, desc.Interlace), desc, width, height)) * desc.Width;
             if (decoded > MaxDecodePixels())
                 DecodeError(kFormat, name, "its frames hold more pixels than allowed");
@@ -386,6 +389,7 @@ try {
     }
     if (result.Frames.empty())
         DecodeError(kFormat, name, "the file holds no frames");
+    ChargePixelBudget(int64_t(result.Width) * result.Height * int64_t(result.Frames.size()));
     out = std::move(result);
 } catch (const std::bad_alloc&) {
     detail::OutOfMemory(kFormat, name);

@@ -1,6 +1,7 @@
 // RVF streams, the HTML export and their registries (see RVStream.h).
 #include "platform/richview/RVStream.h"
 
+#include "platform/codecs/Codecs.h"
 #include "platform/vcl/GifImg.h"
 #include "platform/vcl/Jpeg.h"
 #include "platform/vcl/PngImage.h"
@@ -232,6 +233,8 @@ void LoadRVFFromStream(TRVDocument& Doc, vcl::TStream* Stream)
 {
     const int64_t start = Stream->Position();
     TRVDocument loaded;
+    codecs::TPixelBudget budget("the document stream");
+    const codecs::TPixelBudgetScope scope(budget);
     try {
         TReader r(Stream);
         char sig[4] = {};

@@ -12,7 +12,10 @@
 //   classes are there from the start).
 // - Loading reads everything into a new document first and raises EReadError (for
 //   a short or malformed stream, an unknown class, a count past the stream's end)
-//   with the target left as it was. Loaded items keep their style numbers.
+//   with the target left as it was. Loaded items keep their style numbers. The
+//   pictures of one load share one pixel budget (codecs::DefaultPixelBudget, 2^27
+//   decoded pixels): a picture past it is refused before it is decoded, and the load
+//   fails naming "the document stream".
 // - SaveHTML writes an HTML5 page that also parses as XML (empty elements closed,
 //   text escaped): a title, one CSS class per text style (.rvts0 ...) and per
 //   paragraph style (.rvps0 ...), a paragraph per paragraph, <br/> for line

@@ -655,7 +655,8 @@ void TStrings::LoadFromStream(TStream* Stream)
 
 void TStrings::LoadFromFile(const String& FileName)
 {
-    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+    TMemoryStream file;
+    file.LoadFromFile(FileName);
     LoadFromStream(&file);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/vcl/Streams.h"
 
+#include "platform/base/WholeFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -139,8 +141,10 @@ void TMemoryStream::LoadFromStream(TStream* Stream)
 
 void TMemoryStream::LoadFromFile(const String& FileName)
 {
-    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
-    LoadFromStream(&file);
+    if (FileName.empty()) throw EFOpenError(u"Cannot open file \"\". " + SysErrorMessage(ENOENT));
+    TBytes data = rtl::ReadWholeFile(PathToNative(FileName), rtl::kMaxWholeFileBytes, StringToUtf8(FileName));
+    FData.swap(data);
+    FPosition = 0;
 }
 
 void TMemoryStream::SaveToStream(TStream* Stream)

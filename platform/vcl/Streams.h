@@ -11,8 +11,10 @@
 //   Failures raise EFOpenError 'Cannot open file "X". reason' or EFCreateError
 //   'Cannot create file "X". reason' with the name as the caller wrote it; a folder
 //   is never opened as a file.
-// - LoadFromFile of a memory stream reads the whole file before it replaces anything,
-//   so a failed load leaves the stream as it was.
+// - LoadFromFile of a memory stream (and of a string list) reads the whole file before
+//   it replaces anything, so a failed load leaves the stream as it was. Only a regular
+//   file of at most rtl::kMaxWholeFileBytes (320 MB) is read; anything else raises
+//   EFOpenError at once, never waiting on a FIFO (see platform/base/WholeFile.h).
 #pragma once
 
 #include "platform/vcl/SysUtils.h"

@@ -3,10 +3,13 @@
 #include "platform/win/Internal.h"
 #include "platform/win/WinGdi.h"
 
+#include "platform/base/WholeFile.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 
 namespace win {
 
@@ -321,13 +324,24 @@ std::string DefaultRegistryFile()
 
 void LoadRegistryFile(const std::string& fileName)
 {
-    std::ifstream in(fileName);
     S().RegistryLoaded = true;
-    if (!in) return;
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = rtl::ReadWholeFile(fileName, MaxRegistryFileBytes);
+    } catch (const std::exception& e) {
+        // A missing store is an empty one; anything else is told once, then empty too.
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(fileName, ec)))
+            std::fprintf(stderr, "registry store not read: %s\n", e.what());
+        return;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     String key;
-    std::string line;
     bool inKey = false;
-    while (std::getline(in, line)) {
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        std::string line(text.substr(at, end - at));
+        at = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line.front() == '[' && line.back() == ']') {

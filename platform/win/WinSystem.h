@@ -109,7 +109,11 @@ void SetCompositionEnabled(bool enabled);
 void SetRegistryValue(const rtl::String& keyPath, const rtl::String& name, const rtl::String& value);
 void ClearRegistry();
 // Reads a store file: "[Key\Path]" lines open a key, "Name=Value" lines set string
-// values (UTF-8; "@" names the default value). Missing file: nothing happens.
+// values (UTF-8; "@" names the default value). Missing file: nothing happens. A file
+// that is not a regular one (a FIFO is never waited on, a link to a device is not
+// read) or holds more than MaxRegistryFileBytes is reported on stderr and read as
+// empty: the store's callers get answers, never a hang.
+constexpr int64_t MaxRegistryFileBytes = int64_t(1) << 20;
 void LoadRegistryFile(const std::string& fileName);
 // $XDG_CONFIG_HOME/kelskin/registry.ini or ~/.config/kelskin/registry.ini; read once,
 // when RegOpenKeyEx is first called, unless a test set the store first.

@@ -1,5 +1,7 @@
 #include "platform/xml/Xml.h"
 
+#include "platform/base/WholeFile.h"
+
 #include <pugixml.hpp>
 
 #include <cerrno>
@@ -209,27 +211,9 @@ void TXmlDocument::LoadFromMemory(std::string_view data)
 void TXmlDocument::LoadFromFile(const std::filesystem::path& fileName)
 {
     const std::string name = Utf8Path(fileName);
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw rtl::EFOpenError("Cannot open file \"" + name + "\": " + Errno(errno));
-    std::string bytes;
-    int err = 0;
-    struct stat st{};
-    if (::fstat(fd, &st) != 0) err = errno;
-    else if (!S_ISREG(st.st_mode)) err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    else {
-        char buf[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) { err = errno; break; }
-            if (n == 0) break;
-            bytes.append(buf, static_cast<size_t>(n));
-        }
-    }
-    ::close(fd);
-    if (err) throw rtl::EFOpenError("Cannot open file \"" + name + "\": " + Errno(err));
+    const std::vector<uint8_t> bytes = rtl::ReadWholeFile(name, MaxXmlFileBytes);
     try {
-        LoadFromMemory(bytes);
+        LoadFromMemory(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     } catch (const EXmlError& e) {
         throw EXmlError(name + ": " + e.what());
     }

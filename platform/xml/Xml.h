@@ -26,6 +26,7 @@
 
 #include "platform/base/SysUtils.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -43,6 +44,10 @@ class EXmlError : public rtl::Exception {
 public:
     using Exception::Exception;
 };
+
+// 1 MB: a settings file holds a few hundred bytes; a larger file is refused before
+// it is read.
+constexpr int64_t MaxXmlFileBytes = int64_t(1) << 20;
 
 class TXmlNode {
 public:
@@ -83,8 +88,10 @@ public:
     // A new document holding only a root element of that name.
     static TXmlDocument Create(const rtl::String& rootName);
 
-    // Replace the whole document. Raise EFOpenError when the file cannot be read and
-    // EXmlError when it is not well-formed; the document is unchanged then.
+    // Replace the whole document. Raise EFOpenError when the file cannot be read (also
+    // when it is not a regular file or holds more than MaxXmlFileBytes: neither is
+    // waited on or read) and EXmlError when it is not well-formed; the document is
+    // unchanged then.
     void LoadFromFile(const std::filesystem::path& fileName);
     void LoadFromFile(const rtl::String& fileName);
     void LoadFromMemory(std::string_view data);

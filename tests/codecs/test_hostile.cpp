@@ -70,3 +70,58 @@ TEST(HostileFiles, DecodeWithinTheMemoryAndTimeFigures)
         std::printf("%-40s %8zu bytes: %s\n", c.name, file->Data.size(), cost.Describe().c_str());
     }
 }
+
+// One budget across decodes: each decode is checked against what is left before it
+// allocates, a refusal costs nothing, and only what a decode keeps is charged.
+TEST(PixelBudget, DecodesShareOneBudgetAndARefusalCostsNothing)
+{
+    using testkit::hostile::GifScreenOnly;
+    TPixelBudget budget("the test's pictures", 100 * 100);
+    const TPixelBudgetScope scope(budget);
+    gr32::TBitmap32 out;
+    DecodePicture(GifScreenOnly(60, 100), out, "a.gif");
+    EXPECT_EQ(budget.Used(), 6000);
+    try {
+        DecodePicture(GifScreenOnly(50, 100), out, "b.gif");
+        ADD_FAILURE() << "b.gif fitted";
+    } catch (const rtl::EInvalidGraphic& e) {
+        EXPECT_NE(std::string(e.what()).find("\"b.gif\": 50 x 100 would exceed the budget of the test's pictures "
+                                             "(4000 of 10000 pixels left)"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(out.Width(), 60) << "a refused decode leaves its output as it was";
+    EXPECT_EQ(budget.Used(), 6000);
+    // A GIF holds all its frames: two frames of 40 x 50 are 4000 pixels.
+    TGifAnimation two;
+    two.Width = 40;
+    two.Height = 50;
+    for (int i = 0; i < 2; ++i) {
+        TGifFrame frame;
+        frame.Picture.SetSize(40, 50);
+        two.Frames.push_back(std::move(frame));
+    }
+    const auto twoFrames = EncodeGif(two);
+    TGifAnimation animation;
+    DecodeGif(twoFrames, animation, "two.gif");
+    EXPECT_EQ(budget.Used(), 10000);
+    EXPECT_THROW(DecodePicture(GifScreenOnly(1, 1), out, "c.gif"), rtl::EInvalidGraphic);
+    // The first frame of a GIF decoded as one picture is all it keeps.
+    budget.SetUsed(0);
+    DecodePicture(twoFrames, out, "two.gif");
+    EXPECT_EQ(budget.Used(), 2000);
+    // Nested, a decode must fit both budgets and is charged to both.
+    TPixelBudget inner("one of them", 5000);
+    const TPixelBudgetScope innerScope(inner);
+    try {
+        DecodePicture(GifScreenOnly(60, 100), out, "d.gif");
+        ADD_FAILURE() << "d.gif fitted";
+    } catch (const rtl::EInvalidGraphic& e) {
+        EXPECT_NE(std::string(e.what()).find("the budget of one of them"), std::string::npos) << e.what();
+    }
+    DecodePicture(GifScreenOnly(40, 100), out, "e.gif");
+    EXPECT_EQ(inner.Used(), 4000);
+    EXPECT_EQ(budget.Used(), 6000);
+    budget.SetUsed(9950);
+    EXPECT_THROW(DecodePicture(GifScreenOnly(10, 11), out, "f.gif"), rtl::EInvalidGraphic) << "the outer is full";
+}

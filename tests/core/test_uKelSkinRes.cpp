@@ -5,11 +5,15 @@
 
 #include "platform/base/SysUtils.h"
 
+#include "tests/support/BoundedRun.h"
 #include "tests/support/SkinFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -310,6 +314,43 @@ TEST_F(SkinResTest, UnusableFilesAreReportedOnceAndMovedAsideBySave)
         } else {
             EXPECT_EQ(Read(bad), "an older bad file") << c.name;
         }
+    }
+    fs::remove_all(Dir / "Skin");
+}
+
+// Files that would cost gigabytes or never end are refused before they are read, in
+// a child capped at 1 GB of address space: Load raises nothing, keeps every value,
+// and takes at most 100 MB and 3 s.
+TEST_F(SkinResTest, HugeAndEndlessFilesAreRefusedBeforeTheyAreRead)
+{
+    if (!testkit::BoundedRunSupported())
+        GTEST_SKIP() << "address-space caps do not work under AddressSanitizer";
+    const testkit::TRunCost idle = testkit::RunBounded([] { return int64_t(0); }, int64_t(1) << 30);
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"2.5 GB sparse", [&] { Write(Config(), FullFile); fs::resize_file(Config(), int64_t(5) << 29); }},
+        {"1 MB and a byte", [&] { Write(Config(), FullFile); fs::resize_file(Config(), (int64_t(1) << 20) + 1); }},
+        {"a link to /dev/zero", [&] { fs::create_directories(Dir / "Skin"); fs::create_symlink("/dev/zero", Config()); }},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(Dir / "Skin");
+        c.make();
+        const auto start = std::chrono::steady_clock::now();
+        const testkit::TRunCost cost = testkit::RunBounded(
+            [] {
+                TKelSkinRes res(nullptr);
+                res.Load();
+                return int64_t(res.Form()->TitleHeight());
+            },
+            int64_t(1) << 30);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_TRUE(cost.Exited && cost.ExitCode == 0) << c.name << ": " << cost.Describe();
+        EXPECT_EQ(cost.Result, 27) << c.name << ": the defaults stay";
+        EXPECT_LE(cost.PeakRssBytes - idle.PeakRssBytes, int64_t(100) << 20) << c.name << ": " << cost.Describe();
+        EXPECT_LE(seconds, 3.0) << c.name;
+        std::printf("%-22s %s, %.2f s\n", c.name, cost.Describe().c_str(), seconds);
     }
     fs::remove_all(Dir / "Skin");
 }

@@ -203,6 +203,46 @@ TEST_F(ResManager, AFileThatCannotBeDecodedRaisesAndIsNotCached)
     EXPECT_EQ(KelSkinResManager()->RunTimeImageList()->Bitmaps()->Count(), 0);
 }
 
+// The cache holds its pictures under one budget: a picture past it is refused before
+// it is decoded, naming the file and the cache, and what the cache held stays; a
+// deleted entry gives its pixels back.
+TEST_F(ResManager, TheFileCacheHoldsItsPicturesWithinItsPixelBudget)
+{
+    TKelSkinResManager& store = *KelSkinResManager();
+    store.CacheBudget().SetLimit(100 * 100);
+    struct Case {
+        const char* file;
+        int w, h;
+        bool fits;
+    } cases[] = {
+        {"a.png", 60, 100, true},  // 6000 of 10000
+        {"b.png", 50, 100, false}, // 5000 more do not fit
+        {"c.bmp", 40, 100, true},  // 4000 do: the refusal cost nothing
+        {"d.png", 1, 1, false},    // full
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        WritePicture(Dir / c.file, Solid(c.w, c.h, 0xFF102030), false);
+        if (c.fits) {
+            EXPECT_TRUE(store.GetImageByName(U(Dir / c.file)));
+            continue;
+        }
+        try {
+            store.GetImageByName(U(Dir / c.file));
+            ADD_FAILURE() << "fitted";
+        } catch (const rtl::EInvalidGraphic& e) {
+            EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("budget of the picture store's cache"), std::string::npos)
+                << e.what();
+        }
+    }
+    EXPECT_EQ(store.RunTimeImageList()->Bitmaps()->Count(), 2);
+    EXPECT_EQ(store.CacheBudget().Used(), 10000);
+    store.Delete(U(Dir / "a.png"));
+    EXPECT_TRUE(store.GetImageByName(U(Dir / "b.png")));
+    EXPECT_EQ(store.CacheBudget().Used(), 9000);
+}
+
 TEST_F(ResManager, DeletingABuiltinPictureLeavesItsHoldersAPictureToDraw)
 {
     const fs::path resFile = Install();

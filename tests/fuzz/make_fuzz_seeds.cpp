@@ -1,6 +1,6 @@
 // Writes a small starting corpus for each fuzz target: make_fuzz_seeds DIR creates
 // DIR/fuzz_png, DIR/fuzz_jpeg, DIR/fuzz_gif, DIR/fuzz_bmp, DIR/fuzz_picture (all of
-// them) and DIR/fuzz_skinsettings. The PNG seeds cover colour types and interlacing
+// them), DIR/fuzz_rvf and DIR/fuzz_skinsettings. The PNG seeds cover colour types and interlacing
 // our encoder never writes, through libpng directly; the files that once took
 // gigabytes or seconds to decode are seeds too, and settings files that once crashed
 // a paint.
@@ -131,6 +131,11 @@ int main(int argc, char** argv)
         const fs::path ext = fs::path(file.Name).extension();
         Save(root / (ext == ".gif" ? "fuzz_gif" : ext == ".png" ? "fuzz_png" : "fuzz_jpeg"), file.Name, file.Data);
     }
+    // 35 bytes claiming 8192 x 8192, and twenty of them in one document stream: each
+    // passes the per-picture limit, together they once took gigabytes.
+    Save(root / "fuzz_gif", "gif_screen_only.gif", testkit::hostile::GifScreenOnly());
+    Save(root / "fuzz_rvf", "rvf_twenty_huge_gifs.rvf",
+         testkit::hostile::RvfOfPictures(testkit::hostile::GifScreenOnly()));
     // Every picture seed is also a seed of the target that decodes by content.
     fs::create_directories(root / "fuzz_picture");
     for (const char* format : {"fuzz_png", "fuzz_jpeg", "fuzz_gif", "fuzz_bmp"})

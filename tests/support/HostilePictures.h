@@ -40,6 +40,48 @@ inline Bytes GifHugeScreen(uint16_t width = 65535, uint16_t height = 4096)
     return b;
 }
 
+// The smallest such file: a WIDTH x HEIGHT screen with a two-colour table and one
+// 1 x 1 frame, 35 bytes. Each decodes within the per-picture limit at 8192 x 8192.
+inline Bytes GifScreenOnly(uint16_t width = 8192, uint16_t height = 8192)
+{
+    Bytes b = FromHex("47494638396100000000800000000000ffffff2c00000000010001000002024c01003b");
+    const uint8_t size[] = {uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8)};
+    std::memcpy(&b[6], size, 4);
+    return b;
+}
+
+// A rich-text document stream (RVF, written by hand so that nothing is decoded
+// while making it) of COUNT picture items, each a TGIFImage holding GIF: with
+// GifScreenOnly() and 20 pictures, 1,572 bytes that once decoded to 2.8 GB.
+inline Bytes RvfOfPictures(const Bytes& gif, int count = 20)
+{
+    Bytes b = {'K', 'R', 'V', 'F'};
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto str = [&](std::u16string_view s) {
+        u32(uint32_t(s.size()));
+        for (char16_t c : s) {
+            b.push_back(uint8_t(c));
+            b.push_back(uint8_t(c >> 8));
+        }
+    };
+    u32(1);
+    u32(uint32_t(count));
+    for (int i = 0; i < count; ++i) {
+        b.push_back(1);           // a picture
+        b.push_back(i == 0);      // the first starts the paragraph
+        u32(0);                   // text style
+        u32(0);                   // paragraph style
+        b.push_back(0);           // baseline
+        str(u"f");                // its text (alt)
+        str(u"TGIFImage");
+        u32(uint32_t(gif.size()));
+        b.insert(b.end(), gif.begin(), gif.end());
+    }
+    return b;
+}
+
 // The same with a graphic control block asking for disposal 3 (restore previous).
 inline Bytes GifHugeScreenRestorePrevious(uint16_t width = 65535, uint16_t height = 4096)
 {

@@ -1,8 +1,15 @@
 // System services: parameters, registry store, version, stand-in modules, cursors.
+#include "tests/support/BoundedRun.h"
 #include "tests/support/TestKit.h"
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace win;
 using namespace testkit;
@@ -81,6 +88,60 @@ TEST_F(System, RegistryStoreFile)
     EXPECT_EQ(std::u16string(buf), u"default");
     RegCloseKey(key);
     LoadRegistryFile(file + ".missing"); // no file: nothing happens
+}
+
+// A store file that is no small regular file is reported and read as empty at once,
+// in a child capped at 1 GB of address space (and killed by an alarm should it hang):
+// a FIFO is never waited on, a device never read, a huge line never held. What the
+// store held stays.
+TEST_F(System, ARegistryFileThatIsNoSmallRegularFileIsRefusedAtOnce)
+{
+    if (!BoundedRunSupported())
+        GTEST_SKIP() << "address-space caps do not work under AddressSanitizer";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("kel_registry_" + std::to_string(::getpid()));
+    const fs::path file = dir / "registry.ini";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const TRunCost idle = RunBounded([] { return int64_t(0); }, int64_t(1) << 30);
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "It is a pipe (FIFO)"},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, "It is a device"},
+        {"a 300 MB line", [&] { std::ofstream(file) << "[Software\\Kel]\nTheme="; fs::resize_file(file, 300 << 20); },
+         "It holds 314572800 bytes, more than the 1048576 allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file);
+        c.make();
+        const auto start = std::chrono::steady_clock::now();
+        const TRunCost cost = RunBounded(
+            [&] {
+                ::alarm(10);
+                ClearRegistry();
+                SetRegistryValue(u"Software\\Kept", u"A", u"1");
+                ::testing::internal::CaptureStderr();
+                LoadRegistryFile(file.string());
+                const std::string told = ::testing::internal::GetCapturedStderr();
+                HKEY key = nullptr;
+                const bool kept = RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Kept", 0, KEY_READ, &key) == ERROR_SUCCESS;
+                if (key) RegCloseKey(key);
+                const bool named = told.find("\"" + file.string() + "\". " + c.reason) != std::string::npos;
+                return int64_t(kept) | int64_t(named) << 1;
+            },
+            int64_t(1) << 30);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_TRUE(cost.Exited && cost.ExitCode == 0) << cost.Describe();
+        EXPECT_EQ(cost.Result, 3) << "bit 0: the store kept its value; bit 1: the refusal named the file and why";
+        EXPECT_LE(cost.PeakRssBytes - idle.PeakRssBytes, int64_t(16) << 20) << cost.Describe();
+        EXPECT_LE(seconds, 1.0);
+        std::printf("%-20s %s, %.2f s\n", c.name, cost.Describe().c_str(), seconds);
+    }
+    fs::remove_all(dir);
 }
 
 TEST_F(System, VersionAndStandInModules)

@@ -9,7 +9,10 @@
 #include <X11/Xatom.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 
 using namespace win;
@@ -141,4 +144,42 @@ TEST_F(X11Test, TextAnotherClientOwnsIsWhatThePasteReads)
     // Copying again takes the selection back, and reading needs no other client.
     PutText(u"ours again");
     EXPECT_EQ(GetText(), u"ours again");
+}
+
+// Another client's text is taken up to 4 MB: a longer one is cut to its whole
+// characters within the cap (here the cap falls inside a three-byte character), in
+// bounded time; one at the cap comes whole.
+TEST_F(X11Test, ALongForeignTextIsCutAtACharacterWithinTheCap)
+{
+    constexpr size_t cap = size_t(4) << 20;
+    struct Case {
+        const char* name;
+        std::string utf8;
+        size_t chars; // what the paste reads, in UTF-16 units
+    } cases[] = {
+        {"6 MB of three-byte characters", [] {
+             std::string s;
+             for (size_t i = 0; i < (size_t(6) << 20) / 3; ++i) s += "粘";
+             return s;
+         }(), cap / 3},
+        {"4 MB of ASCII", std::string(cap, 'a'), cap},
+        // Four-byte characters are surrogate pairs: a pair is never split.
+        {"5 MB of four-byte characters", [] {
+             std::string s;
+             for (size_t i = 0; i < (size_t(5) << 20) / 4 + 1; ++i) s += "\U0001F600";
+             return s;
+         }(), cap / 4 * 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOtherOwner owner(DisplayString(Check()), c.utf8);
+        const auto start = std::chrono::steady_clock::now();
+        const std::u16string text = GetText();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_EQ(text.size(), c.chars);
+        EXPECT_EQ(text, rtl::Utf8ToString(std::string_view(c.utf8).substr(0, rtl::StringToUtf8(text).size())));
+        EXPECT_LE(seconds, 2.0);
+        std::printf("%-32s %zu bytes offered, %zu units read in %.2f s\n", c.name, c.utf8.size(), text.size(),
+                    seconds);
+    }
 }

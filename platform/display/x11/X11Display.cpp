@@ -1464,6 +1464,10 @@ void TX11Display::TImpl::AnswerSelectionRequest(const XSelectionRequestEvent& r)
     XFlush(Dpy);
 }
 
+// The most bytes of text taken from another client's clipboard: a longer text is cut
+// to its first whole characters within it.
+constexpr long kMaxClipboardTextBytes = long(4) << 20;
+
 std::optional<std::u16string> TX11Display::TImpl::ConvertClipboard(Atom target)
 {
     XDeleteProperty(Dpy, ClipWin, A_ClipProp);
@@ -1483,15 +1487,27 @@ std::optional<std::u16string> TX11Display::TImpl::ConvertClipboard(Atom target)
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(Dpy, ClipWin, A_ClipProp, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format,
-                           &count, &after, &data) != Success)
-        return std::nullopt;
+    // One 32-bit unit past the cap tells a longer text and, when it is cut, whether
+    // the cap falls inside a character. The server deletes the property only when it
+    // was read to its end, so it is deleted here.
+    const int got = XGetWindowProperty(Dpy, ClipWin, A_ClipProp, 0, kMaxClipboardTextBytes / 4 + 1, False,
+                                       AnyPropertyType, &type, &format, &count, &after, &data);
+    XDeleteProperty(Dpy, ClipWin, A_ClipProp);
+    if (got != Success) return std::nullopt;
     std::optional<std::u16string> text;
+    size_t size = count;
+    if (format == 8 && size > size_t(kMaxClipboardTextBytes)) {
+        size = size_t(kMaxClipboardTextBytes);
+        // Back to the first byte of the character the cut falls in.
+        if (type == A_Utf8)
+            while (size > 0 && (data[size] & 0xC0) == 0x80) --size;
+    }
     if (format == 8 && type == A_Utf8) {
-        text = rtl::Utf8ToString(std::string(reinterpret_cast<const char*>(data), count));
+        text = rtl::Utf8ToString(std::string_view(reinterpret_cast<const char*>(data), size));
     } else if (format == 8 && type == XA_STRING) {
         text.emplace();
-        for (unsigned long i = 0; i < count; ++i) text->push_back(static_cast<char16_t>(data[i]));
+        text->reserve(size);
+        for (size_t i = 0; i < size; ++i) text->push_back(static_cast<char16_t>(data[i]));
     }
     // Anything else (INCR pieces included) is not taken.
     if (data) XFree(data);

@@ -73,7 +73,10 @@
 // selection (UTF8_STRING, STRING as Latin-1, and TARGETS) from a small unmapped window
 // of the display's own; reading text while another client owns CLIPBOARD converts the
 // selection to UTF8_STRING (STRING when the owner has no UTF-8), waiting at most
-// 500 ms for the owner's answer. Transfers in pieces (INCR) are not taken.
+// 500 ms for the owner's answer. Transfers in pieces (INCR) are not taken. At most
+// 4 MB of the owner's text is taken: a longer one is cut to its first whole
+// characters within 4 MB (never inside a UTF-8 sequence, so never half a surrogate
+// pair either), and no more than that is fetched from the server.
 //
 // Clock: the monotonic clock. WaitForInput polls the X connection until input arrives
 // or the deadline passes; without a deadline it waits for input however long it takes.
