@@ -522,7 +522,7 @@ const std::vector<benchsupport::TRatioRow> kRatioRows = {
      3 * 800 * 600 / 12000.0},
     {"  the same, stretched picture (16 ms)", "BM_HueStep_Stretched", "Draw dmBlend 800x1800", "BM_BlendRef_ThreeForms",
      0, 3 * 800 * 600 / 16000.0},
-    {"  the same, 1024x768 picture stretched down (10 ms)", "BM_HueStep_StretchedLarge", "Draw dmBlend 800x1800",
+    {"  the same, 1024x768 picture (10 ms)", "BM_HueStep_StretchedLarge", "Draw dmBlend 800x1800",
      "BM_BlendRef_ThreeForms", 0, 3 * 800 * 600 / 10000.0},
     {"Skinned form 800x600 + panels, labels, buttons, repaint", "BM_FormRepaint_RealControls",
      "Draw dmBlend 800x600", "BM_BlendRef_Form"},
