@@ -474,12 +474,14 @@ void TKelSkinPageControl::WndProc(TMessage& Message)
 
 void TKelSkinPageControl::DefaultHandler(TMessage& Message)
 {
-    if (Message.Msg != WM_LBUTTONDOWN && Message.Msg != WM_LBUTTONDBLCLK) {
+    const bool press = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK;
+    if (!press && Message.Msg != WM_NCHITTEST) {
         vcl::TPageControl::DefaultHandler(Message);
         return;
     }
-    // The stock control hit-tests its own row: a press on the moved row is moved back
-    // for it alone (the toolkit's mouse events keep the real point).
+    // The stock control hit-tests its own row: a press on the moved row, and the hit
+    // test (screen coordinates) that lets the mouse reach the moved tabs at all, are
+    // moved back for it alone (the toolkit's mouse events keep the real point).
     const LPARAM real = Message.LParam;
     const int dx = FTabsOffset->X(), dy = FTabsOffset->Y();
     if ((dx != 0 || dy != 0) && !Designing())
@@ -488,13 +490,14 @@ void TKelSkinPageControl::DefaultHandler(TMessage& Message)
         TMessage& M;
         LPARAM L;
         bool& Flag;
+        bool Was;
         ~TRestore()
         {
             M.LParam = L;
-            Flag = false;
+            Flag = Was;
         }
-    } restore{Message, real, FPressing};
-    FPressing = true;
+    } restore{Message, real, FPressing, FPressing};
+    if (press) FPressing = true;
     vcl::TPageControl::DefaultHandler(Message);
 }
 

@@ -141,6 +141,13 @@ int TKelSkinTipsWindow::GetTitleHeight()
     return measure.TextHeight(u"Ww");
 }
 
+rtl::TRect TKelSkinTipsWindow::TextRect(const rtl::TRect& Client)
+{
+    rtl::TRect r = rtl::Rect(Client.Left + 4, Client.Top + 4, Client.Right - 4, Client.Bottom - 4);
+    r.Right -= FKelTips->CloseButtonVisible() ? FCloseButton->GetSingleWidth() + 2 : 2;
+    return r;
+}
+
 int TKelSkinTipsWindow::CalcTipsHeight(const rtl::TRect* R)
 {
     rtl::TRect rect = FParentControl ? FParentControl->ClientRect() : rtl::TRect{};
@@ -149,7 +156,7 @@ int TKelSkinTipsWindow::CalcTipsHeight(const rtl::TRect* R)
     gr32::TBitmap32 measure;
     measure.SetSize(std::max(rect.Width(), 0), std::max(rect.Height(), 0));
     measure.Font()->Assign(FKelTips->TipsFont());
-    rect.Right -= FKelTips->CloseButtonVisible() ? FCloseButton->GetSingleWidth() + 4 : 4;
+    rect = TextRect(rect);
     measure.Textout(rect, DT_CALCRECT | DT_WORDBREAK, FTips);
     return rect.Height();
 }
@@ -211,11 +218,10 @@ void TKelSkinTipsWindow::Paint()
     const rtl::TRect client = ClientRect();
     if (FMemBmp.Width() != client.Width() || FMemBmp.Height() != client.Height())
         FMemBmp.SetSize(std::max(client.Width(), 1), std::max(client.Height(), 1));
-    rtl::TRect r = rtl::Rect(client.Left + 4, client.Top + 4, client.Right - 4, client.Bottom - 4);
+    rtl::TRect r = TextRect(client);
     FMemBmp.FillRectS(0, 0, client.Width(), client.Height(), gr32::Color32(FKelTips->FrameColor()));
     FMemBmp.FillRectS(1, 1, client.Width() - 1, client.Height() - 1, gr32::Color32(FKelTips->TipsColor()));
     const bool closeVisible = FKelTips->CloseButtonVisible();
-    r.Right -= closeVisible ? FCloseButton->GetSingleWidth() + 2 : 2;
     if (!FTitle.empty()) {
         FMemBmp.Font()->Assign(FKelTips->TitleFont());
         FMemBmp.Textout(r, DT_NOPREFIX | DT_WORDBREAK, FTitle);

@@ -7,7 +7,9 @@
 //
 // Decisions:
 // - The title and the text are drawn whole (no fixed-size buffer), so what is painted
-//   is what CalcTipsHeight measured.
+//   is what CalcTipsHeight measured; it measures the text at the width it is drawn in
+//   (TextRect: inset by 4, clear of the close button), so a text that would wrap once
+//   more there never loses its last line.
 // - Show with a control, no rectangle and hdCustom anchors like hdTop (at the top-left
 //   of the control's client area): the custom anchor is the rectangle, which is missing.
 // - A tip watches its control with a free notification: when the control goes, the tip
@@ -120,6 +122,8 @@ protected:
 
 private:
     int CalcTipsHeight(const rtl::TRect* R);
+    // Where the text is laid out in a tip of the client rectangle Client.
+    rtl::TRect TextRect(const rtl::TRect& Client);
     int GetTitleHeight();
     rtl::TPoint ControlScreenPos() const;
 

@@ -3,6 +3,7 @@
 #include "core/uKelPictureDraw.h"
 #include "platform/gr32/Blend.h"
 #include "platform/gr32/BlendRow.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/WinSystem.h"
 #include "platform/win/Windows.h"
@@ -629,12 +630,22 @@ void BoxBlur(vcl::TBitmap& Bitmap, int Radius, int Passes)
 
 namespace {
 
-constexpr int GlowRadius = 1, GlowPasses = 4;
+constexpr int GlowRadius = 1;
+
+// How often the glow's mask is box-blurred: 4 passes, but 2 in the control-gallery
+// edition. That edition blends its halo 2 x BlurRadius times (TKelLightClass::
+// GlowPasses), which already makes it stronger; a mask blurred less keeps the stronger
+// halo close to the strokes instead of spreading it over the background.
+int GlowMaskPasses()
+{
+    return vcl::Edition() == vcl::TEdition::KelSkinDemo ? 2 : 4;
+}
 
 // The glow's mask of a text laid out in W x H: per pixel the red byte of the blurred,
 // greyed picture of the text in red on white (255 away from the text, 85 at a stroke's
 // core).
-std::vector<uint8_t> GlowMask(const vcl::TFont& Font, const rtl::String& Text, unsigned Format, int W, int H)
+std::vector<uint8_t> GlowMask(const vcl::TFont& Font, const rtl::String& Text, unsigned Format, int W, int H,
+                              int Passes)
 {
     TBitmap32 text;
     text.SetSize(W, H);
@@ -654,7 +665,7 @@ std::vector<uint8_t> GlowMask(const vcl::TFont& Font, const rtl::String& Text, u
     if (notGreyOnRed == 0) {
         // Red stays 255 through the blur and green equals blue, so one channel is
         // blurred in place of three and the grey step becomes (255 + 2 x that) div 3.
-        BlurPlane(mask, W, H, 1, GlowRadius, GlowPasses);
+        BlurPlane(mask, W, H, 1, GlowRadius, Passes);
         static const auto grey = [] {
             std::array<uint8_t, 256> t{};
             for (int v = 0; v < 256; ++v) t[size_t(v)] = uint8_t((255 + 2 * v) / 3);
@@ -665,7 +676,7 @@ std::vector<uint8_t> GlowMask(const vcl::TFont& Font, const rtl::String& Text, u
     }
     vcl::TBitmap full;
     full.Assign(text, vcl::pf24bit);
-    BoxBlur(full, GlowRadius, GlowPasses);
+    BoxBlur(full, GlowRadius, Passes);
     for (int y = 0; y < H; ++y) {
         const uint8_t* m = full.ScanLine(y);
         for (int x = 0; x < W; ++x, m += 3) mask[size_t(y) * W + x] = m[2];
@@ -681,11 +692,12 @@ struct TGlowMaskEntry {
     uint64_t FontStyle;
     int FontCharset, FontPitch;
     unsigned Format;
-    int W, H;
+    int W, H, Passes;
     std::vector<uint8_t> Mask;
-    bool Matches(const vcl::TFont& f, const rtl::String& text, unsigned format, int w, int h) const
+    bool Matches(const vcl::TFont& f, const rtl::String& text, unsigned format, int w, int h, int passes) const
     {
-        return W == w && H == h && Format == format && FontHeight == f.Height() && PixelsPerInch == f.PixelsPerInch &&
+        return W == w && H == h && Passes == passes && Format == format && FontHeight == f.Height() &&
+               PixelsPerInch == f.PixelsPerInch &&
                FontStyle == f.Style().Bits() && FontCharset == int(f.Charset()) && FontPitch == int(f.Pitch()) &&
                Text == text && FontName == f.Name();
     }
@@ -698,19 +710,20 @@ const std::vector<uint8_t>& CachedGlowMask(const vcl::TFont& Font, const rtl::St
                                            int H, std::vector<uint8_t>& Uncached)
 {
     static std::vector<TGlowMaskEntry> cache; // most recently used first
+    const int passes = GlowMaskPasses();
     for (size_t i = 0; i < cache.size(); ++i)
-        if (cache[i].Matches(Font, Text, Format, W, H)) {
+        if (cache[i].Matches(Font, Text, Format, W, H, passes)) {
             std::rotate(cache.begin(), cache.begin() + long(i), cache.begin() + long(i) + 1);
             return cache.front().Mask;
         }
     if (int64_t(W) * H > GlowCachePixels) {
-        Uncached = GlowMask(Font, Text, Format, W, H);
+        Uncached = GlowMask(Font, Text, Format, W, H, passes);
         return Uncached;
     }
     if (cache.size() == GlowCacheEntries) cache.pop_back();
     cache.insert(cache.begin(), TGlowMaskEntry{Text, Font.Name(), Font.Height(), Font.PixelsPerInch, Font.Style().Bits(),
-                                               int(Font.Charset()), int(Font.Pitch()), Format, W, H,
-                                               GlowMask(Font, Text, Format, W, H)});
+                                               int(Font.Charset()), int(Font.Pitch()), Format, W, H, passes,
+                                               GlowMask(Font, Text, Format, W, H, passes)});
     return cache.front().Mask;
 }
 

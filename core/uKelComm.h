@@ -137,9 +137,11 @@ std::unique_ptr<vcl::TPngImage> StretchPngNinePart(const vcl::TPngImage& Src, in
 //   glow + ((background - glow) x m) >> 8 per colour byte, m the blurred mask; so even
 //   where the mask stayed white a background brighter than the glow darkens by one.
 //   A rectangle without area draws nothing.
-// - The blurred mask depends only on the text, the font, the format and the size of
-//   the rectangle; the last few masks are kept, so drawing the same caption again
-//   costs only the mixing.
+// - The glow's mask is blurred with 4 passes, 2 in the control-gallery edition (whose
+//   halo is blended 2 x BlurRadius times); see GlowMaskPasses.
+// - The blurred mask depends only on the text, the font, the format, the size of the
+//   rectangle and the edition's passes; the last few masks are kept, so drawing the
+//   same caption again costs only the mixing.
 
 // Red is the lowest byte, green the next, blue the third; system colours unresolved.
 void ColorToRGBBytes(TColor Color, uint8_t& R, uint8_t& G, uint8_t& B);

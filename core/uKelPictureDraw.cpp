@@ -116,6 +116,11 @@ void DrawTiledAt(const TBitmap32& Image, TBitmap32& Dest, int OffsetX, int Offse
 
 void DrawScaledCover(const TBitmap32& Source, TBitmap32& Dest, float ExtraScale)
 {
+    DrawScaledCover(Source, Dest, ExtraScale, Source.DrawMode());
+}
+
+void DrawScaledCover(const TBitmap32& Source, TBitmap32& Dest, float ExtraScale, gr32::TDrawMode Mode)
+{
     if (Source.Empty() || Dest.Empty()) return;
     const int sw = Source.Width(), sh = Source.Height(), dw = Dest.Width(), dh = Dest.Height();
     const float sx = float(dw) / float(sw), sy = float(dh) / float(sh);
@@ -136,12 +141,15 @@ void DrawScaledCover(const TBitmap32& Source, TBitmap32& Dest, float ExtraScale)
     if (x0 >= x1 || y0 >= y1) return;
     t.Translate(double(std::min<int64_t>(ox, 0)), double(std::min<int64_t>(oy, 0)));
 
-    // The sampling picture: the source with a linear resampler whose edges fade out.
-    // A copy, so the caller's picture keeps its resampler and fires no change.
-    TBitmap32 sampled(Source);
-    sampled.SetResampler<gr32::TLinearResampler>().PixelAccessMode = gr32::pamTransparentEdge;
+    gr32::TLinearResampler sampler;
+    sampler.PixelAccessMode = gr32::pamTransparentEdge;
+    if (x0 == 0 && y0 == 0 && x1 == dw && y1 == dh) {
+        Dest.Clear(0);
+        gr32::Transform(Dest, Source, t, sampler, Mode);
+        return;
+    }
     TBitmap32 scaled(int(x1 - x0), int(y1 - y0));
-    gr32::Transform(scaled, sampled, t);
+    gr32::Transform(scaled, Source, t, sampler, Mode);
     Dest.Draw(int(x0), int(y0), scaled);
 }
 
@@ -379,9 +387,9 @@ KEL_HSL_FN inline I HueRound(F q, const uint32_t* Up)
 KEL_HSL_FN inline I Load(const TColor32* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 KEL_HSL_FN inline void Store(TColor32* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 #include "core/uKelHSLLanes.inc"
-KEL_HSL_FN size_t ShiftPixelsAvx2(TColor32* P, size_t Count, int DHue, int DSat, int DLight)
+KEL_HSL_FN size_t ShiftPixelsAvx2(const TColor32* S, TColor32* P, size_t Count, int DHue, int DSat, int DLight)
 {
-    const size_t done = ShiftPixels(P, Count, DHue, DSat, DLight);
+    const size_t done = ShiftPixels(S, P, Count, DHue, DSat, DLight);
     _mm256_zeroupper();
     return done;
 }
@@ -392,19 +400,48 @@ KEL_HSL_FN size_t ShiftPixelsAvx2(TColor32* P, size_t Count, int DHue, int DSat,
 
 } // namespace
 
-void AdjustBitmapHSL(TBitmap32& Bitmap, int DHue, int DSat, int DLight)
+namespace {
+
+// The first n pixels of s shifted into p (which may be s).
+void ShiftPixelRun(const TColor32* s, TColor32* p, size_t n, int DHue, int DSat, int DLight)
 {
     const THSLShift shift{DHue, DSat, DLight};
-    TColor32* p = Bitmap.Bits();
-    const size_t n = size_t(Bitmap.Width()) * size_t(Bitmap.Height());
     size_t i = 0;
 #if defined(__SSE2__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && gr32::SimdPath() == gr32::spAvx2) i = lanes8::ShiftPixelsAvx2(p, n, DHue, DSat, DLight);
-    else i = lanes4::ShiftPixels(p, n, DHue, DSat, DLight);
+    if (avx2 && gr32::SimdPath() == gr32::spAvx2) i = lanes8::ShiftPixelsAvx2(s, p, n, DHue, DSat, DLight);
+    else i = lanes4::ShiftPixels(s, p, n, DHue, DSat, DLight);
 #endif
-    for (; i < n; ++i) p[i] = shift(p[i]);
+    for (; i < n; ++i) p[i] = shift(s[i]);
+}
+
+} // namespace
+
+void AdjustBitmapHSL(TBitmap32& Bitmap, int DHue, int DSat, int DLight)
+{
+    TColor32* p = Bitmap.Bits();
+    ShiftPixelRun(p, p, size_t(Bitmap.Width()) * size_t(Bitmap.Height()), DHue, DSat, DLight);
     Bitmap.Changed();
+}
+
+void AdjustBitmapHSL(const TBitmap32& Source, TBitmap32& Dest, int DHue, int DSat, int DLight)
+{
+    if (&Source == &Dest) {
+        AdjustBitmapHSL(Dest, DHue, DSat, DLight);
+        return;
+    }
+    Dest.BeginUpdate();
+    try {
+        Dest.SetSize(Source.Width(), Source.Height());
+        Source.CopyPropertiesTo(Dest);
+        ShiftPixelRun(Source.Bits(), Dest.Bits(), size_t(Source.Width()) * size_t(Source.Height()), DHue, DSat,
+                      DLight);
+        Dest.Changed();
+    } catch (...) {
+        Dest.EndUpdate();
+        throw;
+    }
+    Dest.EndUpdate();
 }
 
 rtl::TRect RoundFloatRect(const gr32::TFloatRect& R)

@@ -93,7 +93,7 @@ TKelSkinImageRef TKelSkinResManager::GetShiftedImage(const TKelSkinImageRef& Sou
         FShift[1] = DSat;
         FShift[2] = DLight;
     }
-    const uint64_t content = PixelChecksum(*Source);
+    const uint64_t content = PictureContent(Source);
     for (auto it = FShifted.begin(); it != FShifted.end(); ++it) {
         const TKelSkinImageRef source = it->Source.lock();
         if (source != Source) continue;
@@ -102,11 +102,27 @@ TKelSkinImageRef TKelSkinResManager::GetShiftedImage(const TKelSkinImageRef& Sou
         break;
     }
     auto shifted = std::make_shared<TKelSkinImage>();
-    shifted->Assign(*Source);
-    AdjustBitmapHSL(*shifted, DHue, DSat, DLight);
+    AdjustBitmapHSL(*Source, *shifted, DHue, DSat, DLight);
     std::erase_if(FShifted, [](const TShiftedImage& e) { return e.Source.expired(); });
     FShifted.push_back({Source, Source->Width(), Source->Height(), content, shifted});
     return shifted;
+}
+
+uint64_t TKelSkinResManager::PictureContent(const TKelSkinImageRef& Picture)
+{
+    if (!Picture) return 0;
+    for (TPictureContent& c : FContents)
+        if (c.Picture.lock() == Picture) {
+            if (c.Stamp != Picture->ContentStamp()) {
+                c.Content = PixelChecksum(*Picture);
+                c.Stamp = Picture->ContentStamp();
+            }
+            return c.Content;
+        }
+    std::erase_if(FContents, [](const TPictureContent& c) { return c.Picture.expired(); });
+    const uint64_t content = PixelChecksum(*Picture);
+    FContents.push_back({Picture, Picture->ContentStamp(), content});
+    return content;
 }
 
 TKelSkinImageList* TKelSkinResManager::ImageList() const

@@ -53,7 +53,9 @@
 //   picture under the current shift share one copy, made by the first that asks, and
 //   a request with another shift drops them all. A copy belongs to its source picture
 //   object and that picture's size and content, so a picture changed in place or
-//   freed is never answered with a stale copy.
+//   freed is never answered with a stale copy. The content is read again only when
+//   the picture's content stamp moved since it was last read (PictureContent), so a
+//   hue step over several forms reads a large picture once, to shift it.
 // - The store is created by the first call of KelSkinResManager() and freed by the
 //   module's finalization (FinalizeKelSkinResManager) in every edition, so a start-up
 //   after a shut-down begins with an empty cache.
@@ -102,6 +104,9 @@ public:
     // A copy of Source with AdjustBitmapHSL(DHue, DSat, DLight) applied, shared with
     // every caller that asks for the same picture under the same shift; nil for nil.
     TKelSkinImageRef GetShiftedImage(const TKelSkinImageRef& Source, int DHue, int DSat, int DLight);
+    // A checksum of Picture's pixels, to tell whether it changed in place; read again
+    // only once its content stamp moved.
+    uint64_t PictureContent(const TKelSkinImageRef& Picture);
 
     // Appends a built-in item with a copy of AImage (pixels and properties); its index.
     int AddRes(const gr32::TBitmap32& AImage, const TKelResID& ResID, const rtl::String& Description);
@@ -150,6 +155,11 @@ private:
         TKelSkinImageRef Image;
     };
     std::vector<TShiftedImage> FShifted;
+    struct TPictureContent {
+        std::weak_ptr<TKelSkinImage> Picture;
+        uint64_t Stamp, Content;
+    };
+    std::vector<TPictureContent> FContents;
     int FShift[3] = {0, 0, 0};
     bool FDesigning = false;
 };

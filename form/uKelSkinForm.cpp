@@ -114,7 +114,7 @@ TKelSkinForm::TKelSkinForm(vcl::TComponent* AOwner)
       FColorBgBitmap(std::make_unique<TBitmap32>()),
       FColorBkGraphic(std::make_unique<TBitmap32>()),
       FPictureBgBitmap(std::make_unique<TBitmap32>()),
-      FPictureBkGraphic(std::make_unique<TBitmap32>()),
+      FPictureBkGraphic(std::make_shared<TBitmap32>()),
       FNCCtrlList(std::make_unique<vcl::TList>()),
       FOptions(std::make_unique<TKelSkinFormOptions>())
 {
@@ -1115,11 +1115,10 @@ void TKelSkinForm::BuildPictureBackground()
         FPictureSource = P;
     else
         P = FPictureSource;
-    TUpdateScope bg(*FPictureBgBitmap), bk(*FPictureBkGraphic);
     if (P) {
         // Every form showing this picture under this shift shares one shifted copy.
-        FPictureBgBitmap->Assign(ShiftActive() ? *KelSkinResManager()->GetShiftedImage(P, HSB_H, HSB_S, HSB_B) : *P);
-        FPictureBgBitmap->SetDrawMode(gr32::dmOpaque);
+        FPictureBg = ShiftActive() ? KelSkinResManager()->GetShiftedImage(P, HSB_H, HSB_S, HSB_B) : P;
+        FPictureBgCopied = false;
     }
     // Under a tiled image border the picture continues the border's tiles.
     int DX = 0, DY = 0;
@@ -1127,7 +1126,9 @@ void TKelSkinForm::BuildPictureBackground()
         DX = FFramWidth - FImageBorder->Size()->Left();
         DY = FTitleHeight - FImageBorder->Size()->Top();
     }
+    if (FFillStyle != mfsStretch) CopyPictureBg();
     if (FFillStyle == mfsBlur && !FPictureBgBitmap->Empty()) {
+        TUpdateScope bg(*FPictureBgBitmap);
         vcl::TBitmap blurred;
         blurred.Assign(*FPictureBgBitmap, vcl::pf24bit);
         FPictureBgColor = static_cast<uint32_t>(BlurPictureEdges(blurred));
@@ -1137,13 +1138,64 @@ void TKelSkinForm::BuildPictureBackground()
     FillPictureBkGraphic(DX, DY);
 }
 
+void TKelSkinForm::CopyPictureBg()
+{
+    if (FPictureBgCopied || !FPictureBg) return;
+    TUpdateScope bg(*FPictureBgBitmap);
+    FPictureBgBitmap->Assign(*FPictureBg);
+    FPictureBgBitmap->SetDrawMode(gr32::dmOpaque);
+    FPictureBgCopied = true;
+}
+
+namespace {
+
+// The stretched backgrounds the forms hold, by picture and size. Only the forms keep
+// them alive; a picture of the store that is not a shifted copy (which the store makes
+// anew when its source changes) is also told apart by its content.
+struct TSharedCover {
+    std::weak_ptr<TKelSkinImage> Picture;
+    uint64_t Content;
+    int W, H;
+    std::weak_ptr<TBitmap32> Cover;
+};
+
+// Picture (sampled as opaque) scaled to cover a blank W x H picture, shared by every
+// caller asking for the same.
+std::shared_ptr<TBitmap32> SharedCover(const TKelSkinImageRef& Picture, bool Shifted, int W, int H)
+{
+    static std::vector<TSharedCover> covers;
+    const uint64_t content = Shifted ? 0 : KelSkinResManager()->PictureContent(Picture);
+    for (const TSharedCover& c : covers)
+        if (c.W == W && c.H == H && c.Content == content && c.Picture.lock() == Picture)
+            if (auto cover = c.Cover.lock()) return cover;
+    auto cover = std::make_shared<TBitmap32>();
+    cover->SetSize(W, H);
+    DrawScaledCover(*Picture, *cover, 0, gr32::dmOpaque);
+    std::erase_if(covers, [](const TSharedCover& c) { return c.Cover.expired() || c.Picture.expired(); });
+    covers.push_back({Picture, content, W, H, cover});
+    return cover;
+}
+
+} // namespace
+
 void TKelSkinForm::FillPictureBkGraphic(int DX, int DY)
 {
     if (!FDestForm) return;
+    const int W = std::max(FDestForm->Width(), 0) + 10, H = std::max(FDestForm->Height(), 0) + 10;
+    FStretchedTo = FFillStyle == mfsStretch ? rtl::TPoint{W, H} : rtl::TPoint{-1, -1};
+    if (FFillStyle == mfsStretch && !FPictureBgCopied && FPictureBg && !FPictureBg->Empty()) {
+        FPictureBkGraphic = SharedCover(FPictureBg, FPictureBg != FPictureSource, W, H);
+        FPictureBkShared = true;
+        return;
+    }
+    if (FPictureBkShared) {
+        FPictureBkGraphic = std::make_shared<TBitmap32>();
+        FPictureBkShared = false;
+    }
+    if (FFillStyle != mfsStretch) CopyPictureBg();
     TBitmap32& g = *FPictureBkGraphic;
     TUpdateScope scope(g);
-    g.SetSize(std::max(FDestForm->Width(), 0) + 10, std::max(FDestForm->Height(), 0) + 10);
-    FStretchedTo = FFillStyle == mfsStretch ? rtl::TPoint{g.Width(), g.Height()} : rtl::TPoint{-1, -1};
+    g.SetSize(W, H);
     switch (FFillStyle) {
     case mfsBlur:
         g.Clear(vcl::ColorToColor32(vcl::TColor(FPictureBgColor)));
@@ -1153,7 +1205,8 @@ void TKelSkinForm::FillPictureBkGraphic(int DX, int DY)
         if (!FPictureBgBitmap->Empty()) DrawTiledAt(*FPictureBgBitmap, g, DX, DY);
         break;
     case mfsStretch:
-        if (!FPictureBgBitmap->Empty()) DrawScaledCover(*FPictureBgBitmap, g, 0);
+        // The built picture was changed for another fill (edges blurred) before this one.
+        if (FPictureBgCopied && !FPictureBgBitmap->Empty()) DrawScaledCover(*FPictureBgBitmap, g, 0);
         break;
     }
 }

@@ -80,8 +80,12 @@
 //   picture style is CustomPicture after the shift, by FillStyle (blurred edges on the
 //   average colour, tiled, or scaled to cover). Both are kept at the form's size plus
 //   10 pixels and re-made by the client paint only once the form outgrows them
-//   (mfsStretch: on every paint). A CustomPicture that cannot be found or decoded keeps
-//   the previous picture.
+//   (mfsStretch: once its size changes). A CustomPicture that cannot be found or
+//   decoded keeps the previous picture.
+// - A hue step rebuilds every form's background, so a stretched one costs no more
+//   than the pixels it needs: forms share the store's shifted picture instead of
+//   copying it, and forms of one size showing one picture under one shift share one
+//   stretched copy (read only; a form that fills another way takes its own again).
 #pragma once
 
 #include "core/uKelSkinIntf.h"
@@ -278,9 +282,11 @@ protected:
     void BuildPictureBackground();
     // Sizes FColorBkGraphic to the form plus 10 and fills it, the gradient strip drawn at GradientX.
     void FillColorBkGraphic(int GradientX);
-    // Sizes FPictureBkGraphic to the form plus 10 and fills it from FPictureBgBitmap by
+    // Sizes FPictureBkGraphic to the form plus 10 and fills it from the built picture by
     // FillStyle, the picture placed at (DX, DY).
     void FillPictureBkGraphic(int DX, int DY);
+    // FPictureBgBitmap made a copy of FPictureBg (opaque) if it is not one already.
+    void CopyPictureBg();
     // BuildColorBackground or BuildPictureBackground, by Style.
     void RebuildBackground();
     void PaintClientBackground();
@@ -304,11 +310,19 @@ private:
     TKelSkinRes* FSkinRes = nullptr;
     std::unique_ptr<gr32::TBitmap32> FColorBgBitmap;
     std::unique_ptr<gr32::TBitmap32> FColorBkGraphic;
+    // The built picture: FPictureBg, the store's picture after the shift (shared, never
+    // written), and FPictureBgBitmap, a copy of it made only for the fills that need
+    // their own (tiled, blurred edges); FPictureBgCopied tells that it holds one.
+    TKelSkinImageRef FPictureBg;
     std::unique_ptr<gr32::TBitmap32> FPictureBgBitmap;
+    bool FPictureBgCopied = false;
     // The last custom picture that loaded, unshifted: a picture that fails keeps it, and
     // every rebuild starts from it again, so a shift or blur is never applied twice.
     TKelSkinImageRef FPictureSource;
-    std::unique_ptr<gr32::TBitmap32> FPictureBkGraphic;
+    // The filled background; a stretched one may be shared with other forms
+    // (FPictureBkShared) and is then never written.
+    std::shared_ptr<gr32::TBitmap32> FPictureBkGraphic;
+    bool FPictureBkShared = false;
     uint32_t FPictureBgColor = 0;
     // The size FPictureBkGraphic holds the picture stretched to; (-1, -1) while it
     // holds another fill. A stretched background is scaled again only when this changes.

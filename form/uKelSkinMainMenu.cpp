@@ -45,13 +45,12 @@ TKelSkinMainMenu::~TKelSkinMainMenu()
     if (FInstalled) ReleasePopupListEx();
     FInstalled = false;
     // The caption items stay on the form: they must never reach the records or this
-    // object again.
+    // object again. A drop-down still up goes with the rest: its Popup touches nothing
+    // of it once it is freed.
     for (void* p : *FList) {
         auto* data = static_cast<PKelMainMenuData>(p);
         if (!data->NCMenuItem) continue;
-        vcl::TPopupMenu* open = data->PopupMenu == FOpenPopup ? FOpenPopup : nullptr;
-        if (open) data->PopupMenu = nullptr;
-        data->NCMenuItem->Detach(open);
+        data->NCMenuItem->Detach();
         data->NCMenuItem = nullptr;
     }
     FLastFocusMenu = FNextFocusMenu = nullptr;
@@ -112,7 +111,7 @@ void TKelSkinMainMenu::ClearMenuList(bool RemoveItems)
             // Not ItemGone: the records after this one are freed already.
             if (FLastFocusMenu == item) FLastFocusMenu = nullptr;
             if (FNextFocusMenu == item) FNextFocusMenu = nullptr;
-            item->Detach(nullptr);
+            item->Detach();
             item->RemoveSelf();
         }
         delete data;
@@ -192,14 +191,12 @@ TKelSkinNCMenuItem::TKelSkinNCMenuItem(vcl::TComponent* AOwner, PKelMainMenuData
 TKelSkinNCMenuItem::~TKelSkinNCMenuItem()
 {
     if (FKelSkinMainMenu) FKelSkinMainMenu->ItemGone(this);
-    delete FOrphanPopup;
 }
 
-void TKelSkinNCMenuItem::Detach(vcl::TPopupMenu* OpenPopup)
+void TKelSkinNCMenuItem::Detach()
 {
     FMenuData = nullptr;
     FKelSkinMainMenu = nullptr;
-    FOrphanPopup = OpenPopup;
     // No repaint: the skin form may be going away right now.
     FVisible = false;
 }
@@ -243,13 +240,7 @@ void TKelSkinNCMenuItem::LMouseDown()
         mm->FOpenPopup = popup;
         popup->Popup(x, y);
         if (!guard.Alive()) return;
-        if (FKelSkinMainMenu) {
-            FKelSkinMainMenu->FOpenPopup = nullptr;
-        } else {
-            // The main menu went away during the loop and left the drop-down to us.
-            delete FOrphanPopup;
-            FOrphanPopup = nullptr;
-        }
+        if (FKelSkinMainMenu) FKelSkinMainMenu->FOpenPopup = nullptr;
     }
     ++FClickCount;
 }

@@ -134,15 +134,13 @@ public:
     TKelSkinMainMenu* KelSkinMainMenu() const { return FKelSkinMainMenu; }
     int ClickCount() const { return FClickCount; }
     void SetClickCount(int Value) { FClickCount = Value; }
-    // Forgets the record and the main menu and hides the item; a drop-down still open
-    // is handed over to be freed after its loop.
-    void Detach(vcl::TPopupMenu* OpenPopup);
+    // Forgets the record and the main menu and hides the item.
+    void Detach();
 
 private:
     PKelMainMenuData FMenuData;
     TKelSkinMainMenu* FKelSkinMainMenu;
     int FClickCount = 0;
-    vcl::TPopupMenu* FOrphanPopup = nullptr;
 };
 
 } // namespace kelskin

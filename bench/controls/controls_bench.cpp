@@ -190,8 +190,8 @@ void BM_BlendRef_Form(benchmark::State& state) { BlendRef(state, kFormW, kFormH)
 void BM_BlendRef_ThreeForms(benchmark::State& state) { BlendRef(state, kFormW, 3 * kFormH); }
 
 // The background styles a form paints: the colour gradient, a tiled picture, a
-// picture stretched to cover the form.
-enum TBackground { bgColour, bgTiled, bgStretched };
+// picture stretched to cover the form (smaller than the form, or larger: a photo).
+enum TBackground { bgColour, bgTiled, bgStretched, bgStretchedLarge };
 
 std::filesystem::path PictureDir()
 {
@@ -237,7 +237,12 @@ TSkinnedForm NewSkinnedForm(int offset, TBackground background, const std::strin
 
 std::string PictureFor(TBackground background)
 {
-    return background == bgTiled ? PictureFile(128, 128) : background == bgStretched ? PictureFile(640, 480) : "";
+    switch (background) {
+    case bgTiled: return PictureFile(128, 128);
+    case bgStretched: return PictureFile(640, 480);
+    case bgStretchedLarge: return PictureFile(1024, 768);
+    default: return "";
+    }
 }
 
 void RemovePictures()
@@ -319,6 +324,7 @@ void HueStep(benchmark::State& state, TBackground background)
 void BM_HueStep_Colour(benchmark::State& state) { HueStep(state, bgColour); }
 void BM_HueStep_Tiled(benchmark::State& state) { HueStep(state, bgTiled); }
 void BM_HueStep_Stretched(benchmark::State& state) { HueStep(state, bgStretched); }
+void BM_HueStep_StretchedLarge(benchmark::State& state) { HueStep(state, bgStretchedLarge); }
 
 // The library's own controls: four translucent panels, each holding a glowing label,
 // two push buttons and a tool button with a caption (20 controls).
@@ -484,6 +490,7 @@ BENCHMARK(BM_BlendRef_ThreeForms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HueStep_Colour)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HueStep_Tiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HueStep_Stretched)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HueStep_StretchedLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlendRef_ScrollBar);
 BENCHMARK(BM_ScrollBarRepaint_Page);
 BENCHMARK(BM_ScrollBarRepaint_HugePage);
@@ -515,6 +522,8 @@ const std::vector<benchsupport::TRatioRow> kRatioRows = {
      3 * 800 * 600 / 12000.0},
     {"  the same, stretched picture (16 ms)", "BM_HueStep_Stretched", "Draw dmBlend 800x1800", "BM_BlendRef_ThreeForms",
      0, 3 * 800 * 600 / 16000.0},
+    {"  the same, 1024x768 picture (10 ms)", "BM_HueStep_StretchedLarge", "Draw dmBlend 800x1800",
+     "BM_BlendRef_ThreeForms", 0, 3 * 800 * 600 / 10000.0},
     {"Skinned form 800x600 + panels, labels, buttons, repaint", "BM_FormRepaint_RealControls",
      "Draw dmBlend 800x600", "BM_BlendRef_Form"},
     {"Scroll bar 10x400, page, repaint", "BM_ScrollBarRepaint_Page", "Draw dmBlend 10x400", "BM_BlendRef_ScrollBar"},

@@ -99,6 +99,7 @@ void TBitmap32::TakePixels(TBitmap32& source)
     if (&source == this) return;
     FBits = std::move(source.FBits);
     source.FBits.clear();
+    ++source.FContentStamp;
     FWidth = source.FWidth;
     FHeight = source.FHeight;
     source.FWidth = source.FHeight = 0;
@@ -174,6 +175,7 @@ void TBitmap32::EndUpdate()
 
 void TBitmap32::Changed()
 {
+    ++FContentStamp;
     if (FUpdateCount > 0) {
         FModified = true;
         return;

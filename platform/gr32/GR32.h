@@ -21,6 +21,10 @@
 // - OnChange fires after SetSize, Assign, property setters and every drawing
 //   operation on the picture (not after single-pixel writes); inside
 //   BeginUpdate/EndUpdate it fires once, at the outermost EndUpdate, if anything changed.
+// - ContentStamp moves at every Changed() (inside an update too) and at every access
+//   that can write pixels (the non-const Bits, ScanLine and PixelPtr, SetPixel), so a
+//   cache can tell that a picture still holds what it saw without reading the pixels
+//   again. Writes through a pointer taken before the stamp was read are not seen.
 // - Lock/Unlock only count: everything runs on one thread.
 #pragma once
 
@@ -194,9 +198,17 @@ public:
     TRect ClipRect() const { return BoundsRect(); }
 
     // Direct access. Rows are contiguous: the stride is Width() pixels.
-    TColor32* Bits() { return FBits.data(); }
+    TColor32* Bits()
+    {
+        ++FContentStamp;
+        return FBits.data();
+    }
     const TColor32* Bits() const { return FBits.data(); }
-    TColor32* ScanLine(int y) { return FBits.data() + static_cast<size_t>(y) * FWidth; }
+    TColor32* ScanLine(int y)
+    {
+        ++FContentStamp;
+        return FBits.data() + static_cast<size_t>(y) * FWidth;
+    }
     const TColor32* ScanLine(int y) const { return FBits.data() + static_cast<size_t>(y) * FWidth; }
     TColor32* PixelPtr(int x, int y) { return ScanLine(y) + x; }
     const TColor32* PixelPtr(int x, int y) const { return ScanLine(y) + x; }
@@ -254,6 +266,8 @@ public:
     // EInvalidOperation.
     std::function<void(TBitmap32& sender)> OnChange;
     void BeginUpdate() { ++FUpdateCount; }
+    // Differs from any earlier value once the pixels may have changed (see above).
+    uint64_t ContentStamp() const { return FContentStamp; }
     void EndUpdate();
     void Changed();
     int UpdateCount() const { return FUpdateCount; }
@@ -362,6 +376,7 @@ private:
     TWrapMode FWrapMode = wmClamp;
     std::unique_ptr<TCustomResampler> FResampler;
     int FUpdateCount = 0;
+    uint64_t FContentStamp = 0;
     int FLockCount = 0;
     bool FModified = false;
     // Last, so the toolkit's part (a DC on the pixels) goes before the pixels.

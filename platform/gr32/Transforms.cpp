@@ -191,9 +191,15 @@ void TransformAxisAligned(TBitmap32& dst, const TBitmap32& src, const TAffineTra
 
 void Transform(TBitmap32& dst, const TBitmap32& src, const TAffineTransformation& t)
 {
+    Transform(dst, src, t, src.Resampler(), src.DrawMode());
+}
+
+void Transform(TBitmap32& dst, const TBitmap32& src, const TAffineTransformation& t, const TCustomResampler& Sampler,
+               TDrawMode Mode)
+{
     if (&dst == &src) {
         const TBitmap32 copy(src);
-        Transform(dst, copy, t);
+        Transform(dst, copy, t, Sampler, Mode);
         return;
     }
     const TFloatRect& sr = t.SrcRect;
@@ -208,11 +214,11 @@ void Transform(TBitmap32& dst, const TBitmap32& src, const TAffineTransformation
                             dst.BoundsRect()))
         return;
 
-    const bool blend = src.DrawMode() == dmBlend;
+    const bool blend = Mode == dmBlend;
     const uint32_t master = src.MasterAlpha();
     if (blend && master == 0) return;
-    const bool linear = dynamic_cast<const TLinearResampler*>(&src.Resampler()) != nullptr;
-    const TPixelAccessMode mode = src.Resampler().PixelAccessMode;
+    const bool linear = dynamic_cast<const TLinearResampler*>(&Sampler) != nullptr;
+    const TPixelAccessMode mode = Sampler.PixelAccessMode;
     if (t.B == 0 && t.D == 0) {
         TransformAxisAligned(dst, src, t, area, target, linear, mode, blend ? master : 256);
         dst.Changed();

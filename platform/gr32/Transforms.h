@@ -44,5 +44,10 @@ public:
 
 // Draws src onto dst through t. A singular transformation or an empty SrcRect draws nothing.
 void Transform(TBitmap32& dst, const TBitmap32& src, const TAffineTransformation& t);
+// The same with src sampled by Sampler (its kind and PixelAccessMode) and combined by
+// Mode (and src's MasterAlpha) in place of src's own resampler and draw mode, so a
+// caller needs no copy of src to sample it another way.
+void Transform(TBitmap32& dst, const TBitmap32& src, const TAffineTransformation& t, const TCustomResampler& Sampler,
+               TDrawMode Mode);
 
 } // namespace gr32

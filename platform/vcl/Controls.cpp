@@ -24,6 +24,9 @@ std::unordered_map<HWND, TWinControl*>& HandleMap()
 TWinControl* gCreationControl = nullptr;
 TControl* gCaptureControl = nullptr;
 TControl* gMouseControl = nullptr;
+// The window whose WM_MOUSELEAVE ends gMouseControl's stay: the one that received the
+// moves (for a disabled control, the window of its enabled parent).
+HWND gMouseWindow = nullptr;
 
 TWindowProcExceptionHandler& ExceptionHandler()
 {
@@ -53,6 +56,26 @@ void SendEnterLeave(TControl* control, UINT msg)
     if (control && !control->ComponentState().Contains(csDestroying)) control->Perform(msg, 0, 0);
 }
 
+// The control under the pointer when `target` received a mouse move at its client
+// point `pt`: target itself, or the deepest control under the point inside a disabled
+// control that target holds there. A disabled control gets no mouse messages (its
+// enabled parent keeps them), yet it is under the pointer and hears of it.
+TControl* ControlUnder(TControl* target, const rtl::TPoint& pt)
+{
+    auto* holder = dynamic_cast<TWinControl*>(target);
+    if (!holder) return target;
+    TControl* found = holder->ControlAtPos(pt, true, true);
+    if (!found || found->Enabled()) return target;
+    const rtl::TPoint screen = target->ClientToScreen(pt);
+    TControl* under = found;
+    while (auto* w = dynamic_cast<TWinControl*>(under)) {
+        TControl* inner = w->ControlAtPos(w->ScreenToClient(screen), true, true);
+        if (!inner) break;
+        under = inner;
+    }
+    return under;
+}
+
 // Follows the pointer from a mouse move that `target` received at client point `pt`.
 void TrackMouse(TControl* target, const rtl::TPoint& pt)
 {
@@ -68,13 +91,14 @@ void TrackMouse(TControl* target, const rtl::TPoint& pt)
         if (under) SendEnterLeave(under, CM_MOUSEENTER);
         return;
     }
-    under = target;
+    under = ControlUnder(target, pt);
     if (under == gMouseControl) return;
     TControl* old = gMouseControl;
     gMouseControl = under;
+    gMouseWindow = WindowOf(target);
     if (old) SendEnterLeave(old, CM_MOUSELEAVE);
     if (under && gMouseControl == under) {
-        TrackLeave(under);
+        TrackLeave(target);
         SendEnterLeave(under, CM_MOUSEENTER);
     }
 }
@@ -1697,7 +1721,8 @@ void TWinControl::WMCaptureChanged(TMessage& Message)
 
 void TWinControl::WMMouseLeave(TMessage& Message)
 {
-    if (gMouseControl && (gMouseControl == this || (gMouseControl->Parent() == this && !IsWindowed(gMouseControl)))) {
+    if (gMouseControl && (gMouseControl == this || (gMouseControl->Parent() == this && !IsWindowed(gMouseControl)) ||
+                          (FHandle && gMouseWindow == FHandle))) {
         TControl* old = gMouseControl;
         gMouseControl = nullptr;
         SendEnterLeave(old, CM_MOUSELEAVE);

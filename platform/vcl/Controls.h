@@ -33,7 +33,10 @@
 //   A press on a windowed control is passed to the non-windowed child under it (or to
 //   the child holding the capture).
 // - CM_MOUSEENTER / CM_MOUSELEAVE: the control under the pointer is tracked from the
-//   mouse moves the controls receive. While a control holds the capture it still gets
+//   mouse moves the controls receive, disabled controls included: a move that the
+//   enabled parent of a disabled control receives over it makes the disabled control
+//   (the deepest one there) the control under the pointer, though the move itself
+//   stays with the parent. While a control holds the capture it still gets
 //   CM_MOUSELEAVE when the pointer leaves its client area (and CM_MOUSEENTER when it
 //   comes back), but no other control gets CM_MOUSEENTER until the capture ends.
 //   The control gets the message with lParam 0 (and fires OnMouseEnter/OnMouseLeave);

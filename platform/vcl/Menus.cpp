@@ -315,7 +315,8 @@ void TMenuItem::Click()
 {
     if (!FEnabled) return;
     if (AutoCheck) SetChecked(!FChecked);
-    if (OnClick) OnClick(this);
+    // A copy runs: the handler may free this item (with its menu) and so its OnClick.
+    if (const TNotifyEvent handler = OnClick) handler(this);
 }
 
 TMenuItem* TMenuItem::Find(UINT Value, TFindItemKind Kind)
@@ -604,6 +605,7 @@ TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) { PopupList()->Add(th
 
 TPopupMenu::~TPopupMenu()
 {
+    *FAlive = false;
     if (TPopupList* list = CurrentList()) list->Remove(this);
 }
 
@@ -620,17 +622,19 @@ void TPopupMenu::DoPopup(TObject* Sender)
 
 void TPopupMenu::Popup(int X, int Y)
 {
+    const std::shared_ptr<bool> alive = FAlive;
     FPopupPoint = {X, Y};
     DoPopup(this);
+    if (!*alive) return;
     const UINT align = Alignment == paRight ? TPM_RIGHTALIGN : Alignment == paCenter ? TPM_CENTERALIGN : TPM_LEFTALIGN;
-    TPopupList* list = PopupList();
-    HWND owner = list->Window();
+    const HWND owner = PopupList()->Window();
     TrackPopupMenu(Handle(), align | TPM_RIGHTBUTTON, X, Y, 0, owner, nullptr);
     // The chosen command is posted to the list's window: deliver it now, so the item's
-    // OnClick has run when Popup returns.
+    // OnClick has run when Popup returns. Only locals from here on until the menu is
+    // known to be alive: the loop or the command may have freed it.
     MSG msg;
     while (PeekMessage(&msg, owner, WM_COMMAND, WM_COMMAND, PM_REMOVE)) DispatchMessage(&msg);
-    if (OnClose) OnClose(this);
+    if (*alive && OnClose) OnClose(this);
 }
 
 // ---------------------------------------------------------------------------

@@ -12,7 +12,10 @@
 // - TPopupMenu::Popup(X, Y) runs TrackPopupMenu with the owner PopupList().Window()
 //   and returns when the menu closes; the chosen command arrives posted, and Popup
 //   dispatches the pending messages of the owner window before it returns, so the
-//   chosen item's OnClick has run by then (after the loop, never inside it).
+//   chosen item's OnClick has run by then (after the loop, never inside it). A menu
+//   may be freed by anything that runs while it is up (its OnPopup, a timer during the
+//   loop, the chosen command): Popup then returns without touching it again (no
+//   OnClose), so callers need no guard of their own.
 // - The popup list is replaceable: SetPopupList(descendant) makes it the current
 //   global and moves every live popup menu into it; SetPopupList(nullptr) puts the
 //   built-in list back, again with every live menu. So every menu is always in the
@@ -36,6 +39,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vcl {
@@ -264,6 +268,8 @@ protected:
 private:
     TComponent* FPopupComponent = nullptr;
     rtl::TPoint FPopupPoint{-1, -1};
+    // Cleared by the destructor: Popup's way to see that the menu was freed meanwhile.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 // ---------------------------------------------------------------------------

@@ -29,6 +29,10 @@
 // control records the tab the change goes to; TCM_GETPENDINGSEL (this system's own)
 // reads it during the notification (-1 outside one).
 //
+// Hit testing: WM_NCHITTEST answers HTCLIENT over a tab and HTTRANSPARENT everywhere
+// else, so the mouse off the tabs reaches what lies under the control (its parent, or
+// pages that are its siblings).
+//
 // Painting: without a skin the control paints itself in system colours: the face
 // (COLOR_BTNFACE), a raised frame around the display area reaching up to the tab row,
 // raised tabs standing on it, and the

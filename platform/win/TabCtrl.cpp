@@ -363,6 +363,11 @@ LRESULT TabCtrlWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(State(h).Font);
     case WM_GETDLGCODE: return kWantArrows;
+    case WM_NCHITTEST: {
+        POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
+        ScreenToClient(h, &p);
+        return HitTest(h, State(h), p) < 0 ? HTTRANSPARENT : HTCLIENT;
+    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: { // a quick second press selects like the first
         const DWORD style = StyleOf(h);

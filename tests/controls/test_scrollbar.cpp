@@ -246,7 +246,7 @@ TEST_F(ScrollBarTest, LayoutOfTheWorkedExampleAndItsEdges)
     EXPECT_EQ(h->PartRect(TKelSkinScrollBar::ThumbPart).Right, 200 - 9);
 }
 
-TEST_F(ScrollBarTest, ArrowsShowOnlyUnderThePointerAndADisabledBarHasNoThumb)
+TEST_F(ScrollBarTest, ArrowsShowOnlyUnderThePointerEnabledOrNotAndADisabledBarHasNoThumb)
 {
     TForm* f = NewForm();
     TProbeBar* b = WorkedExample(f);
@@ -273,6 +273,15 @@ TEST_F(ScrollBarTest, ArrowsShowOnlyUnderThePointerAndADisabledBarHasNoThumb)
     b->SetEnabled(false);
     RunFor(20);
     EXPECT_EQ(b->Buffer().Pixel(5, 100), track) << "the thumb's place shows the track";
+    // A disabled bar takes no mouse messages, yet the pointer over it shows its arrows.
+    Input().MoveTo(At(b, 5, 30).X, At(b, 5, 30).Y);
+    RunFor(20);
+    EXPECT_TRUE(StartArrowDrawn(b));
+    EXPECT_NE(b->Buffer().Pixel(5, 195) & 0xFFFFFF, 0x996633u) << "and the end arrow";
+    EXPECT_EQ(b->Buffer().Pixel(5, 100), track) << "still no thumb";
+    Input().MoveTo(At(b, 200, 100).X, At(b, 200, 100).Y);
+    RunFor(20);
+    EXPECT_FALSE(StartArrowDrawn(b));
 }
 
 TEST_F(ScrollBarTest, PicturesAreReadAgainAtEveryPaint)

@@ -3,6 +3,7 @@
 #include "controls/uKelSkinEdit.h"
 #include "controls/uKelSkinEditTips.h"
 #include "controls/uKelSkinTips.h"
+#include "platform/text/Font.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/ControlsTest.h"
 #include "tests/support/TestKit.h"
@@ -171,6 +172,38 @@ TEST_F(TipsTest, LongTextIsDrawnWhole)
     for (int x = 4; x < shot.Width() - 4 && !inked; ++x) inked = (shot.Pixel(x, y) & 0xFFFFFF) != 0xB0F1FF;
     EXPECT_GT(shot.Height(), 60);
     EXPECT_TRUE(inked);
+}
+
+// The text is measured at the width it is drawn in. In the test font "aaaa aaaa" is 54
+// pixels wide: the tips below leave it 56 pixels where they used to measure and 50 where
+// they draw, so it takes two lines and the tip must be high enough for both.
+TEST_F(TipsTest, TheTipIsAsHighAsTheTextWrapsWhereItIsDrawn)
+{
+    const struct {
+        const char* Name;
+        bool Close;
+        int Width; // the close button's frame is 12 wide
+    } cases[] = {{"without close button", false, 60}, {"with close button", true, 72}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* tips = new TKelSkinCustomTips(Form);
+        tips->SetPauseTime(0);
+        tips->SetCloseButtonVisible(c.Close);
+        tips->TipsFont()->SetName(rtl::String(text::TestFontName));
+        tips->TipsFont()->SetHeight(-12);
+        rtl::TRect r{0, 0, c.Width, 10};
+        const HWND h = tips->Show(u"", u"aaaa aaaa", Host, &r);
+        RunFor(10);
+        const auto shot = CaptureWindow(h);
+        // Two 12-pixel lines and 10: the second line's boxes (rows 16 to 24 from the
+        // text's top at 4) lie inside, above the frame's last row.
+        ASSERT_EQ(shot.Height(), 2 * 12 + 10);
+        EXPECT_PIXEL(shot, 5, 5, 0xF26D00, 0) << "first line";
+        EXPECT_PIXEL(shot, 5, 24, 0xF26D00, 0) << "the second line, whole";
+        EXPECT_PIXEL(shot, 5, 26, 0xFFF1B0, 0) << "below it the tip's fill";
+        EXPECT_PIXEL(shot, 5, shot.Height() - 1, 0xE6B00A, 0) << "the frame";
+        tips->Free();
+    }
 }
 
 TEST_F(TipsTest, EditTipRightOfTheEditHidesWithItsForm)

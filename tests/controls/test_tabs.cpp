@@ -311,6 +311,31 @@ TEST_F(SkinTabsTest, MovedTabsAreClickedWhereTheyAreDrawn)
     }
 }
 
+// The stock control lets the mouse through where it has no tab; with the row moved,
+// its hit test is moved back like the presses, so the mouse reaches the tabs where
+// they are drawn and passes through where they were.
+TEST_F(SkinTabsTest, MovedTabsTakeTheMouseWhereTheyAreDrawn)
+{
+    Build();
+    Pages->SetTabWidthAutoSize(false);
+    Pages->SetTabWidth(60);
+    Pages->UpDateTabs();
+    Pages->TabsOffset()->SetX(40);
+    Pages->SetActivePageIndex(0);
+    ASSERT_EQ(Pages->TabRect(2), (rtl::TRect{160, 0, 220, 26}));
+    const auto hit = [&](int x, int y) {
+        const rtl::TPoint p = Pages->ClientToScreen(rtl::TPoint{x, y});
+        return SendMessage(Pages->Handle(), WM_NCHITTEST, 0, MAKELPARAM(p.X, p.Y));
+    };
+    EXPECT_EQ(hit(210, 5), HTCLIENT) << "the moved last tab, beyond every unmoved one";
+    EXPECT_EQ(hit(45, 5), HTCLIENT) << "the moved first tab";
+    EXPECT_EQ(hit(10, 5), HTTRANSPARENT) << "where only the unmoved first tab lies";
+    EXPECT_EQ(hit(228, 5), HTTRANSPARENT) << "past the moved row";
+    ClickTab(210, 5);
+    EXPECT_EQ(Pages->ActivePage(), Sheet(2));
+    EXPECT_EQ(Targets, std::vector<TKelSkinTabSheet*>{Sheet(2)});
+}
+
 TEST_F(SkinTabsTest, APlainPageIsReportedAsNilAndStillSelects)
 {
     Build();

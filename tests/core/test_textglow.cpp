@@ -2,6 +2,7 @@
 #include "core/uKelComm.h"
 
 #include "platform/text/Font.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/WinSystem.h"
 #include "tests/support/TestKit.h"
 
@@ -352,4 +353,59 @@ TEST_F(TextGlowTest, PassesStrengthenTheHaloUpToItsFixedPoint)
     const auto fixed = run(1000);
     EXPECT_EQ(at(fixed, 100, 75), 0x0A0A0Au);
     EXPECT_EQ(run(1 << 30), fixed) << "a huge count stops at the fixed point";
+}
+
+// The mask under the halo is the text in red on white, box-blurred with radius 1 and
+// the edition's passes (4; 2 in the control-gallery edition), then greyed; every pixel
+// of a one-pass glow follows from it: glow + ((background - glow) x m) >> 8.
+TEST_F(TextGlowTest, TheMaskIsBlurredWithTheEditionsPasses)
+{
+    constexpr int W = 60, H = 24;
+    const rtl::String text = u"Ab c";
+    const unsigned format = win::DT_LEFT | win::DT_TOP | win::DT_SINGLELINE;
+    const auto font = [](vcl::TFont& f) {
+        f.SetName(rtl::String(text::TestFontName));
+        f.SetHeight(-12);
+    };
+    // The picture a glow with a mask blurred `passes` times gives over a flat background.
+    const auto expected = [&](int passes) {
+        gr32::TBitmap32 red;
+        red.SetSize(W, H);
+        red.FillRectS(0, 0, W, H, gr32::clWhite32);
+        font(*red.Font());
+        red.Font()->SetColor(0x0000FF);
+        TRect box{0, 0, W, H};
+        red.Textout(box, format, text);
+        vcl::TBitmap mask;
+        mask.Assign(red, vcl::pf24bit);
+        BoxBlur(mask, 1, passes);
+        std::vector<uint32_t> px;
+        const auto mix = [](int b, int g, int m) { return uint32_t(g + ((b - g) * m >> 8)); };
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int m = mask.ScanLine(y)[x * 3 + 2];
+                px.push_back(mix(0x20, 0xF0, m) << 16 | mix(0x30, 0xE0, m) << 8 | mix(0x40, 0x10, m));
+            }
+        return px;
+    };
+    const auto two = expected(2), four = expected(4);
+    ASSERT_NE(two, four) << "the passes must show";
+    const struct {
+        vcl::TEdition Edition;
+        const std::vector<uint32_t>* Want;
+    } cases[] = {{vcl::TEdition::ZumList, &four}, {vcl::TEdition::KelSkinDemo, &two}, {vcl::TEdition::KelSearchDemo, &four}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(rtl::StringToUtf8(vcl::EditionName(c.Edition)));
+        vcl::SelectEdition(c.Edition);
+        gr32::TBitmap32 pic;
+        pic.SetSize(W, H);
+        pic.FillRectS(0, 0, W, H, 0xFF203040);
+        font(*pic.Canvas()->Font());
+        DrawTextGlow(*pic.Canvas(), TRect{0, 0, W, H}, text, 0x0010E0F0, format);
+        vcl::ResetEdition();
+        std::vector<uint32_t> got;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) got.push_back(pic.Pixel(x, y) & 0xFFFFFF);
+        EXPECT_EQ(got, *c.Want);
+    }
 }

@@ -579,9 +579,10 @@ TEST_F(CaptionMenuTest, CommandsThatRebuildOrRemoveTheItemsAreSafe)
 {
     struct Case {
         const char* Name;
-        int Kind; // 0 rebuild, 1 remove the item, 2 free the skin form
+        int Kind; // 0 rebuild, 1 remove the item, 2 free the skin form, 3 the same while the drop-down is up
     };
-    for (const Case& k : {Case{"rebuild", 0}, Case{"remove item", 1}, Case{"free skin", 2}}) {
+    for (const Case& k : {Case{"rebuild", 0}, Case{"remove item", 1}, Case{"free skin", 2},
+                          Case{"free skin during the loop", 3}}) {
         SCOPED_TRACE(k.Name);
         TForm* f = MenuForm();
         TKelSkinNCMenuItem* file = Item(0);
@@ -597,11 +598,17 @@ TEST_F(CaptionMenuTest, CommandsThatRebuildOrRemoveTheItemsAreSafe)
                 Skin = nullptr;
             }
         };
+        if (k.Kind == 3)
+            At(80, [&] {
+                Skin->Free();
+                Skin = nullptr;
+            });
         Input().At(0).MoveTo(FormX + 10, FormY + 10).At(30).Press().At(40).Release();
         Input().At(100).MoveTo(FormX + 25, FormY + 30).At(120).Click(FormX + 25, FormY + 30);
         Input().At(150).MoveTo(FormX + 60, FormY + 10).At(170).MoveTo(FormX + 10, FormY + 10);
         RunFor(250);
-        EXPECT_EQ(OpenSenders.size(), 1u);
+        EXPECT_EQ(OpenSenders.size(), k.Kind == 3 ? 0u : 1u);
+        EXPECT_TRUE(VisibleMenuWindows().empty());
         if (k.Kind == 0) {
             // Rebuilt by the paint after the menu closed.
             EXPECT_FALSE(*fileAlive);

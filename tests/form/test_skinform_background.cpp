@@ -211,32 +211,89 @@ TEST_F(SkinBackgroundTest, StretchedPictureIsScaledOncePerSize)
     s->SetFillStyle(mfsStretch);
     s->SetCustomPicture(Picture("halves.png", 200, 150, 0xFFFF0000, 0xFF0000FF)); // red | blue
     Show(f);
-    int scaled = 0;
-    const_cast<gr32::TBitmap32*>(s->BackgroundPicture())->OnChange = [&](gr32::TBitmap32&) { ++scaled; };
+    // A scaling shows as another background picture (forms may share one, so a new
+    // scale is a new picture) or as a change of the one there.
+    const gr32::TBitmap32* seen = nullptr;
+    int changes = 0;
+    const auto scaled = [&] {
+        const gr32::TBitmap32* now = s->BackgroundPicture();
+        const int n = changes + (now != seen ? 1 : 0);
+        changes = 0;
+        if (now != seen) {
+            seen = now;
+            const_cast<gr32::TBitmap32*>(now)->OnChange = [&](gr32::TBitmap32&) { ++changes; };
+        }
+        return n;
+    };
+    scaled();
     for (int i = 0; i < 3; ++i) {
         f->Invalidate();
         RunFor(50);
     }
-    EXPECT_EQ(scaled, 0) << "repaints reuse the scaled picture";
+    EXPECT_EQ(scaled(), 0) << "repaints reuse the scaled picture";
     EXPECT_EQ(ClientPixel(f, s, 190, 100), 0xFF0000u);
 
     f->SetBounds(f->Left(), f->Top(), 600, 300);
     RunFor(200);
-    EXPECT_GT(scaled, 0);
+    EXPECT_GT(scaled(), 0);
     EXPECT_EQ(s->BackgroundPicture()->Width(), 610);
     EXPECT_EQ(ClientPixel(f, s, 290, 100), 0xFF0000u) << "the red half now reaches further";
     EXPECT_EQ(ClientPixel(f, s, 320, 100), 0x0000FFu);
-    scaled = 0;
     f->Invalidate();
     RunFor(50);
-    EXPECT_EQ(scaled, 0);
+    EXPECT_EQ(scaled(), 0);
 
     // A hue shift makes a new picture, scaled again.
     HSB_H = 120;
     s->RefreshSkin();
     RunFor(50);
-    EXPECT_GT(scaled, 0);
+    EXPECT_GT(scaled(), 0);
     EXPECT_GT((ClientPixel(f, s, 100, 100) >> 8) & 0xFF, ClientPixel(f, s, 100, 100) >> 16) << "red turned towards green";
+    HSB_H = 0;
+}
+
+// Forms of one size showing one picture under one shift share one stretched picture,
+// the picture scaling the shifted one to cover the form plus 10 would give; another
+// size or another fill has its own.
+TEST_F(SkinBackgroundTest, FormsOfOneSizeShareTheirStretchedPicture)
+{
+    const rtl::String file = Picture("halves.png", 300, 200, 0xFFFF0000, 0xFF0000FF);
+    TForm* f[3];
+    TKelSkinForm* s[3];
+    for (int i = 0; i < 3; ++i) {
+        s[i] = NewSkinnedForm(&f[i], 50 + 20 * i);
+        s[i]->SetStyle(ssPicture);
+        s[i]->SetFillStyle(mfsStretch);
+        s[i]->SetCustomPicture(file);
+    }
+    f[2]->SetBounds(f[2]->Left(), 50, 350, 300);
+    for (TForm* form : f) Show(form);
+    HSB_H = 60;
+    for (TKelSkinForm* skin : s) skin->RefreshSkin();
+    RunFor(50);
+    EXPECT_EQ(s[0]->BackgroundPicture(), s[1]->BackgroundPicture());
+    EXPECT_NE(s[0]->BackgroundPicture(), s[2]->BackgroundPicture());
+
+    gr32::TBitmap32 shifted;
+    shifted.Assign(*KelSkinResManager()->GetImageByName(file));
+    AdjustBitmapHSL(shifted, 60, 0, 0);
+    shifted.SetDrawMode(gr32::dmOpaque);
+    for (int i : {0, 2}) {
+        SCOPED_TRACE(i);
+        gr32::TBitmap32 want;
+        want.SetSize(f[i]->Width() + 10, f[i]->Height() + 10);
+        DrawScaledCover(shifted, want, 0);
+        const gr32::TBitmap32& got = *s[i]->BackgroundPicture();
+        ASSERT_EQ(got.Width(), want.Width());
+        ASSERT_EQ(got.Height(), want.Height());
+        EXPECT_TRUE(std::equal(got.Bits(), got.Bits() + size_t(got.Width()) * got.Height(), want.Bits()));
+    }
+
+    s[1]->SetFillStyle(mfsTile);
+    s[1]->RefreshSkin();
+    RunFor(50);
+    EXPECT_NE(s[0]->BackgroundPicture(), s[1]->BackgroundPicture());
+    EXPECT_EQ(s[0]->BackgroundPicture()->Width(), 410) << "the other form's picture is untouched";
     HSB_H = 0;
 }
 

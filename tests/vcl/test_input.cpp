@@ -212,6 +212,63 @@ TEST_F(InputTest, EnterAndLeaveFollowThePointer)
     form->Free();
 }
 
+// Disabled controls get no mouse messages (the window system gives them to the enabled
+// parent), but the pointer over them is over them: they enter and leave like the rest,
+// a disabled windowed one and a non-windowed one alike, and the deepest control inside
+// a disabled panel is the one under the pointer.
+TEST_F(InputTest, DisabledControlsUnderThePointerEnterAndLeaveToo)
+{
+    TForm* form = vcltest::ShownForm(100, 100, 300, 200);
+    auto* panel = new TPanel(form);
+    panel->SetBounds(10, 10, 100, 50);
+    panel->SetParent(form);
+    auto* inner = new TSpot(form);
+    inner->SetBounds(60, 10, 20, 20);
+    inner->SetParent(panel);
+    auto* spot = new TSpot(form);
+    spot->SetBounds(150, 10, 20, 20);
+    spot->SetParent(form);
+    panel->SetEnabled(false);
+    spot->SetEnabled(false);
+    TLog log;
+    Track(form, "F", log);
+    Track(panel, "P", log);
+    Track(inner, "I", log);
+    Track(spot, "S", log);
+    std::vector<std::string> moves, presses;
+    form->OnMouseMove = [&](TObject*, TShiftState, int x, int y) {
+        moves.push_back(std::to_string(x) + "," + std::to_string(y));
+    };
+    panel->OnMouseMove = [&](TObject*, TShiftState, int, int) { moves.push_back("panel"); };
+    form->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { presses.push_back("form"); };
+    panel->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { presses.push_back("panel"); };
+
+    const auto at = [&](int x, int y) {
+        Input().MoveTo(100 + x, 100 + y);
+        RunFor(10);
+    };
+    at(5, 5);
+    at(20, 20);   // over the disabled panel
+    at(75, 25);   // over the label-like child inside it
+    at(160, 15);  // over the disabled spot
+    at(250, 150); // the form again
+    EXPECT_EQ(log, (TLog{"F+", "F-", "P+", "P-", "I+", "I-", "S+", "S-", "F+"}));
+    // The moves themselves all went to the form, as before.
+    EXPECT_EQ(moves, (std::vector<std::string>{"5,5", "20,20", "75,25", "160,15", "250,150"}));
+    Input().Click(120, 120);
+    RunFor(10);
+    EXPECT_EQ(presses, std::vector<std::string>{"form"});
+
+    // Leaving the window from over a disabled control ends its stay.
+    log.clear();
+    at(160, 15);
+    Input().MoveTo(700, 700);
+    RunFor(10);
+    EXPECT_EQ(log, (TLog{"P-", "S+", "S-"}));
+    EXPECT_EQ(MouseControl(), nullptr);
+    form->Free();
+}
+
 TEST_F(InputTest, WhileCapturedOnlyTheCapturingControlEntersAndLeaves)
 {
     TForm* form = vcltest::ShownForm();

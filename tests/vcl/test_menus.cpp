@@ -1,6 +1,7 @@
 // Menus on the headless desktop: popup menus with submenus driven by scripted input,
 // owner-drawn measuring and drawing, OnClick after Popup, the replaceable popup list,
 // and a control's context menu.
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 #include "platform/text/Font.h"
@@ -210,6 +211,60 @@ TEST_F(MenusTest, ReplacingAndRestoringThePopupListKeepsEveryMenuWorking)
     before->Popup(10, 10);
     EXPECT_EQ(log.back(), "click Before");
     EXPECT_EQ(log.size(), 5u);
+}
+
+// A menu freed by what runs while it is up (its OnPopup, a timer during the loop, the
+// chosen command) is not touched again: Popup returns and fires no OnClose. Run under
+// AddressSanitizer, a touch shows as a use after free.
+TEST_F(MenusTest, AMenuFreedWhileUpIsNotTouchedAgain)
+{
+    enum TWhen { OnItsPopup, DuringTheLoop, ByTheCommand };
+    const struct {
+        const char* Name;
+        TWhen When;
+    } cases[] = {{"by OnPopup", OnItsPopup}, {"by a timer during the loop", DuringTheLoop}, {"by the command", ByTheCommand}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLog log;
+        auto* menu = new TPopupMenu(Application);
+        TMenuItem* item = Item(Application, u"Free");
+        menu->Items()->Add(item);
+        menu->Items()->Add(Item(Application, u"Other"));
+        const auto free = [&log, &menu] {
+            log.push_back("freed");
+            delete menu;
+            menu = nullptr;
+        };
+        menu->OnClose = [&log](TObject*) { log.push_back("closed"); };
+        TTimer timer(nullptr);
+        timer.SetEnabled(false);
+        timer.SetInterval(5);
+        timer.OnTimer = [&](TObject*) {
+            timer.SetEnabled(false);
+            free();
+        };
+        switch (c.When) {
+        case OnItsPopup: menu->OnPopup = [&](TObject*) { free(); }; break;
+        case DuringTheLoop: timer.SetEnabled(true); break;
+        case ByTheCommand: item->OnClick = [&](TObject*) { free(); }; break;
+        }
+        // Choose the first item; a loop whose menu went away ends at the Esc.
+        Input().Wait(20).Key(VK_DOWN).Key(VK_RETURN).Wait(20).Key(VK_ESCAPE);
+        TPopupMenu* held = menu;
+        held->Popup(50, 50);
+        EXPECT_EQ(menu, nullptr);
+        EXPECT_EQ(log, TLog{"freed"});
+        EXPECT_EQ(FindWindow(u"#32768", nullptr), nullptr) << "no menu window left";
+        RunFor(50);
+    }
+    // A menu that stays gets its OnClose after the command.
+    TLog log;
+    auto* menu = new TPopupMenu(Application);
+    menu->Items()->Add(Item(Application, u"Stay", &log));
+    menu->OnClose = [&log](TObject*) { log.push_back("closed"); };
+    Input().Key(VK_DOWN).Key(VK_RETURN);
+    menu->Popup(50, 50);
+    EXPECT_EQ(log, (TLog{"click Stay", "closed"}));
 }
 
 TEST_F(MenusTest, ARightClickAndShiftF10OpenTheControlsMenu)

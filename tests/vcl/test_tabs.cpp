@@ -118,6 +118,11 @@ TEST_F(TabControlTest, TabsAndDisplayAreaFollowThePosition)
         hit.pt = POINT{c.Tab1.Left - 100, c.Tab1.Top - 100};
         EXPECT_EQ(SendMessage(h, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), -1);
         EXPECT_EQ(hit.flags, TCHT_NOWHERE);
+        // The mouse is the control's over a tab and passes through elsewhere (the
+        // window lies at the screen's origin).
+        EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(c.Tab1.Left, c.Tab1.Bottom - 1)), HTCLIENT);
+        EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(c.Display.Left + 60, c.Display.Top + 40)),
+                  HTTRANSPARENT);
         DestroyWindow(h);
     }
 }
