@@ -702,14 +702,20 @@ void TKelSkinPngEdit::Dispatch(TMessage& Message)
     case WM_IME_STARTCOMPOSITION:
     case WM_IME_COMPOSITION:
         if (vcl::Edition() == vcl::TEdition::KelSkinDemo) {
-            // This edition drops whatever the input-method handlers raise.
+            // This edition drops whatever the input-method handlers raise, of any type.
             try {
                 Message.Msg == WM_IME_STARTCOMPOSITION ? WMImeStartComposition(Message) : WMImeComposition(Message);
-            } catch (const rtl::Exception&) {
+            } catch (...) {
             }
         } else {
             Message.Msg == WM_IME_STARTCOMPOSITION ? WMImeStartComposition(Message) : WMImeComposition(Message);
         }
+        break;
+    case WM_IME_CHAR:
+        // The input method's characters: what it committed for this window while the
+        // edit took no composition. None of it is inserted while DisableIME is on.
+        if (FDisableIME) Message.Result = 0;
+        else TKelSkinCustomControl::Dispatch(Message);
         break;
     case WM_LBUTTONDBLCLK:
         TKelSkinCustomControl::Dispatch(Message);

@@ -18,6 +18,9 @@
 //   surrogate or an edit narrower than its margins cannot hang it.
 // - A composition result of no length (or a failed read) inserts nothing; WM_SETTEXT
 //   with no string and WM_GETTEXT with no buffer count as empty and answer 0.
+// - DisableIME: with the edit's input context removed, what the display's input
+//   method still commits reaches the window as WM_IME_CHAR; the edit drops those while
+//   the switch is on, so nothing composed is inserted (typed keys still are).
 // - Deleting the check-box item from EdItems makes the edit forget it; ShowCheckBox
 //   creates a new one when needed.
 // - Backspace and Delete leave the selection collapsed at the cursor, also while Shift

@@ -260,6 +260,65 @@ TEST_F(SkinEditTest, InputMethodResult)
     EXPECT_EQ(Changes, 1);
 }
 
+TEST_F(SkinEditTest, DisableIMELetsNothingComposedInWhileTypedKeysStillCount)
+{
+    // The display's input method still commits for the edit whose context is removed;
+    // none of it is inserted, in any edition (the search program's window takes bytes).
+    display::TInputEvent committed;
+    committed.Kind = display::TInputKind::Composition;
+    committed.Text = u"输入";
+    for (TEdition edition : {TEdition::ZumList, TEdition::KelSkinDemo, TEdition::KelSearchDemo}) {
+        SCOPED_TRACE(int(edition));
+        RestartAs(edition);
+        auto* e = FocusedEdit();
+        e->SetDisableIME(true);
+        Desktop().QueueInput(committed);
+        RunFor(20);
+        EXPECT_EQ(e->Text(), u"");
+        EXPECT_EQ(Changes, 0);
+        Input().Type(u"ab");
+        RunFor(20);
+        EXPECT_EQ(e->Text(), u"ab");
+
+        e->SetDisableIME(false);
+        Desktop().QueueInput(committed);
+        RunFor(20);
+        EXPECT_EQ(e->Text(), u"ab输入");
+    }
+}
+
+TEST_F(SkinEditTest, KelSkinDemoDropsAnyErrorOfTheInputMethodHandlers)
+{
+    struct TCase {
+        const char* Name;
+        TEdition Edition;
+        std::function<void()> Raise;
+        bool ReachesTheLoop;
+    };
+    const TCase cases[] = {
+        {"toolkit error", TEdition::KelSkinDemo, [] { throw EInvalidOperation(u"refused"); }, false},
+        {"standard error", TEdition::KelSkinDemo, [] { throw std::runtime_error("refused"); }, false},
+        {"other error", TEdition::KelSkinDemo, [] { throw 42; }, false},
+        {"standard error, no guard", TEdition::ZumList, [] { throw std::runtime_error("refused"); }, true},
+    };
+    display::TInputEvent committed;
+    committed.Kind = display::TInputKind::Composition;
+    committed.Text = u"字";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RestartAs(c.Edition);
+        auto* e = FocusedEdit();
+        int reached = 0;
+        Application->OnException = [&](TObject*, const std::exception&) { ++reached; };
+        e->OnChange = [&](TObject*) { c.Raise(); };
+        Desktop().QueueInput(committed);
+        EXPECT_NO_THROW(RunFor(20));
+        EXPECT_EQ(reached, c.ReachesTheLoop ? 1 : 0);
+        EXPECT_EQ(e->Text(), u"字"); // inserted before the handler raised
+        Application->OnException = nullptr;
+    }
+}
+
 TEST_F(SkinEditTest, EmptyCompositionInsertsNothing)
 {
     auto* e = FocusedEdit();
@@ -295,16 +354,26 @@ TEST_F(SkinEditTest, WindowTextMessages)
 
 TEST_F(SkinEditTest, ContextMenuByLocale)
 {
+    const std::vector<std::u16string> english = {u"Cut", u"Copy", u"Paste", u"Delete", u"-", u"Select All"};
+    const std::vector<std::u16string> chinese = {u"剪切", u"复制", u"粘贴", u"删除", u"-", u"全选"};
     struct TCase {
-        LCID Lcid;
+        LCID Lcid;          // fixed, or 0: from the process's locale
+        const char* Lang;   // then LANG
         std::vector<std::u16string> Captions;
     };
     const std::vector<TCase> cases = {
-        {1033, {u"Cut", u"Copy", u"Paste", u"Delete", u"-", u"Select All"}},
-        {2052, {u"剪切", u"复制", u"粘贴", u"删除", u"-", u"全选"}},
+        {1033, nullptr, english},
+        {2052, nullptr, chinese},
+        {1028, nullptr, english},
+        {0, "zh_CN.UTF-8", chinese},
+        {0, "zh_TW.UTF-8", english},
+        {0, "C", english},
     };
     for (const auto& c : cases) {
-        SetSystemDefaultLCID(c.Lcid);
+        SCOPED_TRACE(c.Lang ? c.Lang : std::to_string(c.Lcid));
+        std::optional<testkit::TProcessLocale> locale;
+        if (c.Lang) locale.emplace(c.Lang);
+        else SetSystemDefaultLCID(c.Lcid);
         auto* e = FocusedEdit();
         e->SetText(u"hello");
         vcl::Clipboard()->Clear();

@@ -315,11 +315,11 @@ TEST_F(CodePageEditTest, InputMethodResultIsConverted)
     EXPECT_EQ(e->Text(), u"a中文输入?b");
     EXPECT_EQ(e->CursorPos(), 10);
     EXPECT_EQ(Changes, 1);
-    // Without its context the edit gets the result as typed bytes, paired again.
+    // With the input method switched off nothing it commits goes in.
     e->SetDisableIME(true);
     Desktop().QueueInput(committed);
     RunFor(20);
-    EXPECT_EQ(e->Text(), u"a中文输入?输入?b");
+    EXPECT_EQ(e->Text(), u"a中文输入?b");
 }
 
 // What a storm of input does: random bytes in any order, editing keys, selections and
