@@ -983,6 +983,11 @@ void TKelSkinPngEdit::DrawCaret(gr32::TBitmap32& Buffer, int X, int Index)
 
 vcl::TCollectionItemClass TKelSkinPngEdit::GetItemClass() { return vcl::ItemClassOf<TKelEditItem>(); }
 
+TKelEditItemsClass TKelSkinPngEdit::GetItemsClass()
+{
+    return [](TKelSkinPngEdit* Edit) { return std::make_unique<TKelEditItems>(Edit); };
+}
+
 TKelEditItem* TKelSkinPngEdit::CreateNewItem() { return static_cast<TKelEditItem*>(FItems->vcl::TCollection::Add()); }
 
 void TKelSkinPngEdit::ItemsChanged() { Invalidate(); }

@@ -58,6 +58,7 @@
 #include "core/uSimpleTimer.h"
 #include "platform/vcl/Menus.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,7 @@ namespace kelskin {
 class TKelSkinEditTips;
 
 using TMouseButtons = vcl::TSet<vcl::TMouseButton>;
+using TKelEditItemsClass = std::function<std::unique_ptr<TKelEditItems>(TKelSkinPngEdit* Edit)>;
 
 class TKelSkinPngEdit : public TKelSkinCustomControl {
 public:
@@ -164,8 +166,10 @@ public:
 
     virtual void Change();
 
-    // Items of the edit's collection.
+    // Items of the edit's collection, and the collection's own class: it makes an empty
+    // collection of that class for an edit, whose items are of the edit's item class.
     virtual vcl::TCollectionItemClass GetItemClass();
+    virtual TKelEditItemsClass GetItemsClass();
     virtual TKelEditItem* CreateNewItem();
 
     vcl::TPopupMenu* GetPopupMenu() override;

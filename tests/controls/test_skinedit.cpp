@@ -436,6 +436,28 @@ TEST_F(SkinEditTest, DisablingGreysTheFontAndFiresOnChange)
     EXPECT_EQ(e->Font()->Color(), before);
 }
 
+TEST_F(SkinEditTest, ItemAndItemsClassesMakeTheEditsOwnKinds)
+{
+    auto* f = NewForm();
+    auto* e = NewEdit<TKelSkinSearchEdit>(f);
+    // A collection of the edit's class starts empty, belongs to the edit and makes
+    // items of the edit's item class; the edit's own collection is untouched.
+    std::unique_ptr<TKelEditItems> items = e->GetItemsClass()(e);
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->Count(), 0);
+    EXPECT_EQ(items->Edit(), e);
+    EXPECT_EQ(items->GetOwner(), e);
+    EXPECT_NE(dynamic_cast<TKelEditItem*>(items->Add()), nullptr);
+    EXPECT_NE(dynamic_cast<TKelEditItem*>(e->GetItemClass()(items.get())), nullptr);
+    EXPECT_EQ(items->Count(), 2);
+    EXPECT_EQ(e->EdItems()->Count(), 1); // the search icon
+    TKelEditItem* made = e->CreateNewItem();
+    EXPECT_EQ(e->EdItems()->Count(), 2);
+    EXPECT_EQ(e->EdItems()->Items(1), made);
+    items.reset();
+    delete f;
+}
+
 TEST_F(SkinEditTest, CheckBoxItemDeletedFromItems)
 {
     auto* e = FocusedEdit();
