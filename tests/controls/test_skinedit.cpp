@@ -283,7 +283,7 @@ TEST_F(SkinEditTest, DisableIMELetsNothingComposedInWhileTypedKeysStillCount)
         e->SetDisableIME(false);
         Desktop().QueueInput(committed);
         RunFor(20);
-        EXPECT_EQ(e->Text(), u"ab输入");
+        EXPECT_EQ(e->UnicodeText(), u"ab输入");
     }
 }
 
@@ -350,6 +350,69 @@ TEST_F(SkinEditTest, WindowTextMessages)
     SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"zz"));
     EXPECT_EQ(e->Text(), u"abc");
     EXPECT_EQ(SendMessage(h, WM_GETDLGCODE, 0, 0), 0x81);
+}
+
+TEST_F(SkinEditTest, TheStringInterfaceCountsInTheUnitsOfThePositions)
+{
+    // Text, SelText, the window text and the positions share one unit in every edition:
+    // UTF-16 code units, or in the search program's the code page's bytes.
+    struct TCase {
+        TEdition Edition;
+        int Length;    // of "搜索x"
+        int FirstChar; // units of "搜"
+    };
+    const TCase cases[] = {
+        {TEdition::ZumList, 3, 1},
+        {TEdition::KelSkinDemo, 3, 1},
+        {TEdition::KelSearchDemo, 5, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Edition));
+        RestartAs(c.Edition);
+        auto* e = FocusedEdit();
+        const HWND h = e->Handle();
+        e->SetUnicodeText(u"搜索x");
+        EXPECT_EQ(int(e->Text().size()), c.Length);
+        EXPECT_EQ(SendMessage(h, WM_GETTEXTLENGTH, 0, 0), c.Length);
+        std::u16string buf(16, u'?');
+        EXPECT_EQ(SendMessage(h, WM_GETTEXT, 16, reinterpret_cast<LPARAM>(buf.data())), c.Length);
+        EXPECT_EQ(std::u16string(buf.c_str()), e->Text());
+
+        // Each selection, made by keys, is the text's run at SelStart.
+        for (int from = 0; from < 3; ++from) {
+            for (int n = 1; from + n <= 3; ++n) {
+                Input().Key(VK_HOME);
+                for (int i = 0; i < from; ++i) Input().Key(VK_RIGHT);
+                Input().KeyDown(VK_SHIFT);
+                for (int i = 0; i < n; ++i) Input().Key(VK_RIGHT);
+                Input().KeyUp(VK_SHIFT);
+                RunFor(20);
+                SCOPED_TRACE(std::to_string(from) + "+" + std::to_string(n));
+                ASSERT_GT(e->SelLength(), 0);
+                EXPECT_EQ(e->Text().substr(e->SelStart(), e->SelLength()), e->SelText());
+                char16_t sel[16] = {};
+                EXPECT_EQ(e->GetSelTextBuf(sel, 16), e->SelLength());
+                EXPECT_EQ(std::u16string(sel), e->SelText());
+            }
+        }
+        // The first character: its units, its text on the clipboard, the cursor after it.
+        Input().Key(VK_HOME).KeyDown(VK_SHIFT).Key(VK_RIGHT).KeyUp(VK_SHIFT);
+        RunFor(20);
+        EXPECT_EQ(e->SelLength(), c.FirstChar);
+        EXPECT_EQ(e->CursorPos(), c.FirstChar);
+        e->CopyToClipboard();
+        EXPECT_EQ(vcl::Clipboard()->AsText(), u"搜");
+        // The length limit counts the same units.
+        e->SetMaxLength(c.FirstChar);
+        EXPECT_EQ(e->UnicodeText(), u"搜");
+        EXPECT_EQ(SendMessage(h, WM_GETTEXTLENGTH, 0, 0), c.FirstChar);
+        e->SetMaxLength(0);
+        // Text given back is taken as it was given.
+        const rtl::String text = e->Text();
+        e->SetText(u"");
+        e->SetText(text);
+        EXPECT_EQ(e->UnicodeText(), u"搜");
+    }
 }
 
 TEST_F(SkinEditTest, ContextMenuByLocale)

@@ -83,7 +83,7 @@ TEST_F(SearchFormTest, DownMovesIntoTheListAndEnterChoosesARow)
         Key(win::VK_RETURN);
         RunFor(300);
         EXPECT_EQ(SearchListForm, nullptr);
-        EXPECT_EQ(f->edt1->Text(), c.Text);
+        EXPECT_EQ(f->edt1->UnicodeText(), c.Text);
         EXPECT_TRUE(f->edt1->Focused());
         EXPECT_EQ(f->edt1->EdItems()->Items(0)->Tag(), 0);
         RunFor(300);
