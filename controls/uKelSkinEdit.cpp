@@ -37,6 +37,25 @@ std::string Narrow(const rtl::String& units)
     return bytes;
 }
 
+// A code-page string as the edit keeps it: whole characters of the code page, one byte
+// per unit. Bytes go through the code page and back, so a lead byte without its trail
+// byte, or a byte that is no character, becomes '?' (the code page's default
+// character); a unit above 0xFF is no byte but a character given in UTF-16 and is
+// converted.
+rtl::String WholeCodePageUnits(const rtl::String& Value)
+{
+    rtl::String units;
+    for (size_t i = 0; i < Value.size();) {
+        const bool bytes = Value[i] <= 0xFF;
+        size_t j = i;
+        while (j < Value.size() && (Value[j] <= 0xFF) == bytes) ++j;
+        const rtl::String run = Value.substr(i, j - i);
+        units += Widen(StringToAnsi(bytes ? AnsiToString(Narrow(run)) : run));
+        i = j;
+    }
+    return units;
+}
+
 // The length of the longest start of a code-page run of at most N units that ends on a
 // character boundary.
 int WholeCharacters(const rtl::String& Units, int N)
@@ -174,6 +193,13 @@ rtl::String TKelSkinPngEdit::ToModel(const rtl::String& Value) const
     return CodePage() ? Widen(StringToAnsi(Value)) : Value;
 }
 
+rtl::String TKelSkinPngEdit::WholeText(const rtl::String& Value) const
+{
+    return CodePage() ? WholeCodePageUnits(Value) : Value;
+}
+
+void TKelSkinPngEdit::SetUnicodeText(const rtl::String& Value) { SetText(ToModel(Value)); }
+
 rtl::String TKelSkinPngEdit::FromModel(const rtl::String& Units) const
 {
     return CodePage() ? AnsiToString(Narrow(Units)) : Units;
@@ -282,7 +308,7 @@ void TKelSkinPngEdit::SelectAll()
 
 void TKelSkinPngEdit::SetText(const rtl::String& Value)
 {
-    const rtl::String model = ToModel(Value);
+    const rtl::String model = WholeText(Value);
     if (model == FText) return;
     FText = model;
     FPendingLead = 0;
@@ -300,7 +326,7 @@ void TKelSkinPngEdit::SetText(const rtl::String& Value)
 void TKelSkinPngEdit::SetSelText(const rtl::String& Value)
 {
     if (FReadOnly) return;
-    rtl::String v = ToModel(Value);
+    rtl::String v = WholeText(Value);
     const int len = static_cast<int>(FText.size());
     const int selLen = SelLength();
     if (FMaxLength > 0) {
@@ -341,7 +367,7 @@ void TKelSkinPngEdit::SetMaxLength(int Value)
     FMaxLength = Value;
     if (Value > 0 && Value < static_cast<int>(FText.size())) {
         const int keep = CodePage() ? WholeCharacters(FText, Value) : Value;
-        SetText(FromModel(FText.substr(0, keep)));
+        SetText(FText.substr(0, keep));
     }
 }
 
@@ -356,7 +382,7 @@ int TKelSkinPngEdit::GetSelTextBuf(char16_t* Buffer, int BufSize)
 
 void TKelSkinPngEdit::CopyToClipboard()
 {
-    if (SelLength() > 0) vcl::Clipboard()->SetAsText(SelText());
+    if (SelLength() > 0) vcl::Clipboard()->SetAsText(FromModel(SelText()));
 }
 
 void TKelSkinPngEdit::CutToClipboard()
@@ -366,7 +392,7 @@ void TKelSkinPngEdit::CutToClipboard()
     SetSelText(u"");
 }
 
-void TKelSkinPngEdit::PasteFromClipboard() { SetSelText(vcl::Clipboard()->AsText()); }
+void TKelSkinPngEdit::PasteFromClipboard() { SetSelText(ToModel(vcl::Clipboard()->AsText())); }
 
 // ---- Keys ------------------------------------------------------------------------
 
@@ -474,15 +500,15 @@ void TKelSkinPngEdit::KeyPress(char16_t& Key)
         return;
     }
     // Bytes of the code page; a character that arrives whole (sent by code as UTF-16)
-    // is taken as it is.
+    // is converted.
     if (Key > 0xFF) {
-        SetSelText(rtl::String(1, Key));
+        SetSelText(ToModel(rtl::String(1, Key)));
     } else if (lead && IsTrailByte(Key)) {
-        SetSelText(FromModel(rtl::String{lead, Key}));
+        SetSelText(rtl::String{lead, Key});
     } else if (IsLeadByte(Key)) {
         FPendingLead = Key;
     } else {
-        SetSelText(FromModel(rtl::String(1, Key)));
+        SetSelText(rtl::String(1, Key));
     }
 }
 
@@ -686,7 +712,7 @@ void TKelSkinPngEdit::WMImeComposition(TMessage& Message)
         result.resize(got > 0 ? std::min(result.size(), static_cast<size_t>(got) / 2) : 0);
     }
     ImmReleaseContext(h, imc);
-    if (!result.empty()) SetSelText(result);
+    if (!result.empty()) SetSelText(ToModel(result));
     Message.Result = 0;
 }
 
@@ -702,14 +728,20 @@ void TKelSkinPngEdit::Dispatch(TMessage& Message)
     case WM_IME_STARTCOMPOSITION:
     case WM_IME_COMPOSITION:
         if (vcl::Edition() == vcl::TEdition::KelSkinDemo) {
-            // This edition drops whatever the input-method handlers raise.
+            // This edition drops whatever the input-method handlers raise, of any type.
             try {
                 Message.Msg == WM_IME_STARTCOMPOSITION ? WMImeStartComposition(Message) : WMImeComposition(Message);
-            } catch (const rtl::Exception&) {
+            } catch (...) {
             }
         } else {
             Message.Msg == WM_IME_STARTCOMPOSITION ? WMImeStartComposition(Message) : WMImeComposition(Message);
         }
+        break;
+    case WM_IME_CHAR:
+        // The input method's characters: what it committed for this window while the
+        // edit took no composition. None of it is inserted while DisableIME is on.
+        if (FDisableIME) Message.Result = 0;
+        else TKelSkinCustomControl::Dispatch(Message);
         break;
     case WM_LBUTTONDBLCLK:
         TKelSkinCustomControl::Dispatch(Message);
@@ -976,6 +1008,11 @@ void TKelSkinPngEdit::DrawCaret(gr32::TBitmap32& Buffer, int X, int Index)
 // ---- Items -----------------------------------------------------------------------
 
 vcl::TCollectionItemClass TKelSkinPngEdit::GetItemClass() { return vcl::ItemClassOf<TKelEditItem>(); }
+
+TKelEditItemsClass TKelSkinPngEdit::GetItemsClass()
+{
+    return [](TKelSkinPngEdit* Edit) { return std::make_unique<TKelEditItems>(Edit); };
+}
 
 TKelEditItem* TKelSkinPngEdit::CreateNewItem() { return static_cast<TKelEditItem*>(FItems->vcl::TCollection::Add()); }
 

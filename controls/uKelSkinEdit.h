@@ -18,6 +18,9 @@
 //   surrogate or an edit narrower than its margins cannot hang it.
 // - A composition result of no length (or a failed read) inserts nothing; WM_SETTEXT
 //   with no string and WM_GETTEXT with no buffer count as empty and answer 0.
+// - DisableIME: with the edit's input context removed, what the display's input
+//   method still commits reaches the window as WM_IME_CHAR; the edit drops those while
+//   the switch is on, so nothing composed is inserted (typed keys still are).
 // - Deleting the check-box item from EdItems makes the edit forget it; ShowCheckBox
 //   creates a new one when needed.
 // - Backspace and Delete leave the selection collapsed at the cursor, also while Shift
@@ -34,10 +37,16 @@
 //   positions (cursor, selection, MaxLength) count bytes. What is double-byte is read
 //   from the start of the text, because a trail byte can have the value of an ASCII
 //   character. The other editions edit UTF-16 as described above.
-// - The string interface speaks UTF-16 in every edition: Text, SetText, SelText,
-//   SetSelText, the clipboard, the window-text messages and the composition result
-//   are converted at the edge (AnsiText gives the bytes). So a character the code page
-//   lacks becomes '?' on the way in, and the text always holds whole characters.
+// - The string interface counts in the units of the positions, in every edition: in
+//   the code-page edition Text, SetText, SelText, SetSelText, GetSelTextBuf and the
+//   window-text messages speak the code page, one byte per unit, so that
+//   Text().substr(SelStart(), SelLength()) is SelText() and "搜索" is 4 long.
+//   UnicodeText and SetUnicodeText give and take UTF-16 in every edition, for callers
+//   that show or compare text. The clipboard (which holds text) and the composition
+//   result are converted at the edge. A value taken in is made whole: a unit above
+//   0xFF is a UTF-16 character and is converted, and a byte that is no character of
+//   the code page (or a lead byte without its trail byte) becomes '?'; so a character
+//   the code page lacks becomes '?' too, and the text always holds whole characters.
 // - Characters come one byte per KeyPress in the code-page edition (the edit's window
 //   takes its characters in the code page): a lead byte waits for the next KeyPress
 //   and is inserted with it when that is a trail byte; otherwise the lead byte is
@@ -55,6 +64,7 @@
 #include "core/uSimpleTimer.h"
 #include "platform/vcl/Menus.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -63,6 +73,7 @@ namespace kelskin {
 class TKelSkinEditTips;
 
 using TMouseButtons = vcl::TSet<vcl::TMouseButton>;
+using TKelEditItemsClass = std::function<std::unique_ptr<TKelEditItems>(TKelSkinPngEdit* Edit)>;
 
 class TKelSkinPngEdit : public TKelSkinCustomControl {
 public:
@@ -108,15 +119,19 @@ public:
     void SetSelStart(int Value);
     int SelLength() const { return FSelPoint1 > FSelPoint2 ? FSelPoint1 - FSelPoint2 : FSelPoint2 - FSelPoint1; }
     void SetSelLength(int Value);
-    rtl::String SelText() const { return FromModel(FText.substr(SelStart(), SelLength())); }
+    rtl::String SelText() const { return FText.substr(SelStart(), SelLength()); }
     bool ShowCheckBox() const { return FShowCheckBox; }
     void SetShowCheckBox(bool Value);
     TKelSpaceSize* Space() const { return FSpace.get(); }
     void SetSpace(TKelSpaceSize* Value) { FSpace->Assign(Value); }
-    rtl::String Text() const { return FromModel(FText); }
+    rtl::String Text() const { return FText; }
     // The text in the system's ANSI code page: in the code-page edition exactly the
     // bytes the edit holds.
     std::string AnsiText() const;
+    // The text as UTF-16 whatever the edition, and setting it so (converted to the
+    // code page in the code-page edition): for callers that show or compare text.
+    rtl::String UnicodeText() const { return FromModel(FText); }
+    void SetUnicodeText(const rtl::String& Value);
     TKelSkinEditTips* Tips() const { return FTips; }
     void SetTips(TKelSkinEditTips* Value);
     // The check-box item once ShowCheckBox created it (nil before, or after its deletion).
@@ -161,8 +176,10 @@ public:
 
     virtual void Change();
 
-    // Items of the edit's collection.
+    // Items of the edit's collection, and the collection's own class: it makes an empty
+    // collection of that class for an edit, whose items are of the edit's item class.
     virtual vcl::TCollectionItemClass GetItemClass();
+    virtual TKelEditItemsClass GetItemsClass();
     virtual TKelEditItem* CreateNewItem();
 
     vcl::TPopupMenu* GetPopupMenu() override;
@@ -215,6 +232,9 @@ private:
     bool CodePage() const;
     rtl::String ToModel(const rtl::String& Value) const;
     rtl::String FromModel(const rtl::String& Units) const;
+    // A value of the string interface as the model keeps it: in the code-page edition
+    // whole characters, one byte per unit.
+    rtl::String WholeText(const rtl::String& Value) const;
     // How many units the character starting at 1-based Index takes (1 or 2).
     int CharLength(int Index) const;
     // Code-page text: the start of the character holding 0-based unit Pos - 1, and

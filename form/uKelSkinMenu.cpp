@@ -221,10 +221,13 @@ void TKelSkinMenu::Notification(vcl::TComponent* AComponent, vcl::TOperation Ope
     }
     if (Operation == vcl::opRemove) {
         // A dying item may already have lost its TMenuItem part (a plain delete): find it
-        // by identity and leave its members alone.
+        // by identity and leave its members alone. One that only leaves the owner (moved
+        // to another, or taken out) lives on: it gets the toolkit's drawing back.
         auto it = std::find_if(FMenuItemList.begin(), FMenuItemList.end(),
                                [&](vcl::TMenuItem* i) { return static_cast<vcl::TComponent*>(i) == AComponent; });
-        if (it != FMenuItemList.end()) FMenuItemList.erase(it);
+        if (it == FMenuItemList.end()) return;
+        if (AComponent->ComponentState().Contains(vcl::csDestroying)) FMenuItemList.erase(it);
+        else UnhookMenuItem(*it);
         return;
     }
     // Only a whole component answers what it is: one inserted after its construction.
@@ -257,6 +260,7 @@ void TKelSkinMenu::UnhookMenuItem(vcl::TMenuItem* Item)
     if (it == FMenuItemList.end()) return;
     Item->OnAdvancedDrawItem = nullptr;
     Item->OnMeasureItem = nullptr;
+    Item->RemoveFreeNotification(this);
     FMenuItemList.erase(it);
 }
 

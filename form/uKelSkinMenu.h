@@ -26,7 +26,9 @@
 //   opInsert arrives; a component still under construction is not asked what it is.
 // - A hooked item that is being freed leaves the list by identity alone: after a plain
 //   delete its TMenuItem part is already gone, so neither its class nor its events are
-//   touched then.
+//   touched then. One that only leaves the owner (moved to another owner, or taken
+//   out of any) is whole and lives on: its events are cleared and its link to the
+//   component dropped, so it outlives the component safely.
 // - Nothing sets OwnerDraw at run time (the form file carries it): programs and tests
 //   that build menus in code set OwnerDraw themselves.
 // - Menu-bar items (the toolkit has no window menu bars) keep the sizes they are given

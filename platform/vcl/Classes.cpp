@@ -179,7 +179,9 @@ void TComponent::Loaded()
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation)
 {
-    if (Operation == opRemove && AComponent) EraseOne(FFreeNotifies, AComponent);
+    // Both sides of a free-notification link go: a component removed from the owner
+    // while it lives on must not keep a pointer to one that may die before it.
+    if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
     // By index from the end: a handler may remove components while we walk.
     for (size_t i = FComponents.size(); i > 0; --i) {
         if (i - 1 < FComponents.size()) FComponents[i - 1]->Notification(AComponent, Operation);

@@ -157,7 +157,9 @@ public:
 
     // Told when AComponent is inserted into or removed from this component's owner
     // chain, or (opRemove) when a component this one asked to watch is being freed.
-    // The default forgets a dying watched component and forwards to every owned one.
+    // The default drops the free-notification link with AComponent on opRemove (both
+    // sides, so a component moved to another owner keeps no pointer back) and forwards
+    // to every owned one.
     virtual void Notification(TComponent* AComponent, TOperation Operation);
     // Told once when AComponent, owned in this component's owner chain, has been fully
     // constructed (see AfterConstruction). The default forwards to every owned one.

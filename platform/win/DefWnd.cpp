@@ -38,6 +38,25 @@ using namespace detail;
 
 namespace detail {
 
+void SendImeChars(HWND hwnd, const String& units)
+{
+    if (const TWnd* w = Find(hwnd); w && w->AnsiChars) {
+        const std::string bytes = StringToAnsi(units);
+        for (size_t i = 0; i < bytes.size() && Find(hwnd);) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            WPARAM ch = b;
+            if (IsDBCSLeadByte(b) && i + 1 < bytes.size()) ch = (ch << 8) | static_cast<unsigned char>(bytes[++i]);
+            ++i;
+            SendSys(hwnd, WM_IME_CHAR, ch, 1);
+        }
+        return;
+    }
+    for (char16_t u : units) {
+        if (!Find(hwnd)) break;
+        SendSys(hwnd, WM_IME_CHAR, u, 1);
+    }
+}
+
 TFrame StandardFrame(const TWnd* w)
 {
     TFrame f;
@@ -559,23 +578,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             if (bytes > 0) {
                 String units(static_cast<size_t>(bytes) / 2, u'\0');
                 ImmGetCompositionStringW(imc, GCS_RESULTSTR, units.data(), static_cast<DWORD>(bytes));
-                if (const TWnd* w = Find(hwnd); w && w->AnsiChars) {
-                    // In the code page: one message per character, its bytes in
-                    // wParam with the lead byte high.
-                    const std::string bytes = StringToAnsi(units);
-                    for (size_t i = 0; i < bytes.size() && Find(hwnd);) {
-                        const auto b = static_cast<unsigned char>(bytes[i]);
-                        WPARAM ch = b;
-                        if (IsDBCSLeadByte(b) && i + 1 < bytes.size()) ch = (ch << 8) | static_cast<unsigned char>(bytes[++i]);
-                        ++i;
-                        SendSys(hwnd, WM_IME_CHAR, ch, 1);
-                    }
-                } else {
-                    for (char16_t u : units) {
-                        if (!Find(hwnd)) break;
-                        SendSys(hwnd, WM_IME_CHAR, u, 1);
-                    }
-                }
+                SendImeChars(hwnd, units);
             }
             ImmReleaseContext(hwnd, imc);
         }

@@ -305,8 +305,10 @@ void RouteChar(const display::TInputEvent& ev)
     }
 }
 
-// A committed composition goes to the focus window as the input method's result; a
-// window that takes no composition (its context removed) gets the characters typed.
+// A committed composition goes to the focus window as the input method's result. A
+// window that takes no composition (its context removed) still gets the text, as the
+// input method's characters (WM_IME_CHAR, whose default is WM_CHAR), so that a window
+// can tell them from typed keys and refuse them.
 void RouteComposition(const display::TInputEvent& ev)
 {
     auto& st = S();
@@ -317,18 +319,8 @@ void RouteComposition(const display::TInputEvent& ev)
         ImeComposeResult(ev.Text);
         return;
     }
-    display::TInputEvent one = ev;
-    one.Kind = display::TInputKind::Char;
-    for (size_t i = 0; i < ev.Text.size(); ++i) {
-        char32_t c = ev.Text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < ev.Text.size() && ev.Text[i + 1] >= 0xDC00 &&
-            ev.Text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (ev.Text[i + 1] - 0xDC00);
-            ++i;
-        }
-        one.Char = c;
-        RouteChar(one);
-    }
+    TDispatchScope scope;
+    SendImeChars(target, ev.Text);
 }
 
 // The character a key gives on a US layout; 0 for none.

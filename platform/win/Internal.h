@@ -343,7 +343,8 @@ struct TState {
     HBRUSH SysBrushes[COLOR_ENDCOLORS + 1] = {};
     std::map<UINT, BOOL> Spi;
     DWORD VersionMajor = 6, VersionMinor = 1, VersionBuild = 7601;
-    LCID DefaultLCID = 1033;
+    // Set by a test; else the process's locale.
+    std::optional<LCID> DefaultLCID;
     UINT AnsiCodePage = 1252;
     // A high surrogate typed for a window that takes its characters in the code page,
     // waiting for its low half (the pair is one character there).
@@ -382,6 +383,9 @@ void Unlink(TWnd* w);
 LRESULT SendSys(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT Deliver(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, bool fromApp);
 void DropWindowQueue(HWND h);
+// Sends the input method's characters as WM_IME_CHAR: a UTF-16 unit each, or for a
+// window that takes the code page one character each, its bytes (lead byte high).
+void SendImeChars(HWND h, const String& units);
 // Dispatch depth bookkeeping: windows destroyed inside a dispatch are freed once the
 // outermost dispatch returns.
 struct TDispatchScope {

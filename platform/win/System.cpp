@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 
 namespace win {
 
@@ -94,6 +96,46 @@ void DefaultStandIns()
     RegisterStandIn(u"dwmapi", "DwmIsCompositionEnabled", reinterpret_cast<FARPROC>(&DwmIsCompositionEnabled));
 }
 
+constexpr LCID EnglishUS = 1033;
+
+// POSIX locale names (language_TERRITORY) and their Windows locale identifiers. The
+// first row of a language is its answer when the territory is missing or unknown.
+struct TLocaleRow { const char* Name; LCID Lcid; };
+const TLocaleRow LocaleRows[] = {
+    {"en_US", 1033}, {"en_GB", 2057}, {"en_AU", 3081}, {"en_CA", 4105}, {"en_NZ", 5129},
+    {"en_IE", 6153}, {"en_ZA", 7177}, {"en_IN", 16393}, {"en_SG", 18441},
+    {"zh_CN", 2052}, {"zh_TW", 1028}, {"zh_HK", 3076}, {"zh_SG", 4100}, {"zh_MO", 5124},
+    {"ja_JP", 1041}, {"ko_KR", 1042},
+    {"de_DE", 1031}, {"de_CH", 2055}, {"de_AT", 3079}, {"de_LU", 4103},
+    {"fr_FR", 1036}, {"fr_BE", 2060}, {"fr_CA", 3084}, {"fr_CH", 4108}, {"fr_LU", 5132},
+    {"es_ES", 3082}, {"es_MX", 2058}, {"es_AR", 11274},
+    {"it_IT", 1040}, {"it_CH", 2064}, {"pt_BR", 1046}, {"pt_PT", 2070},
+    {"nl_NL", 1043}, {"nl_BE", 2067}, {"ru_RU", 1049}, {"uk_UA", 1058}, {"pl_PL", 1045},
+    {"cs_CZ", 1029}, {"sk_SK", 1051}, {"hu_HU", 1038}, {"ro_RO", 1048}, {"bg_BG", 1026},
+    {"el_GR", 1032}, {"tr_TR", 1055}, {"sv_SE", 1053}, {"da_DK", 1030}, {"fi_FI", 1035},
+    {"nb_NO", 1044}, {"nn_NO", 2068}, {"is_IS", 1039}, {"et_EE", 1061}, {"lv_LV", 1062},
+    {"lt_LT", 1063}, {"sl_SI", 1060}, {"hr_HR", 1050}, {"sr_RS", 9242}, {"he_IL", 1037},
+    {"ar_SA", 1025}, {"ar_EG", 3073}, {"fa_IR", 1065}, {"hi_IN", 1081}, {"th_TH", 1054},
+    {"vi_VN", 1066}, {"id_ID", 1057}, {"ms_MY", 1086}, {"ca_ES", 1027}, {"eu_ES", 1069},
+    {"gl_ES", 1110},
+};
+
+// "zh_CN.UTF-8", "de_DE@euro", "ja": the identifier of the language and territory,
+// else of the language alone; "C", "POSIX" and anything unknown are English (US).
+LCID LocaleNameToLCID(std::string_view name)
+{
+    name = name.substr(0, name.find_first_of(".@"));
+    const std::string_view language = name.substr(0, name.find('_'));
+    if (language.empty()) return EnglishUS;
+    const TLocaleRow* first = nullptr;
+    for (const auto& row : LocaleRows) {
+        const std::string_view rowName = row.Name;
+        if (rowName == name) return row.Lcid;
+        if (!first && rowName.substr(0, rowName.find('_')) == language) first = &row;
+    }
+    return first ? first->Lcid : EnglishUS;
+}
+
 } // namespace
 
 namespace detail {
@@ -116,7 +158,7 @@ void ResetDefaults()
     st.VersionMajor = 6;
     st.VersionMinor = 1;
     st.VersionBuild = 7601;
-    st.DefaultLCID = 1033;
+    st.DefaultLCID.reset();
     st.AnsiCodePage = 1252;
     st.PendingHighSurrogate = 0;
     st.CompositionEnabled.reset();
@@ -430,9 +472,18 @@ BOOL GetVersionEx(OSVERSIONINFO* info)
     return TRUE;
 }
 
-LCID GetSystemDefaultLCID() { return S().DefaultLCID; }
+LCID GetSystemDefaultLCID()
+{
+    if (S().DefaultLCID) return *S().DefaultLCID;
+    // The locale the process's messages follow: the first of these that is set.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return LocaleNameToLCID(value);
+    }
+    return EnglishUS;
+}
 
-void SetSystemDefaultLCID(LCID lcid) { S().DefaultLCID = lcid; }
+void SetSystemDefaultLCID(std::optional<LCID> lcid) { S().DefaultLCID = lcid; }
 
 void SetCompositionEnabled(bool enabled) { S().CompositionEnabled = enabled; }
 

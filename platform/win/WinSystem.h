@@ -62,7 +62,9 @@ void RouteInputEvent(const display::TInputEvent& event);
 // ImmGetCompositionStringW(GCS_RESULTSTR) answers `result`, WM_IME_ENDCOMPOSITION,
 // all sent. Nothing happens without a focus window or with its context removed
 // (ImmAssociateContext(hwnd, nullptr)). The default of WM_IME_COMPOSITION sends
-// WM_IME_CHAR per UTF-16 unit of the result, whose default sends WM_CHAR.
+// WM_IME_CHAR per UTF-16 unit of the result, whose default sends WM_CHAR. What a
+// display's input method commits for a window without a context arrives as those
+// WM_IME_CHAR messages alone.
 void ImeComposeResult(const rtl::String& result);
 // An unfinished composition string (GCS_COMPSTR), sent as WM_IME_COMPOSITION
 // (lParam GCS_COMPSTR) after WM_IME_STARTCOMPOSITION when none was running.
@@ -89,8 +91,9 @@ void SetSystemMetric(int index, int value);
 // (Color32, ColorToRGB) follows this table from then on.
 BOOL SetSysColors(int count, const int* indices, const COLORREF* colors);
 void SetVersion(DWORD major, DWORD minor, DWORD build);
-// What GetSystemDefaultLCID answers (1033 after a reset).
-void SetSystemDefaultLCID(LCID lcid);
+// What GetSystemDefaultLCID answers; nullopt (the state after a reset) answers from
+// the process's locale again.
+void SetSystemDefaultLCID(std::optional<LCID> lcid);
 // What GetACP answers (1252 after a reset; the toolkit sets the program's at start-up).
 void SetACP(UINT codePage);
 // Makes the window take its character messages in the ANSI code page, as a window

@@ -303,8 +303,10 @@ LONG RegQueryValueEx(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type, 
 LONG RegCloseKey(HKEY key);
 
 BOOL GetVersionEx(OSVERSIONINFO* info);
-// The system's default locale: 1033 (English, United States) unless a test set
-// another (SetSystemDefaultLCID, WinSystem.h).
+// The system's default locale, from the process's locale: the first of LC_ALL,
+// LC_MESSAGES and LANG that is set, zh_CN giving 2052, zh_TW 1028, en_US 1033 and so
+// on; C, POSIX, none or an unknown language give 1033 (English, United States). A test
+// may fix the answer (SetSystemDefaultLCID, WinSystem.h).
 LCID GetSystemDefaultLCID();
 // Modules and functions come from a table of stand-ins (see WinSystem.h).
 // The desktop window manager's answer, reached through the stand-in module "dwmapi"

@@ -260,6 +260,65 @@ TEST_F(SkinEditTest, InputMethodResult)
     EXPECT_EQ(Changes, 1);
 }
 
+TEST_F(SkinEditTest, DisableIMELetsNothingComposedInWhileTypedKeysStillCount)
+{
+    // The display's input method still commits for the edit whose context is removed;
+    // none of it is inserted, in any edition (the search program's window takes bytes).
+    display::TInputEvent committed;
+    committed.Kind = display::TInputKind::Composition;
+    committed.Text = u"输入";
+    for (TEdition edition : {TEdition::ZumList, TEdition::KelSkinDemo, TEdition::KelSearchDemo}) {
+        SCOPED_TRACE(int(edition));
+        RestartAs(edition);
+        auto* e = FocusedEdit();
+        e->SetDisableIME(true);
+        Desktop().QueueInput(committed);
+        RunFor(20);
+        EXPECT_EQ(e->Text(), u"");
+        EXPECT_EQ(Changes, 0);
+        Input().Type(u"ab");
+        RunFor(20);
+        EXPECT_EQ(e->Text(), u"ab");
+
+        e->SetDisableIME(false);
+        Desktop().QueueInput(committed);
+        RunFor(20);
+        EXPECT_EQ(e->UnicodeText(), u"ab输入");
+    }
+}
+
+TEST_F(SkinEditTest, KelSkinDemoDropsAnyErrorOfTheInputMethodHandlers)
+{
+    struct TCase {
+        const char* Name;
+        TEdition Edition;
+        std::function<void()> Raise;
+        bool ReachesTheLoop;
+    };
+    const TCase cases[] = {
+        {"toolkit error", TEdition::KelSkinDemo, [] { throw EInvalidOperation(u"refused"); }, false},
+        {"standard error", TEdition::KelSkinDemo, [] { throw std::runtime_error("refused"); }, false},
+        {"other error", TEdition::KelSkinDemo, [] { throw 42; }, false},
+        {"standard error, no guard", TEdition::ZumList, [] { throw std::runtime_error("refused"); }, true},
+    };
+    display::TInputEvent committed;
+    committed.Kind = display::TInputKind::Composition;
+    committed.Text = u"字";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RestartAs(c.Edition);
+        auto* e = FocusedEdit();
+        int reached = 0;
+        Application->OnException = [&](TObject*, const std::exception&) { ++reached; };
+        e->OnChange = [&](TObject*) { c.Raise(); };
+        Desktop().QueueInput(committed);
+        EXPECT_NO_THROW(RunFor(20));
+        EXPECT_EQ(reached, c.ReachesTheLoop ? 1 : 0);
+        EXPECT_EQ(e->Text(), u"字"); // inserted before the handler raised
+        Application->OnException = nullptr;
+    }
+}
+
 TEST_F(SkinEditTest, EmptyCompositionInsertsNothing)
 {
     auto* e = FocusedEdit();
@@ -293,18 +352,91 @@ TEST_F(SkinEditTest, WindowTextMessages)
     EXPECT_EQ(SendMessage(h, WM_GETDLGCODE, 0, 0), 0x81);
 }
 
+TEST_F(SkinEditTest, TheStringInterfaceCountsInTheUnitsOfThePositions)
+{
+    // Text, SelText, the window text and the positions share one unit in every edition:
+    // UTF-16 code units, or in the search program's the code page's bytes.
+    struct TCase {
+        TEdition Edition;
+        int Length;    // of "搜索x"
+        int FirstChar; // units of "搜"
+    };
+    const TCase cases[] = {
+        {TEdition::ZumList, 3, 1},
+        {TEdition::KelSkinDemo, 3, 1},
+        {TEdition::KelSearchDemo, 5, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Edition));
+        RestartAs(c.Edition);
+        auto* e = FocusedEdit();
+        const HWND h = e->Handle();
+        e->SetUnicodeText(u"搜索x");
+        EXPECT_EQ(int(e->Text().size()), c.Length);
+        EXPECT_EQ(SendMessage(h, WM_GETTEXTLENGTH, 0, 0), c.Length);
+        std::u16string buf(16, u'?');
+        EXPECT_EQ(SendMessage(h, WM_GETTEXT, 16, reinterpret_cast<LPARAM>(buf.data())), c.Length);
+        EXPECT_EQ(std::u16string(buf.c_str()), e->Text());
+
+        // Each selection, made by keys, is the text's run at SelStart.
+        for (int from = 0; from < 3; ++from) {
+            for (int n = 1; from + n <= 3; ++n) {
+                Input().Key(VK_HOME);
+                for (int i = 0; i < from; ++i) Input().Key(VK_RIGHT);
+                Input().KeyDown(VK_SHIFT);
+                for (int i = 0; i < n; ++i) Input().Key(VK_RIGHT);
+                Input().KeyUp(VK_SHIFT);
+                RunFor(20);
+                SCOPED_TRACE(std::to_string(from) + "+" + std::to_string(n));
+                ASSERT_GT(e->SelLength(), 0);
+                EXPECT_EQ(e->Text().substr(e->SelStart(), e->SelLength()), e->SelText());
+                char16_t sel[16] = {};
+                EXPECT_EQ(e->GetSelTextBuf(sel, 16), e->SelLength());
+                EXPECT_EQ(std::u16string(sel), e->SelText());
+            }
+        }
+        // The first character: its units, its text on the clipboard, the cursor after it.
+        Input().Key(VK_HOME).KeyDown(VK_SHIFT).Key(VK_RIGHT).KeyUp(VK_SHIFT);
+        RunFor(20);
+        EXPECT_EQ(e->SelLength(), c.FirstChar);
+        EXPECT_EQ(e->CursorPos(), c.FirstChar);
+        e->CopyToClipboard();
+        EXPECT_EQ(vcl::Clipboard()->AsText(), u"搜");
+        // The length limit counts the same units.
+        e->SetMaxLength(c.FirstChar);
+        EXPECT_EQ(e->UnicodeText(), u"搜");
+        EXPECT_EQ(SendMessage(h, WM_GETTEXTLENGTH, 0, 0), c.FirstChar);
+        e->SetMaxLength(0);
+        // Text given back is taken as it was given.
+        const rtl::String text = e->Text();
+        e->SetText(u"");
+        e->SetText(text);
+        EXPECT_EQ(e->UnicodeText(), u"搜");
+    }
+}
+
 TEST_F(SkinEditTest, ContextMenuByLocale)
 {
+    const std::vector<std::u16string> english = {u"Cut", u"Copy", u"Paste", u"Delete", u"-", u"Select All"};
+    const std::vector<std::u16string> chinese = {u"剪切", u"复制", u"粘贴", u"删除", u"-", u"全选"};
     struct TCase {
-        LCID Lcid;
+        LCID Lcid;          // fixed, or 0: from the process's locale
+        const char* Lang;   // then LANG
         std::vector<std::u16string> Captions;
     };
     const std::vector<TCase> cases = {
-        {1033, {u"Cut", u"Copy", u"Paste", u"Delete", u"-", u"Select All"}},
-        {2052, {u"剪切", u"复制", u"粘贴", u"删除", u"-", u"全选"}},
+        {1033, nullptr, english},
+        {2052, nullptr, chinese},
+        {1028, nullptr, english},
+        {0, "zh_CN.UTF-8", chinese},
+        {0, "zh_TW.UTF-8", english},
+        {0, "C", english},
     };
     for (const auto& c : cases) {
-        SetSystemDefaultLCID(c.Lcid);
+        SCOPED_TRACE(c.Lang ? c.Lang : std::to_string(c.Lcid));
+        std::optional<testkit::TProcessLocale> locale;
+        if (c.Lang) locale.emplace(c.Lang);
+        else SetSystemDefaultLCID(c.Lcid);
         auto* e = FocusedEdit();
         e->SetText(u"hello");
         vcl::Clipboard()->Clear();
@@ -365,6 +497,28 @@ TEST_F(SkinEditTest, DisablingGreysTheFontAndFiresOnChange)
     EXPECT_GE(Changes, 1);
     e->SetEnabled(true);
     EXPECT_EQ(e->Font()->Color(), before);
+}
+
+TEST_F(SkinEditTest, ItemAndItemsClassesMakeTheEditsOwnKinds)
+{
+    auto* f = NewForm();
+    auto* e = NewEdit<TKelSkinSearchEdit>(f);
+    // A collection of the edit's class starts empty, belongs to the edit and makes
+    // items of the edit's item class; the edit's own collection is untouched.
+    std::unique_ptr<TKelEditItems> items = e->GetItemsClass()(e);
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->Count(), 0);
+    EXPECT_EQ(items->Edit(), e);
+    EXPECT_EQ(items->GetOwner(), e);
+    EXPECT_NE(dynamic_cast<TKelEditItem*>(items->Add()), nullptr);
+    EXPECT_NE(dynamic_cast<TKelEditItem*>(e->GetItemClass()(items.get())), nullptr);
+    EXPECT_EQ(items->Count(), 2);
+    EXPECT_EQ(e->EdItems()->Count(), 1); // the search icon
+    TKelEditItem* made = e->CreateNewItem();
+    EXPECT_EQ(e->EdItems()->Count(), 2);
+    EXPECT_EQ(e->EdItems()->Items(1), made);
+    items.reset();
+    delete f;
 }
 
 TEST_F(SkinEditTest, CheckBoxItemDeletedFromItems)

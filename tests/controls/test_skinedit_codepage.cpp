@@ -1,7 +1,7 @@
 // The self-drawn edit of the search-list program, whose text is in the Chinese code
 // page: characters arrive byte by byte and are paired, a double-byte character is one
-// character to the cursor, deletion and measuring, and text crosses the edit's edge
-// (Text, the clipboard, the input method, window text) as UTF-16.
+// character to the cursor, deletion and measuring, the string interface (Text, SelText,
+// window text) speaks the code page, and the clipboard and the input method convert.
 #include "controls/uKelSkinEdit.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
@@ -34,6 +34,14 @@ std::string Hex(const std::string& s)
         out += buf;
     }
     return out;
+}
+
+// Code-page bytes as the edit's string interface gives them: one byte per unit.
+rtl::String Units(const std::string& bytes)
+{
+    rtl::String units;
+    for (char b : bytes) units += static_cast<char16_t>(static_cast<unsigned char>(b));
+    return units;
 }
 
 class CodePageEditTest : public testkit::TControlsTest {
@@ -132,7 +140,7 @@ TEST_F(CodePageEditTest, KeyboardTable)
         SCOPED_TRACE(c.Name);
         auto* e = FocusedEdit();
         e->SetMaxLength(c.MaxLength);
-        e->SetText(c.Start);
+        e->SetUnicodeText(c.Start);
         e->SetCursorPos(c.Cursor);
         testkit::QueueSteps(Input(), c.Steps);
         RunFor(100);
@@ -148,10 +156,10 @@ TEST_F(CodePageEditTest, TypedCharactersChangeTheTextWhole)
 {
     auto* e = FocusedEdit();
     std::vector<rtl::String> seen;
-    e->OnChange = [&](TObject*) { seen.push_back(e->Text()); };
+    e->OnChange = [&](TObject*) { seen.push_back(e->UnicodeText()); };
     Input().Type(u"搜索");
     RunFor(50);
-    EXPECT_EQ(e->Text(), u"搜索");
+    EXPECT_EQ(e->UnicodeText(), u"搜索");
     EXPECT_EQ(seen, (std::vector<rtl::String>{u"搜", u"搜索"}));
     // OnKeyPress sees the bytes, one each.
     std::vector<char16_t> keys;
@@ -159,7 +167,7 @@ TEST_F(CodePageEditTest, TypedCharactersChangeTheTextWhole)
     Input().Type(u"机");
     RunFor(50);
     EXPECT_EQ(keys, (std::vector<char16_t>{0xBB, 0xFA}));
-    EXPECT_EQ(e->Text(), u"搜索机");
+    EXPECT_EQ(e->UnicodeText(), u"搜索机");
 }
 
 // Any order of bytes leaves whole characters: a lead byte waits for its trail byte
@@ -186,7 +194,7 @@ TEST_F(CodePageEditTest, BytesInAnyOrder)
         SCOPED_TRACE(c.Name);
         auto* e = FocusedEdit();
         SendBytes(e, c.Sent);
-        EXPECT_EQ(e->Text(), c.Text);
+        EXPECT_EQ(e->UnicodeText(), c.Text);
         EXPECT_EQ(e->CursorPos(), static_cast<int>(e->AnsiText().size()));
         delete Form;
     }
@@ -194,12 +202,12 @@ TEST_F(CodePageEditTest, BytesInAnyOrder)
     // waiting lead byte.
     auto* e = FocusedEdit();
     SendMessage(e->Handle(), WM_CHAR, u'索', 1);
-    EXPECT_EQ(e->Text(), u"索");
+    EXPECT_EQ(e->UnicodeText(), u"索");
     SendBytes(e, "\xCB");
     Input().Key(VK_HOME);
     RunFor(20);
     SendBytes(e, "z");
-    EXPECT_EQ(e->Text(), u"z索");
+    EXPECT_EQ(e->UnicodeText(), u"z索");
 }
 
 // GetCharWidth measures both bytes at a lead byte and nothing at a trail byte;
@@ -208,7 +216,7 @@ TEST_F(CodePageEditTest, BytesInAnyOrder)
 TEST_F(CodePageEditTest, Measuring)
 {
     auto* e = FocusedEdit();
-    e->SetText(u"搜A丂");
+    e->SetUnicodeText(u"搜A丂");
     const rtl::String text = u"";
     struct TWidth {
         int Index;
@@ -233,7 +241,7 @@ TEST_F(CodePageEditTest, Measuring)
 TEST_F(CodePageEditTest, ClicksLandBetweenCharacters)
 {
     auto* e = FocusedEdit();
-    e->SetText(u"搜索a搜索");
+    e->SetUnicodeText(u"搜索a搜索");
     RunFor(20);
     std::vector<int> boundaries = {0, 2, 4, 5, 7, 9};
     for (int x = 0; x < 60; ++x) {
@@ -246,55 +254,62 @@ TEST_F(CodePageEditTest, ClicksLandBetweenCharacters)
     const rtl::TPoint from = At(e, 2, 12), to = At(e, 16, 12);
     Input().PressAt(from.X, from.Y).Wait(20).MoveTo(to.X, to.Y).Wait(20).ReleaseAt(to.X, to.Y);
     RunFor(300);
-    EXPECT_EQ(e->SelText(), u"搜索");
+    EXPECT_EQ(e->SelText(), Units("\xCB\xD1\xCB\xF7"));
 }
 
-TEST_F(CodePageEditTest, TextCrossesTheEdgeAsUnicode)
+// The string interface is the code page, as positions are: Text, SelText, the window
+// text and the length limit count bytes; the clipboard, which holds text, converts.
+TEST_F(CodePageEditTest, TheStringInterfaceSpeaksTheCodePage)
 {
     auto* e = FocusedEdit();
     const HWND h = e->Handle();
-    // Text, SetText and the window-text messages.
-    e->SetText(u"双11保暖");
-    EXPECT_EQ(Hex(e->AnsiText()), Hex("\xCB\xAB" "11\xB1\xA3\xC5\xAF"));
-    EXPECT_EQ(e->Text(), u"双11保暖");
-    EXPECT_EQ(SendMessage(h, WM_GETTEXTLENGTH, 0, 0), 5);
-    char16_t buf[8] = {};
-    EXPECT_EQ(SendMessage(h, WM_GETTEXT, 8, reinterpret_cast<LPARAM>(buf)), 5);
-    EXPECT_EQ(std::u16string(buf), u"双11保暖");
-    SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"搜索"));
+    e->SetText(Units("\xCB\xAB" "11\xB1\xA3\xC5\xAF")); // 双11保暖
+    EXPECT_EQ(e->UnicodeText(), u"双11保暖");
+    EXPECT_EQ(e->Text(), Units("\xCB\xAB" "11\xB1\xA3\xC5\xAF"));
+    EXPECT_EQ(SendMessage(h, WM_GETTEXTLENGTH, 0, 0), 8);
+    char16_t buf[6] = {};
+    EXPECT_EQ(SendMessage(h, WM_GETTEXT, 6, reinterpret_cast<LPARAM>(buf)), 5);
+    EXPECT_EQ(std::u16string(buf), Units("\xCB\xAB" "11\xB1"));
+    SendMessage(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Units("\xCB\xD1\xCB\xF7").c_str()));
     EXPECT_EQ(e->AnsiText(), "\xCB\xD1\xCB\xF7");
+    EXPECT_EQ(SendMessage(h, WM_GETTEXTLENGTH, 0, 0), 4);
+    // A value that is no code-page string is made one: UTF-16 characters are converted
+    // and a lead byte without its trail byte is the default character.
+    e->SetText(u"搜a\xCB");
+    EXPECT_EQ(e->AnsiText(), "\xCB\xD1" "a?");
+    e->SetText(Units("\xCB\xD1\xCB\xF7"));
 
     // The clipboard.
     e->SetSelStart(2);
     e->SetSelLength(2);
-    EXPECT_EQ(e->SelText(), u"索");
+    EXPECT_EQ(e->SelText(), Units("\xCB\xF7"));
     e->CopyToClipboard();
     EXPECT_EQ(vcl::Clipboard()->AsText(), u"索");
     vcl::Clipboard()->SetAsText(u"暖한");
     e->PasteFromClipboard();
-    EXPECT_EQ(e->Text(), u"搜暖?");
+    EXPECT_EQ(e->UnicodeText(), u"搜暖?");
     EXPECT_EQ(e->CursorPos(), 5);
 
     // MaxLength counts bytes and cuts between characters.
-    e->SetText(u"搜索a");
+    e->SetUnicodeText(u"搜索a");
     e->SetMaxLength(3);
-    EXPECT_EQ(e->Text(), u"搜");
+    EXPECT_EQ(e->UnicodeText(), u"搜");
     e->SetMaxLength(0);
-    e->SetText(u"a搜索");
+    e->SetUnicodeText(u"a搜索");
     e->SetMaxLength(4);
-    EXPECT_EQ(e->Text(), u"a搜");
+    EXPECT_EQ(e->UnicodeText(), u"a搜");
 }
 
 TEST_F(CodePageEditTest, InputMethodResultIsConverted)
 {
     auto* e = FocusedEdit();
-    e->SetText(u"ab");
+    e->SetUnicodeText(u"ab");
     e->SetCursorPos(1);
     Changes = 0;
     ImeComposeResult(u"中文");
     RunFor(20);
     EXPECT_EQ(Hex(e->AnsiText()), Hex("a\xD6\xD0\xCE\xC4" "b"));
-    EXPECT_EQ(e->Text(), u"a中文b");
+    EXPECT_EQ(e->UnicodeText(), u"a中文b");
     EXPECT_EQ(e->CursorPos(), 5);
     EXPECT_EQ(Changes, 1);
     // The composition font was given in the code page's form and reads back the same.
@@ -312,14 +327,14 @@ TEST_F(CodePageEditTest, InputMethodResultIsConverted)
     Changes = 0;
     Desktop().QueueInput(committed);
     RunFor(20);
-    EXPECT_EQ(e->Text(), u"a中文输入?b");
+    EXPECT_EQ(e->UnicodeText(), u"a中文输入?b");
     EXPECT_EQ(e->CursorPos(), 10);
     EXPECT_EQ(Changes, 1);
-    // Without its context the edit gets the result as typed bytes, paired again.
+    // With the input method switched off nothing it commits goes in.
     e->SetDisableIME(true);
     Desktop().QueueInput(committed);
     RunFor(20);
-    EXPECT_EQ(e->Text(), u"a中文输入?输入?b");
+    EXPECT_EQ(e->UnicodeText(), u"a中文输入?b");
 }
 
 // What a storm of input does: random bytes in any order, editing keys, selections and
@@ -369,6 +384,6 @@ TEST_F(CodePageEditTest, RandomInputKeepsWholeCharacters)
         if (e->MaxLength() > 0) {
             ASSERT_LE(static_cast<int>(bytes.size()), e->MaxLength()) << step;
         }
-        ASSERT_EQ(e->Text(), AnsiToString(bytes)) << step;
+        ASSERT_EQ(e->Text(), Units(bytes)) << step;
     }
 }

@@ -198,6 +198,50 @@ TEST_F(SkinMenuTest, HooksTheOwnersItemsAlsoThoseMadeLaterAndGivesThemBackWhenFr
     ASSERT_TRUE(own->OnAdvancedDrawItem);
 }
 
+TEST_F(SkinMenuTest, AnItemThatLeavesTheOwnerWholeFallsBackAndOutlivesTheSkin)
+{
+    // Moved to another form, or taken out of any owner: the item lives on, so it gets the
+    // toolkit's drawing back and keeps no link to the skin, whichever of the two dies first.
+    struct TCase {
+        const char* Name;
+        bool ToOther;     // else out of any owner
+        bool SkinDiesFirst;
+    };
+    const TCase cases[] = {
+        {"moved, skin freed first", true, true},
+        {"moved, item freed first", true, false},
+        {"taken out, skin freed first", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* f = CreateForm<TForm>(Application);
+        auto* other = CreateForm<TForm>(Application);
+        TPopupMenu* m = Menu(f, {u"Open", u"Save"});
+        auto* skin = new TKelSkinMenu(f);
+        TMenuItem* item = m->Items()->Items(0);
+        ASSERT_TRUE(item->OnMeasureItem);
+        const int skinned = MeasuredHeight(m, item);
+
+        if (c.ToOther) other->InsertComponent(item);
+        else f->RemoveComponent(item);
+        EXPECT_FALSE(item->OnAdvancedDrawItem || item->OnMeasureItem);
+        EXPECT_EQ(skin->MenuItemList(), std::vector<TMenuItem*>{m->Items()->Items(1)});
+        EXPECT_NE(MeasuredHeight(m, item), skinned);
+
+        if (c.SkinDiesFirst) {
+            skin->Free();
+            EXPECT_NE(MeasuredHeight(m, item), skinned); // reads nothing of the freed skin
+            item->Free();                                  // tells nothing to the freed skin
+        } else {
+            item->Free();
+            EXPECT_EQ(skin->MenuItemList(), std::vector<TMenuItem*>{m->Items()->Items(0)});
+            skin->Free();
+        }
+        other->Free();
+        f->Free();
+    }
+}
+
 // ---- Measuring ---------------------------------------------------------------------------
 
 TEST_F(SkinMenuTest, MeasuresItemsFromTheHighlightPictureAndTheBorderOffset)

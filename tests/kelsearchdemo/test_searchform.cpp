@@ -3,6 +3,7 @@
 // or a click outside close it, and the search button names the chosen tab.
 #include "tests/kelsearchdemo/SearchDemoTest.h"
 
+#include "controls/uKelSkinEdit.h"
 #include "platform/win/WinSystem.h"
 #include "platform/win/WinUser.h"
 
@@ -84,7 +85,7 @@ TEST_F(SearchFormTest, DownMovesIntoTheListAndEnterChoosesARow)
         Key(win::VK_RETURN);
         RunFor(300);
         EXPECT_EQ(SearchListForm, nullptr);
-        EXPECT_EQ(f->edt1->Text(), c.Text);
+        EXPECT_EQ(f->edt1->UnicodeText(), c.Text);
         EXPECT_TRUE(f->edt1->Focused());
         EXPECT_EQ(f->edt1->EdItems()->Items(0)->Tag(), 0);
         RunFor(300);
@@ -167,6 +168,33 @@ TEST_F(SearchFormTest, TheFormGoesWithItsListOpen)
     RunFor(300);
     EXPECT_EQ(SearchListForm, nullptr);
     EXPECT_FALSE(win::IsWindow(listWindow));
+}
+
+TEST_F(SearchFormTest, TheEditsContextMenuSpeaksTheLanguageOfTheProcessLocale)
+{
+    struct TCase {
+        const char* Lang;
+        std::vector<rtl::String> Captions;
+    };
+    const TCase cases[] = {
+        {"zh_CN.UTF-8", {u"剪切", u"复制", u"粘贴", u"删除", u"-", u"全选"}},
+        {"en_US.UTF-8", {u"Cut", u"Copy", u"Paste", u"Delete", u"-", u"Select All"}},
+    };
+    TForm2* f = ShowMainForm();
+    const rtl::TPoint p = f->edt1->ClientToScreen(rtl::TPoint{100, 18});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Lang);
+        testkit::TProcessLocale locale(c.Lang);
+        std::vector<rtl::String> shown;
+        MenuProbe = [&] {
+            TMenuItem* items = kelskin::KelEditPopupMenu()->Items();
+            for (int i = 0; i < items->Count(); ++i) shown.push_back(items->Items(i)->Caption());
+        };
+        win::SetTimer(nullptr, 0, 5, RunMenuProbe);
+        Input().Click(p.X, p.Y, display::TMouseButton::Right).Wait(40).Click(5, 5);
+        RunFor(200);
+        EXPECT_EQ(shown, c.Captions);
+    }
 }
 
 TEST_F(SearchFormTest, TheEditsContextMenuIsSkinnedAndTakesTheGdiplusRoadWithTheClassicTheme)

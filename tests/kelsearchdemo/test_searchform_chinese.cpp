@@ -22,7 +22,7 @@ TEST_F(SearchFormChineseTest, TheListAndTheSearchSeeWholeCharacters)
     std::vector<rtl::String> texts;
     auto change = f->edt1->OnChange;
     f->edt1->OnChange = [&](TObject* Sender) {
-        texts.push_back(f->edt1->Text());
+        texts.push_back(f->edt1->UnicodeText());
         change(Sender);
     };
     Type(u"手");
@@ -34,7 +34,7 @@ TEST_F(SearchFormChineseTest, TheListAndTheSearchSeeWholeCharacters)
     EXPECT_EQ(SearchListForm->HighlightText(), u"手机壳");
     EXPECT_EQ(texts, (std::vector<rtl::String>{u"手", u"手机", u"手机壳"})) << "never half a character";
     Key(win::VK_BACK);
-    EXPECT_EQ(f->edt1->Text(), u"手机");
+    EXPECT_EQ(f->edt1->UnicodeText(), u"手机");
     EXPECT_EQ(SearchListForm->HighlightText(), u"手机");
 
     // The first press outside the open list only closes it.

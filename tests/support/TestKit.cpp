@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -370,9 +371,32 @@ void ResetDesktop()
 {
     display::SetCurrent(std::make_unique<display::THeadlessDesktop>());
     ResetWindowSystem();
+    // One locale for every test, whatever the machine's: English (United States).
+    SetSystemDefaultLCID(1033);
     WindowData().clear();
     for (WNDPROC p : LogInstances()) FreeObjectInstance(p);
     LogInstances().clear();
+}
+
+TProcessLocale::TProcessLocale(const char* lang, const char* lcMessages, const char* lcAll)
+{
+    const std::pair<const char*, const char*> values[] = {{"LC_ALL", lcAll}, {"LC_MESSAGES", lcMessages}, {"LANG", lang}};
+    for (const auto& [name, value] : values) {
+        const char* old = std::getenv(name);
+        FSaved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    SetSystemDefaultLCID(std::nullopt);
+}
+
+TProcessLocale::~TProcessLocale()
+{
+    for (const auto& [name, value] : FSaved) {
+        if (value) setenv(name, value->c_str(), 1);
+        else unsetenv(name);
+    }
+    SetSystemDefaultLCID(1033);
 }
 
 void TDesktopTest::SetUp() { ResetDesktop(); }

@@ -26,6 +26,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testkit {
@@ -183,7 +184,22 @@ protected:
     gr32::TBitmap32 CaptureWindow(HWND h);
 };
 
-// Resets the headless desktop and the window system; the fixture calls it.
+// Resets the headless desktop and the window system; the fixture calls it. Every test
+// sees the locale English (United States), whatever the machine's.
 void ResetDesktop();
+
+// ---- The process locale ------------------------------------------------------------
+// Sets LC_ALL, LC_MESSAGES and LANG (nullptr: unset) for its lifetime and lets the
+// window system's default locale follow them; restores both when it ends.
+class TProcessLocale {
+public:
+    TProcessLocale(const char* lang, const char* lcMessages = nullptr, const char* lcAll = nullptr);
+    ~TProcessLocale();
+    TProcessLocale(const TProcessLocale&) = delete;
+    TProcessLocale& operator=(const TProcessLocale&) = delete;
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> FSaved;
+};
 
 } // namespace testkit

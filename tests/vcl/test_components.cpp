@@ -151,6 +151,32 @@ TEST_F(ComponentTest, FreeNotificationClearsReferenceAcrossOwners)
     delete form1;
 }
 
+TEST_F(ComponentTest, AWatchedSiblingLeavingTheOwnerAliveTakesNoLinkWithIt)
+{
+    // The holder forgets a target that leaves their common owner (moved or taken out);
+    // the target, living on, must forget the holder too, or it would tell a freed one.
+    for (bool moved : {true, false}) {
+        SCOPED_TRACE(moved ? "moved" : "taken out");
+        auto* form1 = new TProbe(nullptr, u"Form1");
+        auto* form2 = new TProbe(nullptr, u"Form2");
+        auto* holder = new THolder(form1, u"Holder");
+        auto* target = new TProbe(form1, u"Target");
+        holder->SetTarget(target);
+        if (moved) form2->InsertComponent(target);
+        else form1->RemoveComponent(target);
+        EXPECT_EQ(holder->Target(), nullptr);
+
+        delete holder;
+        g_log.clear();
+        delete target;
+        EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(),
+                                [](const std::string& s) { return s.rfind("Holder", 0) == 0; }),
+                  0);
+        delete form2;
+        delete form1;
+    }
+}
+
 TEST_F(ComponentTest, ReplacingAReferenceDropsTheOldLink)
 {
     TProbe form1(nullptr, u"Form1"), form2(nullptr, u"Form2");

@@ -54,11 +54,3 @@ TEST_F(AnimateTest, DisplayDCSeesTheScreen)
     EXPECT_NE(CreateDCA("DISPLAY", nullptr, nullptr, nullptr), nullptr);
 }
 
-TEST_F(AnimateTest, DefaultLocaleIsSettable)
-{
-    EXPECT_EQ(GetSystemDefaultLCID(), 1033u);
-    SetSystemDefaultLCID(2052);
-    EXPECT_EQ(GetSystemDefaultLCID(), 2052u);
-    ResetWindowSystem();
-    EXPECT_EQ(GetSystemDefaultLCID(), 1033u);
-}

@@ -241,6 +241,16 @@ TEST_F(CodePageTest, AWindowTakesItsCharactersInTheCodePage)
     RunFor(20);
     EXPECT_EQ(chars(h, WM_IME_CHAR), (std::vector<WPARAM>{0xCBF7, 'b'}));
     EXPECT_EQ(chars(h, WM_CHAR), (std::vector<WPARAM>{0xCB, 0xF7, 'b'}));
+    // Without a context, what the display's input method commits arrives the same way.
+    ImmAssociateContext(h, nullptr);
+    log.Clear();
+    display::TInputEvent committed;
+    committed.Kind = display::TInputKind::Composition;
+    committed.Text = u"索b";
+    Desktop().QueueInput(committed);
+    RunFor(20);
+    EXPECT_EQ(chars(h, WM_IME_CHAR), (std::vector<WPARAM>{0xCBF7, 'b'}));
+    EXPECT_EQ(chars(h, WM_CHAR), (std::vector<WPARAM>{0xCB, 0xF7, 'b'}));
 
     // A Unicode window gets the same input as UTF-16.
     SetFocus(other);

@@ -59,13 +59,16 @@ TEST_F(ImeRouteTest, CommittedTextIsTheFocusWindowsCompositionResult)
     EXPECT_TRUE(log.HasSequence({WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION}, h));
     EXPECT_EQ(log.Count(WM_CHAR, h), 0u);
 
-    // Without a context the window gets the characters (a pair as two units).
+    // Without a context the window gets the characters (a pair as two units), as the
+    // input method's characters, so that it can tell them from typed keys.
     ImmAssociateContext(h, nullptr);
     log.Clear();
     Desktop().QueueInput(Committed(u"字\U0001F600"));
     RunFor(10);
     EXPECT_EQ(log.Count(WM_IME_COMPOSITION, h), 0u);
+    EXPECT_EQ(log.Count(WM_IME_CHAR, h), 3u);
     EXPECT_EQ(log.Count(WM_CHAR, h), 3u);
+    EXPECT_EQ(log.Count(WM_KEYDOWN, h), 0u);
 }
 
 TEST_F(ImeRouteTest, CompositionWindowOfTheFocusWindowMovesTheDisplaysSpot)

@@ -200,3 +200,46 @@ TEST_F(System, MetricsAndColoursAreSettableAndResetBetweenTests)
     EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
     EXPECT_THROW(SetSystemMetric(-1, 0), rtl::EArgumentException);
 }
+
+TEST_F(System, DefaultLocaleFollowsTheProcessLocaleUnlessATestFixesIt)
+{
+    struct Case { const char* Lang; const char* LcMessages; const char* LcAll; LCID Lcid; };
+    const Case cases[] = {
+        {"zh_CN.UTF-8", nullptr, nullptr, 2052},
+        {"zh_TW.Big5", nullptr, nullptr, 1028},
+        {"zh_HK.UTF-8", nullptr, nullptr, 3076},
+        {"zh_SG.GBK", nullptr, nullptr, 4100},
+        {"en_US.UTF-8", nullptr, nullptr, 1033},
+        {"en_GB.UTF-8", nullptr, nullptr, 2057},
+        {"ja_JP.eucJP", nullptr, nullptr, 1041},
+        {"ko_KR.UTF-8", nullptr, nullptr, 1042},
+        {"de_DE@euro", nullptr, nullptr, 1031},
+        {"fr_FR.UTF-8", nullptr, nullptr, 1036},
+        {"de", nullptr, nullptr, 1031},       // the language alone
+        {"fr_XX.UTF-8", nullptr, nullptr, 1036}, // an unknown territory: the language's own
+        {"C", nullptr, nullptr, 1033},
+        {"C.UTF-8", nullptr, nullptr, 1033},
+        {"POSIX", nullptr, nullptr, 1033},
+        {"xx_YY", nullptr, nullptr, 1033},
+        {"", nullptr, nullptr, 1033},
+        {nullptr, nullptr, nullptr, 1033},
+        // LC_ALL before LC_MESSAGES before LANG; an empty one counts as unset.
+        {"de_DE.UTF-8", "zh_CN.UTF-8", "ja_JP.UTF-8", 1041},
+        {"de_DE.UTF-8", "zh_CN.UTF-8", "", 2052},
+        {"de_DE.UTF-8", "zh_CN.UTF-8", "C", 1033},
+        {"zh_CN.UTF-8", "", nullptr, 2052},
+    };
+    for (const auto& c : cases) {
+        testkit::TProcessLocale locale(c.Lang, c.LcMessages, c.LcAll);
+        EXPECT_EQ(GetSystemDefaultLCID(), c.Lcid) << (c.LcAll ? c.LcAll : "-") << " / "
+                                                  << (c.LcMessages ? c.LcMessages : "-") << " / "
+                                                  << (c.Lang ? c.Lang : "-");
+    }
+
+    // A value a test sets wins until the window system is reset.
+    testkit::TProcessLocale locale("zh_CN.UTF-8");
+    SetSystemDefaultLCID(1033);
+    EXPECT_EQ(GetSystemDefaultLCID(), 1033u);
+    ResetWindowSystem();
+    EXPECT_EQ(GetSystemDefaultLCID(), 2052u);
+}

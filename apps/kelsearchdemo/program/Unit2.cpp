@@ -174,7 +174,7 @@ void TForm2::btn2Click(TObject*)
     const int index = kelskntlbr1->ItemIndex();
     const rtl::String tab =
         index >= 0 && index < kelskntlbr1->Items()->Count() ? kelskntlbr1->Items()->Items(index)->Text()->Text() : u"";
-    ShowMessage(u"搜索：" + edt1->Text() + u" ( " + tab + u" )");
+    ShowMessage(u"搜索：" + edt1->UnicodeText() + u" ( " + tab + u" )");
 }
 
 void TForm2::edt1Change(TObject*)
@@ -183,7 +183,7 @@ void TForm2::edt1Change(TObject*)
     TKelEditItem* marker = edt1->EdItems()->Items(0);
     if (!edt1->Text().empty()) {
         if (marker->Tag() != 0) {
-            if (SearchListForm) SearchListForm->SetHighlightText(edt1->Text());
+            if (SearchListForm) SearchListForm->SetHighlightText(edt1->UnicodeText());
             return;
         }
         marker->SetTag(1);
@@ -194,7 +194,7 @@ void TForm2::edt1Change(TObject*)
         if (Screen->Width() < list->Width() + p.X) p.X = Screen->Width() - list->Width();
         list->SetLeft(p.X);
         list->SetTop(p.Y);
-        list->SetHighlightText(edt1->Text());
+        list->SetHighlightText(edt1->UnicodeText());
         win::ShowWindow(list->Handle(), win::SW_SHOWNOACTIVATE);
         list->SetVisible(true);
         list->kelkmndlg1->SetOnMouseClickOutside([this](TObject* Sender) { ListMouseClickOutside(Sender); });
@@ -217,7 +217,7 @@ void TForm2::ListMouseClickOutside(TObject*)
     edt1->SetFocus();
     if (!phrase.empty()) {
         FChangingText = true;
-        edt1->SetText(phrase);
+        edt1->SetUnicodeText(phrase);
         edt1->SetSelLength(0);
         FChangingText = false;
     }
