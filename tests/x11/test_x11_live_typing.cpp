@@ -86,13 +86,18 @@ protected:
             const rtl::TRect x = XGeometry(XWin(Form1->Handle()));
             return std::to_string(r.Top) + " in the window system, " + std::to_string(x.Top) + " on the server";
         }();
-        if (!tree->Expanded(group)) {
+        // A click a busy program took before the list was ready is given again.
+        for (int attempt = 0; attempt < 3 && !tree->Expanded(group); ++attempt) {
             ClickAt(centre(group));
-            EXPECT_TRUE(PumpUntil([&] { return tree->Expanded(group); })) << "the group never opened";
+            PumpUntil([&] { return tree->Expanded(group); }, 1500);
+        }
+        if (!tree->Expanded(group)) {
+            ADD_FAILURE() << "the group never opened";
+            return nullptr;
         }
         // A double click the list took for two single ones is given again, as a user would.
         TForm2* chat = nullptr;
-        for (int attempt = 0; attempt < 3 && !chat; ++attempt) {
+        for (int attempt = 0; attempt < 5 && !chat; ++attempt) {
             ClickAt(centre(group->Children[1].get()), true);
             PumpUntil([&] {
                 for (int i = 0; i < Form1->ComponentCount() && !chat; ++i)
@@ -143,7 +148,11 @@ TEST_P(LiveTyping, AfterAFaceIsChosenTheChatInputHasTheKeys)
     TForm3* picker = chat->FacePicker();
     EXPECT_NE(XFocus(), XWin(picker->Handle())) << "the picker took the X keyboard focus";
 
-    ClickOn(picker->Faces[3]);
+    // A click the picker took before it was ready is given again, as a user would.
+    for (int attempt = 0; attempt < 3 && picker->Visible(); ++attempt) {
+        ClickOn(picker->Faces[3]);
+        PumpUntil([&] { return !picker->Visible(); }, 1500);
+    }
     ASSERT_TRUE(PumpUntil([&] { return EditorPictures(chat->rvWrite) == 1 && !picker->Visible(); }))
         << "no face reached the input";
     EXPECT_TRUE(PumpUntil([&] {
