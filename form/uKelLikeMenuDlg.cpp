@@ -1,6 +1,7 @@
 #include "form/uKelLikeMenuDlg.h"
 
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/win/WinSystem.h"
 #include "platform/win/Windows.h"
 
 namespace kelskin {
@@ -66,6 +67,9 @@ void TKelLikeMenuDlg::Capture(vcl::TWinControl* DestWin)
     if (FCaptured) ReleaseOwnCapture();
     if (FDestWin) RestoreWindowProc();
     vcl::SetComponentReference(this, FDestWin, DestWin);
+    // A window that behaves like a menu never takes a real display's keyboard: its
+    // keys come through the window it dropped from.
+    if (!DestWin->Parent()) win::SetWindowDropDown(DestWin->Handle(), true);
     FOldWindowProc = DestWin->WindowProc;
     DestWin->WindowProc = vcl::TWndMethod(this, &TKelLikeMenuDlg::WndProc);
     FOutsideCapture->SetEnabled(true);

@@ -22,6 +22,10 @@
 //   window): the handler runs from a copy of the event, and the window procedure
 //   passes the message on through the procedure it saved before calling Stop,
 //   touching nothing of the dialog after it.
+// - Capture marks a top-level window as a drop-down of the window system
+//   (win::SetWindowDropDown): on a real display it never takes the keyboard focus,
+//   so a window manager's focus change is not an activation change that ends the
+//   watch. The mark stays for the window's life.
 // - A new Capture while this dialog holds the capture for the old window releases it
 //   first, so the re-armed watch starts from a free mouse; so does the destructor, so
 //   a freed dialog never leaves the program's mouse captured by the window.

@@ -229,6 +229,8 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
     btnSend->OnClick = [this](TObject* s) { btnSendClick(s); };
 
     sknfrm1->SetSkinRes(dynamic_cast<TKelSkinRes*>(FindComponentByPath(u"MainSkinRes.kelsknrs1")));
+    // A user opens a chat to type: the input has the keyboard from the first show.
+    SetActiveControl(rvWrite);
     EndLoading(this, 518, 501);
 }
 
@@ -401,6 +403,9 @@ void TForm2::FacePickerClosed()
     // Heard once: the dialog's later stops for this picker change nothing.
     picker->kelkmndlg1->SetOnMouseClickOutside({});
     picker->Close();
+    // The picker served the input: the keys go back there, unless the user left the
+    // window (a click into another one closed the picker).
+    if (win::GetActiveWindow() == Handle() && rvWrite->CanFocus()) rvWrite->SetFocus();
     if (picker->FaceIndex() < 0 || picker->FacePicture() < 0) return;
     const rtl::String file = FAppResPath + IntToStr(picker->FacePicture()) + u".gif";
     if (!FileExists(file)) return;

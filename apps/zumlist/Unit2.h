@@ -29,6 +29,10 @@
 //   copy of that file is dropped first). When the file cannot be written (a
 //   read-only program folder), the caption shows no picture, one line on stderr
 //   says why, and the window works as ever.
+// - The input (rvWrite) is the form's active control from its loading on, so a new
+//   chat window has the keyboard in its input box. When the face picker closes while
+//   the window is active, the input takes the keyboard back (the face button took it
+//   with its click), whether a face was chosen or not.
 // - Each window keeps its own reference to the newest face picker it made, cleared
 //   by free notification; the shared Form3 is never read. Only that picker's dialog
 //   is heard, and only once: its event is disarmed when handled, so the dialog's

@@ -64,7 +64,8 @@ enum class TInputKind : uint8_t {
     MouseDown,   // Button (at Pos when HasPos, else where the cursor is)
     MouseUp,     // Button (likewise)
     Wheel,       // WheelDelta, signed, 120 per notch
-    KeyDown,     // VirtualKey (a held key repeats by queuing more KeyDowns)
+    KeyDown,     // VirtualKey (a held key repeats by queuing more KeyDowns); with HasChar,
+                 // Char is what the key types by the display's own keyboard layout
     KeyUp,       // VirtualKey
     Char,        // Char: one typed character (a code point), for text typed as text
     Composition, // Text: what a running input method committed, as a whole
@@ -81,6 +82,10 @@ struct TInputEvent {
     int WheelDelta = 0;
     uint16_t VirtualKey = 0;
     char32_t Char = 0;
+    // KeyDown only: the display translated the key itself (its layout, dead keys and
+    // compose sequences), and Char (0: nothing) is what it types. Without it the
+    // window system's own layout decides.
+    bool HasChar = false;
     std::u16string Text;
 };
 
@@ -92,8 +97,9 @@ enum class TLayerBlend : uint8_t {
 };
 
 // What a window is to a window manager: an ordinary window, a dialog (modal), a
-// popup menu or a tip.
-enum class TLayerKind : uint8_t { Normal, Dialog, Menu, Tip };
+// popup menu, a tip, a menu dropped down from a button that the user works in
+// (DropDownMenu), or a list dropped down from an edit that keeps the typing (Combo).
+enum class TLayerKind : uint8_t { Normal, Dialog, Menu, Tip, DropDownMenu, Combo };
 
 // One top-level window as it shows. Surface is Bounds' size (pixels outside it do not
 // exist); Region, when set, lists the disjoint rectangles in window coordinates
@@ -110,6 +116,10 @@ struct TLayer {
     // What a real display needs to present the window the way its window manager
     // expects; the headless desktop ignores them.
     bool Popup = false;                // a menu, tip or drop-down: not managed, no focus
+    // The window may hold the keyboard focus. Windows that never take activation
+    // (WS_EX_NOACTIVATE, popups, menus, drop-downs) do not: a real display keeps the
+    // focus where it is and tells its window manager so.
+    bool TakesFocus = true;
     TLayerKind Kind = TLayerKind::Normal;
     bool Topmost = false;              // kept above ordinary windows
     uintptr_t Owner = 0;               // the owner window's Id (0: none)

@@ -402,7 +402,12 @@ void TCustomForm::CMShowingChanged(TMessage&)
         const bool wasActive = win::GetActiveWindow() == FHandle;
         if (Parent()) SetWindowPos(FHandle, nullptr, 0, 0, 0, 0, SWP_HIDE_KEEP);
         else ShowWindow(FHandle, SW_HIDE);
-        if (wasActive) win::SetActiveWindow(NextActiveWindow(this));
+        if (wasActive) {
+            const HWND back = FActivatedFrom;
+            const bool usable = back && back != FHandle && IsWindow(back) && IsWindowVisible(back) &&
+                                IsWindowEnabled(back);
+            win::SetActiveWindow(usable ? back : NextActiveWindow(this));
+        }
     }
 }
 
@@ -446,14 +451,12 @@ void TCustomForm::WMSysCommand(TMessage& Message)
 
 void TCustomForm::WMActivate(TMessage& Message)
 {
-    // The default handling focuses the form's own window, which would make the form
-    // forget its active control; activated again, the form gives the focus back to it.
-    TWinControl* active = FActiveControl;
-    DefaultHandler(Message);
-    if (LOWORD(Message.WParam) != WA_INACTIVE && !FActiveControl && active && ContainsControl(active) &&
-        active->CanFocus())
-        FActiveControl = active;
-    SetActive(LOWORD(Message.WParam) != WA_INACTIVE);
+    // An activated form gives the keyboard to its active control itself (SetActive):
+    // the default would focus the form first, and the form would forget the control.
+    const bool active = LOWORD(Message.WParam) != WA_INACTIVE;
+    if (!active) DefaultHandler(Message);
+    else FActivatedFrom = reinterpret_cast<HWND>(Message.LParam);
+    SetActive(active);
 }
 
 void TCustomForm::WMGetMinMaxInfo(TMessage& Message)

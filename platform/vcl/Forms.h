@@ -169,6 +169,9 @@ private:
     TWinControl* FFocusedControl = nullptr;
     int FFocusCount = 0;
     bool FActive = false;
+    // The window that was active when this form took the activation: hidden while
+    // active, the form gives the activation back to it (a picker to its chat window).
+    HWND FActivatedFrom = nullptr;
     bool FCreated = false;
     bool FDestroyed = false;
     TModalResult FModalResult = mrNone;

@@ -672,7 +672,10 @@ void TBaseVirtualTree::PaintHeader()
 
 void TBaseVirtualTree::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y)
 {
-    if ((Button == vcl::mbLeft || Button == vcl::mbRight) && CanFocus() && !Focused()) SetFocus();
+    // A press takes the keyboard, but the second press of a double click does not:
+    // the first took it, and what the double click opened (a window) keeps it.
+    if ((Button == vcl::mbLeft || Button == vcl::mbRight) && CanFocus() && !Focused() && !Shift.Contains(vcl::ssDouble))
+        SetFocus();
     const bool selects = Button == vcl::mbLeft ||
                          (Button == vcl::mbRight && FOptions.SelectionOptions().Contains(toRightClickSelect));
     if (selects) {

@@ -232,6 +232,9 @@ void RouteMouse(const display::TInputEvent& ev)
     }
 }
 
+// Bit 56 of a key-down's lParam: bits 32..55 hold what the display's layout types.
+constexpr uint64_t LayoutCharFlag = 1ull << 56;
+
 void SetKey(int vk, bool down, bool fresh)
 {
     auto& k = S().Keys;
@@ -276,6 +279,7 @@ void RouteKey(const display::TInputEvent& ev)
     if (alt) data |= 1u << 29;
     if (down ? wasDown : true) data |= 1u << 30;
     if (!down) data |= 1u << 31;
+    if (down && ev.HasChar) data |= (static_cast<uint64_t>(ev.Char & 0xFFFFFF) << 32) | LayoutCharFlag;
     const UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     PostInputMessage(InputMsg(target, msg, static_cast<WPARAM>(vk), static_cast<LPARAM>(data),
                               ev.Time ? ev.Time : GetTickCount(), display::Current().CursorPos()));
@@ -401,6 +405,8 @@ void Activate(HWND h, WPARAM how, bool focus)
             if (st.Active != old) return;
         }
         if (h && !Find(h)) h = nullptr;
+        // The window that lent the activation gets it back when this one goes.
+        if (h && old && Find(old)) Find(h)->ActivatedFrom = old;
         st.Active = h;
         NotifyDisplay(); // a real display hands the keyboard focus to the active window
         if (!old != !h) {
@@ -437,7 +443,13 @@ void ActivateOther(HWND leaving)
     auto& st = S();
     TWnd* w = Find(leaving);
     HWND next = nullptr;
+    // The owner, then the window the leaving one took the activation from (a window
+    // owned by a hidden one, a picker say, gives it back to the window it opened over).
     if (w && w->Owner && ActivatableTop(Find(w->Owner))) next = w->Owner;
+    if (!next && w && w->ActivatedFrom && w->ActivatedFrom != leaving) {
+        TWnd* from = Find(w->ActivatedFrom);
+        if (ActivatableTop(from) && from->Owner != leaving) next = from->Handle;
+    }
     if (!next) {
         for (HWND t : FindOrDesktop(st.Desktop)->Children) {
             if (t == leaving) continue;
@@ -531,38 +543,48 @@ BOOL TranslateMessage(const MSG* msg)
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
     const int vk = static_cast<int>(msg->wParam & 0xFF);
     const bool sys = msg->message == WM_SYSKEYDOWN;
-    char16_t c = 0;
+    const auto param = static_cast<uint64_t>(msg->lParam);
+    char32_t c = 0;
     if (vk == VK_PACKET) {
-        c = static_cast<char16_t>((static_cast<uint64_t>(msg->lParam) >> 32) & 0xFFFF);
+        c = static_cast<char32_t>((param >> 32) & 0xFFFF);
+    } else if (param & LayoutCharFlag) {
+        c = static_cast<char32_t>((param >> 32) & 0xFFFFFF);
     } else {
         const bool ctrl = KeyDown(VK_CONTROL), alt = KeyDown(VK_MENU);
         if (ctrl && alt) return FALSE; // no AltGr layer on this layout
         c = KeyChar(vk, KeyDown(VK_SHIFT), ctrl, (S().Keys[VK_CAPITAL] & 1) != 0);
     }
-    if (!c) return FALSE;
-    const LPARAM data = static_cast<LPARAM>(static_cast<uint64_t>(msg->lParam) & 0xFFFFFFFFu);
+    if (!c || c > 0x10FFFF) return FALSE;
+    char16_t units[2] = {static_cast<char16_t>(c), 0};
+    if (c >= 0x10000) {
+        units[0] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        units[1] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
     MSG m = *msg;
     m.message = sys ? WM_SYSCHAR : WM_CHAR;
-    m.lParam = data;
+    m.lParam = static_cast<LPARAM>(param & 0xFFFFFFFFu);
     const TWnd* w = Find(msg->hwnd);
-    if (!w || !w->AnsiChars) {
-        m.wParam = c;
-        S().Posted.push_back(m);
-        return TRUE;
-    }
-    // A window that reads its characters in the code page gets them byte by byte; a
-    // surrogate pair is one character there, so its first half waits for the second
-    // (a half without its partner becomes the default character).
-    auto& pending = S().PendingHighSurrogate;
-    rtl::String ch;
-    if (pending) ch.push_back(pending);
-    pending = 0;
-    const bool high = c >= 0xD800 && c <= 0xDBFF;
-    if (high) pending = c;
-    else ch.push_back(c);
-    for (char b : StringToAnsi(ch)) {
-        m.wParam = static_cast<unsigned char>(b);
-        S().Posted.push_back(m);
+    for (char16_t unit : units) {
+        if (!unit) break;
+        if (!w || !w->AnsiChars) {
+            m.wParam = unit;
+            S().Posted.push_back(m);
+            continue;
+        }
+        // A window that reads its characters in the code page gets them byte by byte;
+        // a surrogate pair is one character there, so its first half waits for the
+        // second (a half without its partner becomes the default character).
+        auto& pending = S().PendingHighSurrogate;
+        rtl::String ch;
+        if (pending) ch.push_back(pending);
+        pending = 0;
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        if (high) pending = unit;
+        else ch.push_back(unit);
+        for (char b : StringToAnsi(ch)) {
+            m.wParam = static_cast<unsigned char>(b);
+            S().Posted.push_back(m);
+        }
     }
     return TRUE;
 }

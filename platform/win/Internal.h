@@ -108,6 +108,12 @@ struct TWnd {
     bool DrawnActive = false;
     // Character messages come in the ANSI code page, one byte each (SetWindowAnsiChars).
     bool AnsiChars = false;
+    // A drop-down that a menu-like watch keeps (SetWindowDropDown): never the keyboard
+    // focus of a real display.
+    bool DropDown = false;
+    // The window that was active when this one took the activation: it gets the
+    // activation back when this one goes (top-level windows only).
+    HWND ActivatedFrom = nullptr;
     // Scroll information of SB_HORZ and SB_VERT.
     TScrollData Scroll[2];
 
@@ -460,6 +466,8 @@ MINMAXINFO MinMaxInfo(HWND h);
 void NotifyDisplay();
 void LayerSource(const display::TLayerVisitor& visit);
 bool ShowsAsPopup(const TWnd* w);
+// Whether a real display may give the window the keyboard focus (see TLayer::TakesFocus).
+bool TakesDisplayFocus(const TWnd* w);
 // What a display reports about a window (moved by the window manager, asked to
 // close, focus gained or lost) applied to the window system.
 void HandleWindowEvent(const display::TWindowEvent& e);

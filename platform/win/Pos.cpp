@@ -100,13 +100,25 @@ bool ShowsAsPopup(const TWnd* w)
     return (w->Style & WS_POPUP) && (w->ExStyle & WS_EX_TOOLWINDOW) && !(w->Style & (WS_DLGFRAME | WS_THICKFRAME));
 }
 
-// Menus are the menu class; the other popups are tips. A dialog frame makes a dialog,
-// and so does a modal loop: the window is enabled while another of the program's
-// visible windows is not.
+// Windows that never take activation never hold a real display's keyboard either; nor
+// does a drop-down, which lends the keys to the window it dropped from even while the
+// program activates it.
+bool TakesDisplayFocus(const TWnd* w)
+{
+    return !ShowsAsPopup(w) && !(w->ExStyle & WS_EX_NOACTIVATE) && !w->DropDown;
+}
+
+// Menus are the menu class; the other popups are tips. A drop-down a menu-like watch
+// keeps is a list under an edit when it never takes activation (the edit keeps the
+// typing), else a menu dropped from a button. A dialog frame makes a dialog, and so
+// does a modal loop: the window is enabled while another of the program's visible
+// windows is not.
 display::TLayerKind LayerKind(const TWnd* w, bool someDisabled)
 {
     if (ShowsAsPopup(w))
         return w->Class && Lower(w->Class->Name) == u"#32768" ? display::TLayerKind::Menu : display::TLayerKind::Tip;
+    if (w->DropDown)
+        return (w->ExStyle & WS_EX_NOACTIVATE) ? display::TLayerKind::Combo : display::TLayerKind::DropDownMenu;
     if ((w->ExStyle & WS_EX_DLGMODALFRAME) || (someDisabled && !(w->Style & WS_DISABLED)))
         return display::TLayerKind::Dialog;
     return display::TLayerKind::Normal;
@@ -154,6 +166,7 @@ void LayerSource(const display::TLayerVisitor& visit)
             l.ColorKey = ToColor32(w->LayerKey);
         }
         l.Popup = ShowsAsPopup(w);
+        l.TakesFocus = TakesDisplayFocus(w);
         l.Kind = LayerKind(w, someDisabled);
         l.Topmost = (w->ExStyle & WS_EX_TOPMOST) != 0;
         l.Owner = reinterpret_cast<uintptr_t>(Find(w->Owner) ? w->Owner : nullptr);
@@ -208,11 +221,17 @@ void HandleWindowEvent(const display::TWindowEvent& e)
         PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case display::TWindowEventKind::GotFocus:
-        if (GetActiveWindow() != h) SetActiveWindow(h);
+        // A window that never takes the focus is not activated by the one the server
+        // still gives it.
+        if (TakesDisplayFocus(w) && GetActiveWindow() != h) SetActiveWindow(h);
         break;
-    case display::TWindowEventKind::LostFocus:
-        if (GetActiveWindow() == h) SetActiveWindow(nullptr);
+    case display::TWindowEventKind::LostFocus: {
+        // The keys left the program: the active window goes inactive, also when it is
+        // one that borrowed the keyboard of the window that lost it (a drop-down).
+        const TWnd* active = Find(GetActiveWindow());
+        if (active && (active->Handle == h || !TakesDisplayFocus(active))) SetActiveWindow(nullptr);
         break;
+    }
     case display::TWindowEventKind::MinimizeRequest:
         // The display already shows an icon; the window system follows at once (the
         // display keeps the window unmapped until it has), by the window's own

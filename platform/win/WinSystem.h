@@ -104,6 +104,11 @@ void SetACP(UINT codePage);
 // bytes in wParam (lead byte high), whose default sends a WM_CHAR per byte. Messages
 // sent or posted by code arrive as they were sent.
 void SetWindowAnsiChars(HWND hwnd, bool ansi);
+// Marks a top-level window as a drop-down that behaves like a menu (a face picker, a
+// suggestion list): a real display never gives it the keyboard focus and tells its
+// window manager what it is; the window system's own activation and focus are
+// unchanged, and the keys go on arriving through the window it dropped from.
+void SetWindowDropDown(HWND hwnd, bool dropDown);
 // What the "dwmapi" stand-in's DwmIsCompositionEnabled answers. After a reset it is the
 // display's word (TDisplay::ComposesWindows): on for the headless desktop, which
 // composes every window itself; on X11 whether a compositing manager runs.

@@ -360,11 +360,16 @@ BOOL SetCursorPos(int x, int y);
 // Alt down, bit 30 when the key was down before (an auto-repeat is another key-down
 // with bit 30 set), bit 31 on release. Text typed as text (a display Char event)
 // arrives as WM_KEYDOWN/WM_KEYUP with VK_PACKET per UTF-16 unit, the unit in bits
-// 32..47 of lParam, which TranslateMessage turns into that WM_CHAR.
+// 32..47 of lParam, which TranslateMessage turns into that WM_CHAR. A key the display
+// translated by its own keyboard layout (a display KeyDown with HasChar) carries the
+// code point it types in bits 32..55 of the key-down's lParam, with bit 56 set (code
+// point 0: the key types nothing).
 //
 // TranslateMessage posts, for WM_KEYDOWN (WM_SYSKEYDOWN), WM_CHAR (WM_SYSCHAR) with
-// one UTF-16 unit (for a window that takes its characters in the code page, one per
-// byte: SetWindowAnsiChars, WinSystem.h) and the key's lParam, from a US keyboard layout: letters by Shift
+// one UTF-16 unit (two for a character beyond the first plane; for a window that
+// takes its characters in the code page, one per byte: SetWindowAnsiChars,
+// WinSystem.h) and the key's lParam: the display's character when the key carries
+// one, else from a US keyboard layout: letters by Shift
 // and Caps Lock, Ctrl+letter 1..26, Ctrl+[ \ ] 27..29, digits and punctuation with
 // their shifted forms, Space, Tab 9, Backspace 8 (Ctrl: 127), Enter 13 (Ctrl: 10),
 // Esc 27, the number pad. Returns whether it posted.
@@ -401,8 +406,10 @@ HWND GetFocus();
 // application, as a real display does when another program takes the foreground.
 // Showing a window, and SetWindowPos without SWP_NOACTIVATE, activate a visible,
 // enabled top-level window without WS_EX_NOACTIVATE; hiding, minimising or
-// destroying the active window activates its owner, else the topmost visible
-// top-level window that can be activated, else none. The application is one
+// destroying the active window activates its owner, else the window it took the
+// activation from (the chat window under a face picker owned by the hidden
+// application window), else the topmost visible top-level window that can be
+// activated, else none. The application is one
 // program, so the foreground window is the active window.
 HWND SetActiveWindow(HWND hwnd);
 HWND GetActiveWindow();

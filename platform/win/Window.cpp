@@ -654,6 +654,14 @@ void SetWindowAnsiChars(HWND hwnd, bool ansi)
     if (TWnd* w = Find(hwnd)) w->AnsiChars = ansi;
 }
 
+void SetWindowDropDown(HWND hwnd, bool dropDown)
+{
+    TWnd* w = Find(hwnd);
+    if (!w || w->IsChild() || w->DropDown == dropDown) return;
+    w->DropDown = dropDown;
+    NotifyDisplay();
+}
+
 BOOL IsWindowVisible(HWND hwnd)
 {
     TWnd* w = FindOrDesktop(hwnd);

@@ -86,6 +86,16 @@ TInputScript& TInputScript::KeyDown(uint16_t vk)
     return Queue(e);
 }
 
+TInputScript& TInputScript::KeyDownTyping(uint16_t vk, char32_t c)
+{
+    display::TInputEvent e;
+    e.Kind = display::TInputKind::KeyDown;
+    e.VirtualKey = vk;
+    e.HasChar = true;
+    e.Char = c;
+    return Queue(e);
+}
+
 TInputScript& TInputScript::KeyUp(uint16_t vk)
 {
     display::TInputEvent e;

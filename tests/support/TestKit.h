@@ -57,6 +57,8 @@ public:
     TInputScript& Wheel(int delta);
     TInputScript& KeyDown(uint16_t vk);
     TInputScript& KeyUp(uint16_t vk);
+    // A key-down a real display translated by its own layout: it types c (0: nothing).
+    TInputScript& KeyDownTyping(uint16_t vk, char32_t c);
     TInputScript& Key(uint16_t vk) { return KeyDown(vk).KeyUp(vk); }
     // One Char event per code point (surrogate pairs joined), all at the current time.
     TInputScript& Type(const std::u16string& text);

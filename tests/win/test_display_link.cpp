@@ -226,6 +226,26 @@ TEST_F(DisplayLink, FocusFromTheDisplayActivatesAndDeactivates)
     EXPECT_EQ(LOWORD(log.Last(WM_ACTIVATE, b)->WParam), WA_INACTIVE);
 }
 
+// Windows that never take activation are not activated by a focus the display still
+// gives them; a drop-down the program activated borrows the keyboard of the window
+// below, and goes inactive when that window loses the focus to another program.
+TEST_F(DisplayLink, FocusOfWindowsThatNeverTakeTheKeyboard)
+{
+    HWND main = CreateTestWindow(TWindowSpec());
+    HWND list = CreateTestWindow(TWindowSpec().ExStyle(WS_EX_NOACTIVATE));
+    HWND picker = CreateTestWindow(TWindowSpec());
+    SetWindowDropDown(picker, true);
+    SetActiveWindow(main);
+
+    Send(TWindowEventKind::GotFocus, list);
+    Send(TWindowEventKind::GotFocus, picker);
+    EXPECT_EQ(GetActiveWindow(), main);
+
+    SetActiveWindow(picker);
+    Send(TWindowEventKind::LostFocus, main);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
 TEST_F(DisplayLink, AResetPutsTheWindowSystemsHandlerBack)
 {
     int seen = 0;

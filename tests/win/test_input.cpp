@@ -289,6 +289,19 @@ TEST_F(MouseKeys, KeyTranslationTable)
         {"arrows give nothing", [](TInputScript& s) { s.Key(VK_LEFT).Key(VK_F1); }, {}},
         {"text outside the BMP", [](TInputScript& s) { s.Type(u"x\U0001F600"); },
          {{WM_CHAR, 'x'}, {WM_CHAR, 0xD83D}, {WM_CHAR, 0xDE00}}},
+        // Keys a real display translated by its own layout: one character each, the
+        // display's, whatever the US layout would give; nothing when it says nothing.
+        {"display layout: a key typing é", [](TInputScript& s) { s.KeyDownTyping(0xDF, U'é').KeyUp(0xDF); },
+         {{WM_CHAR, u'é'}}},
+        {"display layout: Shift+2 typing \"", [](TInputScript& s) {
+             s.KeyDown(VK_SHIFT).KeyDownTyping('2', U'"').KeyUp('2').KeyUp(VK_SHIFT);
+         }, {{WM_CHAR, '"'}}},
+        {"display layout: AltGr (Ctrl+Alt) + Q typing @", [](TInputScript& s) {
+             s.KeyDown(VK_LCONTROL).KeyDown(VK_RMENU).KeyDownTyping('Q', U'@').KeyUp('Q').KeyUp(VK_RMENU).KeyUp(VK_LCONTROL);
+         }, {{WM_CHAR, '@'}}},
+        {"display layout: a key beyond the BMP", [](TInputScript& s) { s.KeyDownTyping(0xDF, U'\U0001F600'); },
+         {{WM_CHAR, 0xD83D}, {WM_CHAR, 0xDE00}}},
+        {"display layout: a key typing nothing", [](TInputScript& s) { s.KeyDownTyping('A', 0).KeyUp('A'); }, {}},
     };
     for (const auto& c : cases) {
         ResetDesktop();
@@ -430,6 +443,25 @@ TEST_F(MouseKeys, HidingOrDestroyingTheActiveWindowActivatesItsOwner)
     EXPECT_EQ(GetFocus(), owner);
     ShowWindow(owner, SW_MINIMIZE);
     EXPECT_EQ(GetActiveWindow(), other);
+}
+
+// A window whose owner cannot take the activation (hidden) gives it back, when it
+// goes, to the window it took it from, not to the topmost one.
+TEST_F(MouseKeys, HidingTheActiveWindowGivesTheActivationBackToTheWindowItCameFrom)
+{
+    HWND hiddenOwner = CreateTestWindow(TWindowSpec().Bounds({0, 0, 50, 50}));
+    ShowWindow(hiddenOwner, SW_HIDE);
+    HWND chat = CreateTestWindow(TWindowSpec().Bounds({0, 0, 100, 100}));
+    HWND topmost = CreateTestWindow(TWindowSpec().Bounds({300, 0, 400, 100}).ExStyle(WS_EX_TOPMOST));
+    SetActiveWindow(chat);
+    HWND picker = CreateTestWindow(TWindowSpec().Bounds({50, 50, 150, 150}).Parent(hiddenOwner));
+    ASSERT_EQ(GetActiveWindow(), picker);
+    ShowWindow(picker, SW_HIDE);
+    EXPECT_EQ(GetActiveWindow(), chat);
+    ShowWindow(picker, SW_SHOW);
+    DestroyWindow(chat);
+    ShowWindow(picker, SW_HIDE);
+    EXPECT_EQ(GetActiveWindow(), topmost) << "without the window it came from: the topmost";
 }
 
 TEST_F(MouseKeys, AnswerZeroToDeactivationKeepsTheCaptionActive)

@@ -52,6 +52,11 @@ void TWmStandIn::Pump()
     while (XPending(D) > 0) {
         XEvent e;
         XNextEvent(D, &e);
+        if (FFocusNew && e.type == MapNotify) {
+            XSetInputFocus(D, e.xmap.window, RevertToPointerRoot, CurrentTime);
+            ++FFocusedCount;
+            continue;
+        }
         if (!FCheck || e.type != ClientMessage || e.xclient.message_type != A_State) continue;
         const long action = e.xclient.data.l[0];
         const Atom a = static_cast<Atom>(e.xclient.data.l[1]), b = static_cast<Atom>(e.xclient.data.l[2]);

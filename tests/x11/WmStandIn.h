@@ -7,6 +7,10 @@
 // its own too (what its key binding or a task bar would do), and a new work area it
 // publishes refits the windows it maximised.
 //
+// Asked to (FocusNewWindows), it gives the keyboard focus to every window mapped from
+// then on, whatever the window's hints say, as a window manager that focuses every
+// new window would at its harshest.
+//
 // It does not redirect: windows map and move without it, as on a bare server. It
 // acts only when pumped (Pump), which the fixture's hook for other clients does.
 #pragma once
@@ -42,6 +46,10 @@ public:
 
     bool Maximized(Window w) const { return FKept.count(w) != 0; }
 
+    void FocusNewWindows(bool on) { FFocusNew = on; }
+    // How many windows it focused so.
+    int Focused() const { return FFocusedCount; }
+
 private:
     rtl::TRect WorkArea();
     void WriteState(Window w, bool maximized);
@@ -50,6 +58,8 @@ private:
     Window FCheck = 0;
     Atom A_Check, A_State, A_Vert, A_Horz, A_WorkArea;
     std::map<Window, rtl::TRect> FKept; // the geometry each maximised window had
+    bool FFocusNew = false;
+    int FFocusedCount = 0;
 };
 
 } // namespace x11test

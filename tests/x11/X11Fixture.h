@@ -27,7 +27,7 @@ protected:
     // Replaces the display by a new connection (the windows show again through it).
     void Reconnect(bool allowSharedMemory);
     // Dispatches the window system's messages and brings the X windows up to date.
-    void Settle();
+    virtual void Settle();
     // Pumps messages and X input until done() holds or ms pass; returns done().
     bool PumpUntil(const std::function<bool()>& done, int ms = 3000);
     // Pumps for ms whatever happens.

@@ -8,6 +8,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <sstream>
 
 using namespace win;
@@ -25,7 +26,10 @@ std::string Describe(const display::TInputEvent& e)
     case display::TInputKind::MouseDown: s << "down " << buttons[int(e.Button)] << " " << e.Pos.X << "," << e.Pos.Y; break;
     case display::TInputKind::MouseUp: s << "up " << buttons[int(e.Button)] << " " << e.Pos.X << "," << e.Pos.Y; break;
     case display::TInputKind::Wheel: s << "wheel " << e.WheelDelta; break;
-    case display::TInputKind::KeyDown: s << "keydown " << std::hex << e.VirtualKey; break;
+    case display::TInputKind::KeyDown:
+        s << "keydown " << std::hex << e.VirtualKey;
+        if (e.HasChar) s << " types " << uint32_t(e.Char);
+        break;
     case display::TInputKind::KeyUp: s << "keyup " << std::hex << e.VirtualKey; break;
     case display::TInputKind::Char: s << "char " << std::hex << uint32_t(e.Char); break;
     case display::TInputKind::Composition: s << "composition " << rtl::StringToUtf8(e.Text); break;
@@ -85,10 +89,10 @@ TEST_F(X11Test, PointerButtonsWheelAndKeysBecomeInputEventsInOrder)
     const std::vector<std::string> expected = {
         "move 150,160", "down L 150,160", "move 200,180", "up L 200,180", "wheel 120", "wheel -120",
         "down R 200,180", "up R 200,180",
-        "keydown 41", "char 61", "keyup 41",
-        "keydown 10", "keydown 41", "char 41", "keyup 41", "keyup 10",
-        "keydown d", "char d", "keyup d",
-        "keydown 2e", "keyup 2e"};
+        "keydown 41 types 61", "keyup 41",
+        "keydown 10 types 0", "keydown 41 types 41", "keyup 41", "keyup 10",
+        "keydown d types d", "keyup d",
+        "keydown 2e types 0", "keyup 2e"};
     EXPECT_EQ(got, expected);
     EXPECT_EQ(X().CursorPos(), (rtl::TPoint{200, 180}));
 
@@ -100,6 +104,59 @@ TEST_F(X11Test, PointerButtonsWheelAndKeysBecomeInputEventsInOrder)
     XQueryPointer(d, Root(), &root, &child, &rx, &ry, &wx, &wy, &mask);
     EXPECT_EQ(rx, 300);
     EXPECT_EQ(ry, 250);
+}
+
+// A dead key and the letter after it type one character, through the input method;
+// AltGr is Control and Alt together, so what it shifts is a character, not a shortcut.
+TEST_F(X11Test, DeadKeysComposeOneCharacterAndAltGrIsControlAndAlt)
+{
+    std::vector<display::TInputEvent> events;
+    SetInputRouter([&](const display::TInputEvent& e) { events.push_back(e); });
+    HWND h = CreateTestWindow(TWindowSpec().Bounds({100, 100, 400, 300}).Fill(Rgb(0x808080)));
+    Settle();
+    const Window xw = XWin(h);
+    ASSERT_NE(xw, 0u);
+    XSetInputFocus(Check(), xw, RevertToPointerRoot, CurrentTime);
+    Display* d = Check();
+    // Two spare keycodes: one a dead acute, one AltGr.
+    int lo = 0, hi = 0, per = 0;
+    XDisplayKeycodes(d, &lo, &hi);
+    KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(lo), hi - lo + 1, &per);
+    std::vector<int> spare;
+    for (int k = hi; k >= lo && spare.size() < 2; --k)
+        if (std::all_of(map + (k - lo) * per, map + (k - lo + 1) * per, [](KeySym s) { return s == NoSymbol; }))
+            spare.push_back(k);
+    XFree(map);
+    ASSERT_EQ(spare.size(), 2u);
+    KeySym dead[1] = {XK_dead_acute}, altGr[1] = {XK_ISO_Level3_Shift};
+    XChangeKeyboardMapping(d, spare[0], 1, dead, 1);
+    XChangeKeyboardMapping(d, spare[1], 1, altGr, 1);
+    XSync(d, False);
+    auto key = [&](unsigned code, bool down) { XTestFakeKeyEvent(d, code, down, CurrentTime); };
+    const unsigned e = XKeysymToKeycode(d, XK_e);
+    key(spare[0], true);
+    key(spare[0], false);
+    key(e, true);
+    key(e, false);
+    key(spare[1], true);
+    key(spare[1], false);
+    key(XKeysymToKeycode(d, XK_Delete), true);
+    key(XKeysymToKeycode(d, XK_Delete), false);
+    XFlush(d);
+    ASSERT_TRUE(PumpUntil([&] {
+        return !events.empty() && events.back().Kind == display::TInputKind::KeyUp && events.back().VirtualKey == 0x2E;
+    })) << events.size() << " events";
+    std::u32string typed;
+    std::vector<uint16_t> downs;
+    for (const auto& ev : events) {
+        if (ev.Kind == display::TInputKind::Char) typed += ev.Char;
+        if (ev.Kind == display::TInputKind::KeyDown) {
+            downs.push_back(ev.VirtualKey);
+            if (ev.HasChar && ev.Char) typed += ev.Char;
+        }
+    }
+    EXPECT_EQ(typed, U"é");
+    EXPECT_EQ(downs, (std::vector<uint16_t>{0xA2, 0xA5, 0x2E})) << "AltGr as left Control and right Alt, then Delete";
 }
 
 TEST_F(X11Test, DraggingACaptionMovesTheWindow)

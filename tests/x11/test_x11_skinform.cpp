@@ -202,6 +202,9 @@ TEST_F(X11SkinFormTest, DraggingTheCaptionMovesTheWindowByTheDragDistance)
     const int x0 = FormX + 150, y0 = FormY + 14, dx = 120, dy = 70;
     PointerTo(x0, y0);
     PumpFor(30);
+    // The press comes from another connection, which the server may serve before this
+    // one's motion: the drag starts once the program has seen the pointer arrive.
+    ASSERT_TRUE(PumpUntil([&] { return X().CursorPos() == rtl::TPoint{x0, y0}; }, 2000));
     // A person's hand: the drag comes from its own connection and thread at a person's
     // pace, since the press starts the window system's move loop, which keeps this
     // thread inside until the release (and a skinned form drains the queue before that
@@ -244,6 +247,7 @@ TEST_F(X11SkinFormTest, DraggingTheCaptionMovesTheWindowByTheDragDistance)
     // The release ended the move: further motion leaves the window where it is.
     PointerTo(x0 + dx + 40, y0 + dy + 40);
     PumpFor(60);
+    EXPECT_TRUE(PumpUntil([&] { return X().CursorPos() == rtl::TPoint{x0 + dx + 40, y0 + dy + 40}; }, 2000));
     GetWindowRect(h, &r);
     EXPECT_EQ(r, moved);
     EXPECT_EQ(XGeometry(xw), moved);

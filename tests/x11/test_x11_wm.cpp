@@ -12,6 +12,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -303,6 +304,53 @@ TEST_F(X11Test, WindowTypesTellNormalDialogMenuAndTipApart)
     EnableWindow(normal, TRUE);
     Settle();
     EXPECT_EQ(type(normal), "_NET_WM_WINDOW_TYPE_NORMAL");
+}
+
+// What a window manager reads about taking the keyboard: ICCCM's input hint and
+// WM_TAKE_FOCUS, EWMH's user time and window type. A window that never takes
+// activation says "no input"; a drop-down says what kind it is.
+TEST_F(X11Test, WindowsThatNeverTakeTheFocusSayItToTheWindowManager)
+{
+    const DWORD shown = WS_POPUP | WS_VISIBLE;
+    HWND normal = CreateTestWindow(TWindowSpec().Style(shown | WS_CAPTION).Bounds({40, 40, 240, 160}));
+    HWND noActivate = CreateTestWindow(TWindowSpec().Style(shown).ExStyle(WS_EX_NOACTIVATE).Bounds({40, 200, 140, 260}));
+    HWND combo = CreateTestWindow(TWindowSpec().Style(shown).ExStyle(WS_EX_NOACTIVATE).Bounds({200, 200, 300, 260}));
+    HWND picker = CreateTestWindow(TWindowSpec().Style(shown).Bounds({350, 200, 450, 260}));
+    SetWindowDropDown(combo, true);
+    SetWindowDropDown(picker, true);
+    Settle();
+    const Atom takeFocus = XInternAtom(Check(), "WM_TAKE_FOCUS", False);
+    struct TCase {
+        const char* Name;
+        HWND Wnd;
+        bool Input;
+        const char* Type;
+    } cases[] = {
+        {"normal", normal, true, "_NET_WM_WINDOW_TYPE_NORMAL"},
+        {"WS_EX_NOACTIVATE", noActivate, false, "_NET_WM_WINDOW_TYPE_NORMAL"},
+        {"a list dropped from an edit", combo, false, "_NET_WM_WINDOW_TYPE_COMBO"},
+        {"a menu-like picker", picker, false, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"},
+    };
+    for (const TCase& c : cases) {
+        const Window xw = XWin(c.Wnd);
+        ASSERT_NE(xw, 0u) << c.Name;
+        XWMHints* wm = XGetWMHints(Check(), xw);
+        ASSERT_NE(wm, nullptr) << c.Name;
+        EXPECT_TRUE(wm->flags & InputHint) << c.Name;
+        EXPECT_EQ(wm->input != False, c.Input) << c.Name;
+        XFree(wm);
+        Atom* protocols = nullptr;
+        int n = 0;
+        XGetWMProtocols(Check(), xw, &protocols, &n);
+        EXPECT_EQ(std::count(protocols, protocols + n, takeFocus), 0) << c.Name;
+        if (protocols) XFree(protocols);
+        const TProp type = Prop(Check(), xw, "_NET_WM_WINDOW_TYPE");
+        ASSERT_EQ(type.Longs.size(), 1u) << c.Name;
+        EXPECT_EQ(AtomName(Check(), static_cast<Atom>(type.Longs[0])), c.Type) << c.Name;
+        if (!c.Input) {
+            EXPECT_EQ(Prop(Check(), xw, "_NET_WM_USER_TIME").Longs, std::vector<long>{0}) << c.Name;
+        }
+    }
 }
 
 // Each program is its own entry in a task bar: the class is the program's, the instance

@@ -99,6 +99,7 @@ struct TWin {
     Window W = 0;
     Window Parent = 0;                // the root, or a window manager's frame
     bool Popup = false;
+    bool TakesFocus = true;
     bool Argb = false;
     TPixelFormat* Format = nullptr;
     TRect Bounds;                     // what the window system has: asked for or reported
@@ -200,12 +201,15 @@ struct TX11Display::TImpl {
          A_Name = 0, A_Utf8 = 0, A_Opacity = 0, A_WorkArea = 0, A_Pid = 0, A_CmSelection = 0, A_WmCheck = 0;
     Atom A_WmState = 0, A_Hidden = 0, A_CurrentDesktop = 0, A_MaxVert = 0, A_MaxHorz = 0;
     Atom A_IconName = 0, A_UserTime = 0, A_ClientLeader = 0, A_Icon = 0, A_Type = 0;
-    std::array<Atom, 4> A_Types{}; // by TLayerKind
+    std::array<Atom, 6> A_Types{}; // by TLayerKind
     // The program's group leader: an unmapped window that carries what the windows
     // share (class, machine, process), named by every window's WM_HINTS and
     // WM_CLIENT_LEADER.
     Window Leader = 0;
     Time LastUserTime = 0;
+    // The layer of ours that holds the X keyboard focus, as we gave it or the server
+    // reported it (0: none); a window that never takes the focus hands it back there.
+    uintptr_t FocusHolder = 0;
 
     ~TImpl();
     void Open(const std::string& name, bool allowShm);
@@ -220,6 +224,9 @@ struct TX11Display::TImpl {
     void EnsureLeader();
     void SetIdentity(Window w);
     void SetNames(Window w, const std::u16string& title);
+    void SetInputHint(TWin& w);
+    void GiveFocus(TWin& w);
+    void HandleFocus(const XFocusChangeEvent& f, TWin* w);
     void NoteUserTime(TWin* w, Time t);
     void UpdateGeometry(TWin& w, const TLayer& l);
     bool UpdatePixels(TWin& w, const TLayer& l);
@@ -346,8 +353,9 @@ void TX11Display::TImpl::Open(const std::string& name, bool allowShm)
     A_ClientLeader = Intern("WM_CLIENT_LEADER");
     A_Icon = Intern("_NET_WM_ICON");
     A_Type = Intern("_NET_WM_WINDOW_TYPE");
-    A_Types = {Intern("_NET_WM_WINDOW_TYPE_NORMAL"), Intern("_NET_WM_WINDOW_TYPE_DIALOG"),
-               Intern("_NET_WM_WINDOW_TYPE_POPUP_MENU"), Intern("_NET_WM_WINDOW_TYPE_TOOLTIP")};
+    A_Types = {Intern("_NET_WM_WINDOW_TYPE_NORMAL"),        Intern("_NET_WM_WINDOW_TYPE_DIALOG"),
+               Intern("_NET_WM_WINDOW_TYPE_POPUP_MENU"),    Intern("_NET_WM_WINDOW_TYPE_TOOLTIP"),
+               Intern("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"), Intern("_NET_WM_WINDOW_TYPE_COMBO")};
 
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(Dpy, True, &detectable);
@@ -414,6 +422,7 @@ TWin* TX11Display::TImpl::Create(const TLayer& l, bool argb)
     auto w = std::make_unique<TWin>();
     w->Id = l.Id;
     w->Popup = l.Popup;
+    w->TakesFocus = l.TakesFocus;
     w->Argb = argb;
     w->Format = argb ? &Argb : &Opaque;
     w->Bounds = l.Bounds;
@@ -447,17 +456,12 @@ TWin* TX11Display::TImpl::Create(const TLayer& l, bool argb)
         XSetWMProtocols(Dpy, w->W, protocols, 2);
         UpdateSizeHints(*w, l, true);
         EnsureLeader();
-        XWMHints* wm = XAllocWMHints();
-        wm->flags = InputHint | StateHint | WindowGroupHint;
-        wm->input = True;
-        wm->initial_state = NormalState;
-        wm->window_group = Leader;
-        XSetWMHints(Dpy, w->W, wm);
-        XFree(wm);
+        SetInputHint(*w);
         SetIdentity(w->W);
-        // A window that opens in answer to the user's input may take the focus.
-        if (LastUserTime) {
-            const long t = static_cast<long>(LastUserTime);
+        // A window that opens in answer to the user's input may take the focus; one
+        // that never does says so with a user time of 0 (EWMH: not to be focused).
+        if (LastUserTime || !w->TakesFocus) {
+            const long t = w->TakesFocus ? static_cast<long>(LastUserTime) : 0;
             XChangeProperty(Dpy, w->W, A_UserTime, XA_CARDINAL, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&t), 1);
         }
@@ -737,6 +741,25 @@ void TX11Display::TImpl::EnsureLeader()
     SetNames(Leader, rtl::Utf8ToString(ProgramClass().empty() ? std::string("KelSkin") : ProgramClass()));
 }
 
+// ICCCM's input model: a window that takes the focus is "passive" (the input hint,
+// no WM_TAKE_FOCUS), one that never does is "no input" (neither).
+void TX11Display::TImpl::SetInputHint(TWin& w)
+{
+    XWMHints* wm = XAllocWMHints();
+    wm->flags = InputHint | StateHint | WindowGroupHint;
+    wm->input = w.TakesFocus ? True : False;
+    wm->initial_state = NormalState;
+    wm->window_group = Leader;
+    XSetWMHints(Dpy, w.W, wm);
+    XFree(wm);
+}
+
+void TX11Display::TImpl::GiveFocus(TWin& w)
+{
+    XSetInputFocus(Dpy, w.W, RevertToParent, CurrentTime);
+    FocusHolder = w.Id;
+}
+
 // What every window of the program says about the program: class, leader, process,
 // icon. The machine comes with the names (SetNames).
 void TX11Display::TImpl::SetIdentity(Window w)
@@ -771,7 +794,7 @@ void TX11Display::TImpl::SetNames(Window w, const std::u16string& title)
 void TX11Display::TImpl::NoteUserTime(TWin* w, Time t)
 {
     LastUserTime = t;
-    if (!w || w->Popup) return;
+    if (!w || w->Popup || !w->TakesFocus) return;
     const long v = static_cast<long>(t);
     XChangeProperty(Dpy, w->W, A_UserTime, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&v),
                     1);
@@ -846,6 +869,10 @@ bool TX11Display::TImpl::UpdateProperties(TWin& w, const TLayer& l)
         w.Title = title;
         w.TitleSet = true;
         SetNames(w.W, title);
+    }
+    if (l.TakesFocus != w.TakesFocus) {
+        w.TakesFocus = l.TakesFocus;
+        SetInputHint(w);
     }
     if (l.Kind != w.Kind) {
         w.Kind = l.Kind;
@@ -1066,7 +1093,9 @@ void TX11Display::TImpl::SyncLayers()
         }
         // The keyboard follows the window system's activation, not the pointer (which
         // is where an X server without a window manager sends it).
-        if (l.Active && !w->WasActive && !l.Popup) XSetInputFocus(Dpy, w->W, RevertToParent, CurrentTime);
+        // A window that never takes the focus leaves it where it is: its keys come
+        // through the window that holds it.
+        if (l.Active && !w->WasActive && l.TakesFocus && !l.Popup) GiveFocus(*w);
         w->WasActive = l.Active;
         shmPut = shmPut || w->HasShm;
         order.push_back(w->W);
@@ -1172,10 +1201,16 @@ void TX11Display::TImpl::Pump()
     }
 }
 
+// One key press is one KeyDown carrying what the key types by the server's layout
+// (the window system's TranslateMessage makes the character of it), one release one
+// KeyUp. Dead keys and compose sequences are the input method's: it filters their
+// keys, and its result comes as a key event of its own without a key (keycode 0),
+// which goes on as typed text; text it commits without a key symbol is one
+// composition. AltGr is Control and Alt together, as on the system whose key codes
+// these are, so the keys it shifts are not taken for Alt shortcuts.
 void TX11Display::TImpl::HandleKey(XKeyEvent& k, bool press, TWin* w)
 {
-    KeySym base = XLookupKeysym(&k, 0);
-    uint16_t vk = VirtualKeyFromKeySym(base);
+    const KeySym base = XLookupKeysym(&k, 0);
     char buf[64];
     KeySym sym = NoSymbol;
     std::vector<char32_t> chars;
@@ -1189,8 +1224,6 @@ void TX11Display::TImpl::HandleKey(XKeyEvent& k, bool press, TWin* w)
         } else if (status == XLookupChars || status == XLookupBoth) {
             chars = DecodeUtf8(buf, n);
         }
-        // Text without a key symbol is what the input method committed: it goes on as
-        // one composition result.
         if (status == XLookupChars && !chars.empty()) {
             TInputEvent e;
             e.Kind = TInputKind::Composition;
@@ -1213,20 +1246,41 @@ void TX11Display::TImpl::HandleKey(XKeyEvent& k, bool press, TWin* w)
                 if (char32_t c = CharFromKeySym(sym)) chars.push_back(c);
         }
     }
-    if (!vk) vk = VirtualKeyFromKeySym(sym);
-    if (vk) {
+    std::erase(chars, char32_t(0x7F)); // Delete is a key, not a character
+    auto queueText = [this](const std::vector<char32_t>& text) {
+        for (char32_t c : text) {
+            TInputEvent e;
+            e.Kind = TInputKind::Char;
+            e.Char = c;
+            QueueInput(e);
+        }
+    };
+    if (k.keycode == 0) {
+        queueText(chars);
+        return;
+    }
+    auto queueKey = [this, press](uint16_t vk, char32_t c) {
         TInputEvent e;
         e.Kind = press ? TInputKind::KeyDown : TInputKind::KeyUp;
         e.VirtualKey = vk;
-        QueueInput(e);
-    }
-    for (char32_t c : chars) {
-        if (c == 0x7F) continue; // Delete is a key, not a character
-        TInputEvent e;
-        e.Kind = TInputKind::Char;
+        e.HasChar = press;
         e.Char = c;
         QueueInput(e);
+    };
+    if (base == XK_ISO_Level3_Shift || base == XK_Mode_switch) {
+        queueKey(0xA2, 0); // VK_LCONTROL
+        queueKey(0xA5, 0); // VK_RMENU
+        return;
     }
+    uint16_t vk = VirtualKeyFromKeySym(base);
+    if (!vk) vk = VirtualKeyFromKeySym(sym);
+    if (!vk) {
+        // A key without a code of its own still types what it types.
+        queueText(chars);
+        return;
+    }
+    queueKey(vk, chars.size() == 1 ? chars[0] : 0);
+    if (chars.size() > 1) queueText(chars);
 }
 
 void TX11Display::TImpl::HandleConfigure(const XConfigureEvent& c, TWin& w)
@@ -1299,13 +1353,7 @@ void TX11Display::TImpl::Handle(XEvent& e)
         break;
     case FocusIn:
     case FocusOut:
-        if (!w || e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab || e.xfocus.detail == NotifyPointer)
-            break;
-        if (w->Ic) {
-            if (e.type == FocusIn) XSetICFocus(w->Ic);
-            else XUnsetICFocus(w->Ic);
-        }
-        QueueWindow(e.type == FocusIn ? TWindowEventKind::GotFocus : TWindowEventKind::LostFocus, w->Id);
+        HandleFocus(e.xfocus, w);
         break;
     case Expose:
         if (w) Put(*w, e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height);
@@ -1324,7 +1372,7 @@ void TX11Display::TImpl::Handle(XEvent& e)
         if (w->Iconic && e.xany.serial >= w->IconicSince) QueueWindow(TWindowEventKind::RestoreRequest, w->Id);
         // A window manager maps later than we asked: the active window could not take
         // the keyboard before it became viewable.
-        else if (!w->Iconic && w->WasActive && !w->Popup) XSetInputFocus(Dpy, w->W, RevertToParent, CurrentTime);
+        else if (!w->Iconic && w->WasActive && w->TakesFocus && !w->Popup) GiveFocus(*w);
         break;
     case UnmapNotify:
         // Unmapped by another client while no window manager runs (one that does
@@ -1361,6 +1409,41 @@ void TX11Display::TImpl::Handle(XEvent& e)
         break;
     default: break;
     }
+}
+
+// The keyboard focus between our windows is ours to keep: a window that never takes
+// the focus and still gets it (a window manager that focuses every new window) is not
+// activated by it, and the focus goes back to the window that held it, which is then
+// not reported as gaining it (the window system never saw it leave). A focus that
+// moves from one of our windows to another is not the program losing the keys; only
+// a focus that leaves them all is.
+void TX11Display::TImpl::HandleFocus(const XFocusChangeEvent& f, TWin* w)
+{
+    if (!w || f.mode == NotifyGrab || f.mode == NotifyUngrab || f.detail == NotifyPointer) return;
+    const bool in = f.type == FocusIn;
+    if (w->Ic) {
+        if (in) XSetICFocus(w->Ic);
+        else XUnsetICFocus(w->Ic);
+    }
+    if (!w->TakesFocus || w->Popup) {
+        if (!in || FocusHolder == w->Id) return;
+        auto holder = Wins.find(FocusHolder);
+        if (holder != Wins.end() && holder->second->Mapped && !holder->second->Iconic) GiveFocus(*holder->second);
+        return;
+    }
+    if (in) {
+        // Back where we know the keys are (we gave it, or took it back from a window
+        // that never takes it): nothing changed for the window system.
+        if (FocusHolder == w->Id) return;
+        FocusHolder = w->Id;
+    } else {
+        Window now = None;
+        int revert = 0;
+        XGetInputFocus(Dpy, &now, &revert);
+        if (now != None && now != PointerRoot && FindByWindow(now)) return;
+        if (FocusHolder == w->Id) FocusHolder = 0;
+    }
+    QueueWindow(in ? TWindowEventKind::GotFocus : TWindowEventKind::LostFocus, w->Id);
 }
 
 // ---- Input method ----------------------------------------------------------------

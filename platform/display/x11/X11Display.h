@@ -20,8 +20,17 @@
 //     without a window manager, _NET_WM_STATE is written directly and the window
 //     system sizes the window.
 //   - The window system's active window takes the keyboard focus (XSetInputFocus)
-//     when it becomes active, so keys reach it wherever the pointer is.
-//   - Every window carries _NET_WM_WINDOW_TYPE (normal, dialog, popup menu, tooltip).
+//     when it becomes active, so keys reach it wherever the pointer is; wherever the
+//     X focus is, keys go to the window system's focus window.
+//   - Windows that never take the focus (TLayer::TakesFocus: WS_EX_NOACTIVATE,
+//     popups, menus, drop-downs) never get it from us: managed ones carry the input
+//     hint False without WM_TAKE_FOCUS (ICCCM's "no input" model) and a user time of
+//     0. A focus the server still gives one (a window manager that focuses every new
+//     window) is not reported, and goes back to the window of ours that held it. A
+//     focus that moves between our windows is not reported as lost.
+//   - Every window carries _NET_WM_WINDOW_TYPE: normal, dialog, popup menu, tooltip,
+//     dropdown menu (a drop-down the user works in, the face picker) or combo (a
+//     list dropped from an edit that keeps the typing, the suggestion list).
 //   - Ordinary windows carry _MOTIF_WM_HINTS without decorations (the skin draws the
 //     frame), WM_DELETE_WINDOW, the title as WM_NAME and WM_ICON_NAME (ICCCM
 //     encodings) with _NET_WM_NAME and _NET_WM_ICON_NAME (UTF-8), WM_CLIENT_MACHINE,
@@ -53,10 +62,14 @@
 //
 // Input. X events become the display's input events in their order: pointer motion
 // (root coordinates, consecutive motions merged), buttons 1-3, the wheel (buttons 4
-// and 5, 120 per notch), keys as KeyDown/KeyUp with virtual-key codes (X11Keys.h) and
-// the characters they type as Char events (through the input method when one opens,
-// else from the key symbol; Delete types nothing), text an input method commits (no
-// key symbol) as one Composition event, enter and leave as motion to
+// and 5, 120 per notch), keys as KeyDown/KeyUp with virtual-key codes (X11Keys.h),
+// each KeyDown carrying the character it types (through the input method when one
+// opens, else from the key symbol; Delete types nothing), which the window system's
+// TranslateMessage turns into the one WM_CHAR; AltGr as Control and Alt together;
+// what the input method makes of dead keys and compose sequences (a key event
+// without a keycode) as Char events; text an input method commits (no key symbol)
+// as one Composition event; a key without a virtual-key code that types something
+// as Char events; enter and leave as motion to
 // the pointer's position. Held keys repeat as KeyDowns without KeyUps (detectable
 // auto-repeat). Event times are the display's clock when the event was read.
 //

@@ -1,0 +1,289 @@
+// The programs and the toolkit before any X header (Xlib defines KeyPress and None).
+#include "apps/kelsearchdemo/program/KelSearchDemoStart.h"
+#include "apps/kelskindemo/KelSkinDemoStart.h"
+#include "apps/zumlist/ZumListStart.h"
+#include "core/uKelSkinRes.h"
+#include "platform/gdiplus/GdiPlus.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/win/Windows.h"
+
+#include "LiveProgram.h"
+#include "XvfbServer.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+
+namespace x11test {
+
+namespace fs = std::filesystem;
+
+std::string WmName(TWmKind kind)
+{
+    switch (kind) {
+    case TWmKind::Bare: return "NoWindowManager";
+    case TWmKind::Openbox: return "Openbox";
+    case TWmKind::FocusesNew: return "WmFocusingNewWindows";
+    }
+    return "?";
+}
+
+// ---- Keyboard ---------------------------------------------------------------------
+
+std::pair<unsigned, int> TXKeyboard::KeyFor(unsigned long sym)
+{
+    if (auto it = FMapped.find(sym); it != FMapped.end()) return {it->second, 0};
+    const KeyCode code = XKeysymToKeycode(D, sym);
+    if (code) {
+        for (int level = 0; level < 2; ++level)
+            if (XkbKeycodeToKeysym(D, code, 0, level) == sym) return {code, level};
+    }
+    // A spare keycode (no symbol on any level) takes the symbol on both levels.
+    int lo = 0, hi = 0, per = 0;
+    XDisplayKeycodes(D, &lo, &hi);
+    KeySym* map = XGetKeyboardMapping(D, static_cast<KeyCode>(lo), hi - lo + 1, &per);
+    unsigned spare = 0;
+    for (int k = hi; k >= lo && !spare; --k) {
+        bool used = false;
+        for (int i = 0; i < per; ++i) used = used || map[(k - lo) * per + i] != NoSymbol;
+        bool taken = false;
+        for (const auto& [s, c] : FMapped) taken = taken || c == static_cast<unsigned>(k);
+        if (!used && !taken) spare = static_cast<unsigned>(k);
+    }
+    XFree(map);
+    if (!spare) return {0, 0};
+    KeySym both[2] = {sym, sym};
+    XChangeKeyboardMapping(D, static_cast<int>(spare), 2, both, 1);
+    XSync(D, False);
+    FMapped[sym] = spare;
+    return {spare, 0};
+}
+
+void TXKeyboard::Press(unsigned keycode, bool down)
+{
+    XTestFakeKeyEvent(D, keycode, down ? True : False, CurrentTime);
+}
+
+void TXKeyboard::Type(const std::u16string& text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        const unsigned long sym = c == U'\n'                                    ? XK_Return
+                                  : (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF) ? c
+                                                                                 : 0x01000000ul + c;
+        const auto [code, level] = KeyFor(sym);
+        if (!code) continue;
+        const unsigned shift = XKeysymToKeycode(D, XK_Shift_L);
+        if (level == 1) Press(shift, true);
+        Press(code, true);
+        Press(code, false);
+        if (level == 1) Press(shift, false);
+    }
+    XFlush(D);
+}
+
+void TXKeyboard::Key(unsigned long sym, std::initializer_list<unsigned long> modifiers)
+{
+    for (unsigned long m : modifiers) Press(XKeysymToKeycode(D, m), true);
+    const unsigned code = KeyFor(sym).first;
+    Press(code, true);
+    Press(code, false);
+    for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) Press(XKeysymToKeycode(D, *it), false);
+    XFlush(D);
+}
+
+// ---- The program ------------------------------------------------------------------
+
+void TLiveProgramTest::SetUp()
+{
+    X11Test::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    FKeyboard = std::make_unique<TXKeyboard>(Check());
+    StartWm();
+}
+
+void TLiveProgramTest::StartWm()
+{
+    switch (GetParam()) {
+    case TWmKind::Bare: break;
+    case TWmKind::Openbox: {
+        FOpenbox = std::make_unique<TOpenbox>();
+        std::string reason;
+        if (!FOpenbox->Start(SharedXvfb().Name(), reason)) GTEST_SKIP() << reason;
+        break;
+    }
+    case TWmKind::FocusesNew:
+        FStandIn = std::make_unique<TWmStandIn>(SharedXvfb().Name());
+        FStandIn->Start();
+        FStandIn->FocusNewWindows(true);
+        FOtherClients = [this] { FStandIn->Pump(); };
+        break;
+    }
+}
+
+void TLiveProgramTest::TearDown()
+{
+    if (vcl::Started()) vcl::ShutDown();
+    if (FGdiplusStarted) gdiplus::GdiplusShutdown(FGdiplus);
+    FGdiplusStarted = false;
+    if (!FOldFolder.empty()) fs::current_path(FOldFolder);
+    if (!FFolder.empty()) {
+        std::error_code ignored;
+        fs::remove_all(FFolder, ignored);
+    }
+    if (FClipWin && Check()) XDestroyWindow(Check(), FClipWin);
+    FClipWin = 0;
+    FOtherClients = nullptr;
+    FStandIn.reset();
+    X11Test::TearDown();
+    if (FOpenbox) FOpenbox->Stop();
+    FOpenbox.reset();
+}
+
+void TLiveProgramTest::Settle()
+{
+    if (vcl::Application) vcl::Application->ProcessMessages();
+    else win::ProcessPendingMessages();
+    FDisplay->Sync();
+}
+
+vcl::TForm* TLiveProgramTest::StartProgram(const std::string& name)
+{
+    const std::string from = name == "ZumList" ? ZUMLIST_DIR : name == "KelSkinDemo" ? KELSKINDEMO_DIR : KELSEARCHDEMO_DIR;
+    const char* tmp = std::getenv("TEST_TMPDIR");
+    std::string made = (tmp && *tmp ? std::string(tmp) + "/" : std::string("/tmp/")) + name + "-XXXXXX";
+    if (!mkdtemp(made.data())) return nullptr;
+    FFolder = made;
+    for (const auto& entry : fs::directory_iterator(from))
+        if (entry.is_directory() && entry.path().filename() != "CMakeFiles")
+            fs::copy(entry.path(), FFolder / entry.path().filename(), fs::copy_options::recursive);
+    FOldFolder = fs::current_path();
+    fs::current_path(FFolder);
+    kelskin::SetKelSkinBaseFolder(rtl::Utf8ToString(FFolder.string() + "/"));
+
+    const gdiplus::TGdiplusStartupInput input;
+    gdiplus::GdiplusStartup(&FGdiplus, &input, nullptr);
+    FGdiplusStarted = true;
+    vcl::TForm* main = name == "ZumList" ? StartZumList() : name == "KelSkinDemo" ? StartKelSkinDemo() : StartKelSearchDemo();
+    vcl::Application->OnException = [this](vcl::TObject*, const std::exception& e) { Errors.push_back(e.what()); };
+    main->SetVisible(true);
+    auto hasKeys = [&] {
+        return XWin(main->Handle()) != 0 && win::GetActiveWindow() == main->Handle() && XFocus() == XWin(main->Handle());
+    };
+    bool shown = PumpUntil(hasKeys, 3000);
+    if (!shown && XWin(main->Handle())) {
+        // openbox, started just before, may still be settling and leave the keyboard
+        // with itself; a user then clicks the window (its caption's middle).
+        const rtl::TRect r = XGeometry(XWin(main->Handle()));
+        ClickAt({(r.Left + r.Right) / 2, r.Top + 8});
+        shown = PumpUntil(hasKeys, 3000);
+    }
+    EXPECT_TRUE(shown) << name << "'s main form never showed with the keyboard (X window " << XWin(main->Handle())
+                       << ", active " << (win::GetActiveWindow() == main->Handle()) << ", X focus " << XFocus() << ")";
+    return main;
+}
+
+void TLiveProgramTest::ClickAt(rtl::TPoint p, bool twice)
+{
+    Display* d = Check();
+    XTestFakeMotionEvent(d, -1, p.X, p.Y, CurrentTime);
+    for (int i = 0; i < (twice ? 2 : 1); ++i) {
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    }
+    XFlush(d);
+}
+
+void TLiveProgramTest::ClickOn(vcl::TControl* c, bool twice)
+{
+    ClickAt(c->ClientToScreen(rtl::TPoint{c->Width() / 2, c->Height() / 2}), twice);
+}
+
+Window TLiveProgramTest::XFocus()
+{
+    Window w = None;
+    int revert = 0;
+    XGetInputFocus(Check(), &w, &revert);
+    return w;
+}
+
+void TLiveProgramTest::RequestClipboard()
+{
+    Display* d = Check();
+    if (!FClipWin) FClipWin = XCreateSimpleWindow(d, Root(), -10, -10, 1, 1, 0, 0, 0);
+    XConvertSelection(d, XInternAtom(d, "CLIPBOARD", False), XInternAtom(d, "UTF8_STRING", False),
+                      XInternAtom(d, "LIVE_TEST_CLIP", False), FClipWin, CurrentTime);
+    XFlush(d);
+}
+
+std::optional<std::string> TLiveProgramTest::ClipboardAnswer()
+{
+    Display* d = Check();
+    XEvent e;
+    if (!XCheckTypedWindowEvent(d, FClipWin, SelectionNotify, &e)) return std::nullopt;
+    if (e.xselection.property == None) return std::string();
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(d, FClipWin, e.xselection.property, 0, 1 << 20, True, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 8)
+        text.assign(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
+    return text;
+}
+
+std::string TLiveProgramTest::ReadClipboard()
+{
+    RequestClipboard();
+    std::optional<std::string> answer;
+    PumpUntil([&] { return (answer = ClipboardAnswer()).has_value(); });
+    return answer.value_or(std::string());
+}
+
+std::string TLiveProgramTest::RunSteps(std::vector<TStep> steps, int msPerStep)
+{
+    size_t next = 0;
+    bool acted = false;
+    uint64_t since = 0, lastAct = 0;
+    std::string failed;
+    vcl::TTimer timer(nullptr);
+    timer.SetInterval(5);
+    timer.OnTimer = [&](vcl::TObject*) {
+        if (next >= steps.size() || !failed.empty()) return;
+        if (FOtherClients) FOtherClients();
+        TStep& s = steps[next];
+        const uint64_t now = display::MonotonicMilliseconds();
+        if (!acted || (s.Again && now - lastAct >= 500)) {
+            if (s.Act) s.Act();
+            if (!acted) since = now;
+            acted = true;
+            lastAct = now;
+        }
+        if (!s.Done || s.Done()) {
+            ++next;
+            acted = false;
+        } else if (display::MonotonicMilliseconds() - since > static_cast<uint64_t>(msPerStep)) {
+            failed = s.What;
+            // A modal loop the steps led into ends, so the test can report.
+            for (int i = 0; vcl::Screen && i < vcl::Screen->FormCount(); ++i)
+                if (vcl::Screen->Forms(i)->FormState().Contains(vcl::fsModal))
+                    vcl::Screen->Forms(i)->SetModalResult(vcl::mrCancel);
+        }
+    };
+    timer.SetEnabled(true);
+    PumpUntil([&] { return next >= steps.size() || !failed.empty(); },
+              msPerStep * static_cast<int>(steps.size()) + 1000);
+    timer.SetEnabled(false);
+    if (failed.empty() && next < steps.size()) failed = steps[next].What;
+    return failed;
+}
+
+} // namespace x11test

@@ -1,0 +1,264 @@
+// The three programs on a live X server, typed into as a user types: real key
+// presses from the server (XTest), without a window manager, under openbox with its
+// default configuration and under a window manager that focuses every new window.
+// Each character arrives once; the text reads back through the edit and, after Home,
+// Shift+End and Ctrl+C, through the X clipboard; windows that never take activation
+// never take the keyboard; the keyboard comes back where it was after a face picker.
+// The programs before any X header (Xlib defines KeyPress and None).
+#include "apps/common/frmKelFormSkinEditor.h"
+#include "apps/kelsearchdemo/program/Unit2.h"
+#include "apps/kelsearchdemo/program/frmSearchList.h"
+#include "apps/kelskindemo/frmMain.h"
+#include "apps/zumlist/Unit1.h"
+#include "apps/zumlist/Unit2.h"
+#include "apps/zumlist/Unit3.h"
+#include "platform/win/Windows.h"
+
+#include "LiveProgram.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+using namespace x11test;
+using richview::TRichViewEdit;
+using richview::rvikText;
+
+namespace {
+
+// ASCII, the shifted row and Chinese by key symbol.
+const std::u16string Typed = u"Hello ZumList 123 !@#$%^&*() ABC 你好世界";
+
+std::string Utf8(const std::u16string& s) { return rtl::StringToUtf8(s); }
+
+// The text of a rich-text editor: its text items in order.
+std::u16string EditorText(TRichViewEdit* e)
+{
+    std::u16string out;
+    for (int i = 0; i < e->Document().ItemCount(); ++i)
+        if (e->Document().Item(i).Kind == rvikText) out += e->Document().Item(i).Text;
+    return out;
+}
+
+int EditorPictures(TRichViewEdit* e)
+{
+    int n = 0;
+    for (int i = 0; i < e->Document().ItemCount(); ++i) n += e->Document().Item(i).Graphic != nullptr;
+    return n;
+}
+
+bool Focused(vcl::TWinControl* c) { return c && c->HandleAllocated() && win::GetFocus() == c->Handle(); }
+
+class LiveTyping : public TLiveProgramTest {
+protected:
+    // Selects the line with the keys an edit has and copies it: what the clipboard
+    // then holds, read by another client.
+    std::string CopyLine()
+    {
+        Keyboard().Key(XK_Home);
+        Keyboard().Key(XK_End, {XK_Shift_L});
+        Keyboard().Key(XK_c, {XK_Control_L});
+        std::string copied;
+        PumpUntil([&] { return (copied = ReadClipboard()) != ""; });
+        return copied;
+    }
+
+    // Opens the first group of the friend list with a click and a chat with a double
+    // click on one of its members; the chat window once it is active.
+    TForm2* OpenChat()
+    {
+        vtree::TBaseVirtualTree* tree = Form1->vdtList;
+        vtree::PVirtualNode group = tree->RootNode()->Children[0].get();
+        auto centre = [tree](vtree::PVirtualNode n) {
+            const rtl::TRect r = tree->GetDisplayRect(n);
+            return tree->ClientToScreen(rtl::TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+        };
+        // The list docks at the top of the screen and slides away while the pointer is
+        // elsewhere: the pointer goes to its strip first, as a user's does.
+        XTestFakeMotionEvent(Check(), -1, Form1->Width() / 2, 0, CurrentTime);
+        XFlush(Check());
+        EXPECT_TRUE(PumpUntil([&] {
+            win::RECT r{};
+            win::GetWindowRect(Form1->Handle(), &r);
+            return r.Top == 0 && XGeometry(XWin(Form1->Handle())).Top == 0;
+        })) << "the docked list never came out: " << [&] {
+            win::RECT r{};
+            win::GetWindowRect(Form1->Handle(), &r);
+            const rtl::TRect x = XGeometry(XWin(Form1->Handle()));
+            return std::to_string(r.Top) + " in the window system, " + std::to_string(x.Top) + " on the server";
+        }();
+        // A click a busy program took before the list was ready is given again.
+        for (int attempt = 0; attempt < 3 && !tree->Expanded(group); ++attempt) {
+            ClickAt(centre(group));
+            PumpUntil([&] { return tree->Expanded(group); }, 1500);
+        }
+        if (!tree->Expanded(group)) {
+            ADD_FAILURE() << "the group never opened";
+            return nullptr;
+        }
+        // A double click the list took for two single ones is given again, as a user would.
+        TForm2* chat = nullptr;
+        for (int attempt = 0; attempt < 5 && !chat; ++attempt) {
+            ClickAt(centre(group->Children[1].get()), true);
+            PumpUntil([&] {
+                for (int i = 0; i < Form1->ComponentCount() && !chat; ++i)
+                    chat = dynamic_cast<TForm2*>(Form1->Components(i));
+                return chat != nullptr;
+            }, 1500);
+        }
+        if (chat) {
+            EXPECT_TRUE(PumpUntil([&] {
+                return chat->Visible() && win::GetActiveWindow() == chat->Handle() && XFocus() == XWin(chat->Handle());
+            })) << "the chat window never became active with the keyboard";
+        }
+        return chat;
+    }
+};
+
+// ZumList's chat input: the text typed, once, in the editor and on the clipboard. A
+// new chat window has the keyboard in its input box without a click.
+TEST_P(LiveTyping, ZumListChatInputTakesEachKeyOnceAndCopiesTheLine)
+{
+    StartProgram("ZumList");
+    TForm2* chat = OpenChat();
+    ASSERT_NE(chat, nullptr) << "no chat window became active";
+    EXPECT_TRUE(PumpUntil([&] { return Focused(chat->rvWrite); })) << "the new chat window's input has no keyboard";
+
+    Keyboard().Type(Typed);
+    EXPECT_TRUE(PumpUntil([&] { return EditorText(chat->rvWrite).size() >= Typed.size(); }));
+    EXPECT_EQ(Utf8(EditorText(chat->rvWrite)), Utf8(Typed));
+    EXPECT_EQ(CopyLine(), Utf8(Typed));
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The face picker drops down over the chat without taking the keyboard, and when a
+// face is chosen the keys go on into the chat input.
+TEST_P(LiveTyping, AfterAFaceIsChosenTheChatInputHasTheKeys)
+{
+    StartProgram("ZumList");
+    TForm2* chat = OpenChat();
+    ASSERT_NE(chat, nullptr) << "no chat window became active";
+    ASSERT_TRUE(PumpUntil([&] { return Focused(chat->rvWrite); }));
+    Keyboard().Type(u"ab");
+    ASSERT_TRUE(PumpUntil([&] { return EditorText(chat->rvWrite) == u"ab"; }));
+
+    ClickOn(chat->btnInsertFace);
+    ASSERT_TRUE(PumpUntil([&] {
+        return chat->FacePicker() && XWin(chat->FacePicker()->Handle()) != 0 && chat->FacePicker()->Visible();
+    })) << "the face picker never showed";
+    TForm3* picker = chat->FacePicker();
+    EXPECT_NE(XFocus(), XWin(picker->Handle())) << "the picker took the X keyboard focus";
+
+    // A click the picker took before it was ready is given again, as a user would.
+    for (int attempt = 0; attempt < 3 && picker->Visible(); ++attempt) {
+        ClickOn(picker->Faces[3]);
+        PumpUntil([&] { return !picker->Visible(); }, 1500);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return EditorPictures(chat->rvWrite) == 1 && !picker->Visible(); }))
+        << "no face reached the input";
+    EXPECT_TRUE(PumpUntil([&] {
+        return win::GetActiveWindow() == chat->Handle() && Focused(chat->rvWrite) && XFocus() == XWin(chat->Handle());
+    })) << "the keyboard did not come back to the chat input";
+
+    Keyboard().Type(u"cd");
+    EXPECT_TRUE(PumpUntil([&] { return EditorText(chat->rvWrite) == u"abcd"; }))
+        << "typed after the face: " << Utf8(EditorText(chat->rvWrite));
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// KelSearchDemo's search edit (its text in the Chinese code page): every character
+// once, while the suggestion list drops open under it without taking the keys.
+TEST_P(LiveTyping, SearchEditTakesEachKeyOnceAndCopiesTheLine)
+{
+    StartProgram("KelSearchDemo");
+    kelskin::TKelSkinEdit* edit = kelsearch::Form2->edt1;
+    ClickOn(edit);
+    ASSERT_TRUE(PumpUntil([&] { return Focused(edit); }));
+
+    Keyboard().Type(Typed);
+    EXPECT_TRUE(PumpUntil([&] { return edit->Text().size() >= Typed.size(); }));
+    EXPECT_EQ(Utf8(edit->Text()), Utf8(Typed));
+    EXPECT_TRUE(Focused(edit));
+    EXPECT_EQ(CopyLine(), Utf8(Typed));
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The suggestion list opens under the edit as "k10" is typed and stays open with its
+// rows, the edit keeping the keys and its text unselected; Down moves into the list,
+// Enter writes the chosen phrase into the edit and closes the list.
+TEST_P(LiveTyping, SuggestionListStaysOpenWhileTypingAndEnterWritesTheChosenPhrase)
+{
+    StartProgram("KelSearchDemo");
+    kelskin::TKelSkinEdit* edit = kelsearch::Form2->edt1;
+    ClickOn(edit);
+    ASSERT_TRUE(PumpUntil([&] { return Focused(edit); }));
+
+    Keyboard().Type(u"k10");
+    kelsearch::TSearchListForm* list = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        list = kelsearch::SearchListForm;
+        return edit->Text() == u"k10" && list && XWin(list->Handle()) != 0;
+    })) << "typed: " << Utf8(edit->Text());
+    // The list shows its rows, and the edit keeps the keyboard and its text as typed.
+    EXPECT_EQ(list->vdt1->RootNode()->Children.size(), 9u);
+    EXPECT_NE(XFocus(), XWin(list->Handle())) << "the list took the X keyboard focus";
+    EXPECT_TRUE(Focused(edit));
+    EXPECT_EQ(edit->SelLength(), 0);
+
+    Keyboard().Key(XK_Down);
+    ASSERT_TRUE(PumpUntil([&] { return kelsearch::SearchListForm == list && Focused(list->vdt1); }))
+        << "Down did not reach the open list (list " << (kelsearch::SearchListForm == list) << ", focus in edit "
+        << Focused(edit) << ", text " << Utf8(edit->Text()) << ")";
+    Keyboard().Key(XK_Return);
+    EXPECT_TRUE(PumpUntil([&] { return !kelsearch::SearchListForm && edit->Text() == u"K10"; }))
+        << "the edit holds " << Utf8(edit->Text());
+    EXPECT_TRUE(PumpUntil([&] { return Focused(edit) && XFocus() == XWin(kelsearch::Form2->Handle()); }));
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// KelSkinDemo's skin editor (a modal dialog): "50" typed into the hue box is 50, read
+// back through the box and the clipboard.
+TEST_P(LiveTyping, SkinEditorHueBoxTakesEachKeyOnce)
+{
+    auto* main = dynamic_cast<kelskindemo::TMainForm*>(StartProgram("KelSkinDemo"));
+    ASSERT_NE(main, nullptr);
+    kelskin::TKelFormSkinEditorForm* editor = nullptr;
+    std::string copied;
+    win::RECT r{};
+    win::GetWindowRect(main->Handle(), &r);
+    const rtl::TRect b = main->ncbtn1->ClientRect();
+    const rtl::TPoint menuButton{r.Left + (b.Left + b.Right) / 2, r.Top + (b.Top + b.Bottom) / 2};
+    const std::string failed = RunSteps({
+        {"open the skin editor", [&] { ClickAt(menuButton); },
+         [&] {
+             editor = dynamic_cast<kelskin::TKelFormSkinEditorForm*>(vcl::Screen->ActiveForm());
+             return editor && XWin(editor->Handle()) != 0 && XFocus() == XWin(editor->Handle());
+         },
+         true},
+        {"focus the hue box", [&] { ClickOn(editor->edtH); }, [&] { return Focused(editor->edtH); }, true},
+        {"select its text", [&] { Keyboard().Key(XK_Home); Keyboard().Key(XK_End, {XK_Shift_L}); },
+         [&] { return editor->edtH->SelLength() == int(editor->edtH->Text().size()); }},
+        {"type 50", [&] { Keyboard().Type(u"50"); }, [&] { return editor->edtH->Text() == u"50"; }},
+        {"copy the line",
+         [&] {
+             Keyboard().Key(XK_Home);
+             Keyboard().Key(XK_End, {XK_Shift_L});
+             Keyboard().Key(XK_c, {XK_Control_L});
+         },
+         [&] { return editor->edtH->SelLength() == 2; }},
+        {"read the clipboard", [&] { RequestClipboard(); },
+         [&] {
+             auto answer = ClipboardAnswer();
+             if (answer && *answer != "50") RequestClipboard(); // the copy may still be on its way
+             return answer && (copied = *answer) == "50";
+         }},
+        {"close the editor", [&] { editor->Close(); }, [&] { return vcl::Screen->ActiveForm() == main; }},
+    });
+    EXPECT_EQ(failed, "") << "hue box holds " << (editor ? Utf8(editor->edtH->Text()) : "");
+    EXPECT_EQ(copied, "50");
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Wm, LiveTyping, ::testing::Values(TWmKind::Bare, TWmKind::Openbox, TWmKind::FocusesNew),
+                         [](const ::testing::TestParamInfo<TWmKind>& i) { return WmName(i.param); });
+
+} // namespace
