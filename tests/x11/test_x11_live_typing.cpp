@@ -175,8 +175,8 @@ TEST_P(LiveTyping, SearchEditTakesEachKeyOnceAndCopiesTheLine)
     ASSERT_TRUE(PumpUntil([&] { return Focused(edit); }));
 
     Keyboard().Type(Typed);
-    EXPECT_TRUE(PumpUntil([&] { return edit->Text().size() >= Typed.size(); }));
-    EXPECT_EQ(Utf8(edit->Text()), Utf8(Typed));
+    EXPECT_TRUE(PumpUntil([&] { return edit->UnicodeText().size() >= Typed.size(); }));
+    EXPECT_EQ(Utf8(edit->UnicodeText()), Utf8(Typed));
     EXPECT_TRUE(Focused(edit));
     EXPECT_EQ(CopyLine(), Utf8(Typed));
     EXPECT_TRUE(Errors.empty()) << Errors.front();
@@ -196,8 +196,8 @@ TEST_P(LiveTyping, SuggestionListStaysOpenWhileTypingAndEnterWritesTheChosenPhra
     kelsearch::TSearchListForm* list = nullptr;
     ASSERT_TRUE(PumpUntil([&] {
         list = kelsearch::SearchListForm;
-        return edit->Text() == u"k10" && list && XWin(list->Handle()) != 0;
-    })) << "typed: " << Utf8(edit->Text());
+        return edit->UnicodeText() == u"k10" && list && XWin(list->Handle()) != 0;
+    })) << "typed: " << Utf8(edit->UnicodeText());
     // The list shows its rows, and the edit keeps the keyboard and its text as typed.
     EXPECT_EQ(list->vdt1->RootNode()->Children.size(), 9u);
     EXPECT_NE(XFocus(), XWin(list->Handle())) << "the list took the X keyboard focus";
@@ -207,10 +207,10 @@ TEST_P(LiveTyping, SuggestionListStaysOpenWhileTypingAndEnterWritesTheChosenPhra
     Keyboard().Key(XK_Down);
     ASSERT_TRUE(PumpUntil([&] { return kelsearch::SearchListForm == list && Focused(list->vdt1); }))
         << "Down did not reach the open list (list " << (kelsearch::SearchListForm == list) << ", focus in edit "
-        << Focused(edit) << ", text " << Utf8(edit->Text()) << ")";
+        << Focused(edit) << ", text " << Utf8(edit->UnicodeText()) << ")";
     Keyboard().Key(XK_Return);
-    EXPECT_TRUE(PumpUntil([&] { return !kelsearch::SearchListForm && edit->Text() == u"K10"; }))
-        << "the edit holds " << Utf8(edit->Text());
+    EXPECT_TRUE(PumpUntil([&] { return !kelsearch::SearchListForm && edit->UnicodeText() == u"K10"; }))
+        << "the edit holds " << Utf8(edit->UnicodeText());
     EXPECT_TRUE(PumpUntil([&] { return Focused(edit) && XFocus() == XWin(kelsearch::Form2->Handle()); }));
     EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
