@@ -242,6 +242,17 @@ const std::string& ProgramClass();
 void SetWindowEventHandler(TWindowEventHandler handler);
 void DispatchWindowEvent(const TWindowEvent& event);
 
+// Waking the loop from outside it (a signal handler). RequestWake is async-signal-safe:
+// it writes a byte to a pipe of this layer's own, so a display's idle wait that polls
+// WakeFd returns at once. Every WaitForInput calls TakeWake first and after each sleep;
+// TakeWake empties the pipe and, when a wake was requested, runs the handler on the
+// loop's thread (where it may post messages) and answers true, and the wait returns.
+// SetWakeHandler creates the pipe; nullptr removes the handler (the pipe stays).
+void SetWakeHandler(std::function<void()> handler);
+void RequestWake();
+int WakeFd(); // -1 until SetWakeHandler made the pipe
+bool TakeWake();
+
 // Milliseconds of the system's monotonic clock, for real displays.
 uint64_t MonotonicMilliseconds();
 

@@ -1535,15 +1535,18 @@ void TX11Display::WaitForInput(std::optional<uint64_t> deadline)
     // Idle: what shows catches up with the windows first.
     if (F->Dirty) F->SyncLayers();
     for (;;) {
+        if (TakeWake()) return;
         F->Pump();
         if (!F->Queue.empty()) return;
         const uint64_t now = Now();
         if (deadline && now >= *deadline) return;
         int timeout = -1;
         if (deadline) timeout = static_cast<int>(std::min<uint64_t>(*deadline - now, INT_MAX));
-        pollfd p{ConnectionNumber(F->Dpy), POLLIN, 0};
+        // The wake pipe too: a signal handler's request ends the sleep.
+        pollfd p[2] = {{ConnectionNumber(F->Dpy), POLLIN, 0}, {WakeFd(), POLLIN, 0}};
         XFlush(F->Dpy);
-        if (poll(&p, 1, timeout) < 0 && errno != EINTR) throw EX11Error("Waiting on the X connection failed");
+        if (poll(p, WakeFd() >= 0 ? 2 : 1, timeout) < 0 && errno != EINTR)
+            throw EX11Error("Waiting on the X connection failed");
     }
 }
 
