@@ -57,6 +57,43 @@ bool WaitFor(const std::string& display, bool managed, int ms)
     return reached;
 }
 
+// openbox says it manages the screen a while before it handles requests, and a map
+// request that comes in that while is lost: a probe window it has framed (WM_STATE
+// set) shows that it handles them. A probe that stays unframed is replaced.
+bool Framed(Display* d, Window w)
+{
+    const Atom state = XInternAtom(d, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool framed =
+        XGetWindowProperty(d, w, state, 0, 2, False, state, &type, &format, &count, &after, &data) == Success &&
+        count >= 1;
+    if (data) XFree(data);
+    return framed;
+}
+
+bool HandlesRequests(const std::string& display, int ms)
+{
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    bool framed = false;
+    while (!framed && Clock::now() < deadline) {
+        const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(d, probe);
+        XSync(d, False);
+        const auto retry = Clock::now() + std::chrono::milliseconds(250);
+        while (!(framed = Framed(d, probe)) && Clock::now() < retry)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        XDestroyWindow(d, probe);
+        XSync(d, False);
+    }
+    XCloseDisplay(d);
+    return framed;
+}
+
 } // namespace
 
 bool TOpenbox::Start(const std::string& display, std::string& reason)
@@ -100,7 +137,7 @@ bool TOpenbox::Start(const std::string& display, std::string& reason)
         _exit(127);
     }
     FPid = pid;
-    if (!WaitFor(display, true, 10000)) {
+    if (!WaitFor(display, true, 10000) || !HandlesRequests(display, 10000)) {
         Stop();
         reason = "openbox did not take the screen within 10 s";
         return false;

@@ -1,6 +1,7 @@
 // A real window manager on the tests' Xvfb: openbox as Debian installs it, with its
 // default configuration (a fresh HOME and XDG folders, so no user's settings leak in).
-// Start returns once openbox manages the screen (it owns _NET_SUPPORTING_WM_CHECK);
+// Start returns once openbox manages the screen and handles requests (it has framed a
+// probe window);
 // Stop ends it and waits until the check window is gone, so the next test meets a bare
 // server again. openbox dies with the test process, even when that crashes.
 #pragma once

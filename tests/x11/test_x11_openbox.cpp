@@ -37,12 +37,13 @@ TEST_F(X11Test, OpenboxManagesAShownWindowAndLeavesABareServerWhenStopped)
 {
     x11test::TOpenbox wm;
     std::string reason;
-    if (!wm.Start(x11test::SharedXvfb().Name(), reason)) GTEST_SKIP() << reason;
+    if (x11test::FindOnPath("openbox").empty()) GTEST_SKIP() << "openbox is not installed";
+    ASSERT_TRUE(wm.Start(x11test::SharedXvfb().Name(), reason)) << reason;
     HWND h = CreateTestWindow(TWindowSpec().Bounds({100, 100, 300, 200}).Fill(Rgb(0x808080)));
     Settle();
     const Window xw = XWin(h);
     ASSERT_NE(xw, 0u);
-    EXPECT_TRUE(PumpUntil([&] { return WmState(Check(), xw) == NormalState; })) << "openbox never managed the window";
+    EXPECT_TRUE(PumpUntil([&] { return WmState(Check(), xw) == NormalState; })) << "openbox never framed the window";
     DestroyWindow(h);
     Settle();
     wm.Stop();
