@@ -1,5 +1,5 @@
 // kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]
-//                [--monitors one|two|left] [--fault-at N] (see Monkey.h).
+//                [--monitors one|two|left] [--fault-at N] [--live bare|openbox [--speed N]] (see Monkey.h).
 #include "tools/monkey/Monkey.h"
 
 #include <cstdio>
@@ -12,7 +12,7 @@ namespace {
 void Usage(FILE* to)
 {
     std::fputs("usage: kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]\n"
-               "                      [--monitors one|two|left] [--fault-at N]\n"
+               "                      [--monitors one|two|left] [--fault-at N] [--live bare|openbox [--speed N]]\n"
                "  PROGRAM              ZumList, KelSkinDemo or KelSearchDemo\n"
                "  --events N           gestures before the program is closed (default 1000)\n"
                "  --seed S             the seed of the gestures (default 1); the same seed and N replay a run\n"
@@ -22,6 +22,9 @@ void Usage(FILE* to)
                "  --monitors M         one (1280 x 800, the default), two (a second monitor to the right)\n"
                "                       or left (a second monitor to the left, at negative coordinates)\n"
                "  --fault-at N         self-test: plant a fault (an exception in a timer) in gesture N\n"
+               "  --live WM            real X input (XTest) on an Xvfb of the storm's own, bare (no window\n"
+               "                       manager) or openbox; one monitor\n"
+               "  --speed N            live: the storm's clock runs N times faster than real time (default 20)\n"
                "A failure prints the seed and the event it happened in and ends with 1.\n",
                to);
 }
@@ -63,6 +66,13 @@ int main(int argc, char** argv)
         } else if (!std::strcmp(argv[i], "--fault-at") && i + 1 < argc && Number(argv[i + 1], n)) {
             options.FaultAt = long(n);
             ++i;
+        } else if (!std::strcmp(argv[i], "--live") && i + 1 < argc &&
+                   (!std::strcmp(argv[i + 1], "bare") || !std::strcmp(argv[i + 1], "openbox"))) {
+            options.Live = argv[++i];
+        } else if (!std::strcmp(argv[i], "--speed") && i + 1 < argc && Number(argv[i + 1], n) && n >= 1 &&
+                   n <= 1000) {
+            options.Speed = unsigned(n);
+            ++i;
         } else if (!std::strcmp(argv[i], "--trace")) {
             options.TraceFrom = 0;
             if (i + 1 < argc && Number(argv[i + 1], n)) {
@@ -76,7 +86,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (options.Program.empty()) {
+    if (options.Program.empty() || (!options.Live.empty() && options.Monitors != "one")) {
         Usage(stderr);
         return 2;
     }

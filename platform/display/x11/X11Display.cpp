@@ -1595,6 +1595,10 @@ TPoint TX11Display::CursorPos() const { return F->CursorAt; }
 
 void TX11Display::SetCursorPos(TPoint pos)
 {
+    // The window system sets the position of every event it routes: that is where the
+    // pointer was, not a move. Warping back there would fight a pointer still moving
+    // (each warp another motion event, another warp).
+    if (pos == F->CursorAt) return;
     F->CursorAt = pos;
     XWarpPointer(F->Dpy, None, F->Root, 0, 0, 0, 0, pos.X, pos.Y);
     XFlush(F->Dpy);
