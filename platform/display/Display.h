@@ -123,6 +123,10 @@ struct TLayer {
     // makes of its own comes back as a MaximizeRequest or UnmaximizeRequest.
     bool Maximized = false;
     bool Active = false;               // the window system's active window
+    // Docked to a screen edge and slid partly off the screen while the pointer is away
+    // (only in the normal window state). A real display tells its window manager the
+    // window is a dock, which window managers do not keep on the screen.
+    bool Docked = false;
     // The sizes the window system lets the window take (its tracking limits; 0 x 0:
     // not known yet). A window without a sizing frame keeps its size.
     bool Sizable = false;

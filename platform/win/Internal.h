@@ -108,6 +108,8 @@ struct TWnd {
     bool DrawnActive = false;
     // Character messages come in the ANSI code page, one byte each (SetWindowAnsiChars).
     bool AnsiChars = false;
+    // Docked to a screen edge (SetWindowDocked).
+    bool Docked = false;
     // Scroll information of SB_HORZ and SB_VERT.
     TScrollData Scroll[2];
 

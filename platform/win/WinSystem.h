@@ -101,6 +101,10 @@ void SetACP(UINT codePage);
 // bytes in wParam (lead byte high), whose default sends a WM_CHAR per byte. Messages
 // sent or posted by code arrive as they were sent.
 void SetWindowAnsiChars(HWND hwnd, bool ansi);
+// A top-level window docked to a screen edge, which slides partly off the screen while
+// the pointer is away: the display is told (TLayer::Docked) while the window is neither
+// minimised nor maximised, so a window manager lets it go off the screen.
+void SetWindowDocked(HWND hwnd, bool docked);
 // What the "dwmapi" stand-in's DwmIsCompositionEnabled answers. After a reset it is the
 // display's word (TDisplay::ComposesWindows): on for the headless desktop, which
 // composes every window itself; on X11 whether a compositing manager runs.

@@ -654,6 +654,14 @@ void SetWindowAnsiChars(HWND hwnd, bool ansi)
     if (TWnd* w = Find(hwnd)) w->AnsiChars = ansi;
 }
 
+void SetWindowDocked(HWND hwnd, bool docked)
+{
+    TWnd* w = Find(hwnd);
+    if (!w || w->Docked == docked) return;
+    w->Docked = docked;
+    NotifyDisplay();
+}
+
 BOOL IsWindowVisible(HWND hwnd)
 {
     TWnd* w = FindOrDesktop(hwnd);

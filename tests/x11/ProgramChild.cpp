@@ -139,20 +139,25 @@ long PidOf(Display* d, Window w)
     return pid;
 }
 
-Window Search(Display* d, Window parent, pid_t pid, int depth)
+// The largest viewable window of the process below parent.
+void Search(Display* d, Window parent, pid_t pid, int depth, Window& found, long& area)
 {
     Window root = 0, up = 0, *children = nullptr;
     unsigned n = 0;
-    if (!XQueryTree(d, parent, &root, &up, &children, &n)) return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < n && !found; ++i) {
+    if (!XQueryTree(d, parent, &root, &up, &children, &n)) return;
+    for (unsigned i = 0; i < n; ++i) {
         XWindowAttributes a{};
         if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
-        if (PidOf(d, children[i]) == pid) found = children[i];
-        else if (depth > 0) found = Search(d, children[i], pid, depth - 1);
+        if (PidOf(d, children[i]) == pid) {
+            if (long(a.width) * a.height > area) {
+                found = children[i];
+                area = long(a.width) * a.height;
+            }
+        } else if (depth > 0) {
+            Search(d, children[i], pid, depth - 1, found, area);
+        }
     }
     if (children) XFree(children);
-    return found;
 }
 
 } // namespace
@@ -160,10 +165,27 @@ Window Search(Display* d, Window parent, pid_t pid, int depth)
 Window ShownWindowOf(Display* d, pid_t pid)
 {
     auto* old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    const Window w = Search(d, DefaultRootWindow(d), pid, 2);
+    Window w = 0;
+    long area = 0;
+    Search(d, DefaultRootWindow(d), pid, 2, w, area);
     XSync(d, False);
     XSetErrorHandler(old);
     return w;
+}
+
+rtl::TRect RootRect(Display* d, Window w)
+{
+    auto* old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XWindowAttributes a{};
+    int x = 0, y = 0;
+    Window child = 0;
+    rtl::TRect r{0, 0, 0, 0};
+    if (w && XGetWindowAttributes(d, w, &a) &&
+        XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child))
+        r = rtl::TRect{x, y, x + a.width, y + a.height};
+    XSync(d, False);
+    XSetErrorHandler(old);
+    return r;
 }
 
 } // namespace x11test

@@ -4,6 +4,8 @@
 // desktop, its output kept in a file. The child dies with the test process.
 #pragma once
 
+#include "platform/base/Types.h"
+
 #include <X11/Xlib.h>
 
 #include <optional>
@@ -37,8 +39,10 @@ private:
     pid_t FPid = -1;
 };
 
-// A viewable top-level window (or a window manager's frame holding one) whose
+// The largest viewable top-level window (also inside a window manager's frame) whose
 // _NET_WM_PID is pid; 0 when none shows.
 Window ShownWindowOf(Display* d, pid_t pid);
+// The window's rectangle on the root (empty when it is gone).
+rtl::TRect RootRect(Display* d, Window w);
 
 } // namespace x11test

@@ -2,6 +2,8 @@
 // on the tests' Xvfb (bare, and under openbox) and on the headless desktop.
 //   - Asked to end by SIGTERM, SIGINT or SIGHUP, a program closes its forms and ends
 //     with 0 within 200 ms, its settings file intact.
+//   - ZumList docked to the top edge slides out to its 2-pixel strip, with and without
+//     a window manager (driven by XTest, as a user's mouse drives it).
 #include <gtest/gtest.h>
 
 #include "platform/display/x11/SelectDisplay.h"
@@ -9,13 +11,18 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 
+#include "OpenboxServer.h"
 #include "ProgramChild.h"
 #include "XvfbServer.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 #include <sys/wait.h>
@@ -48,6 +55,35 @@ bool WaitForWindow(Display* d, pid_t pid, int ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+// Pumps nothing (the program is another process): polls until done() or ms pass.
+bool WaitUntil(const std::function<bool()>& done, int ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void PointerTo(Display* d, int x, int y)
+{
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    XSync(d, False);
+}
+
+void LeftButton(Display* d, bool down)
+{
+    XTestFakeButtonEvent(d, 1, down ? True : False, CurrentTime);
+    XSync(d, False);
+}
+
+std::string Text(const rtl::TRect& r)
+{
+    return "(" + std::to_string(r.Left) + "," + std::to_string(r.Top) + ")-(" + std::to_string(r.Right) + "," +
+           std::to_string(r.Bottom) + ")";
 }
 
 std::string Ended(int status)
@@ -144,4 +180,70 @@ TEST(X11ProgramSignals, ASignalClosesEveryShownFormThenTheMainForm)
     std::filesystem::current_path(here);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(closed, (std::vector<std::string>{"other", "main"}));
+}
+
+// Docked at the top edge away from the side edges, the friend list slides out to a
+// 2-pixel strip while the pointer is elsewhere, and back when the pointer touches the
+// strip. Under openbox too, which keeps ordinary windows partly on the screen (it left
+// a 65-pixel block): nothing of the list shows below the strip.
+TEST(X11ProgramDocking, ZumListSlidesOutToItsTwoPixelStripWithAndWithoutAWindowManager)
+{
+    std::string reason;
+    if (!SharedXvfb().Ensure(reason)) GTEST_SKIP() << "no X server: " << reason;
+    Display* d = XOpenDisplay(SharedXvfb().Name().c_str());
+    ASSERT_NE(d, nullptr);
+    for (const bool underOpenbox : {false, true}) {
+        SCOPED_TRACE(underOpenbox ? "under openbox" : "without a window manager");
+        TOpenbox wm;
+        if (underOpenbox && !wm.Start(SharedXvfb().Name(), reason)) {
+            if (FindOnPath("openbox").empty()) continue;
+            FAIL() << reason;
+        }
+        TProgramChild child(ZUMLIST_EXE);
+        ASSERT_TRUE(child.Start(SharedXvfb().Name()));
+        ASSERT_TRUE(WaitForWindow(d, child.Pid(), 20000)) << child.Output();
+        auto rect = [&] { return RootRect(d, ShownWindowOf(d, child.Pid())); };
+        ASSERT_TRUE(WaitUntil([&] { return rect().Top == 0 && rect().Left == 0; }, 5000))
+            << "starts at " << Text(rect());
+        const rtl::TRect start = rect();
+
+        // The caption dragged 300 pixels to the right along the top edge: each step
+        // waits until the list has followed. The first is repeated until it takes (a
+        // program just started may not follow a press yet).
+        bool follows = false;
+        // The caption's bare part, left of its buttons, both where the press and where
+        // the release of an attempt that did not take fall.
+        for (int attempt = 0; attempt < 20 && !follows; ++attempt) {
+            PointerTo(d, 100, 10);
+            LeftButton(d, true);
+            PointerTo(d, 125, 10);
+            follows = WaitUntil([&] { return rect().Left == 25; }, 1000);
+            if (!follows) LeftButton(d, false);
+        }
+        ASSERT_TRUE(follows) << "the caption drag never took: " << Text(rect());
+        for (int dx = 75; dx <= 300; dx += 75) {
+            PointerTo(d, 100 + dx, 10);
+            EXPECT_TRUE(WaitUntil([&] { return rect().Left == dx; }, 3000)) << "at " << Text(rect());
+        }
+        LeftButton(d, false);
+        PointerTo(d, 900, 600);
+        EXPECT_TRUE(WaitUntil([&] { return rect().Bottom == 2; }, 5000))
+            << "slid to " << Text(rect()) << " instead of a 2-pixel strip";
+        const rtl::TRect strip = rect();
+        EXPECT_EQ(strip.Top, 2 - start.Height());
+        EXPECT_EQ(strip.Left, 300);
+        // Below the strip the screen shows the black root, not the list.
+        XImage* below = XGetImage(d, DefaultRootWindow(d), strip.Left, 2, unsigned(strip.Width()), 80, AllPlanes,
+                                  ZPixmap);
+        ASSERT_NE(below, nullptr);
+        int shown = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < strip.Width(); ++x) shown += (XGetPixel(below, x, y) & 0xFFFFFF) != 0;
+        XDestroyImage(below);
+        EXPECT_EQ(shown, 0) << "pixels of the list below its strip";
+
+        PointerTo(d, strip.Left + 100, 0);
+        EXPECT_TRUE(WaitUntil([&] { return rect().Top == 0; }, 5000)) << "came back to " << Text(rect());
+    }
+    XCloseDisplay(d);
 }

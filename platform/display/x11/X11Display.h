@@ -21,7 +21,10 @@
 //     system sizes the window.
 //   - The window system's active window takes the keyboard focus (XSetInputFocus)
 //     when it becomes active, so keys reach it wherever the pointer is.
-//   - Every window carries _NET_WM_WINDOW_TYPE (normal, dialog, popup menu, tooltip).
+//   - Every window carries _NET_WM_WINDOW_TYPE (normal, dialog, popup menu, tooltip;
+//     dock for a layer Docked to a screen edge: window managers keep ordinary windows
+//     partly on the screen, not docks). Window managers read the type when they take a
+//     window on, so a window that docks or undocks is made anew.
 //   - Ordinary windows carry _MOTIF_WM_HINTS without decorations (the skin draws the
 //     frame), WM_DELETE_WINDOW, the title as WM_NAME and WM_ICON_NAME (ICCCM
 //     encodings) with _NET_WM_NAME and _NET_WM_ICON_NAME (UTF-8), WM_CLIENT_MACHINE,
