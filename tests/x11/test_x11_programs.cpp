@@ -4,9 +4,14 @@
 //     with 0 within 200 ms, its settings file intact.
 //   - ZumList docked to the top edge slides out to its 2-pixel strip, with and without
 //     a window manager (driven by XTest, as a user's mouse drives it).
+//   - KelSkinDemo's logo and status bar sit where they were after maximise and restore.
 #include <gtest/gtest.h>
 
+#include "apps/kelskindemo/KelSkinDemoStart.h"
 #include "platform/display/x11/SelectDisplay.h"
+#include "platform/display/x11/X11Display.h"
+#include "platform/win/WinSystem.h"
+#include "platform/win/Windows.h"
 #include "platform/program/ProgramRun.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -23,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 #include <sys/wait.h>
@@ -213,17 +219,21 @@ TEST(X11ProgramDocking, ZumListSlidesOutToItsTwoPixelStripWithAndWithoutAWindowM
         bool follows = false;
         // The caption's bare part, left of its buttons, both where the press and where
         // the release of an attempt that did not take fall.
+        // An attempt that took late has moved the list: the next starts where it is.
+        int base = 0;
         for (int attempt = 0; attempt < 20 && !follows; ++attempt) {
-            PointerTo(d, 100, 10);
+            base = rect().Left;
+            PointerTo(d, base + 100, 10);
             LeftButton(d, true);
-            PointerTo(d, 125, 10);
-            follows = WaitUntil([&] { return rect().Left == 25; }, 1000);
+            PointerTo(d, base + 125, 10);
+            follows = WaitUntil([&] { return rect().Left == base + 25; }, 1000);
             if (!follows) LeftButton(d, false);
         }
         ASSERT_TRUE(follows) << "the caption drag never took: " << Text(rect());
+        ASSERT_LT(base, 600);
         for (int dx = 75; dx <= 300; dx += 75) {
-            PointerTo(d, 100 + dx, 10);
-            EXPECT_TRUE(WaitUntil([&] { return rect().Left == dx; }, 3000)) << "at " << Text(rect());
+            PointerTo(d, base + 100 + dx, 10);
+            EXPECT_TRUE(WaitUntil([&] { return rect().Left == base + dx; }, 3000)) << "at " << Text(rect());
         }
         LeftButton(d, false);
         PointerTo(d, 900, 600);
@@ -231,7 +241,7 @@ TEST(X11ProgramDocking, ZumListSlidesOutToItsTwoPixelStripWithAndWithoutAWindowM
             << "slid to " << Text(rect()) << " instead of a 2-pixel strip";
         const rtl::TRect strip = rect();
         EXPECT_EQ(strip.Top, 2 - start.Height());
-        EXPECT_EQ(strip.Left, 300);
+        EXPECT_EQ(strip.Left, base + 300);
         // Below the strip the screen shows the black root, not the list.
         XImage* below = XGetImage(d, DefaultRootWindow(d), strip.Left, 2, unsigned(strip.Width()), 80, AllPlanes,
                                   ZPixmap);
@@ -246,4 +256,62 @@ TEST(X11ProgramDocking, ZumListSlidesOutToItsTwoPixelStripWithAndWithoutAWindowM
         EXPECT_TRUE(WaitUntil([&] { return rect().Top == 0; }, 5000)) << "came back to " << Text(rect());
     }
     XCloseDisplay(d);
+}
+
+// After maximise then restore, KelSkinDemo's logo panel and status bar sit where they
+// sat at the start, with and without a window manager.
+TEST(X11ProgramLayout, KelSkinDemoControlsReturnToTheirPlacesAfterMaximiseAndRestore)
+{
+    std::string reason;
+    if (!SharedXvfb().Ensure(reason)) GTEST_SKIP() << "no X server: " << reason;
+    for (const bool underOpenbox : {false, true}) {
+        SCOPED_TRACE(underOpenbox ? "under openbox" : "without a window manager");
+        TOpenbox wm;
+        if (underOpenbox && !wm.Start(SharedXvfb().Name(), reason)) {
+            if (FindOnPath("openbox").empty()) continue;
+            FAIL() << reason;
+        }
+        TProgramChild folder(KELSKINDEMO_EXE); // a copy of the program's folder only
+        const std::filesystem::path here = std::filesystem::current_path();
+        std::filesystem::current_path(folder.Folder());
+        win::ResetWindowSystem();
+        auto x = std::make_unique<display::x11::TX11Display>(SharedXvfb().Name());
+        display::x11::TX11Display* disp = x.get();
+        display::SetCurrent(std::move(x));
+        win::ResetWindowSystem();
+        vcl::TForm* main = StartKelSkinDemo();
+        main->Show();
+        auto pump = [&](const std::function<bool()>& done) {
+            const uint64_t deadline = display::MonotonicMilliseconds() + 5000;
+            for (;;) {
+                win::ProcessPendingMessages();
+                disp->Sync();
+                if (done()) return true;
+                const uint64_t now = display::MonotonicMilliseconds();
+                if (now >= deadline) return false;
+                disp->WaitForInput(std::min(deadline, now + 10));
+            }
+        };
+        auto* logo = dynamic_cast<vcl::TControl*>(main->FindComponent(u"pnl2"));
+        auto* status = dynamic_cast<vcl::TControl*>(main->FindComponent(u"pnl1"));
+        ASSERT_TRUE(logo && status);
+        auto places = [&] {
+            return std::to_string(main->ClientWidth()) + "x" + std::to_string(main->ClientHeight()) + " logo " +
+                   std::to_string(logo->Left()) + "," + std::to_string(logo->Top()) + " status " +
+                   std::to_string(status->Left()) + "," + std::to_string(status->Top()) + " " +
+                   std::to_string(status->Width());
+        };
+        ASSERT_TRUE(pump([&] { return disp->XWindowOf(reinterpret_cast<uintptr_t>(main->Handle())) != 0; }));
+        const std::string start = places();
+        win::PostMessage(main->Handle(), win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
+        EXPECT_TRUE(pump([&] { return win::IsZoomed(main->Handle()) && main->Width() >= 1280; }));
+        const std::string maximised = places();
+        win::PostMessage(main->Handle(), win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
+        EXPECT_TRUE(pump([&] { return !win::IsZoomed(main->Handle()) && main->Width() < 1280; }));
+        pump([&] { return places() == start; });
+        EXPECT_EQ(places(), start) << "maximised: " << maximised;
+        vcl::ShutDown();
+        display::SetCurrent(nullptr);
+        std::filesystem::current_path(here);
+    }
 }
