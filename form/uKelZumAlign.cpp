@@ -1,6 +1,8 @@
 // Edge docking (see uKelZumAlign.h).
 #include "form/uKelZumAlign.h"
 
+#include "platform/win/WinSystem.h"
+
 namespace kelskin {
 
 using namespace win;
@@ -56,6 +58,11 @@ void TKelZumAlign::WndProc(vcl::TMessage& Message)
         } else if (Message.Msg == WM_MOVING) {
             WMMoving(Message);
             return;
+        } else if (Message.Msg == WM_ENTERSIZEMOVE) {
+            FMoving = true;
+        } else if (Message.Msg == WM_EXITSIZEMOVE) {
+            FMoving = false;
+            TellDocked();
         }
     }
     FOldWndMethod(Message);
@@ -86,6 +93,12 @@ void TKelZumAlign::ClampMovingRect(rtl::TRect& R)
     else if (R.Right == wa.Right) FCurAnchors.Include(akRight);
     else if (FForm->Left() + w > wa.Right) FCurAnchors.Include(akRight);
     if (Ftimer) Ftimer->SetEnabled(!FCurAnchors.Empty());
+    if (!FMoving) TellDocked();
+}
+
+void TKelZumAlign::TellDocked()
+{
+    if (FForm->HandleAllocated()) SetWindowDocked(FForm->Handle(), !(FCurAnchors * FAnchors).Empty());
 }
 
 HWND TKelZumAlign::FindCurHWMD(const rtl::TPoint& Pos)

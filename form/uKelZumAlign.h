@@ -19,6 +19,9 @@
 //   new Left and Top with the old size, so the akRight clamp has no visible effect;
 //   it is kept as the rectangle rule, and the recorded akRight still docks.
 // - The owner's process id is not kept: nothing reads it.
+// - Whether the form slides (an anchored edge touched) is told to the window system
+//   (SetWindowDocked) at a show and at the end of a move, not during it (a display may
+//   make the window anew for it), so a window manager lets the slid-out form go.
 #pragma once
 
 #include "core/uKelSkinIntf.h"
@@ -59,6 +62,8 @@ protected:
 
 private:
     rtl::TRect WorkArea();
+    // Tells the window system whether the form is docked (slides) now.
+    void TellDocked();
     bool Designing() const { return ComponentState().Contains(vcl::csDesigning); }
 
     bool FActive = true;
@@ -66,6 +71,7 @@ private:
     vcl::TForm* FForm = nullptr;
     vcl::TTimer* Ftimer = nullptr;
     vcl::TAnchors FCurAnchors;
+    bool FMoving = false; // between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE
     TKelAboutInfo FAboutInfo = aiKelSkinComponent;
     vcl::TAnchors FAnchors = {vcl::akTop};
 };

@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
 # Storms of input on the three programs (kelskin-monkey, see tools/monkey/Monkey.h), in
 # parallel, one run per program and seed.
-#   tools/storm.sh [-b BUILD] [-n EVENTS] [-s "SEEDS"] [-j JOBS] [-m MONITORS] [PROGRAM...]
+#   tools/storm.sh [-b BUILD] [-n EVENTS] [-s "SEEDS"] [-j JOBS] [-m MONITORS] [-l LIVE] [PROGRAM...]
 #     -b BUILD   the build tree holding tools/monkey/kelskin-monkey (default build;
 #                build-asan runs the storms under the sanitizers)
 #     -n EVENTS  gestures per run (default 3000)
 #     -s SEEDS   the seeds, e.g. "1 2" or "$(seq 1 10)" (default "1 2")
 #     -j JOBS    runs at a time (default: the number of processors)
 #     -m MONITORS one (default), two or left: the desktop's monitors (see kelskin-monkey --help)
+#     -l LIVE    bare or openbox: real X input on an Xvfb of each run's own, without a window
+#                manager or under openbox (kelskin-monkey --live); one monitor
 #     PROGRAM    ZumList, KelSkinDemo, KelSearchDemo (default: all three)
-# Each run's log lands in BUILD/storm/PROGRAM-SEED.log; the summary of each run (events,
+# Each run's log lands in BUILD/storm/PROGRAM-SEED.log (PROGRAM-SEED-LIVE.log live); the summary of each run (events,
 # peak memory, growth, windows reached) is printed, a failure with its replay command.
 # Exits 1 when any run failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=build events=3000 seeds="1 2" jobs=$(nproc) monitors=one
-while getopts "b:n:s:j:m:" opt; do
+build=build events=3000 seeds="1 2" jobs=$(nproc) monitors=one live=
+while getopts "b:n:s:j:m:l:" opt; do
   case $opt in
-    b) build=$OPTARG ;; n) events=$OPTARG ;; s) seeds=$OPTARG ;; j) jobs=$OPTARG ;; m) monitors=$OPTARG ;;
-    *) sed -n '2,15p' "$0"; exit 2 ;;
+    b) build=$OPTARG ;; n) events=$OPTARG ;; s) seeds=$OPTARG ;; j) jobs=$OPTARG ;; m) monitors=$OPTARG ;; l) live=$OPTARG ;;
+    *) sed -n '2,17p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -32,9 +34,12 @@ mkdir -p "$logs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+where=(--monitors "$monitors")
+[ -z "$live" ] || where=(--live "$live")
+
 run_one() {
-  local p=$1 s=$2 log=$logs/$1-$2.log
-  if "$monkey" "$p" --events "$events" --seed "$s" --monitors "$monitors" >"$log" 2>&1; then
+  local p=$1 s=$2 log=$logs/$1-$2${live:+-$live}.log
+  if "$monkey" "$p" --events "$events" --seed "$s" "${where[@]}" >"$log" 2>&1; then
     grep -A2 "^$p seed $s:" "$log" | head -3
   else
     echo "STORM FAILED: $p seed $s (log: $log)"
@@ -54,4 +59,4 @@ for s in $seeds; do
 done
 wait
 if [ -e "$logs/failed" ]; then echo "storm: some runs failed"; exit 1; fi
-echo "storm: ${#programs[@]} programs x seeds ($seeds) x $events events: clean"
+echo "storm: ${#programs[@]} programs x seeds ($seeds) x $events events${live:+ live ($live)}: clean"

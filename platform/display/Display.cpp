@@ -1,6 +1,10 @@
 #include "platform/display/Display.h"
 
+#include <cerrno>
 #include <chrono>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace display {
 
@@ -96,6 +100,46 @@ TRect VirtualScreen(const std::vector<TMonitor>& monitors)
     TRect r;
     for (const auto& m : monitors) rtl::UnionRect(r, r, m.Monitor);
     return r;
+}
+
+namespace {
+
+int gWakePipe[2] = {-1, -1};
+
+std::function<void()>& WakeHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+} // namespace
+
+void SetWakeHandler(std::function<void()> handler)
+{
+    if (gWakePipe[0] < 0 && ::pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) gWakePipe[0] = gWakePipe[1] = -1;
+    WakeHandler() = std::move(handler);
+}
+
+void RequestWake()
+{
+    const int saved = errno;
+    if (gWakePipe[1] >= 0) (void)!::write(gWakePipe[1], "w", 1);
+    errno = saved;
+}
+
+int WakeFd()
+{
+    return gWakePipe[0];
+}
+
+bool TakeWake()
+{
+    if (gWakePipe[0] < 0) return false;
+    char buf[64];
+    bool woken = false;
+    while (::read(gWakePipe[0], buf, sizeof buf) > 0) woken = true;
+    if (woken && WakeHandler()) WakeHandler()();
+    return woken;
 }
 
 } // namespace display

@@ -133,6 +133,10 @@ struct TLayer {
     // makes of its own comes back as a MaximizeRequest or UnmaximizeRequest.
     bool Maximized = false;
     bool Active = false;               // the window system's active window
+    // Docked to a screen edge and slid partly off the screen while the pointer is away
+    // (only in the normal window state). A real display tells its window manager the
+    // window is a dock, which window managers do not keep on the screen.
+    bool Docked = false;
     // The sizes the window system lets the window take (its tracking limits; 0 x 0:
     // not known yet). A window without a sizing frame keeps its size.
     bool Sizable = false;
@@ -251,6 +255,17 @@ const std::string& ProgramClass();
 // Where a display's window events go (nullptr: they are dropped).
 void SetWindowEventHandler(TWindowEventHandler handler);
 void DispatchWindowEvent(const TWindowEvent& event);
+
+// Waking the loop from outside it (a signal handler). RequestWake is async-signal-safe:
+// it writes a byte to a pipe of this layer's own, so a display's idle wait that polls
+// WakeFd returns at once. Every WaitForInput calls TakeWake first and after each sleep;
+// TakeWake empties the pipe and, when a wake was requested, runs the handler on the
+// loop's thread (where it may post messages) and answers true, and the wait returns.
+// SetWakeHandler creates the pipe; nullptr removes the handler (the pipe stays).
+void SetWakeHandler(std::function<void()> handler);
+void RequestWake();
+int WakeFd(); // -1 until SetWakeHandler made the pipe
+bool TakeWake();
 
 // Milliseconds of the system's monotonic clock, for real displays.
 uint64_t MonotonicMilliseconds();

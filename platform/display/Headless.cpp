@@ -23,6 +23,7 @@ void THeadlessDesktop::SetNow(uint64_t now)
 
 void THeadlessDesktop::WaitForInput(std::optional<uint64_t> deadline)
 {
+    if (TakeWake()) return;
     std::optional<uint64_t> next = NextInputTime();
     if (deadline && (!next || *deadline < *next)) next = deadline;
     if (!next) {

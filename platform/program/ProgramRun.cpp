@@ -1,16 +1,20 @@
 #include "platform/program/ProgramRun.h"
 
+#include "platform/display/Display.h"
 #include "platform/display/x11/SelectDisplay.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinSystem.h"
+#include "platform/win/Windows.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <vector>
 
 namespace program {
 
@@ -40,6 +44,42 @@ void After(vcl::TComponent* owner, unsigned ms, std::function<void()> action)
         action();
     };
     timer->SetEnabled(true);
+}
+
+// SIGTERM, SIGINT and SIGHUP end the program the way its window manager's close does:
+// the handler only wakes the loop, which closes every shown form, the main form last,
+// so what a close saves is saved. A signal ignored when the program started (nohup)
+// stays ignored; the handler is reset once it ran, so a second signal ends a program
+// that does not close by the default action.
+void OnEndSignal(int) { display::RequestWake(); }
+
+void CloseFormsOnSignal()
+{
+    display::SetWakeHandler([] {
+        if (!vcl::Screen || !vcl::Application) return;
+        vcl::TCustomForm* main = vcl::Application->MainForm();
+        std::vector<win::HWND> order;
+        for (int i = 0; i < vcl::Screen->FormCount(); ++i) {
+            vcl::TCustomForm* f = vcl::Screen->Forms(i);
+            if (f != main && f->HandleAllocated() && f->Visible()) order.push_back(f->Handle());
+        }
+        if (main && main->HandleAllocated()) order.push_back(main->Handle());
+        else vcl::Application->Terminate();
+        for (win::HWND h : order) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+    });
+    sigset_t ends;
+    sigemptyset(&ends);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        struct sigaction act {};
+        act.sa_handler = &OnEndSignal;
+        sigemptyset(&act.sa_mask);
+        act.sa_flags = SA_RESETHAND | SA_RESTART;
+        sigaction(sig, &act, nullptr);
+        sigaddset(&ends, sig);
+    }
+    sigprocmask(SIG_UNBLOCK, &ends, nullptr);
 }
 
 } // namespace
@@ -93,6 +133,7 @@ int RunProgram(const char* Name, int argc, char** argv, const std::function<vcl:
         } gdiplusStop{gdiplusToken};
 
         vcl::TComponent* owner = Start();
+        CloseFormsOnSignal();
 
         auto screenshot = [file] {
             display::SaveScreenshot(file);
@@ -109,6 +150,7 @@ int RunProgram(const char* Name, int argc, char** argv, const std::function<vcl:
             });
 
         vcl::Application->Run();
+        display::SetWakeHandler(nullptr);
         vcl::ShutDown();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", Name, e.what());

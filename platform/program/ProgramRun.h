@@ -14,6 +14,10 @@
 // - An unknown option, a missing value or a negative MS prints the usage to stderr
 //   and ends with 2; --help prints it to stdout and ends with 0; an exception out of
 //   start-up or the run is printed and ends with 1.
+// - SIGTERM, SIGINT and SIGHUP close the program as its window manager's close would:
+//   every shown form gets the close command, the main form last, so whatever a close
+//   saves (the skin editor's settings file) is saved, and the program ends with 0. A
+//   second signal takes the default action; one ignored at start (nohup) stays ignored.
 #pragma once
 
 #include "platform/vcl/Classes.h"

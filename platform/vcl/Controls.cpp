@@ -1591,7 +1591,13 @@ void TWinControl::WMWindowPosChanged(TMessage& Message)
     UpdateBounds();
 }
 
-void TWinControl::WMSize(TMessage& Message) { DefaultHandler(Message); }
+void TWinControl::WMSize(TMessage& Message)
+{
+    DefaultHandler(Message);
+    // The client area can change while the window keeps its size (a frame that comes
+    // back after a restore): the children follow the client area, not the bounds.
+    Realign();
+}
 
 void TWinControl::WMSetCursor(TMessage& Message)
 {

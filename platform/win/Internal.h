@@ -114,6 +114,8 @@ struct TWnd {
     // The window that was active when this one took the activation: it gets the
     // activation back when this one goes (top-level windows only).
     HWND ActivatedFrom = nullptr;
+    // Docked to a screen edge (SetWindowDocked).
+    bool Docked = false;
     // Scroll information of SB_HORZ and SB_VERT.
     TScrollData Scroll[2];
 

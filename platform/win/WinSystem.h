@@ -109,6 +109,10 @@ void SetWindowAnsiChars(HWND hwnd, bool ansi);
 // window manager what it is; the window system's own activation and focus are
 // unchanged, and the keys go on arriving through the window it dropped from.
 void SetWindowDropDown(HWND hwnd, bool dropDown);
+// A top-level window docked to a screen edge, which slides partly off the screen while
+// the pointer is away: the display is told (TLayer::Docked) while the window is neither
+// minimised nor maximised, so a window manager lets it go off the screen.
+void SetWindowDocked(HWND hwnd, bool docked);
 // What the "dwmapi" stand-in's DwmIsCompositionEnabled answers. After a reset it is the
 // display's word (TDisplay::ComposesWindows): on for the headless desktop, which
 // composes every window itself; on X11 whether a compositing manager runs.

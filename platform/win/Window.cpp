@@ -662,6 +662,14 @@ void SetWindowDropDown(HWND hwnd, bool dropDown)
     NotifyDisplay();
 }
 
+void SetWindowDocked(HWND hwnd, bool docked)
+{
+    TWnd* w = Find(hwnd);
+    if (!w || w->Docked == docked) return;
+    w->Docked = docked;
+    NotifyDisplay();
+}
+
 BOOL IsWindowVisible(HWND hwnd)
 {
     TWnd* w = FindOrDesktop(hwnd);

@@ -13,6 +13,7 @@
 #include "platform/win/WinSystem.h"
 #include "platform/win/Windows.h"
 #include "platform/xml/Xml.h"
+#include "tools/monkey/Live.h"
 #include "tools/monkey/MemoryGrowth.h"
 #include "tools/monkey/Programs.h"
 
@@ -57,6 +58,7 @@ using win::HWND;
 // Kept in plain globals, so a signal handler can print them.
 const char* gProgram = "";
 const char* gMonitors = "one";
+const char* gLive = "";
 unsigned long long gSeed = 0;
 long gEvent = 0;
 char gFolder[512] = "";
@@ -105,6 +107,10 @@ void PrintReplay(const char* reason)
     if (std::strcmp(gMonitors, "one") != 0) {
         p = PutText(p, " --monitors ");
         p = PutText(p, gMonitors);
+    }
+    if (gLive[0]) {
+        p = PutText(p, " --live ");
+        p = PutText(p, gLive);
     }
     p = PutText(p, " --trace ");
     p = PutNumber(p, static_cast<unsigned long long>(gEvent > 20 ? gEvent - 20 : 0));
@@ -361,14 +367,14 @@ public:
 
     // Called when a loop of the program has nothing to do: checks the last gesture and
     // queues the next. True when it posted a message the loop should take at once.
-    bool Idle(display::THeadlessDesktop& desk);
+    bool Idle();
     void Begin(vcl::TCustomForm* mainForm)
     {
         FMain = mainForm;
         FStorming = true;
-        FStarted = FDesk->Now();
+        FStarted = FHands->Now();
     }
-    void SetDesktop(display::THeadlessDesktop* d) { FDesk = d; }
+    void SetHands(TInputSink* hands) { FHands = hands; }
     bool Storming() const { return FStorming; }
     bool Closing() const { return FClosing; }
     void RefusedClose() { ++FRefusedCloses; }
@@ -397,7 +403,7 @@ private:
     void Queue(TEvent e)
     {
         e.Time = FTime;
-        FDesk->QueueInput(e);
+        FHands->Send(e);
     }
     void Step(int lo, int hi) { FTime += uint64_t(FChance.Between(lo, hi)); }
     void Move(rtl::TPoint p)
@@ -488,7 +494,7 @@ private:
     }
     // A no-op move to where the pointer is, for gestures that only post a command:
     // the clock then reaches the command's time through the input queue.
-    void Tick() { Move(FDesk->CursorPos()); }
+    void Tick() { Move(FHands->CursorPos()); }
 
     rtl::TPoint PointIn(const TRect& r)
     {
@@ -545,7 +551,7 @@ private:
 
     TMonkeyOptions FOptions;
     TChance FChance;
-    display::THeadlessDesktop* FDesk = nullptr;
+    TInputSink* FHands = nullptr;
     vcl::TCustomForm* FMain = nullptr;
     // The main form's window now (a change of style may recreate it).
     HWND MainHandle() const { return FMain && FMain->HandleAllocated() ? FMain->Handle() : nullptr; }
@@ -733,7 +739,7 @@ void TStorm::BeginClose()
 {
     FStorming = false;
     FClosing = true;
-    FCloseAt = FDesk->Now();
+    FCloseAt = FHands->Now();
     Trace("close the main form (the window manager's close)");
     WindowEvent(display::TWindowEventKind::CloseRequest, MainHandle());
 }
@@ -797,7 +803,7 @@ void TStorm::NextGesture(const TScene& scene)
     // The pause before the gesture: mostly short, sometimes long enough for timers
     // (tips, docking, delayed repaints) to fire, now and then none.
     const int pause = FChance.Pick({2, 70, 20, 8});
-    FTime = FDesk->Now() + uint64_t(pause == 0 ? 0 : pause == 1 ? FChance.Between(15, 250)
+    FTime = FHands->Now() + uint64_t(pause == 0 ? 0 : pause == 1 ? FChance.Between(15, 250)
                                                  : pause == 2 ? FChance.Between(250, 1500)
                                                               : FChance.Between(1500, 5000));
     if (FModalRun > 400) {
@@ -1125,16 +1131,17 @@ void TStorm::NextGesture(const TScene& scene)
     }
 }
 
-bool TStorm::Idle(display::THeadlessDesktop& desk)
+bool TStorm::Idle()
 {
+    TInputSink& desk = *FHands;
     if (FCommand && FCommandAt <= desk.Now()) {
         auto command = std::move(FCommand);
         FCommand = nullptr;
         command();
         return true;
     }
-    if (desk.PendingInputCount() > 0) {
-        if (*desk.NextInputTime() + 600000 < desk.Now())
+    if (const std::optional<uint64_t> waiting = desk.Waiting()) {
+        if (*waiting + 600000 < desk.Now())
             Fail("scripted input was not taken for 10 minutes of virtual time (a loop that ignores input)");
         return false;
     }
@@ -1222,7 +1229,7 @@ public:
     void WaitForInput(std::optional<uint64_t> deadline) override
     {
         if (gStorm) {
-            if (gStorm->Idle(*this)) return;
+            if (gStorm->Idle()) return;
             if (!NextInputTime() && !deadline) {
                 if (gStorm->Closing())
                     Fail("EIdleDeadlock after the main form was closed: a loop waits for input that can never "
@@ -1268,6 +1275,8 @@ int RunStorm(const TMonkeyOptions& Options)
     gEvent = 0;
     static std::string monitors = Options.Monitors;
     gMonitors = monitors.c_str();
+    static std::string liveName = Options.Live;
+    gLive = liveName.c_str();
 
     const fs::path folder = fs::temp_directory_path() / ("kelskin-monkey-" + Options.Program + "-" +
                                                          std::to_string(Options.Seed) + "-" + std::to_string(::getpid()));
@@ -1280,18 +1289,32 @@ int RunStorm(const TMonkeyOptions& Options)
 
     InstallFailureHandlers();
     TStorm storm(Options);
-    auto desktop = std::make_unique<TStormDesktop>();
-    // A second monitor to the right of the primary one, or to its left (where screen
-    // coordinates are negative), each with a task bar of its own.
-    if (Options.Monitors == "two")
-        desktop->SetMonitors({display::THeadlessDesktop::DefaultMonitor(),
-                              {rtl::Rect(1280, 100, 2304, 868), rtl::Rect(1280, 100, 2304, 828)}});
-    else if (Options.Monitors == "left")
-        desktop->SetMonitors({display::THeadlessDesktop::DefaultMonitor(),
-                              {rtl::Rect(-1024, -200, 0, 568), rtl::Rect(-1024, -160, 0, 568)}});
-    kScreen = display::VirtualScreen(desktop->Monitors());
-    storm.SetDesktop(desktop.get());
-    display::SetCurrent(std::move(desktop));
+    std::unique_ptr<TInputSink> headlessHands;
+    TLiveDesktop live;
+    if (!Options.Live.empty()) {
+        std::string reason;
+        if (!live.Start(Options.Live == "openbox", Options.Speed, [] { return gStorm && gStorm->Idle(); }, reason))
+            Fail("no live desktop: " + reason);
+        storm.SetHands(&live.Hands());
+        std::setvbuf(stdout, nullptr, _IOLBF, 0); // a live run's trace is read while it runs
+        std::printf("%s seed %llu: live on %s%s\n", gProgram, gSeed, live.DisplayName().c_str(),
+                    Options.Live == "openbox" ? " under openbox" : "");
+        std::fflush(stdout);
+    } else {
+        auto desktop = std::make_unique<TStormDesktop>();
+        // A second monitor to the right of the primary one, or to its left (where screen
+        // coordinates are negative), each with a task bar of its own.
+        if (Options.Monitors == "two")
+            desktop->SetMonitors({display::THeadlessDesktop::DefaultMonitor(),
+                                  {rtl::Rect(1280, 100, 2304, 868), rtl::Rect(1280, 100, 2304, 828)}});
+        else if (Options.Monitors == "left")
+            desktop->SetMonitors({display::THeadlessDesktop::DefaultMonitor(),
+                                  {rtl::Rect(-1024, -200, 0, 568), rtl::Rect(-1024, -160, 0, 568)}});
+        headlessHands = HeadlessSink(*desktop);
+        storm.SetHands(headlessHands.get());
+        display::SetCurrent(std::move(desktop));
+    }
+    kScreen = display::VirtualScreen(display::Current().Monitors());
     win::ResetWindowSystem();
     TProgramRandom programRandom(Options.Seed);
     vcl::SetRandomSource(&programRandom);
@@ -1347,6 +1370,10 @@ int RunStorm(const TMonkeyOptions& Options)
         vcl::ShutDown();
         vcl::SetDialogPresenter(nullptr);
         vcl::SetFileDialogPresenter(nullptr);
+        if (!Options.Live.empty()) {
+            display::SetCurrent(nullptr);
+            live.Stop();
+        }
     } catch (const display::EIdleDeadlock& e) {
         Fail(std::string("EIdleDeadlock: ") + e.what());
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 //
 //   kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]
 //                  [--monitors one|two|left] [--fault-at N] [--leak KB]
+//                  [--live bare|openbox [--speed N]]
 //
 // The job: start the program as its main does, then feed it user gestures (moves,
 // clicks, double clicks, drags, the wheel, keys, typed and composed text, context
@@ -13,6 +14,10 @@
 // replays it exactly.
 //
 // Decisions:
+// - --live plays the same gestures as real X input (XTest) on an Xvfb of the storm's
+//   own, bare or under openbox, to the program on the X11 backend, judged by the same
+//   rules; the clock is then real (sped up), so a live run is not replayed to the
+//   gesture. Live.h tells what differs.
 // - In this process, not as a child: the storm is the desktop. It replaces the
 //   headless desktop by one whose idle wait draws the next gesture when the scripted
 //   input has run out, so every loop of the program (the main loop, a menu, a move or
@@ -72,6 +77,9 @@ struct TMonkeyOptions {
     long FaultAt = -1;         // the storm's self-test: a timer of the main form raises
                                // in gesture FaultAt (-1: never)
     long LeakKB = 0;           // the memory check's self-test: kilobytes kept after every gesture
+    std::string Live;          // empty (the headless desktop), bare (an Xvfb of its own)
+                               // or openbox (that Xvfb under openbox): see Live.h
+    unsigned Speed = 20;       // live: how much faster than real time the storm's clock runs
 };
 
 // Runs the storm; the process's exit code (0: the program survived and ended cleanly).

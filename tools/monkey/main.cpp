@@ -1,5 +1,6 @@
 // kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]
-//                [--monitors one|two|left] [--fault-at N] [--leak KB] (see Monkey.h).
+//                [--monitors one|two|left] [--fault-at N] [--leak KB] [--live bare|openbox [--speed N]]
+//                (see Monkey.h).
 #include "tools/monkey/Monkey.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@ void Usage(FILE* to)
 {
     std::fputs("usage: kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]\n"
                "                      [--monitors one|two|left] [--fault-at N] [--leak KB]\n"
+               "                      [--live bare|openbox [--speed N]]\n"
                "  PROGRAM              ZumList, KelSkinDemo or KelSearchDemo\n"
                "  --events N           gestures before the program is closed (default 1000)\n"
                "  --seed S             the seed of the gestures (default 1); the same seed and N replay a run\n"
@@ -23,6 +25,9 @@ void Usage(FILE* to)
                "                       or left (a second monitor to the left, at negative coordinates)\n"
                "  --fault-at N         self-test: plant a fault (an exception in a timer) in gesture N\n"
                "  --leak KB            self-test: plant a leak of KB kilobytes after every gesture\n"
+               "  --live WM            real X input (XTest) on an Xvfb of the storm's own, bare (no window\n"
+               "                       manager) or openbox; one monitor\n"
+               "  --speed N            live: the storm's clock runs N times faster than real time (default 20)\n"
                "A failure prints the seed and the event it happened in and ends with 1.\n",
                to);
 }
@@ -67,6 +72,13 @@ int main(int argc, char** argv)
         } else if (!std::strcmp(argv[i], "--leak") && i + 1 < argc && Number(argv[i + 1], n)) {
             options.LeakKB = long(n);
             ++i;
+        } else if (!std::strcmp(argv[i], "--live") && i + 1 < argc &&
+                   (!std::strcmp(argv[i + 1], "bare") || !std::strcmp(argv[i + 1], "openbox"))) {
+            options.Live = argv[++i];
+        } else if (!std::strcmp(argv[i], "--speed") && i + 1 < argc && Number(argv[i + 1], n) && n >= 1 &&
+                   n <= 1000) {
+            options.Speed = unsigned(n);
+            ++i;
         } else if (!std::strcmp(argv[i], "--trace")) {
             options.TraceFrom = 0;
             if (i + 1 < argc && Number(argv[i + 1], n)) {
@@ -80,7 +92,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (options.Program.empty()) {
+    if (options.Program.empty() || (!options.Live.empty() && options.Monitors != "one")) {
         Usage(stderr);
         return 2;
     }

@@ -132,6 +132,7 @@ struct TWin {
     // window is not mapped again meanwhile.
     bool MinimizePending = false;
     TLayerKind Kind = TLayerKind::Normal;
+    bool Dock = false;                // _NET_WM_WINDOW_TYPE_DOCK (the layer is Docked)
     // Maximised as _NET_WM_STATE says, or as we last asked the window manager (since
     // the request with StateSerial: a state read from before it is stale).
     bool Maximized = false;
@@ -202,6 +203,7 @@ struct TX11Display::TImpl {
     Atom A_WmState = 0, A_Hidden = 0, A_CurrentDesktop = 0, A_MaxVert = 0, A_MaxHorz = 0;
     Atom A_IconName = 0, A_UserTime = 0, A_ClientLeader = 0, A_Icon = 0, A_Type = 0;
     std::array<Atom, 6> A_Types{}; // by TLayerKind
+    Atom A_TypeDock = 0;
     // The program's group leader: an unmapped window that carries what the windows
     // share (class, machine, process), named by every window's WM_HINTS and
     // WM_CLIENT_LEADER.
@@ -353,6 +355,7 @@ void TX11Display::TImpl::Open(const std::string& name, bool allowShm)
     A_ClientLeader = Intern("WM_CLIENT_LEADER");
     A_Icon = Intern("_NET_WM_ICON");
     A_Type = Intern("_NET_WM_WINDOW_TYPE");
+    A_TypeDock = Intern("_NET_WM_WINDOW_TYPE_DOCK");
     A_Types = {Intern("_NET_WM_WINDOW_TYPE_NORMAL"),        Intern("_NET_WM_WINDOW_TYPE_DIALOG"),
                Intern("_NET_WM_WINDOW_TYPE_POPUP_MENU"),    Intern("_NET_WM_WINDOW_TYPE_TOOLTIP"),
                Intern("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"), Intern("_NET_WM_WINDOW_TYPE_COMBO")};
@@ -444,8 +447,11 @@ TWin* TX11Display::TImpl::Create(const TLayer& l, bool argb)
     w->Parent = Root;
     if (!w->Format->Gc) w->Format->Gc = XCreateGC(Dpy, w->W, 0, nullptr);
     w->Kind = l.Kind;
+    w->Dock = l.Docked && !l.Popup;
     XChangeProperty(Dpy, w->W, A_Type, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&A_Types[static_cast<size_t>(l.Kind)]), 1);
+                    reinterpret_cast<const unsigned char*>(w->Dock ? &A_TypeDock
+                                                                   : &A_Types[static_cast<size_t>(l.Kind)]),
+                    1);
 
     if (!l.Popup) {
         // flags = decorations given, decorations = none.
@@ -874,7 +880,7 @@ bool TX11Display::TImpl::UpdateProperties(TWin& w, const TLayer& l)
         w.TakesFocus = l.TakesFocus;
         SetInputHint(w);
     }
-    if (l.Kind != w.Kind) {
+    if (l.Kind != w.Kind && !w.Dock) {
         w.Kind = l.Kind;
         XChangeProperty(Dpy, w.W, A_Type, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&A_Types[static_cast<size_t>(l.Kind)]), 1);
@@ -1064,7 +1070,9 @@ void TX11Display::TImpl::SyncLayers()
             if (!w->Iconic) Iconify(*w);
             return;
         }
-        if (w && (w->Popup != l.Popup || w->Argb != argb)) {
+        // Window managers read a window's type when they take it on: a window that
+        // docks or undocks is made anew.
+        if (w && (w->Popup != l.Popup || w->Argb != argb || (!l.Popup && w->Dock != l.Docked))) {
             Destroy(*w);
             Wins.erase(it);
             w = nullptr;
@@ -1634,15 +1642,18 @@ void TX11Display::WaitForInput(std::optional<uint64_t> deadline)
     // Idle: what shows catches up with the windows first.
     if (F->Dirty) F->SyncLayers();
     for (;;) {
+        if (TakeWake()) return;
         F->Pump();
         if (!F->Queue.empty()) return;
         const uint64_t now = Now();
         if (deadline && now >= *deadline) return;
         int timeout = -1;
         if (deadline) timeout = static_cast<int>(std::min<uint64_t>(*deadline - now, INT_MAX));
-        pollfd p{ConnectionNumber(F->Dpy), POLLIN, 0};
+        // The wake pipe too: a signal handler's request ends the sleep.
+        pollfd p[2] = {{ConnectionNumber(F->Dpy), POLLIN, 0}, {WakeFd(), POLLIN, 0}};
         XFlush(F->Dpy);
-        if (poll(&p, 1, timeout) < 0 && errno != EINTR) throw EX11Error("Waiting on the X connection failed");
+        if (poll(p, WakeFd() >= 0 ? 2 : 1, timeout) < 0 && errno != EINTR)
+            throw EX11Error("Waiting on the X connection failed");
     }
 }
 

@@ -30,7 +30,10 @@
 //     focus that moves between our windows is not reported as lost.
 //   - Every window carries _NET_WM_WINDOW_TYPE: normal, dialog, popup menu, tooltip,
 //     dropdown menu (a drop-down the user works in, the face picker) or combo (a
-//     list dropped from an edit that keeps the typing, the suggestion list).
+//     list dropped from an edit that keeps the typing, the suggestion list), or dock.
+//   - A layer Docked to a screen edge is a dock (window managers keep ordinary windows
+//     partly on the screen, not docks). Window managers read the type when they take
+//     a window on, so a window that docks or undocks is made anew.
 //   - Ordinary windows carry _MOTIF_WM_HINTS without decorations (the skin draws the
 //     frame), WM_DELETE_WINDOW, the title as WM_NAME and WM_ICON_NAME (ICCCM
 //     encodings) with _NET_WM_NAME and _NET_WM_ICON_NAME (UTF-8), WM_CLIENT_MACHINE,
