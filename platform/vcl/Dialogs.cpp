@@ -273,7 +273,12 @@ TCustomForm* CreateMessageDialog(const TDialogRequest& Request)
             buttons.push_back(b);
         }
         const int contentBottom = std::max(icon ? margin + TMessageIcon::Size : 0, label->Top() + label->Height());
-        const int clientWidth = std::max(label->Left() + label->Width(), rowWidth + margin) + margin;
+        // Wide enough for its caption too, as far as a wrapped text's box would be, so the
+        // title bar says what the box is about.
+        const int captionWidth =
+            std::min(form->Canvas()->TextWidth(Request.Caption) + 64, left + MessageTextWidth + margin);
+        const int clientWidth =
+            std::max({label->Left() + label->Width() + margin, rowWidth + 2 * margin, captionWidth});
         const int buttonsTop = contentBottom + 16;
         int x = (clientWidth - rowWidth) / 2;
         for (TButton* b : buttons) {

@@ -84,6 +84,17 @@ TEST_F(DialogWindows, AMessageDialogWrapsItsTextAndCentresItsButtonsUnderIt)
     EXPECT_LT(form->Width(), 240);
     ASSERT_NE(Button(form.get(), 1), nullptr);
     EXPECT_EQ(Button(form.get(), 2), nullptr);
+
+    // A short text under a long caption: the box widens so the title can be read, up to
+    // the width of a wrapped text's box, with its button still centred.
+    r.Caption = u"KelSkin.Demo, the search program's own caption";
+    form.reset(CreateMessageDialog(r));
+    EXPECT_GE(form->ClientWidth(), form->Canvas()->TextWidth(r.Caption));
+    const int one = Button(form.get(), 1)->Left();
+    EXPECT_LE(std::abs(one - (form->ClientWidth() - one - Button(form.get(), 1)->Width())), 1);
+    r.Caption = String(200, u'W');
+    form.reset(CreateMessageDialog(r));
+    EXPECT_LE(form->ClientWidth(), 12 + 32 + 12 + MessageTextWidth + 12);
 }
 
 TEST_F(DialogWindows, KeysAnswerTheMessageDialogs)
