@@ -229,6 +229,17 @@ TEST_P(LiveTyping, SkinEditorHueBoxTakesEachKeyOnce)
     ASSERT_NE(main, nullptr);
     kelskin::TKelFormSkinEditorForm* editor = nullptr;
     std::string copied;
+    // What the hue box held when last seen: a failed step cancels the editor, which
+    // frees it before the test reports.
+    std::string hue;
+    auto holds = [&](const std::u16string& text) {
+        hue = Utf8(editor->edtH->Text());
+        return editor->edtH->Text() == text;
+    };
+    auto selected = [&](int length) {
+        hue = Utf8(editor->edtH->Text());
+        return editor->edtH->SelLength() == length;
+    };
     win::RECT r{};
     win::GetWindowRect(main->Handle(), &r);
     const rtl::TRect b = main->ncbtn1->ClientRect();
@@ -243,15 +254,15 @@ TEST_P(LiveTyping, SkinEditorHueBoxTakesEachKeyOnce)
         {"focus the hue box",
          [&] { ClickAt(editor->edtH->ClientToScreen({editor->edtH->Width() / 2, editor->edtH->Height() / 2})); }, [&] { return Focused(editor->edtH); }, true},
         {"select its text", [&] { Keyboard().Key(XK_Home); Keyboard().Key(XK_End, {XK_Shift_L}); },
-         [&] { return editor->edtH->SelLength() == int(editor->edtH->Text().size()); }},
-        {"type 50", [&] { Keyboard().Type(u"50"); }, [&] { return editor->edtH->Text() == u"50"; }},
+         [&] { return selected(int(editor->edtH->Text().size())); }},
+        {"type 50", [&] { Keyboard().Type(u"50"); }, [&] { return holds(u"50"); }},
         {"copy the line",
          [&] {
              Keyboard().Key(XK_Home);
              Keyboard().Key(XK_End, {XK_Shift_L});
              Keyboard().Key(XK_c, {XK_Control_L});
          },
-         [&] { return editor->edtH->SelLength() == 2; }},
+         [&] { return selected(2); }},
         {"read the clipboard", [&] { RequestClipboard(); },
          [&] {
              auto answer = ClipboardAnswer();
@@ -260,7 +271,7 @@ TEST_P(LiveTyping, SkinEditorHueBoxTakesEachKeyOnce)
          }},
         {"close the editor", [&] { editor->Close(); }, [&] { return vcl::Screen->ActiveForm() == main; }},
     });
-    EXPECT_EQ(failed, "") << "hue box holds " << (editor ? Utf8(editor->edtH->Text()) : "");
+    EXPECT_EQ(failed, "") << "hue box holds " << hue;
     EXPECT_EQ(copied, "50");
     EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
