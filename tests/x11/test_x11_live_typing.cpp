@@ -271,7 +271,9 @@ TEST_P(LiveTyping, SkinEditorHueBoxTakesEachKeyOnce)
          }},
         {"close the editor", [&] { editor->Close(); }, [&] { return vcl::Screen->ActiveForm() == main; }},
     });
-    EXPECT_EQ(failed, "") << "hue box holds " << hue;
+    EXPECT_EQ(failed, "") << "hue box holds " << hue << ", active form "
+                          << (vcl::Screen->ActiveForm() ? Utf8(vcl::Screen->ActiveForm()->ClassName()) : "none")
+                          << ", main form active in the window system " << (win::GetActiveWindow() == main->Handle());
     EXPECT_EQ(copied, "50");
     EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
