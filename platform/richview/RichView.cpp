@@ -205,10 +205,30 @@ void TRichView::Paint()
     c->Brush()->SetStyle(vcl::bsSolid);
     c->Brush()->SetColor(FStyle->Color);
     c->FillRect(clip);
-    if (FBackground && !FBackground->Empty()) {
-        const int w = FBackground->Width(), h = FBackground->Height();
-        for (int y = clip.Top - clip.Top % h; y < clip.Bottom; y += h)
-            for (int x = clip.Left - clip.Left % w; x < clip.Right; x += w) c->Draw(x, y, FBackground.get());
+    if (FBackground && !FBackground->Empty() && !rtl::IsRectEmpty(clip)) {
+        // The tiles go onto a memory bitmap of the clip first, so one copy reaches the
+        // window instead of one per tile: a small tile repeats thousands of times over
+        // an editor, and each draw on a window clips to its visible region anew.
+        const int cw = clip.Width(), ch = clip.Height();
+        win::HDC mem = win::CreateCompatibleDC(c->Handle());
+        win::HBITMAP bits = win::CreateCompatibleBitmap(c->Handle(), cw, ch);
+        win::HGDIOBJ old = win::SelectObject(mem, bits);
+        {
+            vcl::TCanvas t;
+            t.SetHandle(mem);
+            t.Brush()->SetStyle(vcl::bsSolid);
+            t.Brush()->SetColor(FStyle->Color);
+            t.FillRect(TRect{0, 0, cw, ch});
+            const int w = FBackground->Width(), h = FBackground->Height();
+            for (int y = clip.Top - clip.Top % h; y < clip.Bottom; y += h)
+                for (int x = clip.Left - clip.Left % w; x < clip.Right; x += w)
+                    t.Draw(x - clip.Left, y - clip.Top, FBackground.get());
+            t.SetHandle(nullptr);
+        }
+        win::BitBlt(c->Handle(), clip.Left, clip.Top, cw, ch, mem, 0, 0, win::SRCCOPY);
+        win::SelectObject(mem, old);
+        win::DeleteObject(bits);
+        win::DeleteDC(mem);
     }
     PaintDocument(FDoc, c, LeftMargin - FHPos, TopMargin - FVPos, clip, FStyle);
     PaintSelection(c);

@@ -16,6 +16,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace x11test {
@@ -201,7 +202,72 @@ void TLiveProgramTest::ClickAt(rtl::TPoint p, bool twice)
 
 void TLiveProgramTest::ClickOn(vcl::TControl* c, bool twice)
 {
-    ClickAt(c->ClientToScreen(rtl::TPoint{c->Width() / 2, c->Height() / 2}), twice);
+    ClickOn(c, rtl::TPoint{c->Width() / 2, c->Height() / 2}, twice);
+}
+
+void TLiveProgramTest::ClickOn(vcl::TControl* c, rtl::TPoint client, bool twice)
+{
+    std::string why;
+    EXPECT_TRUE(PointAt(c, client, &why)) << why;
+    Display* d = Check();
+    for (int i = 0; i < (twice ? 2 : 1); ++i) {
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    }
+    XFlush(d);
+}
+
+bool TLiveProgramTest::PointAt(vcl::TControl* c, rtl::TPoint client, std::string* why)
+{
+    Display* d = Check();
+    vcl::TCustomForm* form = vcl::GetParentForm(c, false);
+    rtl::TPoint p = c->ClientToScreen(client);
+    XTestFakeMotionEvent(d, -1, p.X, p.Y, CurrentTime);
+    XFlush(d);
+    // The windows under the pointer from the root down, as the server has them.
+    auto underPointer = [&] {
+        std::vector<Window> chain;
+        Window w = Root(), root = 0, child = 0;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned mask = 0;
+        while (XQueryPointer(d, w, &root, &child, &rx, &ry, &wx, &wy, &mask) && child != None) {
+            chain.push_back(child);
+            w = child;
+        }
+        return chain;
+    };
+    // The program has seen the pointer arrive (its cursor place comes from the
+    // server's events), the window system puts the control's window there, and no
+    // other control holds the mouse (a press would go to that one).
+    auto overControl = [&] {
+        win::POINT at{};
+        win::GetCursorPos(&at);
+        vcl::TWinControl* w = dynamic_cast<vcl::TWinControl*>(c);
+        if (!w) w = c->Parent();
+        vcl::TControl* capture = vcl::GetCaptureControl();
+        if (at.X != p.X || at.Y != p.Y || !w || !w->HandleAllocated() || (capture && capture != c)) return false;
+        const win::HWND there = win::WindowFromPoint(win::POINT{p.X, p.Y});
+        return there == w->Handle() || win::IsChild(w->Handle(), there);
+    };
+    bool serverHasIt = false;
+    const bool ok = PumpUntil([&] {
+        // The control may have moved (a form sliding in, a window manager placing it):
+        // the pointer follows it.
+        const rtl::TPoint now = c->ClientToScreen(client);
+        if (now.X != p.X || now.Y != p.Y) {
+            p = now;
+            XTestFakeMotionEvent(d, -1, p.X, p.Y, CurrentTime);
+            XFlush(d);
+        }
+        const Window x = form ? XWin(form->Handle()) : 0;
+        const std::vector<Window> chain = underPointer();
+        serverHasIt = x && std::find(chain.begin(), chain.end(), x) != chain.end();
+        return serverHasIt && overControl();
+    }, 5000);
+    if (!ok && why)
+        *why = std::string("the pointer never came over ") + rtl::StringToUtf8(c->Name()) +
+               (serverHasIt ? " in the program" : " on the server");
+    return ok;
 }
 
 Window TLiveProgramTest::XFocus()

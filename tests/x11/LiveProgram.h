@@ -73,8 +73,16 @@ protected:
     TXKeyboard& Keyboard() { return *FKeyboard; }
     // A click of the left button at a screen point, the pointer moved there first.
     void ClickAt(rtl::TPoint p, bool twice = false);
-    // Clicks the middle of a control.
+    // Clicks the middle of a control, once the pointer is over it (PointAt).
     void ClickOn(vcl::TControl* c, bool twice = false);
+    // Clicks a point of a control, once the pointer is over it (PointAt).
+    void ClickOn(vcl::TControl* c, rtl::TPoint client, bool twice = false);
+    // Moves the pointer to a point of a control and waits, bounded, until the server
+    // has the control's form under the pointer and the program has seen the pointer
+    // come over the control. A press sent sooner may reach another window (one still
+    // above, or the form not yet in its place) or a control the program still thinks
+    // the pointer is over. False, with why, when that never came.
+    bool PointAt(vcl::TControl* c, rtl::TPoint client, std::string* why = nullptr);
 
     // Asks for the CLIPBOARD selection as UTF-8 (RequestClipboard), then reads the
     // answer once it came (ClipboardAnswer: nullopt while none came).

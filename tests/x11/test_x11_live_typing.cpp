@@ -67,10 +67,19 @@ protected:
     TForm2* OpenChat()
     {
         vtree::TBaseVirtualTree* tree = Form1->vdtList;
-        vtree::PVirtualNode group = tree->RootNode()->Children[0].get();
+        // The friend list is made up at random on each start: a group may have no
+        // member, or one. The first group with two is opened (the groups before it
+        // hold at most one row each, so its rows are in view).
+        vtree::PVirtualNode group = nullptr;
+        for (const auto& g : tree->RootNode()->Children)
+            if (!group && g->ChildCount() >= 2) group = g.get();
+        if (!group) {
+            ADD_FAILURE() << "no group of the friend list has two members";
+            return nullptr;
+        }
         auto centre = [tree](vtree::PVirtualNode n) {
             const rtl::TRect r = tree->GetDisplayRect(n);
-            return tree->ClientToScreen(rtl::TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+            return rtl::TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
         };
         // The list docks at the top of the screen and slides away while the pointer is
         // elsewhere: the pointer goes to its strip first, as a user's does.
@@ -86,24 +95,23 @@ protected:
             const rtl::TRect x = XGeometry(XWin(Form1->Handle()));
             return std::to_string(r.Top) + " in the window system, " + std::to_string(x.Top) + " on the server";
         }();
-        // A click a busy program took before the list was ready is given again.
-        for (int attempt = 0; attempt < 3 && !tree->Expanded(group); ++attempt) {
-            ClickAt(centre(group));
-            PumpUntil([&] { return tree->Expanded(group); }, 1500);
-        }
         if (!tree->Expanded(group)) {
-            ADD_FAILURE() << "the group never opened";
-            return nullptr;
+            ClickOn(tree, centre(group));
+            if (!PumpUntil([&] { return tree->Expanded(group); }, 5000)) {
+                ADD_FAILURE() << "the group never opened";
+                return nullptr;
+            }
         }
-        // A double click the list took for two single ones is given again, as a user would.
+        // A double click the list took for two single ones is given again, as a user
+        // would; the wait is long enough for a slow program's first to show its window.
         TForm2* chat = nullptr;
-        for (int attempt = 0; attempt < 5 && !chat; ++attempt) {
-            ClickAt(centre(group->Children[1].get()), true);
+        for (int attempt = 0; attempt < 3 && !chat; ++attempt) {
+            ClickOn(tree, centre(group->Children[1].get()), true);
             PumpUntil([&] {
                 for (int i = 0; i < Form1->ComponentCount() && !chat; ++i)
                     chat = dynamic_cast<TForm2*>(Form1->Components(i));
                 return chat != nullptr;
-            }, 1500);
+            }, 5000);
         }
         if (chat) {
             EXPECT_TRUE(PumpUntil([&] {
@@ -148,16 +156,14 @@ TEST_P(LiveTyping, AfterAFaceIsChosenTheChatInputHasTheKeys)
     TForm3* picker = chat->FacePicker();
     EXPECT_NE(XFocus(), XWin(picker->Handle())) << "the picker took the X keyboard focus";
 
-    // A click the picker took before it was ready is given again, as a user would.
-    for (int attempt = 0; attempt < 3 && picker->Visible(); ++attempt) {
-        ClickOn(picker->Faces[3]);
-        PumpUntil([&] { return !picker->Visible(); }, 1500);
-    }
+    ClickOn(picker->Faces[3]);
     ASSERT_TRUE(PumpUntil([&] { return EditorPictures(chat->rvWrite) == 1 && !picker->Visible(); }))
         << "no face reached the input";
     EXPECT_TRUE(PumpUntil([&] {
         return win::GetActiveWindow() == chat->Handle() && Focused(chat->rvWrite) && XFocus() == XWin(chat->Handle());
-    })) << "the keyboard did not come back to the chat input";
+    })) << "the keyboard did not come back to the chat input (active " << (win::GetActiveWindow() == chat->Handle())
+        << ", input focused " << Focused(chat->rvWrite) << ", X focus " << XFocus() << ", chat " << XWin(chat->Handle())
+        << ", picker " << XWin(picker->Handle()) << ")";
 
     Keyboard().Type(u"cd");
     EXPECT_TRUE(PumpUntil([&] { return EditorText(chat->rvWrite) == u"abcd"; }))
@@ -223,6 +229,17 @@ TEST_P(LiveTyping, SkinEditorHueBoxTakesEachKeyOnce)
     ASSERT_NE(main, nullptr);
     kelskin::TKelFormSkinEditorForm* editor = nullptr;
     std::string copied;
+    // What the hue box held when last seen: a failed step cancels the editor, which
+    // frees it before the test reports.
+    std::string hue;
+    auto holds = [&](const std::u16string& text) {
+        hue = Utf8(editor->edtH->Text());
+        return editor->edtH->Text() == text;
+    };
+    auto selected = [&](int length) {
+        hue = Utf8(editor->edtH->Text());
+        return editor->edtH->SelLength() == length;
+    };
     win::RECT r{};
     win::GetWindowRect(main->Handle(), &r);
     const rtl::TRect b = main->ncbtn1->ClientRect();
@@ -234,17 +251,18 @@ TEST_P(LiveTyping, SkinEditorHueBoxTakesEachKeyOnce)
              return editor && XWin(editor->Handle()) != 0 && XFocus() == XWin(editor->Handle());
          },
          true},
-        {"focus the hue box", [&] { ClickOn(editor->edtH); }, [&] { return Focused(editor->edtH); }, true},
+        {"focus the hue box",
+         [&] { ClickAt(editor->edtH->ClientToScreen({editor->edtH->Width() / 2, editor->edtH->Height() / 2})); }, [&] { return Focused(editor->edtH); }, true},
         {"select its text", [&] { Keyboard().Key(XK_Home); Keyboard().Key(XK_End, {XK_Shift_L}); },
-         [&] { return editor->edtH->SelLength() == int(editor->edtH->Text().size()); }},
-        {"type 50", [&] { Keyboard().Type(u"50"); }, [&] { return editor->edtH->Text() == u"50"; }},
+         [&] { return selected(int(editor->edtH->Text().size())); }},
+        {"type 50", [&] { Keyboard().Type(u"50"); }, [&] { return holds(u"50"); }},
         {"copy the line",
          [&] {
              Keyboard().Key(XK_Home);
              Keyboard().Key(XK_End, {XK_Shift_L});
              Keyboard().Key(XK_c, {XK_Control_L});
          },
-         [&] { return editor->edtH->SelLength() == 2; }},
+         [&] { return selected(2); }},
         {"read the clipboard", [&] { RequestClipboard(); },
          [&] {
              auto answer = ClipboardAnswer();
@@ -253,7 +271,9 @@ TEST_P(LiveTyping, SkinEditorHueBoxTakesEachKeyOnce)
          }},
         {"close the editor", [&] { editor->Close(); }, [&] { return vcl::Screen->ActiveForm() == main; }},
     });
-    EXPECT_EQ(failed, "") << "hue box holds " << (editor ? Utf8(editor->edtH->Text()) : "");
+    EXPECT_EQ(failed, "") << "hue box holds " << hue << ", active form "
+                          << (vcl::Screen->ActiveForm() ? Utf8(vcl::Screen->ActiveForm()->ClassName()) : "none")
+                          << ", main form active in the window system " << (win::GetActiveWindow() == main->Handle());
     EXPECT_EQ(copied, "50");
     EXPECT_TRUE(Errors.empty()) << Errors.front();
 }

@@ -133,6 +133,7 @@ struct TWin {
     bool MinimizePending = false;
     TLayerKind Kind = TLayerKind::Normal;
     bool Dock = false;                // _NET_WM_WINDOW_TYPE_DOCK (the layer is Docked)
+    bool MadeAnew = false;            // replaces a window of the same layer, not yet mapped
     // Maximised as _NET_WM_STATE says, or as we last asked the window manager (since
     // the request with StateSerial: a state read from before it is stale).
     bool Maximized = false;
@@ -192,6 +193,10 @@ struct TX11Display::TImpl {
     std::vector<Window> Stack;        // top first, as last restacked
     std::deque<TQueued> Queue;
     TPoint CursorAt;
+    // A window made anew was mapped: the pointer may have left while neither window
+    // was there to hear it (the old one gone, the new one not yet viewable), so no
+    // event will ever tell. Its place is asked once no event waits.
+    bool PointerUnknown = false;
     bool Dirty = true;
     uint64_t LastSync = 0;
     TCursorShape Shape = TCursorShape::Arrow;
@@ -1074,10 +1079,12 @@ void TX11Display::TImpl::SyncLayers()
         // docks or undocks is made anew.
         if (w && (w->Popup != l.Popup || w->Argb != argb || (!l.Popup && w->Dock != l.Docked))) {
             Destroy(*w);
-            Wins.erase(it);
             w = nullptr;
         }
+        const bool anew = !w && it != Wins.end();
+        if (anew) Wins.erase(it);
         if (!w) w = Create(l, argb);
+        if (anew) w->MadeAnew = true;
         w->Seen = true;
         if (w->MinimizePending) return;
         const bool sizedByWm = UpdateProperties(*w, l);
@@ -1206,6 +1213,24 @@ void TX11Display::TImpl::Pump()
         XNextEvent(Dpy, &e);
         if (XFilterEvent(&e, None)) continue; // the input method took it (compose sequences)
         Handle(e);
+    }
+    if (PointerUnknown) {
+        Window rootRet, child;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned mask = 0;
+        const bool answered = XQueryPointer(Dpy, Root, &rootRet, &child, &rx, &ry, &wx, &wy, &mask);
+        // Events that came meanwhile are older than the answer: they go first, and the
+        // pointer is asked again after them.
+        if (!answered || XQLength(Dpy) == 0) {
+            PointerUnknown = false;
+            if (answered) {
+                TInputEvent in;
+                in.Kind = TInputKind::MouseMove;
+                in.Pos = {rx, ry};
+                in.HasPos = true;
+                QueueInput(in);
+            }
+        }
     }
 }
 
@@ -1377,6 +1402,10 @@ void TX11Display::TImpl::Handle(XEvent& e)
         // Mapped by someone else while an icon (the window manager restoring it, or
         // another client): the window system restores the window its own way.
         if (!w || e.xmap.window != w->W) break;
+        if (w->MadeAnew) {
+            w->MadeAnew = false;
+            PointerUnknown = true;
+        }
         if (w->Iconic && e.xany.serial >= w->IconicSince) QueueWindow(TWindowEventKind::RestoreRequest, w->Id);
         // A window manager maps later than we asked: the active window could not take
         // the keyboard before it became viewable.
