@@ -336,7 +336,7 @@ std::string TLiveProgramTest::RunSteps(std::vector<TStep> steps, int msPerStep)
         if (!s.Done || s.Done()) {
             ++next;
             acted = false;
-        } else if (display::MonotonicMilliseconds() - since > static_cast<uint64_t>(msPerStep)) {
+        } else if (display::MonotonicMilliseconds() - since > static_cast<uint64_t>(msPerStep) * WaitScale) {
             failed = s.What;
             // A modal loop the steps led into ends, so the test can report.
             for (int i = 0; vcl::Screen && i < vcl::Screen->FormCount(); ++i)

@@ -28,7 +28,7 @@ void X11Test::SetUp()
     std::string reason;
     if (!SharedXvfb().Ensure(reason)) GTEST_SKIP() << "no X server to test against: " << reason;
     std::signal(SIGALRM, Watchdog);
-    alarm(WatchdogSeconds);
+    alarm(WatchdogSeconds * WaitScale);
     testkit::ResetDesktop();
     auto d = std::make_unique<display::x11::TX11Display>(SharedXvfb().Name());
     FDisplay = d.get();
@@ -63,7 +63,7 @@ void X11Test::Settle()
 
 bool X11Test::PumpUntil(const std::function<bool()>& done, int ms)
 {
-    const uint64_t deadline = display::MonotonicMilliseconds() + static_cast<uint64_t>(ms);
+    const uint64_t deadline = display::MonotonicMilliseconds() + static_cast<uint64_t>(ms) * WaitScale;
     for (;;) {
         if (FOtherClients) FOtherClients();
         Settle();
@@ -76,7 +76,8 @@ bool X11Test::PumpUntil(const std::function<bool()>& done, int ms)
 
 void X11Test::PumpFor(int ms)
 {
-    PumpUntil([] { return false; }, ms);
+    const uint64_t until = display::MonotonicMilliseconds() + static_cast<uint64_t>(ms);
+    PumpUntil([&] { return display::MonotonicMilliseconds() >= until; }, ms + 100);
 }
 
 rtl::TRect X11Test::XGeometry(Window w)

@@ -7,6 +7,7 @@
 
 #include "platform/display/x11/X11Display.h"
 #include "tests/support/TestKit.h"
+#include "tests/x11/WaitScale.h"
 
 #include <X11/Xlib.h>
 
@@ -28,7 +29,8 @@ protected:
     void Reconnect(bool allowSharedMemory);
     // Dispatches the window system's messages and brings the X windows up to date.
     virtual void Settle();
-    // Pumps messages and X input until done() holds or ms pass; returns done().
+    // Pumps messages and X input until done() holds or ms pass (times WaitScale);
+    // returns done().
     bool PumpUntil(const std::function<bool()>& done, int ms = 3000);
     // Pumps for ms whatever happens.
     void PumpFor(int ms);

@@ -18,6 +18,7 @@
 
 #include "OpenboxServer.h"
 #include "ProgramChild.h"
+#include "WaitScale.h"
 #include "XvfbServer.h"
 
 #include <X11/Xutil.h>
@@ -120,7 +121,9 @@ TEST(X11ProgramSignals, EachProgramOnXvfbClosesWithinTwoHundredMsAndExitsZero)
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
             ASSERT_TRUE(status.has_value()) << "still running 5 s after the signal";
             EXPECT_EQ(Ended(*status), "exit 0") << child.Output();
-            EXPECT_LT(ms, 200) << "ended " << ms << " ms after the signal";
+            // 200 ms is the promise of the normal build; a sanitized program frees its
+            // forms several times slower.
+            EXPECT_LT(ms, 200 * WaitScale) << "ended " << ms << " ms after the signal";
             std::string why;
             EXPECT_TRUE(child.SettingsParse(why)) << why;
         }

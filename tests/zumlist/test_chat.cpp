@@ -183,7 +183,9 @@ TEST_F(ChatWindow, APictureThatCannotBeShownShowsALightStandIn)
 // stderr and works as ever.
 TEST_F(ChatWindow, AnUnwritableCaptionPictureLeavesTheWindowUsable)
 {
-    fs::create_directories(SkinFolder.Dir / "Res" / "t.ico"); // a folder where the file would go
+    // A folder where the file would go (in place of the one a run of the program left).
+    fs::remove_all(SkinFolder.Dir / "Res" / "t.ico");
+    fs::create_directories(SkinFolder.Dir / "Res" / "t.ico");
     testing::internal::CaptureStderr();
     TForm2* chat = Open();
     const std::string err = testing::internal::GetCapturedStderr();
