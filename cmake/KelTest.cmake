@@ -5,11 +5,16 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 function(kel_add_gtest name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  # SERIAL: the tests time real programs against a real X server, so they run alone.
+  set(_kel_serial FALSE)
+  if(ARG_SERIAL)
+    set(_kel_serial TRUE)
+  endif()
   gtest_discover_tests(${name}
-    PROPERTIES LABELS "${ARG_LABEL}"
+    PROPERTIES LABELS "${ARG_LABEL}" RUN_SERIAL ${_kel_serial}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -71,12 +71,19 @@ void TXKeyboard::Press(unsigned keycode, bool down)
 
 void TXKeyboard::Type(const std::u16string& text)
 {
+    std::vector<unsigned long> syms;
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        const unsigned long sym = c == U'\n'                                    ? XK_Return
-                                  : (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF) ? c
-                                                                                 : 0x01000000ul + c;
+        syms.push_back(c == U'\n'                                            ? XK_Return
+                       : (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF) ? c
+                                                                              : 0x01000000ul + c);
+    }
+    // Every spare keycode the text needs is mapped before its first key goes out: the
+    // clients (a window manager re-grabbing its keys among them) hear of a new mapping
+    // before the typing, not in the middle of it.
+    for (unsigned long sym : syms) KeyFor(sym);
+    for (unsigned long sym : syms) {
         const auto [code, level] = KeyFor(sym);
         if (!code) continue;
         const unsigned shift = XKeysymToKeycode(D, XK_Shift_L);
