@@ -60,20 +60,6 @@ bool WaitFor(const std::string& display, bool managed, int ms)
 // openbox says it manages the screen a while before it handles requests, and a map
 // request that comes in that while is lost: a probe window it has framed (WM_STATE
 // set) shows that it handles them. A probe that stays unframed is replaced.
-bool Framed(Display* d, Window w)
-{
-    const Atom state = XInternAtom(d, "WM_STATE", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool framed =
-        XGetWindowProperty(d, w, state, 0, 2, False, state, &type, &format, &count, &after, &data) == Success &&
-        count >= 1;
-    if (data) XFree(data);
-    return framed;
-}
-
 bool HandlesRequests(const std::string& display, int ms)
 {
     Display* d = XOpenDisplay(display.c_str());
@@ -85,7 +71,7 @@ bool HandlesRequests(const std::string& display, int ms)
         XMapWindow(d, probe);
         XSync(d, False);
         const auto retry = Clock::now() + std::chrono::milliseconds(250);
-        while (!(framed = Framed(d, probe)) && Clock::now() < retry)
+        while (!(framed = WmState(d, probe) >= 0) && Clock::now() < retry)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         XDestroyWindow(d, probe);
         XSync(d, False);
@@ -95,6 +81,21 @@ bool HandlesRequests(const std::string& display, int ms)
 }
 
 } // namespace
+
+long WmState(Display* d, Window w)
+{
+    const Atom state = XInternAtom(d, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long value = -1;
+    if (XGetWindowProperty(d, w, state, 0, 2, False, state, &type, &format, &count, &after, &data) == Success &&
+        data && count >= 1 && format == 32)
+        value = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return value;
+}
 
 bool TOpenbox::Start(const std::string& display, std::string& reason)
 {

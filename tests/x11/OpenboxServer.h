@@ -9,7 +9,13 @@
 #include <string>
 #include <sys/types.h>
 
+struct _XDisplay;
+
 namespace x11test {
+
+// The WM_STATE a window manager put on a window it manages (-1: none). Named without
+// Xlib's header, whose macros would reach every file that includes this one.
+long WmState(_XDisplay* d, unsigned long w);
 
 class TOpenbox {
 public:

@@ -105,21 +105,6 @@ gr32::TBitmap32 X11Test::ReadScreen(const rtl::TRect& area)
     return out;
 }
 
-long WmState(Display* d, Window w)
-{
-    const Atom state = XInternAtom(d, "WM_STATE", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    long value = -1;
-    if (XGetWindowProperty(d, w, state, 0, 2, False, state, &type, &format, &count, &after, &data) == Success &&
-        data && count >= 1 && format == 32)
-        value = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
-    return value;
-}
-
 ::testing::AssertionResult SameRgb(const gr32::TBitmap32& expected, const gr32::TBitmap32& actual)
 {
     if (expected.Width() != actual.Width() || expected.Height() != actual.Height())

@@ -7,6 +7,7 @@
 
 #include "platform/display/x11/X11Display.h"
 #include "tests/support/TestKit.h"
+#include "tests/x11/OpenboxServer.h"
 #include "tests/x11/WaitScale.h"
 
 #include <X11/Xlib.h>
@@ -47,9 +48,6 @@ protected:
     // while PumpUntil waits.
     std::function<void()> FOtherClients;
 };
-
-// The WM_STATE a window manager put on a window it manages (-1: none).
-long WmState(Display* d, Window w);
 
 // Counts the pixels whose RGB differ and names the first one.
 ::testing::AssertionResult SameRgb(const gr32::TBitmap32& expected, const gr32::TBitmap32& actual);
