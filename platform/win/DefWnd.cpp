@@ -281,14 +281,37 @@ bool IsKeyMessage(UINT m)
     return m >= WM_KEYFIRST && m <= WM_KEYLAST;
 }
 
+// Where a move or size measures from: the press that started it. The pointer has often
+// gone on by the time the mode starts (a window manager that sees the press first
+// passes it on late, a form pumps messages before it lets the press through), and
+// measuring from the pointer would drop that first stretch of the drag. The press's
+// point comes with the command (DefWindowProc passes it on), or, for a command sent
+// with none (lParam 0) while a press is the message being handled, from that message;
+// started any other way, the mode measures from the pointer.
+POINT DragAnchor(LPARAM commandPoint)
+{
+    if (commandPoint != 0) return {GET_X_LPARAM(commandPoint), GET_Y_LPARAM(commandPoint)};
+    const MSG& last = S().LastMsg;
+    switch (last.message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK: return last.pt;
+    default: {
+        POINT now;
+        GetCursorPos(&now);
+        return now;
+    }
+    }
+}
+
 // Moves (edge 0) or sizes (edge WMSZ_...) the window with the mouse until release.
-void MoveSizeMode(HWND hwnd, int edge)
+void MoveSizeMode(HWND hwnd, int edge, LPARAM commandPoint)
 {
     TWnd* w = Find(hwnd);
     if (!w || !KeyDown(VK_LBUTTON) || (w->Style & (WS_MINIMIZE | WS_MAXIMIZE))) return;
     TDispatchScope scope;
-    POINT start;
-    GetCursorPos(&start);
+    const POINT start = DragAnchor(commandPoint);
     RECT orig;
     GetWindowRect(hwnd, &orig);
     MINMAXINFO mmi;
@@ -332,6 +355,11 @@ void MoveSizeMode(HWND hwnd, int edge)
         SendSys(hwnd, WM_SIZING, static_cast<WPARAM>(edge), reinterpret_cast<LPARAM>(&r));
         place(r, true);
     };
+    // Motion that came between the press and this mode went elsewhere: catch up with the
+    // pointer now rather than at its next move.
+    POINT now;
+    GetCursorPos(&now);
+    step(now);
     ModalLoop(
         TModeKind::SizeMove, hwnd,
         [&](const MSG& m) {
@@ -391,15 +419,16 @@ void CaptionButtonMode(HWND hwnd, int hit)
     SendSys(hwnd, WM_SYSCOMMAND, cmd, 0);
 }
 
-LRESULT SysCommand(HWND hwnd, TWnd* w, WPARAM wParam)
+LRESULT SysCommand(HWND hwnd, TWnd* w, WPARAM wParam, LPARAM lParam)
 {
     switch (wParam & 0xFFF0) {
     case SC_MOVE:
-        if (wParam & 0x000F) MoveSizeMode(hwnd, 0);
+        if (wParam & 0x000F) MoveSizeMode(hwnd, 0, lParam);
         return 0;
     case SC_SIZE: {
         const int edge = static_cast<int>(wParam & 0x000F);
-        if (edge >= static_cast<int>(WMSZ_LEFT) && edge <= static_cast<int>(WMSZ_BOTTOMRIGHT)) MoveSizeMode(hwnd, edge);
+        if (edge >= static_cast<int>(WMSZ_LEFT) && edge <= static_cast<int>(WMSZ_BOTTOMRIGHT))
+            MoveSizeMode(hwnd, edge, lParam);
         return 0;
     }
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
@@ -522,7 +551,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                 SendSys(hwnd, WM_SYSCOMMAND, (w->Style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         }
         return 0;
-    case WM_SYSCOMMAND: return SysCommand(hwnd, w, wParam);
+    case WM_SYSCOMMAND: return SysCommand(hwnd, w, wParam, lParam);
     case WM_SYSKEYDOWN:
         if (wParam == static_cast<WPARAM>(VK_F4) && (lParam & (1 << 29))) {
             if (TWnd* root = Root(w)) SendSys(root->Handle, WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -152,6 +152,46 @@ TEST_F(DefProc, CaptionDragMovesTheWindowAndConsumesTheRelease)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// The drag measures from the press, not from where the pointer is when the mode starts:
+// a window manager may pass the press on late, and a form may pump messages before it
+// lets the press through, so the first motion is often gone by then. The window catches
+// up with the pointer at once, before its next move.
+TEST_F(DefProc, CaptionDragMeasuresFromThePressWhenThePointerMovedBeforeTheModeStarted)
+{
+    struct TCase {
+        const char* Name;
+        bool Pump;        // the press handler dispatches what is queued first
+        bool SendCommand; // the press handler sends SC_MOVE with no point (lParam 0)
+    };
+    const TCase cases[] = {
+        {"pumps, then the default procedure", true, false},
+        {"sends the command with no point", false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<RECT> moves; // where each step of the mode puts the window
+        HWND h = CreateTestWindow(TWindowSpec().Style(Overlapped).Bounds({100, 100, 400, 300}).Handler(
+            [&](HWND hw, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+                if (m == WM_MOVING) moves.push_back(*reinterpret_cast<RECT*>(l));
+                if (m != WM_NCLBUTTONDOWN || w != HTCAPTION) return std::nullopt;
+                if (c.Pump) {
+                    MSG msg;
+                    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+                }
+                if (!c.SendCommand) return std::nullopt;
+                SendMessage(hw, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, 0);
+                return 0;
+            }));
+        Input().MoveTo(200, 110).Press().MoveTo(230, 130).Wait(30).MoveTo(260, 150).Wait(30).Release();
+        RunFor(150);
+        EXPECT_EQ(moves, (std::vector<RECT>{rtl::Rect(130, 120, 430, 320), rtl::Rect(160, 140, 460, 340)}));
+        RECT r;
+        GetWindowRect(h, &r);
+        EXPECT_EQ(r, rtl::Rect(160, 140, 460, 340));
+        DestroyWindow(h);
+    }
+}
+
 TEST_F(DefProc, MovingHandlerMayChangeThePlaceAndRefusingTheCommandKeepsStill)
 {
     bool refuse = false;

@@ -12,6 +12,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <cstdio>
 
@@ -106,6 +107,43 @@ TEST_F(X11Test, TopLevelWindowIsAnUndecoratedXWindowThatFollowsItsBounds)
     Settle();
     ASSERT_NE(XWin(h), 0u);
     EXPECT_EQ(XGeometry(XWin(h)), rtl::Rect(10, 20, 260, 170));
+}
+
+// A form that appears only once it is skinned shows first fully transparent. Its X
+// window waits unmapped until it shows something: mapped, it would show unskinned
+// where no compositor applies the opacity, and the X server would give it the clicks
+// meant for what lies beneath (another program's window, the desktop).
+TEST_F(X11Test, AWindowThatShowsNothingYetIsMappedWhenItFirstShowsSomething)
+{
+    TMessageLog below;
+    CreateTestWindow(TWindowSpec().Bounds({50, 50, 350, 250}).Fill(Rgb(0x204080)).Log(&below));
+    HWND h = CreateTestWindow(
+        TWindowSpec().Style(WS_POPUP).ExStyle(WS_EX_LAYERED).Bounds({100, 100, 300, 200}).Fill(Rgb(0xC00000)));
+    SetLayeredWindowAttributes(h, 0, 0, LWA_ALPHA);
+    ShowWindow(h, SW_SHOWNA);
+    Settle();
+    auto viewable = [&] {
+        XWindowAttributes a{};
+        return XWin(h) != 0 && XGetWindowAttributes(Check(), XWin(h), &a) && a.map_state == IsViewable;
+    };
+    EXPECT_FALSE(viewable());
+    EXPECT_PIXEL(ReadScreen(rtl::Rect(0, 0, 400, 300)), 150, 150, 0x204080, 0) << "the window beneath shows";
+    Display* d = Check();
+    XTestFakeMotionEvent(d, 0, 150, 150, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XFlush(d);
+    EXPECT_TRUE(PumpUntil([&] { return below.Count(WM_LBUTTONUP) > 0; }, 2000)) << "the click reaches the window beneath";
+
+    SetLayeredWindowAttributes(h, 0, 255, LWA_ALPHA);
+    Settle();
+    EXPECT_TRUE(viewable());
+    EXPECT_PIXEL(ReadScreen(rtl::Rect(0, 0, 400, 300)), 150, 150, 0xC00000, 0);
+    // Once shown, a window that goes transparent again keeps its X window (a form
+    // hidden by its opacity while it minimises): the window manager keeps its place.
+    SetLayeredWindowAttributes(h, 0, 0, LWA_ALPHA);
+    Settle();
+    EXPECT_TRUE(viewable());
 }
 
 class X11Pixels : public X11Test, public ::testing::WithParamInterface<bool> {};

@@ -216,34 +216,16 @@ TEST(X11ProgramDocking, ZumListSlidesOutToItsTwoPixelStripWithAndWithoutAWindowM
             << "starts at " << Text(rect());
         const rtl::TRect start = rect();
 
-        // The caption dragged 300 pixels to the right along the top edge: each step
-        // waits until the list has followed. The first is repeated until it takes (a
-        // program just started may not follow a press yet).
-        bool follows = false;
-        // The caption's bare part, left of its buttons, both where the press and where
-        // the release of an attempt that did not take fall.
-        // An attempt that took late has moved the list: the next starts where it is.
-        int base = 0;
-        for (int attempt = 0; attempt < (WaitScale > 1 ? 2 : 8) && !follows; ++attempt) {
-            base = rect().Left;
-            PointerTo(d, base + 100, 10);
-            LeftButton(d, true);
-            PointerTo(d, base + 125, 10);
-            follows = WaitUntil([&] { return rect().Left == base + 25; }, 3000);
-            if (!follows) LeftButton(d, false);
-        }
-        // Under openbox, and in the sanitized build, a drag that starts right after the
-        // program shows is sometimes never passed to it (the list stays where it
-        // started); that case is reported as skipped rather than taken for the docking
-        // it could not reach.
-        if (!follows && (underOpenbox || WaitScale > 1)) {
-            LeftButton(d, false);
-            const std::string where = Text(rect());
-            XCloseDisplay(d);
-            GTEST_SKIP() << "the caption drag was never passed on: " << where;
-        }
-        ASSERT_TRUE(follows) << "the caption drag never took: " << Text(rect());
-        ASSERT_LT(base, 600);
+        // The caption dragged 300 pixels to the right along the top edge, pressed on its
+        // bare part left of its buttons: each step waits until the list has followed.
+        // The first move comes right after the press, as a quick hand's does; under
+        // openbox the press reaches the program only after openbox has seen it.
+        const int base = start.Left;
+        PointerTo(d, base + 100, 10);
+        LeftButton(d, true);
+        PointerTo(d, base + 125, 10);
+        ASSERT_TRUE(WaitUntil([&] { return rect().Left == base + 25; }, 5000))
+            << "the caption drag never took: " << Text(rect());
         for (int dx = 75; dx <= 300; dx += 75) {
             PointerTo(d, base + 100 + dx, 10);
             EXPECT_TRUE(WaitUntil([&] { return rect().Left == base + dx; }, 3000)) << "at " << Text(rect());

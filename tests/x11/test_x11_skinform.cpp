@@ -362,6 +362,11 @@ TEST_F(X11SkinFormTest, TheWindowManagersMaximiseAndRestoreReachTheSkinnedForm)
     const HWND h = form->Handle();
     ASSERT_TRUE(PumpUntil([&] { return XWin(h) != 0; }, 2000));
     const Window xw = XWin(h);
+    // A window manager takes a window on when it is mapped: the form is revealed first.
+    ASSERT_TRUE(PumpUntil([&] {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(Check(), xw, &a) && a.map_state == IsViewable;
+    }));
     const rtl::TRect normal = rtl::Bounds(FormX, FormY, FormW, FormH);
     struct TCase {
         const char* What;

@@ -1088,7 +1088,12 @@ void TX11Display::TImpl::SyncLayers()
         w->Seen = true;
         if (w->MinimizePending) return;
         const bool sizedByWm = UpdateProperties(*w, l);
-        const bool mapNow = !w->Mapped;
+        // A window that shows nothing yet (a form that appears only once it is skinned
+        // starts fully transparent) is mapped when it first shows something. Mapped
+        // earlier, it would show unskinned where no compositor applies the opacity, and
+        // take the clicks the window system lets through it to what lies beneath.
+        const bool showsNothing = l.Blend != TLayerBlend::Opaque && l.Alpha == 0;
+        const bool mapNow = !w->Mapped && !showsNothing;
         if (sizedByWm) {
             // The window manager places the window; what it makes of it comes back as
             // a move when it differs from the window system's placement.
@@ -1110,6 +1115,7 @@ void TX11Display::TImpl::SyncLayers()
         // is where an X server without a window manager sends it).
         // A window that never takes the focus leaves it where it is: its keys come
         // through the window that holds it.
+        if (!w->Mapped) return;
         if (l.Active && !w->WasActive && l.TakesFocus && !l.Popup) GiveFocus(*w);
         w->WasActive = l.Active;
         shmPut = shmPut || w->HasShm;
