@@ -22,6 +22,7 @@
 // run while the left button is held (they do nothing when it is not), with the
 // capture on the window, as a modal loop over the message queue: timers and other
 // windows' messages are dispatched, the mouse and keyboard messages are the mode's.
+// They measure from the press that started them and catch up with the pointer at once.
 // Esc puts the window back and ends, Enter ends; the release of the button ends and
 // is consumed; losing the capture or WM_CANCELMODE ends. A maximised or minimised
 // window neither moves nor sizes. The keyboard forms (low nibble 0) do nothing.
