@@ -1,7 +1,10 @@
 // The X11 backend: the window system's top-level windows on a live X server.
 //
 // Windows. Every layer (visible top-level window) is one X window of the layer's
-// bounds, created when it first shows, destroyed when it no longer does.
+// bounds, created when it first shows, destroyed when it no longer does. It is first
+// mapped when it first shows something: a layer with a constant alpha of 0 (a skinned
+// form is shown so until it is skinned) waits unmapped, so it neither shows unskinned
+// nor takes clicks meant for what lies beneath.
 //   - A minimised layer keeps its X window as an icon: iconified (ICCCM
 //     WM_CHANGE_STATE) when a window manager runs (_NET_SUPPORTING_WM_CHECK), only
 //     unmapped otherwise; it is mapped again with its pixels when the window system
