@@ -44,7 +44,8 @@ uint64_t Fingerprint(const TKelSkinImage& Image)
     };
     mix(uint64_t(uint32_t(Image.Width())) << 32 | uint32_t(Image.Height()));
     mix(uint64_t(Image.DrawMode()) << 40 | uint64_t(Image.CombineMode()) << 32 | Image.MasterAlpha());
-    mix(uint64_t(uintptr_t(&typeid(Image.Resampler()))));
+    const gr32::TCustomResampler& resampler = Image.Resampler();
+    mix(uint64_t(uintptr_t(&typeid(resampler))));
     const gr32::TColor32* p = Image.Bits();
     for (size_t i = 0, n = size_t(Image.Width()) * size_t(Image.Height()); i < n; ++i) mix(p[i]);
     return h;

@@ -247,7 +247,7 @@ private:
     TkelFormLayerBorderType FBorderType = mpflLeft;
     bool FDrag = false;
     bool FHided = false;
-    TKelFormLayerBorder* FOwner;
+    [[maybe_unused]] TKelFormLayerBorder* FOwner;
     vcl::TForm* FForm;
     TKelFormLayerBorder* FLayerBorder;
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);

@@ -327,14 +327,14 @@ private:
     // The size FPictureBkGraphic holds the picture stretched to; (-1, -1) while it
     // holds another fill. A stretched background is scaled again only when this changes.
     rtl::TPoint FStretchedTo{-1, -1};
-    int FFormIndex = 0;
+    [[maybe_unused]] int FFormIndex = 0;
     bool FActiveGradient = true;
-    int FFormWidth = 0;
-    int FFormHeight = 0;
+    [[maybe_unused]] int FFormWidth = 0;
+    [[maybe_unused]] int FFormHeight = 0;
     bool FRgnChanging = false;
     int FGradientHeight = 168;
     bool FFlatFrame = false;
-    bool FHSBChanged = false;
+    [[maybe_unused]] bool FHSBChanged = false;
     int FChangeCount = 0;
     bool FRoundWindow = true;
     [[maybe_unused]] bool FStopDraw = false;
