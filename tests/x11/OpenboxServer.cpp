@@ -1,8 +1,8 @@
 #include "OpenboxServer.h"
 
+#include "XProperty.h"
 #include "XvfbServer.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -25,23 +25,13 @@ using Clock = std::chrono::steady_clock;
 // _NET_SUPPORTING_WM_CHECK names a window that still exists.
 bool WmManages(Display* d)
 {
-    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool managed = false;
-    if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr && count == 1 && format == 32) {
-        const Window w = *reinterpret_cast<unsigned long*>(data);
-        XWindowAttributes attrs;
-        auto* old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        managed = XGetWindowAttributes(d, w, &attrs) != 0;
-        XSync(d, False);
-        XSetErrorHandler(old);
-    }
-    if (data) XFree(data);
+    const std::vector<long> check = LongProperty(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK");
+    if (check.size() != 1) return false;
+    XWindowAttributes attrs;
+    auto* old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const bool managed = XGetWindowAttributes(d, static_cast<Window>(check[0]), &attrs) != 0;
+    XSync(d, False);
+    XSetErrorHandler(old);
     return managed;
 }
 
@@ -84,17 +74,8 @@ bool HandlesRequests(const std::string& display, int ms)
 
 long WmState(Display* d, Window w)
 {
-    const Atom state = XInternAtom(d, "WM_STATE", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    long value = -1;
-    if (XGetWindowProperty(d, w, state, 0, 2, False, state, &type, &format, &count, &after, &data) == Success &&
-        data && count >= 1 && format == 32)
-        value = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
-    return value;
+    const std::vector<long> state = LongProperty(d, w, "WM_STATE");
+    return state.empty() ? -1 : state[0];
 }
 
 bool TOpenbox::Start(const std::string& display, std::string& reason)

@@ -2,7 +2,7 @@
 
 #include "platform/xml/Xml.h"
 
-#include <X11/Xatom.h>
+#include "XProperty.h"
 
 #include <chrono>
 #include <csignal>
@@ -125,18 +125,8 @@ namespace {
 
 long PidOf(Display* d, Window w)
 {
-    const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
-        data && count == 1 && format == 32)
-        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
-    return pid;
+    const std::vector<long> pid = LongProperty(d, w, "_NET_WM_PID");
+    return pid.size() == 1 ? pid[0] : -1;
 }
 
 // The largest viewable window of the process below parent.

@@ -4,6 +4,7 @@
 #include "platform/codecs/Codecs.h"
 
 #include "X11Fixture.h"
+#include "XProperty.h"
 
 #include "platform/display/Compose.h"
 #include "platform/display/x11/SelectDisplay.h"
@@ -18,6 +19,7 @@
 
 using namespace win;
 using namespace testkit;
+using x11test::LongProperty;
 using x11test::SameRgb;
 using x11test::X11Test;
 
@@ -54,22 +56,6 @@ BOOL Upload(HWND h, int x, int y, const gr32::TBitmap32& pic, BYTE constantAlpha
     const BOOL ok = UpdateLayeredWindow(h, nullptr, &dst, &size, src, &origin, 0, &bf, ULW_ALPHA);
     DeleteDC(src);
     return ok;
-}
-
-// A 32-bit property of an X window, as longs (empty when it has none).
-std::vector<long> LongProperty(Display* d, Window w, const char* name)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> out;
-    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 64, False, AnyPropertyType, &type, &format, &count,
-                           &after, &data) == Success && data) {
-        if (format == 32) out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
-        XFree(data);
-    }
-    return out;
 }
 
 } // namespace
