@@ -1,4 +1,4 @@
-# kel_add_gtest(NAME LABEL label SOURCES a.cpp ... LIBS lib ...)
+# kel_add_gtest(NAME [SERIAL] LABEL label SOURCES a.cpp ... LIBS lib ...)
 # One GoogleTest executable per area; every test case becomes its own CTest test
 # carrying the area's label, so `ctest -L label` runs one area alone.
 find_package(GTest REQUIRED)
@@ -9,12 +9,8 @@ function(kel_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   # SERIAL: the tests time real programs against a real X server, so they run alone.
-  set(_kel_serial FALSE)
-  if(ARG_SERIAL)
-    set(_kel_serial TRUE)
-  endif()
   gtest_discover_tests(${name}
-    PROPERTIES LABELS "${ARG_LABEL}" RUN_SERIAL ${_kel_serial}
+    PROPERTIES LABELS "${ARG_LABEL}" RUN_SERIAL ${ARG_SERIAL}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60)
 endfunction()
