@@ -32,6 +32,8 @@ H NewHandle() { return reinterpret_cast<H>(NewHandleValue()); }
 
 String Lower(const String& s);
 String FromW(LPCWSTR s);
+// Appends a code point as UTF-16: one unit, or a surrogate pair above U+FFFF.
+void PutCodePoint(String& out, char32_t c);
 
 struct TWndClass {
     String Name;
