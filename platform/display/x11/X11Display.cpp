@@ -99,7 +99,7 @@ struct TWin {
     Window W = 0;
     Window Parent = 0;                // the root, or a window manager's frame
     bool Popup = false;
-    bool TakesFocus = true;
+    bool TakesFocus = true;           // never for a popup
     bool Argb = false;
     TPixelFormat* Format = nullptr;
     TRect Bounds;                     // what the window system has: asked for or reported
@@ -430,7 +430,7 @@ TWin* TX11Display::TImpl::Create(const TLayer& l, bool argb)
     auto w = std::make_unique<TWin>();
     w->Id = l.Id;
     w->Popup = l.Popup;
-    w->TakesFocus = l.TakesFocus;
+    w->TakesFocus = l.TakesFocus && !l.Popup;
     w->Argb = argb;
     w->Format = argb ? &Argb : &Opaque;
     w->Bounds = l.Bounds;
@@ -805,7 +805,7 @@ void TX11Display::TImpl::SetNames(Window w, const std::u16string& title)
 void TX11Display::TImpl::NoteUserTime(TWin* w, Time t)
 {
     LastUserTime = t;
-    if (!w || w->Popup || !w->TakesFocus) return;
+    if (!w || !w->TakesFocus) return;
     const long v = static_cast<long>(t);
     XChangeProperty(Dpy, w->W, A_UserTime, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&v),
                     1);
@@ -1116,7 +1116,7 @@ void TX11Display::TImpl::SyncLayers()
         // A window that never takes the focus leaves it where it is: its keys come
         // through the window that holds it.
         if (!w->Mapped) return;
-        if (l.Active && !w->WasActive && l.TakesFocus && !l.Popup) GiveFocus(*w);
+        if (l.Active && !w->WasActive && w->TakesFocus) GiveFocus(*w);
         w->WasActive = l.Active;
         shmPut = shmPut || w->HasShm;
         order.push_back(w->W);
@@ -1415,7 +1415,7 @@ void TX11Display::TImpl::Handle(XEvent& e)
         if (w->Iconic && e.xany.serial >= w->IconicSince) QueueWindow(TWindowEventKind::RestoreRequest, w->Id);
         // A window manager maps later than we asked: the active window could not take
         // the keyboard before it became viewable.
-        else if (!w->Iconic && w->WasActive && w->TakesFocus && !w->Popup) GiveFocus(*w);
+        else if (!w->Iconic && w->WasActive && w->TakesFocus) GiveFocus(*w);
         break;
     case UnmapNotify:
         // Unmapped by another client while no window manager runs (one that does
@@ -1468,7 +1468,7 @@ void TX11Display::TImpl::HandleFocus(const XFocusChangeEvent& f, TWin* w)
         if (in) XSetICFocus(w->Ic);
         else XUnsetICFocus(w->Ic);
     }
-    if (!w->TakesFocus || w->Popup) {
+    if (!w->TakesFocus) {
         if (!in || FocusHolder == w->Id) return;
         auto holder = Wins.find(FocusHolder);
         if (holder != Wins.end() && holder->second->Mapped && !holder->second->Iconic) GiveFocus(*holder->second);
