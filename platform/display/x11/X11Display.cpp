@@ -26,6 +26,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 
 namespace display::x11 {
 
@@ -265,6 +266,11 @@ struct TX11Display::TImpl {
     void Pump();
     void Handle(XEvent& e);
     void QueueInput(TInputEvent e);
+    // A pointer move to `pos` (root coordinates).
+    void QueueMotion(TPoint pos);
+    // Where the server has the pointer now (root coordinates); nothing when it is on
+    // another screen.
+    std::optional<TPoint> QueryPointer();
     void QueueWindow(TWindowEventKind kind, uintptr_t id, TRect bounds = {});
     void HandleKey(XKeyEvent& k, bool press, TWin* w);
     // The window's input context: at the spot when the input method offers that,
@@ -371,10 +377,7 @@ void TX11Display::TImpl::Open(const std::string& name, bool allowShm)
     XSelectInput(Dpy, Root, StructureNotifyMask | PropertyChangeMask);
     MonitorCache = ReadMonitors();
 
-    Window rootRet, child;
-    int rx = 0, ry = 0, wx = 0, wy = 0;
-    unsigned mask = 0;
-    if (XQueryPointer(Dpy, Root, &rootRet, &child, &rx, &ry, &wx, &wy, &mask)) CursorAt = {rx, ry};
+    if (const auto pos = QueryPointer()) CursorAt = *pos;
 }
 
 TX11Display::TImpl::~TImpl()
@@ -1200,6 +1203,24 @@ void TX11Display::TImpl::QueueInput(TInputEvent e)
     Queue.push_back(q);
 }
 
+void TX11Display::TImpl::QueueMotion(TPoint pos)
+{
+    TInputEvent in;
+    in.Kind = TInputKind::MouseMove;
+    in.Pos = pos;
+    in.HasPos = true;
+    QueueInput(in);
+}
+
+std::optional<TPoint> TX11Display::TImpl::QueryPointer()
+{
+    Window rootRet, child;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(Dpy, Root, &rootRet, &child, &rx, &ry, &wx, &wy, &mask)) return std::nullopt;
+    return TPoint{rx, ry};
+}
+
 void TX11Display::TImpl::QueueWindow(TWindowEventKind kind, uintptr_t id, TRect bounds)
 {
     TQueued q;
@@ -1221,21 +1242,12 @@ void TX11Display::TImpl::Pump()
         Handle(e);
     }
     if (PointerUnknown) {
-        Window rootRet, child;
-        int rx = 0, ry = 0, wx = 0, wy = 0;
-        unsigned mask = 0;
-        const bool answered = XQueryPointer(Dpy, Root, &rootRet, &child, &rx, &ry, &wx, &wy, &mask);
+        const auto pos = QueryPointer();
         // Events that came meanwhile are older than the answer: they go first, and the
         // pointer is asked again after them.
-        if (!answered || XQLength(Dpy) == 0) {
+        if (!pos || XQLength(Dpy) == 0) {
             PointerUnknown = false;
-            if (answered) {
-                TInputEvent in;
-                in.Kind = TInputKind::MouseMove;
-                in.Pos = {rx, ry};
-                in.HasPos = true;
-                QueueInput(in);
-            }
+            if (pos) QueueMotion(*pos);
         }
     }
 }
@@ -1346,14 +1358,9 @@ void TX11Display::TImpl::Handle(XEvent& e)
 {
     TWin* w = FindByWindow(e.xany.window);
     switch (e.type) {
-    case MotionNotify: {
-        TInputEvent in;
-        in.Kind = TInputKind::MouseMove;
-        in.Pos = {e.xmotion.x_root, e.xmotion.y_root};
-        in.HasPos = true;
-        QueueInput(in);
+    case MotionNotify:
+        QueueMotion({e.xmotion.x_root, e.xmotion.y_root});
         break;
-    }
     case ButtonPress:
     case ButtonRelease: {
         TInputEvent in;
@@ -1382,13 +1389,7 @@ void TX11Display::TImpl::Handle(XEvent& e)
         break;
     case EnterNotify:
     case LeaveNotify:
-        if (e.xcrossing.mode == NotifyNormal) {
-            TInputEvent in;
-            in.Kind = TInputKind::MouseMove;
-            in.Pos = {e.xcrossing.x_root, e.xcrossing.y_root};
-            in.HasPos = true;
-            QueueInput(in);
-        }
+        if (e.xcrossing.mode == NotifyNormal) QueueMotion({e.xcrossing.x_root, e.xcrossing.y_root});
         break;
     case FocusIn:
     case FocusOut:
