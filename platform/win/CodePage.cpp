@@ -123,22 +123,6 @@ TTo CopyLogFontMetrics(const TFrom& f)
 }
 
 } // namespace
-
-namespace detail {
-
-void PutCodePoint(String& out, char32_t c)
-{
-    if (c >= 0x10000) {
-        c -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(c));
-    }
-}
-
-} // namespace detail
-
 UINT GetACP() { return S().AnsiCodePage; }
 
 void SetACP(UINT codePage) { S().AnsiCodePage = codePage; }

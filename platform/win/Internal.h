@@ -21,6 +21,7 @@
 
 namespace win::detail {
 
+using rtl::PutCodePoint;
 using rtl::String;
 using rtl::TPoint;
 using rtl::TRect;
@@ -32,8 +33,6 @@ H NewHandle() { return reinterpret_cast<H>(NewHandleValue()); }
 
 String Lower(const String& s);
 String FromW(LPCWSTR s);
-// Appends a code point as UTF-16: one unit, or a surrogate pair above U+FFFF.
-void PutCodePoint(String& out, char32_t c);
 
 struct TWndClass {
     String Name;

@@ -1278,14 +1278,7 @@ void TX11Display::TImpl::HandleKey(XKeyEvent& k, bool press, TWin* w)
         if (status == XLookupChars && !chars.empty()) {
             TInputEvent e;
             e.Kind = TInputKind::Composition;
-            for (char32_t c : chars) {
-                if (c >= 0x10000) {
-                    e.Text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-                    e.Text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-                } else {
-                    e.Text.push_back(static_cast<char16_t>(c));
-                }
-            }
+            for (char32_t c : chars) rtl::PutCodePoint(e.Text, c);
             QueueInput(e);
             return;
         }
