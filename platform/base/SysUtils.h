@@ -16,6 +16,8 @@ using String = std::u16string;
 // UTF-8 <-> UTF-16. Malformed input becomes U+FFFD; nothing is dropped silently.
 String Utf8ToString(std::string_view utf8);
 std::string StringToUtf8(std::u16string_view s);
+// Appends a code point as UTF-16: one unit, or a surrogate pair above U+FFFF.
+void PutCodePoint(String& out, char32_t c);
 
 class Exception : public std::runtime_error {
 public:

@@ -83,17 +83,6 @@ std::string EncodeOne(const TCodePage& cp, char32_t c)
     return std::string(out, sizeof out - ol);
 }
 
-void PutCodePoint(std::u16string& out, char32_t c)
-{
-    if (c >= 0x10000) {
-        c -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(c));
-    }
-}
-
 // Copies the result into the caller's buffer by the counting rules of both functions.
 template <class Ch, class Str>
 int Deliver(const Str& result, Ch* dest, int destSize)
@@ -134,7 +123,6 @@ TTo CopyLogFontMetrics(const TFrom& f)
 }
 
 } // namespace
-
 UINT GetACP() { return S().AnsiCodePage; }
 
 void SetACP(UINT codePage) { S().AnsiCodePage = codePage; }

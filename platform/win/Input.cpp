@@ -290,20 +290,12 @@ void RouteChar(const display::TInputEvent& ev)
     auto& st = S();
     HWND target = Find(st.Focus) ? st.Focus : Find(st.Active) ? st.Active : nullptr;
     if (!target || ev.Char > 0x10FFFF) return;
-    char16_t units[2];
-    int n = 1;
-    if (ev.Char >= 0x10000) {
-        const char32_t v = ev.Char - 0x10000;
-        units[0] = static_cast<char16_t>(0xD800 + (v >> 10));
-        units[1] = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
-        n = 2;
-    } else {
-        units[0] = static_cast<char16_t>(ev.Char);
-    }
+    String units;
+    PutCodePoint(units, ev.Char);
     const uint64_t time = ev.Time ? ev.Time : GetTickCount();
     const POINT pt = display::Current().CursorPos();
-    for (int i = 0; i < n; ++i) {
-        const uint64_t unit = static_cast<uint64_t>(units[i]) << 32;
+    for (char16_t u : units) {
+        const uint64_t unit = static_cast<uint64_t>(u) << 32;
         PostInputMessage(InputMsg(target, WM_KEYDOWN, VK_PACKET, static_cast<LPARAM>(unit | 1), time, pt));
         PostInputMessage(InputMsg(target, WM_KEYUP, VK_PACKET, static_cast<LPARAM>(unit | 1 | (3ull << 30)), time, pt));
     }
@@ -555,17 +547,13 @@ BOOL TranslateMessage(const MSG* msg)
         c = KeyChar(vk, KeyDown(VK_SHIFT), ctrl, (S().Keys[VK_CAPITAL] & 1) != 0);
     }
     if (!c || c > 0x10FFFF) return FALSE;
-    char16_t units[2] = {static_cast<char16_t>(c), 0};
-    if (c >= 0x10000) {
-        units[0] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-        units[1] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    }
+    String units;
+    PutCodePoint(units, c);
     MSG m = *msg;
     m.message = sys ? WM_SYSCHAR : WM_CHAR;
     m.lParam = static_cast<LPARAM>(param & 0xFFFFFFFFu);
     const TWnd* w = Find(msg->hwnd);
     for (char16_t unit : units) {
-        if (!unit) break;
         if (!w || !w->AnsiChars) {
             m.wParam = unit;
             S().Posted.push_back(m);

@@ -21,6 +21,7 @@
 
 namespace win::detail {
 
+using rtl::PutCodePoint;
 using rtl::String;
 using rtl::TPoint;
 using rtl::TRect;

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 
 namespace display::x11 {
 
@@ -99,7 +100,7 @@ struct TWin {
     Window W = 0;
     Window Parent = 0;                // the root, or a window manager's frame
     bool Popup = false;
-    bool TakesFocus = true;
+    bool TakesFocus = true;           // never for a popup
     bool Argb = false;
     TPixelFormat* Format = nullptr;
     TRect Bounds;                     // what the window system has: asked for or reported
@@ -265,6 +266,11 @@ struct TX11Display::TImpl {
     void Pump();
     void Handle(XEvent& e);
     void QueueInput(TInputEvent e);
+    // A pointer move to `pos` (root coordinates).
+    void QueueMotion(TPoint pos);
+    // Where the server has the pointer now (root coordinates); nothing when it is on
+    // another screen.
+    std::optional<TPoint> QueryPointer();
     void QueueWindow(TWindowEventKind kind, uintptr_t id, TRect bounds = {});
     void HandleKey(XKeyEvent& k, bool press, TWin* w);
     // The window's input context: at the spot when the input method offers that,
@@ -371,10 +377,7 @@ void TX11Display::TImpl::Open(const std::string& name, bool allowShm)
     XSelectInput(Dpy, Root, StructureNotifyMask | PropertyChangeMask);
     MonitorCache = ReadMonitors();
 
-    Window rootRet, child;
-    int rx = 0, ry = 0, wx = 0, wy = 0;
-    unsigned mask = 0;
-    if (XQueryPointer(Dpy, Root, &rootRet, &child, &rx, &ry, &wx, &wy, &mask)) CursorAt = {rx, ry};
+    if (const auto pos = QueryPointer()) CursorAt = *pos;
 }
 
 TX11Display::TImpl::~TImpl()
@@ -430,7 +433,7 @@ TWin* TX11Display::TImpl::Create(const TLayer& l, bool argb)
     auto w = std::make_unique<TWin>();
     w->Id = l.Id;
     w->Popup = l.Popup;
-    w->TakesFocus = l.TakesFocus;
+    w->TakesFocus = l.TakesFocus && !l.Popup;
     w->Argb = argb;
     w->Format = argb ? &Argb : &Opaque;
     w->Bounds = l.Bounds;
@@ -805,7 +808,7 @@ void TX11Display::TImpl::SetNames(Window w, const std::u16string& title)
 void TX11Display::TImpl::NoteUserTime(TWin* w, Time t)
 {
     LastUserTime = t;
-    if (!w || w->Popup || !w->TakesFocus) return;
+    if (!w || !w->TakesFocus) return;
     const long v = static_cast<long>(t);
     XChangeProperty(Dpy, w->W, A_UserTime, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&v),
                     1);
@@ -1116,7 +1119,7 @@ void TX11Display::TImpl::SyncLayers()
         // A window that never takes the focus leaves it where it is: its keys come
         // through the window that holds it.
         if (!w->Mapped) return;
-        if (l.Active && !w->WasActive && l.TakesFocus && !l.Popup) GiveFocus(*w);
+        if (l.Active && !w->WasActive && w->TakesFocus) GiveFocus(*w);
         w->WasActive = l.Active;
         shmPut = shmPut || w->HasShm;
         order.push_back(w->W);
@@ -1200,6 +1203,24 @@ void TX11Display::TImpl::QueueInput(TInputEvent e)
     Queue.push_back(q);
 }
 
+void TX11Display::TImpl::QueueMotion(TPoint pos)
+{
+    TInputEvent in;
+    in.Kind = TInputKind::MouseMove;
+    in.Pos = pos;
+    in.HasPos = true;
+    QueueInput(in);
+}
+
+std::optional<TPoint> TX11Display::TImpl::QueryPointer()
+{
+    Window rootRet, child;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(Dpy, Root, &rootRet, &child, &rx, &ry, &wx, &wy, &mask)) return std::nullopt;
+    return TPoint{rx, ry};
+}
+
 void TX11Display::TImpl::QueueWindow(TWindowEventKind kind, uintptr_t id, TRect bounds)
 {
     TQueued q;
@@ -1221,21 +1242,12 @@ void TX11Display::TImpl::Pump()
         Handle(e);
     }
     if (PointerUnknown) {
-        Window rootRet, child;
-        int rx = 0, ry = 0, wx = 0, wy = 0;
-        unsigned mask = 0;
-        const bool answered = XQueryPointer(Dpy, Root, &rootRet, &child, &rx, &ry, &wx, &wy, &mask);
+        const auto pos = QueryPointer();
         // Events that came meanwhile are older than the answer: they go first, and the
         // pointer is asked again after them.
-        if (!answered || XQLength(Dpy) == 0) {
+        if (!pos || XQLength(Dpy) == 0) {
             PointerUnknown = false;
-            if (answered) {
-                TInputEvent in;
-                in.Kind = TInputKind::MouseMove;
-                in.Pos = {rx, ry};
-                in.HasPos = true;
-                QueueInput(in);
-            }
+            if (pos) QueueMotion(*pos);
         }
     }
 }
@@ -1266,14 +1278,7 @@ void TX11Display::TImpl::HandleKey(XKeyEvent& k, bool press, TWin* w)
         if (status == XLookupChars && !chars.empty()) {
             TInputEvent e;
             e.Kind = TInputKind::Composition;
-            for (char32_t c : chars) {
-                if (c >= 0x10000) {
-                    e.Text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-                    e.Text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-                } else {
-                    e.Text.push_back(static_cast<char16_t>(c));
-                }
-            }
+            for (char32_t c : chars) rtl::PutCodePoint(e.Text, c);
             QueueInput(e);
             return;
         }
@@ -1346,14 +1351,9 @@ void TX11Display::TImpl::Handle(XEvent& e)
 {
     TWin* w = FindByWindow(e.xany.window);
     switch (e.type) {
-    case MotionNotify: {
-        TInputEvent in;
-        in.Kind = TInputKind::MouseMove;
-        in.Pos = {e.xmotion.x_root, e.xmotion.y_root};
-        in.HasPos = true;
-        QueueInput(in);
+    case MotionNotify:
+        QueueMotion({e.xmotion.x_root, e.xmotion.y_root});
         break;
-    }
     case ButtonPress:
     case ButtonRelease: {
         TInputEvent in;
@@ -1382,13 +1382,7 @@ void TX11Display::TImpl::Handle(XEvent& e)
         break;
     case EnterNotify:
     case LeaveNotify:
-        if (e.xcrossing.mode == NotifyNormal) {
-            TInputEvent in;
-            in.Kind = TInputKind::MouseMove;
-            in.Pos = {e.xcrossing.x_root, e.xcrossing.y_root};
-            in.HasPos = true;
-            QueueInput(in);
-        }
+        if (e.xcrossing.mode == NotifyNormal) QueueMotion({e.xcrossing.x_root, e.xcrossing.y_root});
         break;
     case FocusIn:
     case FocusOut:
@@ -1415,7 +1409,7 @@ void TX11Display::TImpl::Handle(XEvent& e)
         if (w->Iconic && e.xany.serial >= w->IconicSince) QueueWindow(TWindowEventKind::RestoreRequest, w->Id);
         // A window manager maps later than we asked: the active window could not take
         // the keyboard before it became viewable.
-        else if (!w->Iconic && w->WasActive && w->TakesFocus && !w->Popup) GiveFocus(*w);
+        else if (!w->Iconic && w->WasActive && w->TakesFocus) GiveFocus(*w);
         break;
     case UnmapNotify:
         // Unmapped by another client while no window manager runs (one that does
@@ -1468,7 +1462,7 @@ void TX11Display::TImpl::HandleFocus(const XFocusChangeEvent& f, TWin* w)
         if (in) XSetICFocus(w->Ic);
         else XUnsetICFocus(w->Ic);
     }
-    if (!w->TakesFocus || w->Popup) {
+    if (!w->TakesFocus) {
         if (!in || FocusHolder == w->Id) return;
         auto holder = Wins.find(FocusHolder);
         if (holder != Wins.end() && holder->second->Mapped && !holder->second->Iconic) GiveFocus(*holder->second);
