@@ -432,10 +432,10 @@ private:
                 if (!ReplaceFile(path, bytes)) Ok = false;
                 return name;
             }
-            std::error_code ec;
-            if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) continue;
+            // O_EXCL alone judges the name: EEXIST for any taken one (a dangling link
+            // included) moves on; any other error (a name too long, no access) ends here.
             if (CreateNewFile(path, bytes)) return name;
-            if (errno == EEXIST) continue; // taken meanwhile
+            if (errno == EEXIST) continue;
             Ok = false;
             return name;
         }
