@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,6 +35,34 @@ const char* Kind(mode_t mode)
     if (S_ISSOCK(mode)) return "a socket";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
     return "a special file";
+}
+
+// 0, or the errno of the failed write.
+int WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return 0;
+}
+
+// WriteNewFile; with modeOf, the new file takes the mode of that regular file.
+int CreateAndWrite(const std::string& path, std::string_view bytes, const std::string* modeOf, bool sync)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    int err = WriteAll(fd, bytes);
+    struct stat st{};
+    if (!err && modeOf && ::stat(modeOf->c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+    if (!err && sync && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && !err) err = errno;
+    if (err) ::unlink(path.c_str());
+    return err;
 }
 
 } // namespace
@@ -67,6 +96,30 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path, int64_t maxBytes, co
         CannotOpen(name, "It grew past the " + std::to_string(maxBytes) + " bytes allowed while it was read");
     bytes.resize(got);
     return bytes;
+}
+
+int WriteNewFile(const std::string& path, std::string_view bytes)
+{
+    return CreateAndWrite(path, bytes, nullptr, false);
+}
+
+int ReplaceFile(const std::string& path, std::string_view bytes, TReplaceFileOptions options)
+{
+    // Beside the target, so that the rename cannot cross file systems.
+    const std::filesystem::path target(path);
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+        std::filesystem::path tmp = target;
+        tmp.replace_filename("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
+                             std::to_string(attempt));
+        err = CreateAndWrite(tmp.string(), bytes, options.KeepMode ? &path : nullptr, options.Sync);
+        if (err) continue;
+        if (::rename(tmp.c_str(), path.c_str()) == 0) return 0;
+        err = errno;
+        ::unlink(tmp.c_str());
+        return err;
+    }
+    return err;
 }
 
 } // namespace rtl

@@ -1,5 +1,6 @@
-// Reading a file whole, for the library's small files (settings, registry store,
-// picture files, streamed picture lists) that are parsed from memory.
+// Reading and writing a file whole, for the library's small files (settings, registry
+// store, picture files, streamed picture lists, saved pages) that are parsed from and
+// built in memory.
 //
 // Decisions:
 // - The size is checked before anything is read or allocated: a file larger than the
@@ -13,10 +14,17 @@
 // - Failures raise rtl::EFOpenError "Cannot open file "PATH". Reason" (missing, not
 //   allowed, not a regular file, larger than the cap) or rtl::EReadError (reading
 //   failed); the caps are the callers' (kMaxWholeFileBytes when they state none).
+// - Writing never goes through a link and never leaves half a file: WriteNewFile
+//   creates with O_EXCL (EEXIST on any taken name, a dangling link included) and
+//   removes what it wrote when a write fails; ReplaceFile writes such a new file beside
+//   the target (".NAME.tmpPID-N") and renames it over, so the target is the old file
+//   or the new one, and a link in its place is replaced, not written through. Both
+//   return 0 or the errno of what failed, for callers that report or retry.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rtl {
@@ -28,5 +36,13 @@ constexpr int64_t kMaxWholeFileBytes = int64_t(320) << 20;
 // SHOWN names the file in messages (PATH when empty): the name as a caller wrote it.
 std::vector<uint8_t> ReadWholeFile(const std::string& path, int64_t maxBytes = kMaxWholeFileBytes,
                                    const std::string& shown = {});
+
+int WriteNewFile(const std::string& path, std::string_view bytes);
+
+struct TReplaceFileOptions {
+    bool KeepMode = false; // the new file takes the mode of the regular file it replaces
+    bool Sync = false;     // the data reach the disk before the rename
+};
+int ReplaceFile(const std::string& path, std::string_view bytes, TReplaceFileOptions options = {});
 
 } // namespace rtl

@@ -1,5 +1,6 @@
 // RVF streams, the HTML export and their registries (see RVStream.h).
 #include "platform/richview/RVStream.h"
+#include "platform/base/WholeFile.h"
 
 #include "platform/codecs/Codecs.h"
 #include "platform/vcl/GifImg.h"
@@ -14,8 +15,6 @@
 #include <map>
 #include <sstream>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace richview {
 
@@ -307,55 +306,6 @@ String PrefixName(const String& Prefix)
     return name == u"." || name == u".." ? String() : name;
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-// Creates Path as a new file with Bytes. O_EXCL: fails with EEXIST on any name that
-// is taken, a link included, so nothing is written through a link or replaced.
-bool CreateNewFile(const std::filesystem::path& Path, const std::string& Bytes)
-{
-    const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, Bytes);
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        const int saved = errno;
-        ::unlink(Path.c_str());
-        errno = saved;
-    }
-    return ok;
-}
-
-// Puts a new file with Bytes in Path's place: written beside it under a temporary
-// name, then renamed over it, which replaces a file or a link by the new file and
-// never writes into what a link points at; a folder in the way makes it fail.
-bool ReplaceFile(const std::filesystem::path& Path, const std::string& Bytes)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::filesystem::path tmp = Path;
-        tmp.replace_filename("." + Path.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                             std::to_string(attempt));
-        if (!CreateNewFile(tmp, Bytes)) {
-            if (errno == EEXIST) continue;
-            return false;
-        }
-        if (::rename(tmp.c_str(), Path.c_str()) == 0) return true;
-        const int saved = errno;
-        ::unlink(tmp.c_str());
-        errno = saved;
-        return false;
-    }
-    return false;
-}
-
 class THtmlWriter {
 public:
     THtmlWriter(const TRVStyle* Style, std::filesystem::path Dir, String Prefix, TRVSaveOptions Options)
@@ -429,13 +379,14 @@ private:
             const String name = FPrefix + rtl::Utf8ToString(std::to_string(++FImageNo)) + ext;
             const std::filesystem::path path = FDir / rtl::StringToUtf8(name);
             if (FOptions.Contains(rvsoOverrideImages)) {
-                if (!ReplaceFile(path, bytes)) Ok = false;
+                if (rtl::ReplaceFile(path.string(), bytes) != 0) Ok = false;
                 return name;
             }
-            std::error_code ec;
-            if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) continue;
-            if (CreateNewFile(path, bytes)) return name;
-            if (errno == EEXIST) continue; // taken meanwhile
+            // O_EXCL alone judges the name: EEXIST for any taken one (a dangling link
+            // included) moves on; any other error (a name too long, no access) ends here.
+            const int err = rtl::WriteNewFile(path.string(), bytes);
+            if (err == 0) return name;
+            if (err == EEXIST) continue;
             Ok = false;
             return name;
         }

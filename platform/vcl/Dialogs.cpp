@@ -2,6 +2,7 @@
 #include "platform/vcl/Dialogs.h"
 
 #include "platform/display/Display.h"
+#include "platform/gr32/Blend.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -79,13 +80,7 @@ public:
                     }
                 if (in == 0) continue;
                 // The rim is the outer 1.5 px; the body blends over it.
-                const auto mix = [](uint32_t a, uint32_t b, int k) {
-                    uint32_t r = 0;
-                    for (int sh = 0; sh <= 16; sh += 8)
-                        r |= ((((a >> sh) & 0xFF) * (16 - k) + ((b >> sh) & 0xFF) * k) / 16) << sh;
-                    return r;
-                };
-                const uint32_t rgb = mix(rim, fill, body * 16 / in);
+                const uint32_t rgb = gr32::BlendWeighted(fill, rim, static_cast<uint32_t>(body * 255 / in));
                 FPicture.SetPixel(px, py, (static_cast<uint32_t>(in * 255 / 16) << 24) | rgb);
             }
     }
@@ -311,11 +306,7 @@ void PlaceOverActiveForm(TCustomForm* Dialog)
     } else {
         return;
     }
-    int x = area.Left + (area.Width() - Dialog->Width()) / 2;
-    int y = area.Top + (area.Height() - Dialog->Height()) / 2;
-    x = std::max(work.Left, std::min(x, work.Right - Dialog->Width()));
-    y = std::max(work.Top, std::min(y, work.Bottom - Dialog->Height()));
-    Dialog->SetBounds(x, y, Dialog->Width(), Dialog->Height());
+    CenterForm(Dialog, area, &work);
 }
 
 int ShowDialogWindow(const TDialogRequest& Request)

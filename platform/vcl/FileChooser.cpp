@@ -20,21 +20,13 @@ using namespace win;
 
 bool MatchesMasks(const String& Name, const String& Masks)
 {
+    const std::vector<String> masks = SplitMasks(Masks);
     const std::string name = StringToUtf8(Name);
-    size_t start = 0;
-    bool any = false;
-    for (;;) {
-        const size_t semi = Masks.find(u';', start);
-        const String mask = Trim(Masks.substr(start, semi == String::npos ? String::npos : semi - start));
-        if (!mask.empty()) {
-            any = true;
-            if (mask == u"*.*" || mask == u"*") return true;
-            if (fnmatch(StringToUtf8(mask).c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
-        }
-        if (semi == String::npos) break;
-        start = semi + 1;
+    for (const String& mask : masks) {
+        if (mask == u"*.*" || mask == u"*") return true;
+        if (fnmatch(StringToUtf8(mask).c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
     }
-    return !any;
+    return masks.empty();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "platform/display/Display.h"
 #include "platform/vcl/FileChooser.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StrUtils.h"
 #include "platform/vcl/SysUtils.h"
 
 #include <algorithm>
@@ -66,15 +67,9 @@ std::vector<std::pair<String, String>> SelectedFirst(const TFileDialogRequest& r
 std::string SpacedMasks(const String& Masks)
 {
     std::string r;
-    size_t start = 0;
-    for (;;) {
-        const size_t semi = Masks.find(u';', start);
-        String mask = Trim(Masks.substr(start, semi == String::npos ? String::npos : semi - start));
-        if (mask == u"*.*") mask = u"*";
-        if (!mask.empty()) r += (r.empty() ? "" : " ") + StringToUtf8(mask);
-        if (semi == String::npos) return r;
-        start = semi + 1;
-    }
+    for (const String& mask : SplitMasks(Masks))
+        r += (r.empty() ? "" : " ") + (mask == u"*.*" ? std::string("*") : StringToUtf8(mask));
+    return r;
 }
 
 // Where the chooser starts: the file name (in InitialDir when it has no folder), else
@@ -121,28 +116,15 @@ std::vector<std::string> ChooserCommand(const std::string& Program, const TFileD
 // gives the activation back after, as a modal dialog does.
 class TModalWait {
 public:
-    TModalWait()
-    {
-        FActive = win::GetActiveWindow();
-        if (!Screen) return;
-        for (int i = 0; i < Screen->FormCount(); ++i) {
-            TCustomForm* f = Screen->Forms(i);
-            if (f->HandleAllocated() && win::IsWindowVisible(f->Handle()) && win::IsWindowEnabled(f->Handle())) {
-                FDisabled.push_back(f->Handle());
-                win::EnableWindow(f->Handle(), win::FALSE);
-            }
-        }
-    }
     ~TModalWait()
     {
-        for (HWND h : FDisabled)
-            if (win::IsWindow(h)) win::EnableWindow(h, win::TRUE);
+        FForms.Restore();
         if (FActive && win::IsWindow(FActive) && win::IsWindowVisible(FActive)) win::SetActiveWindow(FActive);
     }
 
 private:
-    std::vector<HWND> FDisabled;
-    HWND FActive = nullptr;
+    HWND FActive = win::GetActiveWindow();
+    TDisabledTaskWindows FForms;
 };
 
 // Runs one chooser program; false when it could not run or failed (not a cancel).
@@ -296,6 +278,14 @@ std::vector<std::pair<String, String>> ParseFilter(const String& Filter)
         if (parts[i + 1].empty()) throw EInvalidOperation(u"Invalid filter");
         r.emplace_back(parts[i], parts[i + 1]);
     }
+    return r;
+}
+
+std::vector<String> SplitMasks(const String& Masks)
+{
+    std::vector<String> r;
+    for (const String& part : SplitString(Masks, u";"))
+        if (String mask = Trim(part); !mask.empty()) r.push_back(std::move(mask));
     return r;
 }
 

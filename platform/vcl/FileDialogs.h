@@ -75,6 +75,8 @@ String WithDefaultExt(const String& Path, const String& DefaultExt);
 
 // Pairs of a filter string; raises EInvalidOperation "Invalid filter" when they do not pair up.
 std::vector<std::pair<String, String>> ParseFilter(const String& Filter);
+// The masks of a filter's mask list ("*.png; *.bmp"), trimmed, the empty ones left out.
+std::vector<String> SplitMasks(const String& Masks);
 
 class TOpenDialog : public TComponent {
 public:

@@ -25,8 +25,7 @@ HWND NextActiveWindow(TCustomForm* leaving)
 {
     if (!Screen) return nullptr;
     auto usable = [leaving](TCustomForm* f) {
-        return f && f != leaving && f->HandleAllocated() && IsWindowVisible(f->Handle()) &&
-               IsWindowEnabled(f->Handle());
+        return f && f != leaving && f->HandleAllocated() && CanTakeActivation(f->Handle());
     };
     if (Application && usable(Application->MainForm())) return Application->MainForm()->Handle();
     for (int i = Screen->FormCount() - 1; i >= 0; --i)
@@ -355,15 +354,13 @@ void TCustomForm::ApplyPosition()
     else if (Screen && FPosition == poDesktopCenter) area = Screen->DesktopRect();
     else if (Screen) area = Screen->PrimaryMonitor()->BoundsRect();
     else return;
-    int x = area.Left + (area.Width() - Width()) / 2;
-    int y = area.Top + (area.Height() - Height()) / 2;
     if (center && Screen) {
         // A form centred on another stays on that form's monitor.
         const rtl::TRect work = Screen->MonitorFromWindow(center->Handle())->WorkareaRect();
-        x = std::max(work.Left, std::min(x, work.Right - Width()));
-        y = std::max(work.Top, std::min(y, work.Bottom - Height()));
+        CenterForm(this, area, &work);
+    } else {
+        CenterForm(this, area, nullptr);
     }
-    SetBounds(x, y, Width(), Height());
 }
 
 void TCustomForm::CMShowingChanged(TMessage&)
@@ -404,9 +401,7 @@ void TCustomForm::CMShowingChanged(TMessage&)
         else ShowWindow(FHandle, SW_HIDE);
         if (wasActive) {
             const HWND back = FActivatedFrom;
-            const bool usable = back && back != FHandle && IsWindow(back) && IsWindowVisible(back) &&
-                                IsWindowEnabled(back);
-            win::SetActiveWindow(usable ? back : NextActiveWindow(this));
+            win::SetActiveWindow(back != FHandle && CanTakeActivation(back) ? back : NextActiveWindow(this));
         }
     }
 }
@@ -564,18 +559,9 @@ int TCustomForm::ShowModal()
     // keys) back when the dialog ends while it is still the active one.
     HWND activeBefore = win::GetActiveWindow();
     // The other forms wait while the dialog runs.
-    std::vector<HWND> disabled;
-    if (Screen)
-        for (int i = 0; i < Screen->FormCount(); ++i) {
-            TCustomForm* f = Screen->Forms(i);
-            if (f != this && f->HandleAllocated() && IsWindowVisible(f->Handle()) && IsWindowEnabled(f->Handle())) {
-                disabled.push_back(f->Handle());
-                EnableWindow(f->Handle(), FALSE);
-            }
-        }
+    TDisabledTaskWindows others(this);
     auto restore = [&] {
-        for (HWND h : disabled)
-            if (IsWindow(h)) EnableWindow(h, TRUE);
+        others.Restore();
         FFormState.Exclude(fsModal);
     };
     int result = mrNone;
@@ -602,12 +588,49 @@ int TCustomForm::ShowModal()
         throw;
     }
     restore();
-    if (activeBefore && activeBefore != Handle() && IsWindow(activeBefore) && IsWindowVisible(activeBefore) &&
-        IsWindowEnabled(activeBefore))
+    if (activeBefore != Handle() && CanTakeActivation(activeBefore))
         win::SetActiveWindow(activeBefore);
     else if (win::GetActiveWindow() == nullptr)
         win::SetActiveWindow(NextActiveWindow(this));
     return result;
+}
+
+// ---------------------------------------------------------------------------
+// What a modal wait shares
+
+bool CanTakeActivation(HWND Window)
+{
+    return Window && IsWindow(Window) && IsWindowVisible(Window) && IsWindowEnabled(Window);
+}
+
+TDisabledTaskWindows::TDisabledTaskWindows(const TCustomForm* Except)
+{
+    if (!Screen) return;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TCustomForm* f = Screen->Forms(i);
+        if (f != Except && f->HandleAllocated() && IsWindowVisible(f->Handle()) && IsWindowEnabled(f->Handle())) {
+            FDisabled.push_back(f->Handle());
+            EnableWindow(f->Handle(), FALSE);
+        }
+    }
+}
+
+void TDisabledTaskWindows::Restore()
+{
+    for (HWND h : FDisabled)
+        if (IsWindow(h)) EnableWindow(h, TRUE);
+    FDisabled.clear();
+}
+
+void CenterForm(TCustomForm* Form, const rtl::TRect& Area, const rtl::TRect* Work)
+{
+    int x = Area.Left + (Area.Width() - Form->Width()) / 2;
+    int y = Area.Top + (Area.Height() - Form->Height()) / 2;
+    if (Work) {
+        x = std::max(Work->Left, std::min(x, Work->Right - Form->Width()));
+        y = std::max(Work->Top, std::min(y, Work->Bottom - Form->Height()));
+    }
+    Form->SetBounds(x, y, Form->Width(), Form->Height());
 }
 
 // ---------------------------------------------------------------------------

@@ -404,6 +404,30 @@ TComponent* FindGlobalComponent(const String& Name);
 TComponent* FindComponentByPath(const String& Path);
 
 // ---------------------------------------------------------------------------
+// What a modal wait shares (ShowModal, a chooser of another program, message boxes)
+
+// A window that can take the activation: one that exists, shows and is enabled.
+bool CanTakeActivation(HWND Window);
+
+// Disables every visible, enabled form but Except while it lives, so that they wait
+// for a modal dialog; enables them again (those still there) at its end or at Restore.
+class TDisabledTaskWindows {
+public:
+    explicit TDisabledTaskWindows(const TCustomForm* Except = nullptr);
+    ~TDisabledTaskWindows() { Restore(); }
+    TDisabledTaskWindows(const TDisabledTaskWindows&) = delete;
+    TDisabledTaskWindows& operator=(const TDisabledTaskWindows&) = delete;
+    void Restore();
+
+private:
+    std::vector<HWND> FDisabled;
+};
+
+// Puts Form's centre on Area's; with Work, then moves it inside Work as far as it
+// fits (its left and top edges win when it is larger).
+void CenterForm(TCustomForm* Form, const rtl::TRect& Area, const rtl::TRect* Work);
+
+// ---------------------------------------------------------------------------
 // Start-up, shut-down, edition
 
 // The library is built once; each program selects its edition before StartUp and

@@ -1,5 +1,6 @@
 #include "platform/vcl/Graphics.h"
 
+#include "platform/base/WholeFile.h"
 #include "platform/codecs/Codecs.h"
 #include "platform/vcl/Canvas.h"
 #include "platform/win/WinSystem.h"
@@ -55,17 +56,9 @@ TBytes ReadRestOfStream(TStream* Stream)
 
 namespace {
 
-std::span<const uint8_t> StreamBytes(const TMemoryStream& Stream)
-{
-    return {Stream.Memory(), static_cast<size_t>(const_cast<TMemoryStream&>(Stream).Size())};
-}
-
 TBytes ReadWholeFile(const String& FileName)
 {
-    TMemoryStream file;
-    file.LoadFromFile(FileName);
-    const auto data = StreamBytes(file);
-    return TBytes(data.begin(), data.end());
+    return rtl::ReadWholeFile(PathToNative(FileName), rtl::kMaxWholeFileBytes, StringToUtf8(FileName));
 }
 
 // ---------------------------------------------------------------------------

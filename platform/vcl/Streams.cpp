@@ -141,7 +141,6 @@ void TMemoryStream::LoadFromStream(TStream* Stream)
 
 void TMemoryStream::LoadFromFile(const String& FileName)
 {
-    if (FileName.empty()) throw EFOpenError(u"Cannot open file \"\". " + SysErrorMessage(ENOENT));
     TBytes data = rtl::ReadWholeFile(PathToNative(FileName), rtl::kMaxWholeFileBytes, StringToUtf8(FileName));
     FData.swap(data);
     FPosition = 0;

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace xml {
@@ -92,20 +91,6 @@ private:
 };
 
 std::string Errno(int err) { return std::strerror(err); }
-
-// 0, or the errno of the failed write.
-int WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -272,28 +257,8 @@ void TXmlDocument::SaveToFile(const std::filesystem::path& fileName) const
     const std::string name = Utf8Path(target);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
 
-    // The temporary file lives beside the target so that the rename cannot cross file
-    // systems; O_EXCL keeps it from clobbering anything that happens to be there.
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = Utf8Path(folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(attempt)));
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) throw rtl::EFCreateError("Cannot create file \"" + name + "\": " + Errno(errno));
-
-    int err = WriteAll(fd, bytes);
-    struct stat st{};
-    if (!err && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-    if (!err && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && !err) err = errno;
-    if (!err && ::rename(tmp.c_str(), name.c_str()) != 0) err = errno;
-    if (err) {
-        ::unlink(tmp.c_str());
+    if (const int err = rtl::ReplaceFile(name, bytes, {.KeepMode = true, .Sync = true}))
         throw rtl::EFCreateError("Cannot create file \"" + name + "\": " + Errno(err));
-    }
     const int dirFd = ::open(Utf8Path(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd); // best effort: the rename is already done

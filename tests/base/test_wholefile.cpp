@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -70,5 +73,69 @@ TEST(WholeFile, OnlyARegularFileWithinItsCapIsRead)
         if (sock >= 0) ::close(sock);
         sock = -1;
     }
+    fs::remove_all(dir);
+}
+
+// Writing whole: a new file never takes a used name (a dangling link included), a
+// replacement swaps a link for the file instead of writing through it, and a failure
+// leaves neither half a file nor a temporary one behind.
+TEST(WholeFile, WritingNeverGoesThroughALinkNorLeavesHalfAFile)
+{
+    const fs::path dir = fs::path(testing::TempDir()) / ("kel_writefile_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "f", target = dir / "target";
+    auto text = [](const fs::path& p) {
+        std::ifstream in(p);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool replace;
+        int error;
+    } cases[] = {
+        {"new: a free name", [] {}, false, 0},
+        {"new: a file there", [&] { std::ofstream(file) << "old"; }, false, EEXIST},
+        {"new: a dangling link", [&] { fs::create_symlink(target, file); }, false, EEXIST},
+        {"new: no such folder", [&] { fs::remove_all(dir / "no"); }, false, ENOENT},
+        {"replace: a file there", [&] { std::ofstream(file) << "old"; }, true, 0},
+        {"replace: a link", [&] { std::ofstream(target) << "kept"; fs::create_symlink(target, file); }, true, 0},
+        {"replace: a folder", [&] { fs::create_directories(file / "in"); }, true, EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file);
+        fs::remove_all(target);
+        c.make();
+        const bool hadTarget = fs::exists(target);
+        const bool hadFile = fs::is_regular_file(fs::symlink_status(file));
+        const fs::path path = c.error == ENOENT ? dir / "no" / "f" : file;
+        const int err = c.replace ? rtl::ReplaceFile(path.string(), "new") : rtl::WriteNewFile(path.string(), "new");
+        EXPECT_EQ(err, c.error) << std::strerror(err);
+        if (!c.error) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+            EXPECT_EQ(text(file), "new");
+        }
+        if (c.error && hadFile) {
+            EXPECT_EQ(text(file), "old");
+        }
+        if (hadTarget) {
+            EXPECT_EQ(text(target), "kept");
+        } else {
+            EXPECT_FALSE(fs::exists(target)) << "nothing written through the link";
+        }
+        int entries = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
+        EXPECT_EQ(entries, int(fs::exists(fs::symlink_status(file))) + int(fs::exists(target)))
+            << "no temporary file left";
+    }
+    // KeepMode: the replacement keeps the replaced file's mode.
+    fs::remove_all(file);
+    std::ofstream(file) << "old";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(rtl::ReplaceFile(file.string(), "new", {.KeepMode = true}), 0);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(text(file), "new");
     fs::remove_all(dir);
 }

@@ -209,6 +209,20 @@ TEST_F(RVStreams, HtmlExportIsWellFormedWithOnePictureFilePerPicture)
     EXPECT_FALSE(SaveHTML(d, Style.get(), rtl::Utf8ToString((Dir / "no" / "x.html").string()), u"t", u"img", {}));
 }
 
+// A picture name the file system refuses (longer than NAME_MAX) fails the export
+// at once; it used to try the next number for ever.
+TEST_F(RVStreams, HtmlExportFailsPromptlyWhenThePictureNameIsTooLong)
+{
+    const std::string page = std::string(245, 'p') + ".html"; // fits; "…_img1.gif" does not
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite);
+        TRVDocument d;
+        Fill(d);
+        EXPECT_FALSE(SaveHTML(d, Style.get(), rtl::Utf8ToString((Dir / page).string()), u"t", u"img",
+                              overwrite ? TRVSaveOptions{rvsoOverrideImages} : TRVSaveOptions{}));
+    }
+}
+
 // The prefix names pictures, never folders: only its last part is used, so pictures
 // land in the page's folder whatever it says; links to them are percent-encoded.
 TEST_F(RVStreams, HtmlExportWritesPicturesOnlyInThePagesFolder)
