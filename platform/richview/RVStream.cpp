@@ -1,7 +1,7 @@
 // RVF streams, the HTML export and their registries (see RVStream.h).
 #include "platform/richview/RVStream.h"
-#include "platform/base/WholeFile.h"
 
+#include "platform/base/WholeFile.h"
 #include "platform/codecs/Codecs.h"
 #include "platform/vcl/GifImg.h"
 #include "platform/vcl/Jpeg.h"
@@ -14,7 +14,6 @@
 #include <fstream>
 #include <map>
 #include <sstream>
-
 
 namespace richview {
 
