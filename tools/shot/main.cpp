@@ -241,6 +241,7 @@ const TScene Scenes[] = {
     {"chat", SceneChat, 800, 700},
     {"chat-faces", SceneChatFaces, 800, 700},
     {"gallery", SceneGallery, 960, 620, vcl::TEdition::KelSkinDemo},
+    {"gallery-maximized", SceneGalleryMaximized, 1280, 800, vcl::TEdition::KelSkinDemo},
     // Nine 877 x 531 windows, three to a row, 10 pixels apart.
     {"gallery-sheets", SceneGallerySheets, 2671, 1633, vcl::TEdition::KelSkinDemo},
 };
