@@ -132,6 +132,11 @@ void TKelLikeMenuDlg::WndProc(win::TMessage& Message)
     // another window: the message goes on to the procedure saved for this window.
     const vcl::TWndMethod old = FOldWindowProc;
     switch (Message.Msg) {
+    case win::WM_CANCELMODE:
+        // A modal window comes up (the window is being disabled): the drop-down goes,
+        // as a menu does, and neither keeps the mouse nor covers the box.
+        if (!FStop) Stop();
+        break;
     case win::WM_LBUTTONDOWN:
     case win::WM_RBUTTONDOWN:
     case win::WM_NCACTIVATE:

@@ -1,7 +1,7 @@
 // Makes a window behave like a drop-down: once armed with Capture on a window, a press
 // of the left or right button outside it (or an activation change of the window while
-// the cursor is outside) stops the watch and fires OnMouseClickOutside, on which the
-// program hides the window. While the cursor is outside, a 20 ms timer gives the
+// the cursor is outside, or WM_CANCELMODE) stops the watch and fires
+// OnMouseClickOutside, on which the program hides the window. While the cursor is outside, a 20 ms timer gives the
 // mouse capture to the watched window, so the press outside reaches that window's
 // procedure (which Capture subclassed) and never the window under the cursor; when
 // the cursor comes back the capture is given up, so the window's controls get the
@@ -26,6 +26,11 @@
 //   (win::SetWindowDropDown): on a real display it never takes the keyboard focus,
 //   so a window manager's focus change is not an activation change that ends the
 //   watch. The mark stays for the window's life.
+// - WM_CANCELMODE (the window system's word that a modal window comes up: the watched
+//   window is being disabled) stops the watch wherever the cursor is. Otherwise the
+//   timer would take the capture back for a window behind a modal box, and the mouse
+//   and the keys (which the toolkit gives the capture holder) would never reach the
+//   box.
 // - A new Capture while this dialog holds the capture for the old window releases it
 //   first, so the re-armed watch starts from a free mouse; so does the destructor, so
 //   a freed dialog never leaves the program's mouse captured by the window.

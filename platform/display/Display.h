@@ -145,6 +145,11 @@ struct TLayer {
     // makes of its own comes back as a MaximizeRequest or UnmaximizeRequest.
     bool Maximized = false;
     bool Active = false;               // the window system's active window
+    // Shown modally: enabled while other windows of the program that take the focus
+    // are disabled (a message box, a modal form, a dialog's wait). A real display tells
+    // its window manager (_NET_WM_STATE_MODAL), which then keeps the window above and
+    // active over the windows it disables.
+    bool Modal = false;
     // Docked to a screen edge and slid partly off the screen while the pointer is away
     // (only in the normal window state). A real display tells its window manager the
     // window is a dock, which window managers do not keep on the screen.
@@ -236,6 +241,13 @@ public:
     // headless desktop's own colour; black on a display whose other windows are not
     // ours to read).
     virtual gr32::TColor32 DesktopColor() const { return 0xFF000000; }
+
+    // The window system's active window takes the keyboard back from one of its
+    // windows the display gave it to and the window system does not activate (a form
+    // a modal box disables, focused by a window manager): a real display focuses it
+    // and asks its window manager to raise it. The headless desktop has no focus of its
+    // own and ignores it.
+    virtual void FocusWindow(uintptr_t Id) { (void)Id; }
 
     // Where the input method of the top-level window Id should show what is being
     // composed: the caret's bottom-left, in screen coordinates (the window system calls

@@ -719,7 +719,11 @@ HWND SetFocus(HWND hwnd)
         return prev;
     }
     TWnd* w = Find(hwnd);
-    if (!w || w->Destroying || w->MessageOnly || (w->Style & WS_DISABLED)) return nullptr;
+    if (!w || w->Destroying || w->MessageOnly) return nullptr;
+    // A window inside a disabled one (a form under a modal box) takes neither the
+    // focus nor, through it, the activation.
+    for (const TWnd* up = w; up && !up->IsDesktop; up = up->IsChild() ? FindOrDesktop(up->Parent) : nullptr)
+        if (up->Style & WS_DISABLED) return nullptr;
     TDispatchScope scope;
     TWnd* root = Root(w);
     if (root && root->Handle != st.Active) {

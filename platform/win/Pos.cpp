@@ -168,6 +168,7 @@ void LayerSource(const display::TLayerVisitor& visit)
         l.Popup = ShowsAsPopup(w);
         l.TakesFocus = TakesDisplayFocus(w);
         l.Kind = LayerKind(w, someDisabled);
+        l.Modal = someDisabled && !(w->Style & WS_DISABLED) && l.TakesFocus;
         l.Topmost = (w->ExStyle & WS_EX_TOPMOST) != 0;
         l.Owner = reinterpret_cast<uintptr_t>(Find(w->Owner) ? w->Owner : nullptr);
         l.Title = &w->Text;
@@ -201,6 +202,26 @@ void FollowWorkArea()
 
 } // namespace
 
+// The window that keeps a disabled top-level window disabled, to take the activation
+// in its place: the active window when it can take it, else the topmost enabled,
+// visible window owned by it, else none.
+HWND ModalOver(HWND disabled)
+{
+    auto activatable = [](const TWnd* c) {
+        return c && IsTopLevel(c) && !c->Destroying && (c->Style & (WS_VISIBLE | WS_DISABLED | WS_MINIMIZE)) == WS_VISIBLE &&
+               TakesDisplayFocus(c);
+    };
+    if (const TWnd* active = Find(GetActiveWindow()); activatable(active)) return active->Handle;
+    for (HWND t : FindOrDesktop(S().Desktop)->Children) {
+        const TWnd* c = Find(t);
+        if (!activatable(c)) continue;
+        int depth = 0;
+        for (const TWnd* o = Find(c->Owner); o && depth < 64; o = Find(o->Owner), ++depth)
+            if (o->Handle == disabled) return t;
+    }
+    return nullptr;
+}
+
 void HandleWindowEvent(const display::TWindowEvent& e)
 {
     if (e.Kind == display::TWindowEventKind::WorkAreaChanged) {
@@ -224,7 +245,16 @@ void HandleWindowEvent(const display::TWindowEvent& e)
     case display::TWindowEventKind::GotFocus:
         // A window that never takes the focus is not activated by the one the server
         // still gives it.
-        if (TakesDisplayFocus(w) && GetActiveWindow() != h) SetActiveWindow(h);
+        if (!TakesDisplayFocus(w)) break;
+        if (!(w->Style & WS_DISABLED)) {
+            if (GetActiveWindow() != h) SetActiveWindow(h);
+        } else if (const HWND modal = ModalOver(h)) {
+            // A window a modal one disables (a click on the form behind a box): as
+            // with a disabled owner, the activation stays with (or goes on to) the
+            // enabled window that keeps it disabled, and the keyboard follows.
+            if (GetActiveWindow() != modal) SetActiveWindow(modal);
+            if (Find(modal) && GetActiveWindow() == modal) display::Current().FocusWindow(reinterpret_cast<uintptr_t>(modal));
+        }
         break;
     case display::TWindowEventKind::LostFocus: {
         // The keys left the program: the active window goes inactive, also when it is

@@ -394,7 +394,8 @@ HWND GetCapture();
 // window inside WM_KILLFOCUS, and a handler that moves the focus elsewhere wins.
 // Focusing a window of an inactive top-level window activates that first. Refused
 // (nullptr, nothing sent) for a window that does not exist, is being destroyed or
-// is disabled. nullptr removes the focus. Returns the previous focus window.
+// is disabled, or lies in a disabled window. nullptr removes the focus. Returns the
+// previous focus window.
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 // Activation is of top-level windows: WM_NCACTIVATE (FALSE, lParam the new window)

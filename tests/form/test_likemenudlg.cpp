@@ -200,6 +200,30 @@ TEST_F(LikeMenuDlgTest, AnActivationChangeWithTheCursorOutsideStops)
     EXPECT_FALSE(d->Stopped());
 }
 
+// A modal window coming up disables the pop-up (WM_CANCELMODE): the watch stops
+// wherever the cursor is, and the timer never takes the capture back for it, so the
+// box's keys and clicks reach the box.
+TEST_F(LikeMenuDlgTest, AModalWindowComingUpStopsTheWatch)
+{
+    for (const bool inside : {true, false}) {
+        SCOPED_TRACE(inside);
+        auto* d = Armed();
+        MoveTo(inside ? InB_X : OverA_X, inside ? InB_Y : OverA_Y);
+        RunFor(25);
+        EXPECT_EQ(GetCapture(), inside ? nullptr : B->Handle());
+        const int before = Events;
+        EnableWindow(B->Handle(), FALSE);      // what a modal wait does to every shown form
+        EXPECT_EQ(Events, before + 1);
+        EXPECT_TRUE(d->Stopped());
+        MoveTo(OverA_X, OverA_Y);
+        RunFor(100);
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(Events, before + 1);
+        EnableWindow(B->Handle(), TRUE);
+        delete d;
+    }
+}
+
 // ---- Capture, and the drags of others ---------------------------------------------------
 
 // A control of the pop-up dragged outside keeps its capture; the watch takes the

@@ -493,6 +493,17 @@ TEST_F(MouseKeys, SetFocusSendsKillThenSetAndActivatesTheTopLevelWindow)
     EnableWindow(other, FALSE);
     EXPECT_EQ(SetFocus(other), nullptr);
     EXPECT_EQ(GetFocus(), child);
+
+    // A window inside a disabled top-level window (a form under a modal box) takes
+    // neither the focus nor the activation from the box.
+    EnableWindow(other, TRUE);
+    SetActiveWindow(b);
+    EnableWindow(a, FALSE);
+    log.Clear();
+    EXPECT_EQ(SetFocus(other), nullptr);
+    EXPECT_EQ(GetActiveWindow(), b);
+    EXPECT_EQ(GetFocus(), b);
+    EXPECT_EQ(log.Count(WM_ACTIVATE), 0u);
 }
 
 TEST_F(MouseKeys, ActivationMessagesAndTheApplicationBoundary)

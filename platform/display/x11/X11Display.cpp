@@ -138,6 +138,7 @@ struct TWin {
     // Maximised as _NET_WM_STATE says, or as we last asked the window manager (since
     // the request with StateSerial: a state read from before it is stale).
     bool Maximized = false;
+    bool Modal = false;               // _NET_WM_STATE_MODAL, as last written or asked for
     unsigned long StateSerial = 0;
     // Window events about the window queued and not yet delivered: until the window
     // system has heard them, its layer still tells the old state, which must not go
@@ -206,7 +207,8 @@ struct TX11Display::TImpl {
 
     Atom A_MotifHints = 0, A_Protocols = 0, A_Delete = 0, A_Ping = 0, A_State = 0, A_Above = 0,
          A_Name = 0, A_Utf8 = 0, A_Opacity = 0, A_WorkArea = 0, A_Pid = 0, A_CmSelection = 0, A_WmCheck = 0;
-    Atom A_WmState = 0, A_Hidden = 0, A_CurrentDesktop = 0, A_MaxVert = 0, A_MaxHorz = 0;
+    Atom A_WmState = 0, A_Hidden = 0, A_CurrentDesktop = 0, A_MaxVert = 0, A_MaxHorz = 0, A_Modal = 0;
+    Atom A_ActiveWindow = 0;
     Atom A_IconName = 0, A_UserTime = 0, A_ClientLeader = 0, A_Icon = 0, A_Type = 0;
     std::array<Atom, 6> A_Types{}; // by TLayerKind
     Atom A_TypeDock = 0;
@@ -368,6 +370,8 @@ void TX11Display::TImpl::Open(const std::string& name, bool allowShm)
     A_Hidden = Intern("_NET_WM_STATE_HIDDEN");
     A_MaxVert = Intern("_NET_WM_STATE_MAXIMIZED_VERT");
     A_MaxHorz = Intern("_NET_WM_STATE_MAXIMIZED_HORZ");
+    A_Modal = Intern("_NET_WM_STATE_MODAL");
+    A_ActiveWindow = Intern("_NET_ACTIVE_WINDOW");
     A_UserTime = Intern("_NET_WM_USER_TIME");
     A_ClientLeader = Intern("WM_CLIENT_LEADER");
     A_Icon = Intern("_NET_WM_ICON");
@@ -826,6 +830,7 @@ void TX11Display::TImpl::WriteState(TWin& w)
     std::vector<Atom> states;
     if (w.Topmost) states.push_back(A_Above);
     if (w.Maximized) states.insert(states.end(), {A_MaxVert, A_MaxHorz});
+    if (w.Modal) states.push_back(A_Modal);
     if (states.empty())
         XDeleteProperty(Dpy, w.W, A_State);
     else
@@ -839,16 +844,21 @@ void TX11Display::TImpl::WriteState(TWin& w)
 bool TX11Display::TImpl::UpdateState(TWin& w, const TLayer& l)
 {
     const bool maximized = w.Pending ? w.Maximized : l.Maximized;
-    if (l.Topmost == w.Topmost && maximized == w.Maximized) return false;
+    if (l.Topmost == w.Topmost && maximized == w.Maximized && l.Modal == w.Modal) return false;
     if (!w.Mapped || !WindowManagerRuns()) {
         w.Topmost = l.Topmost;
         w.Maximized = maximized;
+        w.Modal = l.Modal;
         WriteState(w);
         return false;
     }
     if (l.Topmost != w.Topmost) {
         w.Topmost = l.Topmost;
         SendState(w, l.Topmost, A_Above);
+    }
+    if (l.Modal != w.Modal) {
+        w.Modal = l.Modal;
+        SendState(w, l.Modal, A_Modal);
     }
     if (maximized == w.Maximized) return false;
     w.Maximized = maximized;
@@ -1785,6 +1795,31 @@ void TX11Display::LayersChanged() { F->Dirty = true; }
 void TX11Display::ClipboardTextChanged(const std::u16string* Text) { F->OfferClipboard(Text); }
 
 std::optional<std::u16string> TX11Display::ForeignClipboardText() { return F->ReadForeignClipboard(); }
+
+void TX11Display::FocusWindow(uintptr_t Id)
+{
+    auto it = F->Wins.find(Id);
+    if (it == F->Wins.end()) return;
+    TWin& w = *it->second;
+    if (!w.Mapped || w.Iconic || !w.TakesFocus) return;
+    const auto from = F->Wins.find(F->FocusHolder);
+    const Window current = from != F->Wins.end() ? from->second->W : None;
+    F->GiveFocus(w);
+    if (F->WindowManagerRuns()) {
+        // The window manager raises it and takes it for its active window (EWMH: a
+        // request of the application, naming the window it takes the focus from).
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w.W;
+        e.xclient.message_type = F->A_ActiveWindow;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 1;
+        e.xclient.data.l[1] = static_cast<long>(F->LastUserTime ? F->LastUserTime : CurrentTime);
+        e.xclient.data.l[2] = static_cast<long>(current);
+        XSendEvent(F->Dpy, F->Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    }
+    XFlush(F->Dpy);
+}
 
 void TX11Display::SetCompositionSpot(uintptr_t Id, TPoint Spot)
 {

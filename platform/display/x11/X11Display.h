@@ -46,7 +46,13 @@
 //     _NET_WM_ICON, _NET_WM_USER_TIME from the latest press, and size hints: the program's position
 //     (PPosition) and the window system's tracking limits (a window without a sizing
 //     frame keeps its size); popups (menus, tips, drop-downs) are override-redirect;
-//     topmost windows carry _NET_WM_STATE_ABOVE; owned windows WM_TRANSIENT_FOR.
+//     topmost windows carry _NET_WM_STATE_ABOVE; owned windows WM_TRANSIENT_FOR;
+//     modal ones (TLayer::Modal) _NET_WM_STATE_MODAL, so a window manager keeps them
+//     above and active over the windows they disable.
+//   - FocusWindow gives the keyboard back to the window system's active window when
+//     the server gave it to a window the window system does not activate (a window
+//     manager focusing a form under a modal box): XSetInputFocus, and under a window
+//     manager a _NET_ACTIVE_WINDOW request, which raises it too.
 //   - The X windows are stacked in the layers' order.
 //   - Pixels: each window keeps its pixels in the server's format in an image buffer
 //     (shared memory through MIT-SHM when the server is local and offers it). Each
@@ -149,6 +155,7 @@ public:
     std::optional<std::u16string> ForeignClipboardText() override;
     // Moves the window's preedit spot when its input context places one.
     void SetCompositionSpot(uintptr_t Id, TPoint Spot) override;
+    void FocusWindow(uintptr_t Id) override;
     // Whether a compositing manager owns _NET_WM_CM_S<screen> now.
     bool ComposesWindows() const override;
 
