@@ -548,6 +548,8 @@ void TKelSkinForm::WMNCLButton(TMessage& Message, bool Down)
     }
     const auto alive = FAlive;
     const int count = FNCCtrlList->Count();
+    if (!Down) ++FNCReleases;
+    const unsigned releases = FNCReleases;
     // The control that takes the press stays in use until the routing is over, so a
     // removal it asks for from its own handler frees it only then.
     std::optional<TNCCtrlGuard> hold;
@@ -561,6 +563,8 @@ void TKelSkinForm::WMNCLButton(TMessage& Message, bool Down)
     for (int i = 0; i < count && !taken; ++i) {
         if (vcl::Application) vcl::Application->ProcessMessages();
         if (!*alive) return;
+        // The release came while the press waited: the click is over.
+        if (Down && FNCReleases != releases) return;
         if (i >= FNCCtrlList->Count()) continue;
         hold.emplace(static_cast<TKelSkinNCCtrlBase*>(FNCCtrlList->Items(i)));
         taken = NCCtrlMouse(i, Down);

@@ -36,6 +36,9 @@
 //   (one of its components) and lists it at most once; KM_NCCONTROLREMOVE of a control
 //   that is not listed does nothing. A control taking a press stays in use until the
 //   routing is over, so one that removes itself from its handler is freed only then.
+//   A release that the press routing's message pump lets run (it came with the press:
+//   a fast hand, a tool's click) ends the press, which is then routed no further:
+//   reaching its button after the release, it would leave the button drawn pressed.
 // - Showing and minimising: the user's AlphaBlend settings are saved only while the
 //   library does not hold the form at alpha 0 (FAlphaHidden), so the library's own 0
 //   never replaces them; a form minimised before its reveal stays hidden until it is
@@ -355,6 +358,9 @@ private:
     TKelSkinMainMenu* FMainMenu = nullptr;
     bool FDoubleFrame = true;
     bool FIgnoreNCHit = false;
+    // Caption-control releases routed so far: a press whose routing lets a release run
+    // (its message pump) has ended before it reaches a control.
+    unsigned FNCReleases = 0;
     bool FKeepTitlerColor = false;
     vcl::TColor FFrameColor = 0;
     bool FKeepFrameColor = false;

@@ -315,6 +315,37 @@ TEST_F(NCControlsTest, RemovingItselfFromItsOwnClickFreesTheButtonAfterTheRoutin
 
 // ---- Caption buttons -----------------------------------------------------------------------
 
+// A release that arrives with its press (a fast hand, a tool's click) is handled while
+// the press handling lets pending messages run: the button clicks once and is not left
+// drawn pressed, and the stale press that comes after it changes nothing.
+TEST_F(NCControlsTest, AReleaseHandledInsideThePressLeavesTheButtonUp)
+{
+    for (const int pause : {20, 0}) {
+        SCOPED_TRACE(pause);
+        TForm* f = ShownForm();
+        auto* btn = new TKelSkinNCButton(f);
+        btn->Picture()->SetImage(Strip("plain", 20, 15, {0xFF0000, 0x00FF00, 0x0000FF}));
+        btn->Pos()->SetXValue(100);
+        btn->Pos()->SetYValue(4);
+        int clicks = 0, downs = 0;
+        btn->OnClick = [&](TObject*) { ++clicks; };
+        btn->OnLMouseDown = [&](TObject*) { ++downs; };
+        RunFor(20);
+        Input().MoveTo(FormX + 105, FormY + 8);
+        RunFor(30);
+        ASSERT_TRUE(btn->CursorEnter());
+        Input().Press().Wait(pause).Release();
+        RunFor(50);
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(btn->State(), bsHot);
+        MoveTo(150, 150);
+        EXPECT_EQ(btn->State(), bsNormal);
+        EXPECT_LE(downs, 1);
+        f->Release();
+        RunFor(20);
+    }
+}
+
 TEST_F(NCControlsTest, GroupedButtonsWithoutAllowAllUpKeepOneDown)
 {
     TForm* f = ShownForm();

@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+class TForm2;
+
 namespace x11test {
 
 enum class TWmKind { Bare, Openbox, FocusesNew };
@@ -93,6 +95,10 @@ protected:
 
     // The X window that holds the keyboard focus now.
     Window XFocus();
+
+    // ZumList: opens the first group of the friend list with a click and a chat with a
+    // double click on one of its members; the chat window once it is active.
+    TForm2* OpenChat();
 
     struct TStep {
         std::string What;

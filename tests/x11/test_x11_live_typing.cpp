@@ -62,64 +62,6 @@ protected:
         return copied;
     }
 
-    // Opens the first group of the friend list with a click and a chat with a double
-    // click on one of its members; the chat window once it is active.
-    TForm2* OpenChat()
-    {
-        vtree::TBaseVirtualTree* tree = Form1->vdtList;
-        // The friend list is made up at random on each start: a group may have no
-        // member, or one. The first group with two is opened (the groups before it
-        // hold at most one row each, so its rows are in view).
-        vtree::PVirtualNode group = nullptr;
-        for (const auto& g : tree->RootNode()->Children)
-            if (!group && g->ChildCount() >= 2) group = g.get();
-        if (!group) {
-            ADD_FAILURE() << "no group of the friend list has two members";
-            return nullptr;
-        }
-        auto centre = [tree](vtree::PVirtualNode n) {
-            const rtl::TRect r = tree->GetDisplayRect(n);
-            return rtl::TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
-        };
-        // The list docks at the top of the screen and slides away while the pointer is
-        // elsewhere: the pointer goes to its strip first, as a user's does.
-        XTestFakeMotionEvent(Check(), -1, Form1->Width() / 2, 0, CurrentTime);
-        XFlush(Check());
-        EXPECT_TRUE(PumpUntil([&] {
-            win::RECT r{};
-            win::GetWindowRect(Form1->Handle(), &r);
-            return r.Top == 0 && XGeometry(XWin(Form1->Handle())).Top == 0;
-        })) << "the docked list never came out: " << [&] {
-            win::RECT r{};
-            win::GetWindowRect(Form1->Handle(), &r);
-            const rtl::TRect x = XGeometry(XWin(Form1->Handle()));
-            return std::to_string(r.Top) + " in the window system, " + std::to_string(x.Top) + " on the server";
-        }();
-        if (!tree->Expanded(group)) {
-            ClickOn(tree, centre(group));
-            if (!PumpUntil([&] { return tree->Expanded(group); }, 5000)) {
-                ADD_FAILURE() << "the group never opened";
-                return nullptr;
-            }
-        }
-        // A double click the list took for two single ones is given again, as a user
-        // would; the wait is long enough for a slow program's first to show its window.
-        TForm2* chat = nullptr;
-        for (int attempt = 0; attempt < 3 && !chat; ++attempt) {
-            ClickOn(tree, centre(group->Children[1].get()), true);
-            PumpUntil([&] {
-                for (int i = 0; i < Form1->ComponentCount() && !chat; ++i)
-                    chat = dynamic_cast<TForm2*>(Form1->Components(i));
-                return chat != nullptr;
-            }, 5000);
-        }
-        if (chat) {
-            EXPECT_TRUE(PumpUntil([&] {
-                return chat->Visible() && win::GetActiveWindow() == chat->Handle() && XFocus() == XWin(chat->Handle());
-            })) << "the chat window never became active with the keyboard";
-        }
-        return chat;
-    }
 };
 
 // ZumList's chat input: the text typed, once, in the editor and on the clipboard. A

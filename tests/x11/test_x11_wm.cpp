@@ -454,6 +454,37 @@ TEST_F(X11Test, MinimiseAndRestoreStartedOutsideReachTheWindowSystem)
     }
 }
 
+// A window manager that ended without tidying up leaves the root naming its check
+// window, which is gone: the program does not wait for it to take a window as an icon
+// but unmaps the window itself, as without a window manager.
+TEST_F(X11Test, AWindowManagerThatLeftItsWordBehindIsNotAskedToMinimise)
+{
+    HWND h = CreateTestWindow(
+        TWindowSpec().Style(WS_POPUP | WS_CAPTION | WS_VISIBLE).Bounds({100, 100, 300, 200}).Fill(Rgb(0x808080)));
+    Settle();
+    const Window xw = XWin(h);
+    ASSERT_NE(xw, 0u);
+    Display* d = Check();
+    const Window gone = XCreateSimpleWindow(d, Root(), 0, 0, 1, 1, 0, 0, 0);
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    XChangeProperty(d, Root(), check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&gone), 1);
+    XChangeProperty(d, gone, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&gone), 1);
+    XDestroyWindow(d, gone);
+    XSync(d, False);
+    ShowWindow(h, SW_MINIMIZE);
+    EXPECT_TRUE(PumpUntil([&] {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(d, xw, &a) && a.map_state == IsUnmapped;
+    }));
+    ShowWindow(h, SW_RESTORE);
+    EXPECT_TRUE(PumpUntil([&] {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(d, xw, &a) && a.map_state == IsViewable;
+    }));
+    XDeleteProperty(d, Root(), check);
+    XSync(d, False);
+}
+
 // A window manager with several desktops publishes a work area for each; the one in
 // force is the current desktop's (desktop 0's for a desktop without an entry), and a
 // change of either is seen at once.

@@ -109,6 +109,10 @@ struct TWin {
     // server's word, whoever made the change.
     unsigned long ConfigureSerial = 0;
     bool Mapped = false;
+    // We asked for the map and have not yet seen it happen: a window manager takes its
+    // time with an icon we map again, and until it has mapped it, the icon's
+    // properties (WM_STATE Iconic) still tell the old state.
+    bool MapAwaited = false;
     bool Topmost = false;
     uintptr_t Owner = 0;
     Window OwnerW = 0;
@@ -607,17 +611,26 @@ void TX11Display::TImpl::SendState(TWin& w, bool add, Atom state, Atom second)
     XSendEvent(Dpy, Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
+// EWMH: the root names a child window of the window manager's, which names itself. A
+// window manager that ended without tidying up (killed, crashed) leaves the root's
+// word behind, naming a window that is gone: nobody would answer our requests then.
 bool TX11Display::TImpl::WindowManagerRuns()
 {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(Dpy, Root, A_WmCheck, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                                          &after, &data) == Success &&
-                       data && count == 1;
-    if (data) XFree(data);
-    return found;
+    auto checkWindow = [this](Window w) -> Window {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        Window named = None;
+        if (XGetWindowProperty(Dpy, w, A_WmCheck, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+                Success &&
+            data && format == 32 && count == 1)
+            named = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+        if (data) XFree(data);
+        return named;
+    };
+    const Window child = checkWindow(Root);
+    return child != None && checkWindow(child) == child;
 }
 
 // Whether the window manager holds the window as an icon: WM_STATE Iconic, or
@@ -1126,6 +1139,10 @@ void TX11Display::TImpl::SyncLayers()
         const bool changed = UpdatePixels(*w, l);
         UpdateShape(*w, l, changed);
         if (mapNow) {
+            // Mapped already by someone else (a pager giving back an icon), the window
+            // gets no MapNotify from our request.
+            XWindowAttributes a{};
+            w->MapAwaited = !XGetWindowAttributes(Dpy, w->W, &a) || a.map_state != IsViewable;
             XMapWindow(Dpy, w->W);
             w->Mapped = true;
             w->Iconic = false;
@@ -1444,6 +1461,7 @@ void TX11Display::TImpl::Handle(XEvent& e)
         // Mapped by someone else while an icon (the window manager restoring it, or
         // another client): the window system restores the window its own way.
         if (!w || e.xmap.window != w->W) break;
+        w->MapAwaited = false;
         if (w->MadeAnew) {
             w->MadeAnew = false;
             PointerUnknown = true;
@@ -1465,6 +1483,13 @@ void TX11Display::TImpl::Handle(XEvent& e)
             break;
         }
         if (!w || w->Popup || w->Iconic || (e.xproperty.atom != A_WmState && e.xproperty.atom != A_State)) break;
+        if (w->MapAwaited) {
+            // The window manager has not yet mapped what we asked it to: what the
+            // properties say of an icon is from before.
+            XWindowAttributes a{};
+            if (!XGetWindowAttributes(Dpy, w->W, &a) || a.map_state != IsViewable) break;
+            w->MapAwaited = false;
+        }
         if (IconicByWindowManager(*w)) MinimizedOutside(*w, e.xany.serial);
         else if (e.xproperty.atom == A_State) FollowState(*w, e.xany.serial);
         break;
