@@ -450,6 +450,13 @@ void ResetInput();
 // Caret, clipboard and input-method state back to nothing.
 void ResetServices();
 
+// Scroll information as SetScrollInfo / GetScrollInfo treat it, for a window's bars
+// and the scroll-bar control alike: Store takes the fields fMask names and keeps the
+// rest consistent (WinUser.h); Read fills the fields fMask names, nTrackPos with
+// trackPos.
+void StoreScrollInfo(TScrollData& d, const SCROLLINFO& si);
+void ReadScrollInfo(const TScrollData& d, SCROLLINFO& si, int trackPos);
+
 // ---- The standard frame ----------------------------------------------------------
 struct TFrame {
     int Border = 0;                  // outer frame thickness on every side
