@@ -333,6 +333,105 @@ TEST_F(Chooser, SavingOverAFileAsksFirstAndOpeningAMissingOneIsRefused)
     EXPECT_NE(rtl::StringToUtf8(Dialogs[3].Text).find("File not found"), std::string::npos);
 }
 
+// A folder of 38 pictures: "..", then pic01.png .. pic38.png, more rows than the list
+// shows. Steps run 100 ms apart inside the chooser's modal loop, each checking what the
+// input queued by the one before did.
+TEST_F(Chooser, TheListScrollsByItsBarAndTheKeysKeepTheBarInStep)
+{
+    fs::create_directories(FRoot / "many");
+    for (int i = 1; i <= 38; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "pic%02d.png", i);
+        std::ofstream(FRoot / "many" / name) << "x";
+    }
+    TOpenDialog open(nullptr);
+    open.Filter = u"Pictures|*.png";
+    open.InitialDir = Root + u"/many";
+
+    TCustomControl* list = nullptr;
+    HWND bar = nullptr;
+    int page = 0, rowHeight = 0;
+    rtl::TRect box;
+    auto info = [&] {
+        SCROLLINFO si;
+        si.fMask = SIF_ALL;
+        EXPECT_TRUE(GetScrollInfo(bar, SB_CTL, &si));
+        return si;
+    };
+    auto thumb = [&] {
+        SCROLLBARINFO sbi;
+        SendMessage(bar, SBM_GETSCROLLBARINFO, 0, reinterpret_cast<LPARAM>(&sbi));
+        return sbi;
+    };
+    const std::vector<std::function<void()>> steps = {
+        [&] {
+            list = dynamic_cast<TCustomControl*>(vcl::Screen->ActiveForm()->FindComponent(u"FileList"));
+            ASSERT_NE(list, nullptr);
+            bar = GetWindow(list->Handle(), GW_CHILD);
+            ASSERT_EQ(GetClassNameStr(bar), u"ScrollBar");
+            box = rtl::Bounds(list->ClientOrigin().X, list->ClientOrigin().Y, list->Width(), list->Height());
+            RECT r;
+            GetWindowRect(bar, &r);
+            EXPECT_EQ(r, (RECT{box.Right - 1 - GetSystemMetrics(SM_CXVSCROLL), box.Top + 1, box.Right - 1,
+                               box.Bottom - 1}))
+                << "along the list's right edge, inside its frame";
+            rowHeight = list->Canvas()->TextHeight(u"Wg") + 4;
+            page = (list->Height() - 4) / rowHeight;
+            const SCROLLINFO si = info();
+            EXPECT_EQ(si.nMin, 0);
+            EXPECT_EQ(si.nMax, 38) << "a row each: .. and 38 pictures";
+            EXPECT_EQ(int(si.nPage), page) << "the rows the list shows";
+            EXPECT_LT(page, 39);
+            EXPECT_EQ(si.nPos, 0);
+            Input().Key(VK_TAB);
+        },
+        [&] {
+            EXPECT_EQ(GetFocus(), list->Handle());
+            Input().Key(VK_END);
+        },
+        [&] {
+            EXPECT_EQ(info().nPos, 39 - page) << "End: the last file in view";
+            Input().Key(VK_HOME);
+        },
+        [&] {
+            EXPECT_EQ(info().nPos, 0);
+            Input().Key(VK_NEXT).Wait(20).Key(VK_NEXT);
+        },
+        [&] {
+            EXPECT_EQ(info().nPos, page - 1) << "two Page Downs: the selection at 2 x (page - 1), the last row";
+            Input().MoveTo(box.Left + 40, box.Top + 40).Wheel(-120);
+        },
+        [&] {
+            EXPECT_EQ(info().nPos, page + 2) << "a notch of the wheel: three rows";
+            Input().Click(box.Right - 9, box.Top + 1 + thumb().xyThumbBottom + 3);
+        },
+        [&] {
+            EXPECT_EQ(info().nPos, std::min(2 * page + 2, 39 - page)) << "a click in the track: a page";
+            const SCROLLBARINFO sbi = thumb();
+            const int middle = box.Top + 1 + (sbi.xyThumbTop + sbi.xyThumbBottom) / 2;
+            Input().PressAt(box.Right - 9, middle).Wait(20).MoveTo(box.Right - 9, middle - 40).Wait(20).MoveTo(
+                box.Right - 9, box.Bottom + 100).Wait(20).ReleaseAt(box.Right - 9, box.Bottom + 100);
+        },
+        [&] {
+            EXPECT_EQ(info().nPos, 39 - page) << "the thumb dragged to the end";
+            EXPECT_EQ(GetFocus(), list->Handle()) << "the bar never takes the focus";
+            // The last row shown is the last picture: clicked, then taken by Enter.
+            Input().Click(box.Left + 60, box.Top + 2 + (page - 1) * rowHeight + rowHeight / 2).Wait(50).Key(VK_RETURN);
+        },
+    };
+    size_t next = 0;
+    auto* timer = new TTimer(Application);
+    timer->SetInterval(100);
+    timer->OnTimer = [&](TObject*) {
+        if (next < steps.size()) steps[next++]();
+    };
+    Keys().Wait(2000).Key(VK_ESCAPE); // should a step fail to end it
+    ASSERT_TRUE(open.Execute());
+    timer->Free();
+    EXPECT_EQ(next, steps.size());
+    EXPECT_EQ(open.FileName, Root + u"/many/pic38.png");
+}
+
 TEST(FileMasks, MatchWithoutRegardToCase)
 {
     const struct {
