@@ -484,6 +484,108 @@ TEST_P(X11ProgramDialogs, ZumListsSaveAndOpenDialogsShowAsWindows)
     EXPECT_EQ(ReadAll("Skin/Custom/FormBg.png"), ReadAll("zz-mine.png"));
 }
 
+// The toolkit's chooser over a folder of 38 pictures, more than its list shows: a real
+// click in the scroll bar's track pages, a real drag of its thumb to the end brings the
+// last pictures into view, and a click on the last row shown takes the last picture.
+TEST_P(X11ProgramDialogs, TheOpenDialogsScrollBarBringsTheLastOf38PicturesIntoView)
+{
+    if (!WithWindowManager(GetParam())) return;
+    InCopyOf(ZUMLIST_DIR, "zumlist-bar");
+    fs::create_directories("pictures");
+    for (int i = 1; i <= 38; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "pictures/pic%02d.png", i);
+        fs::copy_file(i == 38 ? "Res/sk5.png" : "Res/sk2.png", name);
+    }
+    StartZumList();
+    FStarted = true;
+    Form1->Show();
+    ASSERT_TRUE(Shown(Form1));
+
+    vcl::TCustomForm* editor = nullptr;
+    vcl::TCustomControl* list = nullptr;
+    HWND bar = nullptr;
+    auto scroll = [&] {
+        SCROLLINFO si;
+        si.fMask = SIF_ALL;
+        if (!bar || !GetScrollInfo(bar, SB_CTL, &si)) si = SCROLLINFO{};
+        return si;
+    };
+    auto barInfo = [&] {
+        SCROLLBARINFO info;
+        SendMessage(bar, SBM_GETSCROLLBARINFO, 0, reinterpret_cast<LPARAM>(&info));
+        return info;
+    };
+    // The pointer moved by XTest, and where the window system has it.
+    rtl::TPoint target;
+    auto moveTo = [&](int x, int y) {
+        target = {x, y};
+        XTestFakeMotionEvent(Check(), 0, x, y, CurrentTime);
+        XFlush(Check());
+    };
+    auto arrived = [&] {
+        win::POINT at{};
+        win::GetCursorPos(&at);
+        return at.X == target.X && at.Y == target.Y;
+    };
+    auto button = [&](bool down) {
+        XTestFakeButtonEvent(Check(), 1, down, CurrentTime);
+        XFlush(Check());
+    };
+    int page = 0;
+    auto thumbMiddle = [&] {
+        const SCROLLBARINFO i = barInfo();
+        return rtl::TPoint{(i.rcScrollBar.Left + i.rcScrollBar.Right) / 2,
+                           i.rcScrollBar.Top + (i.xyThumbTop + i.xyThumbBottom) / 2};
+    };
+    TSteps open({
+        {[&] {
+             editor = ModalForm();
+             return editor && DialogUp() &&
+                    Clickable(dynamic_cast<kelskin::TKelFormSkinEditorForm*>(editor)->btnLoadPicture);
+         },
+         [&] { ClickOn(dynamic_cast<kelskin::TKelFormSkinEditorForm*>(editor)->btnLoadPicture, false); }},
+        // Into the folder by its typed name.
+        {[&] { return DialogUp() && DialogForm != editor; },
+         [&] {
+             list = dynamic_cast<vcl::TCustomControl*>(DialogForm->FindComponent(u"FileList"));
+             bar = list ? GetWindow(list->Handle(), GW_CHILD) : nullptr;
+             for (const char* c = "pictures"; *c; ++c) Press(XStringToKeysym(std::string(1, *c).c_str()));
+             Press(XK_Return);
+         }},
+        // A click in the track under the thumb: a page down.
+        {[&] { return scroll().nMax == 38; },
+         [&] {
+             page = int(scroll().nPage);
+             const SCROLLBARINFO i = barInfo();
+             moveTo((i.rcScrollBar.Left + i.rcScrollBar.Right) / 2, i.rcScrollBar.Top + i.xyThumbBottom + 10);
+         }},
+        {arrived, [&] { button(true); button(false); }},
+        // The thumb dragged down past the bar's end.
+        {[&] { return scroll().nPos == page; }, [&] { moveTo(thumbMiddle().X, thumbMiddle().Y); }},
+        {arrived, [&] { button(true); }},
+        {[] { return true; }, [&] { moveTo(target.X, target.Y + 30); }},
+        {arrived, [&] { moveTo(target.X, barInfo().rcScrollBar.Bottom + 60); }},
+        {arrived, [&] { button(false); }},
+        // The last row shown is the last picture.
+        {[&] { return scroll().nPos == 39 - page; },
+         [&] {
+             const int row = list->Canvas()->TextHeight(u"Wg") + 4;
+             const rtl::TPoint p = list->ClientToScreen({60, 2 + (page - 1) * row + row / 2});
+             moveTo(p.X, p.Y);
+         }},
+        {arrived, [&] { button(true); button(false); }},
+        {[] { return true; }, [&] { Press(XK_Return); }},
+        {[&] { return ModalForm() == editor; }, [&] { editor->Close(); }},
+    });
+    kelskin::TKelFormSkinEditorForm::Execute(Form1, Form1->sknfrm1->SkinRes());
+    EXPECT_TRUE(open.Finished()) << "steps done: " << open.Done() << "; page " << page << ", position "
+                                 << scroll().nPos << "; " << DialogState();
+    EXPECT_GT(page, 5);
+    EXPECT_LT(page, 38);
+    EXPECT_EQ(ReadAll("Skin/Custom/FormBg.png"), ReadAll("pictures/pic38.png")) << "the last picture was taken";
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManager, X11ProgramDialogs, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Openbox" : "NoWindowManager"; });
 
