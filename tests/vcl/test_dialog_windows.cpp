@@ -4,6 +4,7 @@
 // overwrite question).
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FileChooser.h"
+#include "platform/text/DrawText.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/vcl/VclTestKit.h"
 
@@ -95,6 +96,87 @@ TEST_F(DialogWindows, AMessageDialogWrapsItsTextAndCentresItsButtonsUnderIt)
     r.Caption = String(200, u'W');
     form.reset(CreateMessageDialog(r));
     EXPECT_LE(form->ClientWidth(), 12 + 32 + 12 + MessageTextWidth + 12);
+}
+
+// Long texts never run past the box and the box stays inside the work area: a word
+// longer than a line breaks inside it, and a text taller than the work area allows
+// shows the whole lines that fit, the last ending with "...". On the default monitor
+// and on a small one narrower than a box of MessageTextWidth.
+TEST_F(DialogWindows, ALongTextStaysInsideTheBoxAndTheBoxInsideTheWorkArea)
+{
+    String unbroken = u"搜索：";
+    for (int i = 0; i < 10000; ++i) unbroken.push_back(char16_t(u'a' + i % 26));
+    String words, lines;
+    for (int i = 0; i < 2000; ++i) words += u"word" + IntToStr(i) + u" ";
+    for (int i = 0; i < 300; ++i) lines += u"line " + IntToStr(i) + u"\n";
+    const String shortWord(150, u'x'); // a few lines: all of it shows
+    struct Text {
+        const char* what;
+        const String& text;
+        bool cut;
+    };
+    const Text texts[] = {{"10,000 characters without a space", unbroken, true},
+                          {"a long text of words", words, true},
+                          {"a text of many lines", lines, true},
+                          {"a word of a few lines", shortWord, false}};
+    const display::TMonitor small{{0, 0, 360, 300}, {0, 0, 360, 270}};
+    for (const display::TMonitor& monitor : {display::THeadlessDesktop::DefaultMonitor(), small}) {
+        Desktop().SetMonitors({monitor});
+        const rtl::TRect work = monitor.Work;
+        for (const Text& t : texts) {
+            SCOPED_TRACE(std::string(t.what) + " on a work area " + std::to_string(work.Width()) + " wide");
+            TDialogRequest r;
+            r.Kind = TDialogKind::MessageDlg;
+            r.DlgType = mtInformation;
+            r.Text = t.text;
+            std::unique_ptr<TCustomForm> form(CreateMessageDialog(r));
+            PlaceOverActiveForm(form.get());
+            const rtl::TRect box = form->BoundsRect();
+            EXPECT_TRUE(box.Left >= work.Left && box.Top >= work.Top && box.Right <= work.Right &&
+                        box.Bottom <= work.Bottom)
+                << "the box " << box.Left << "," << box.Top << "," << box.Right << "," << box.Bottom;
+            auto* text = dynamic_cast<TLabel*>(form->FindComponent(u"Message"));
+            ASSERT_NE(text, nullptr);
+            EXPECT_LE(text->Left() + text->Width(), form->ClientWidth() - 12);
+            EXPECT_LE(text->Width(), MessageTextWidth);
+            EXPECT_LE(text->Top() + text->Height(), Button(form.get(), 1)->Top()) << "the text above the button";
+            EXPECT_LE(Button(form.get(), 1)->Top() + Button(form.get(), 1)->Height(), form->ClientHeight());
+
+            // What the label draws: every line inside it; a cut text ends with "...".
+            const text::TTextLayout layout =
+                text::LayoutText(text->Font()->TextFont(), t.text, text->ClientRect(),
+                                 text::DT_WORDBREAK | text::DT_EDITCONTROL | text::DT_END_ELLIPSIS | text::DT_NOPREFIX);
+            ASSERT_FALSE(layout.Lines.empty());
+            for (const text::TLayoutLine& line : layout.Lines) EXPECT_LE(line.X + line.Width, text->Width());
+            EXPECT_LE(layout.Height, text->Height());
+            const String& last = layout.Lines.back().Text;
+            EXPECT_EQ(last.size() >= 3 && last.compare(last.size() - 3, 3, u"...") == 0, t.cut) << StringToUtf8(last);
+            if (&t.text == &lines) {
+                EXPECT_EQ(last, u"line " + IntToStr(static_cast<int>(layout.Lines.size()) - 1) + u"...")
+                    << "the last line shown keeps its text before the ellipsis";
+            }
+
+            // On the screen: nothing drawn right of the label, and a cut text's lines
+            // fill it to its bottom.
+            form->Show();
+            RunFor(50);
+            const gr32::TBitmap32 shot = CaptureWindow(form->Handle());
+            const rtl::TPoint at = text->ClientToScreen({0, 0});
+            const int x0 = at.X - box.Left, y0 = at.Y - box.Top;
+            const uint32_t face = shot.Pixel(x0 + text->Width() + 4, y0 + 2) & 0xFFFFFF;
+            int stray = 0, lastInk = -1;
+            for (int y = y0; y < y0 + text->Height(); ++y) {
+                for (int x = x0 + text->Width(); x < shot.Width() - 6; ++x) stray += (shot.Pixel(x, y) & 0xFFFFFF) != face;
+                for (int x = x0; x < x0 + text->Width(); ++x)
+                    if ((shot.Pixel(x, y) & 0xFFFFFF) != face) lastInk = y - y0;
+            }
+            EXPECT_EQ(stray, 0) << "pixels right of the label";
+            if (t.cut) {
+                EXPECT_GE(lastInk, text->Height() - layout.LineHeight) << "the last line shown is drawn";
+            }
+            form->Hide();
+        }
+    }
 }
 
 TEST_F(DialogWindows, KeysAnswerTheMessageDialogs)

@@ -432,6 +432,98 @@ TEST_P(X11ProgramDialogs, KelSearchDemosSearchButtonShowsAMessageBoxThatEnterClo
     }
 }
 
+// 10,000 characters without a space pasted into the search edit (the test puts them on
+// the clipboard, a real Ctrl+V pastes them), then a real click on the search button: the
+// message box lies on the screen, its text breaks at the box's width and stays inside
+// it, and Enter closes it.
+TEST_P(X11ProgramDialogs, KelSearchDemosMessageOfAPastedLongTextStaysInsideItsBoxOnTheScreen)
+{
+    if (!WithWindowManager(GetParam())) return;
+    InCopyOf(KELSEARCHDEMO_DIR, "search-long");
+    vcl::TForm* main = StartKelSearchDemo();
+    FStarted = true;
+    main->Show();
+    ASSERT_TRUE(Shown(main));
+
+    std::u16string pasted;
+    for (int i = 0; i < 10000; ++i) pasted.push_back(char16_t(u'a' + i % 26));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(char16_t));
+    std::copy(pasted.c_str(), pasted.c_str() + pasted.size() + 1, static_cast<char16_t*>(GlobalLock(data)));
+    GlobalUnlock(data);
+    SetClipboardData(CF_UNICODETEXT, data);
+    CloseClipboard();
+    ClickOn(kelsearch::Form2->edt1);
+    ASSERT_TRUE(Loop([&] { return GetFocus() == kelsearch::Form2->edt1->Handle(); }));
+    Display* d = Check();
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Control_L), True, CurrentTime);
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_v), True, CurrentTime);
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_v), False, CurrentTime);
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Control_L), False, CurrentTime);
+    XFlush(d);
+    ASSERT_TRUE(Loop([&] { return kelsearch::Form2->edt1->UnicodeText() == pasted; }, 8000))
+        << kelsearch::Form2->edt1->UnicodeText().size() << " characters in the edit";
+    // The typed text dropped the suggestion list, whose watch holds the mouse capture
+    // while the pointer is away from it; keys then go to the capture's window first, so
+    // a box shown meanwhile would not get its Enter. As a user does, a click beside the
+    // list closes it before the search.
+    ASSERT_NE(kelsearch::SearchListForm, nullptr);
+    const rtl::TPoint beside = main->ClientToScreen({20, main->ClientHeight() - 20});
+    XTestFakeMotionEvent(d, 0, beside.X, beside.Y, CurrentTime);
+    XFlush(d);
+    ASSERT_TRUE(Loop([&] { return kelsearch::SearchListForm && GetCapture() == kelsearch::SearchListForm->Handle(); }));
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XFlush(d);
+    ASSERT_TRUE(Loop([&] { return !kelsearch::SearchListForm && !GetCapture(); }));
+
+    rtl::String shown;
+    rtl::TRect screen, label, client;
+    gr32::TBitmap32 shot;
+    TSteps steps({{[&] { return DialogUp(); },
+                   [&] {
+                       auto* text = dynamic_cast<vcl::TLabel*>(DialogForm->FindComponent(u"Message"));
+                       if (!text) return;
+                       shown = text->Caption();
+                       screen = rtl::TRect{0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
+                       const rtl::TPoint at = text->ClientToScreen({0, 0});
+                       label = rtl::Bounds(at.X, at.Y, text->Width(), text->Height());
+                       const rtl::TPoint origin = DialogForm->ClientToScreen({0, 0});
+                       client = rtl::Bounds(origin.X, origin.Y, DialogForm->ClientWidth(), DialogForm->ClientHeight());
+                       shot = ReadScreen(DialogBounds);
+                       Press(XK_Return);
+                   }}});
+    ClickOn(kelsearch::Form2->btn2);
+    ASSERT_TRUE(Loop([&] { return steps.Finished(); }, 8000)) << "no message box window came; " << DialogState();
+    EXPECT_EQ(shown.rfind(u"搜索：" + pasted, 0), 0u) << "the message of the pasted text";
+    // The box on the screen, its text inside its client area, the buttons below.
+    EXPECT_GE(DialogBounds.Left, screen.Left);
+    EXPECT_GE(DialogBounds.Top, screen.Top);
+    EXPECT_LE(DialogBounds.Right, screen.Right);
+    EXPECT_LE(DialogBounds.Bottom, screen.Bottom);
+    EXPECT_GE(label.Left, client.Left);
+    EXPECT_LE(label.Right, client.Right);
+    EXPECT_LE(label.Bottom, client.Bottom);
+    // On the screen: no text right of the label, and lines of text reaching its right
+    // edge, one under the other (the long word broken at the box's width).
+    const auto at = [&](int x, int y) { return shot.PixelS(x - DialogBounds.Left, y - DialogBounds.Top) & 0xFFFFFF; };
+    const uint32_t face = at(client.Right - 2, label.Top + 2);
+    int strayPixels = 0, fullLines = 0;
+    bool inLine = false;
+    for (int y = label.Top; y < label.Bottom; ++y) {
+        for (int x = label.Right; x < client.Right; ++x) strayPixels += at(x, y) != face;
+        bool ink = false;
+        for (int x = label.Right - 12; x < label.Right; ++x) ink = ink || at(x, y) != face;
+        if (ink && !inLine) ++fullLines;
+        inLine = ink;
+    }
+    EXPECT_EQ(strayPixels, 0) << "text right of the label";
+    EXPECT_GE(fullLines, 10) << "lines broken at the label's width";
+    // Enter closed it and the program goes on.
+    EXPECT_TRUE(Loop([&] { return !Viewable(Check(), Dialog) && main->Active() && !ModalForm(); }));
+}
+
 TEST_P(X11ProgramDialogs, ZumListsSaveAndOpenDialogsShowAsWindows)
 {
     if (!WithWindowManager(GetParam())) return;
