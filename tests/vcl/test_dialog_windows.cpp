@@ -473,6 +473,10 @@ TEST_F(Chooser, TheListScrollsByItsBarAndTheKeysKeepTheBarInStep)
         },
         [&] {
             EXPECT_EQ(info().nPos, 39 - page) << "End: the last file in view";
+            Input().Key(VK_PRIOR).Wait(20).Key(VK_PRIOR);
+        },
+        [&] {
+            EXPECT_EQ(info().nPos, 40 - 2 * page) << "two Page Ups: the selection at 38 - 2 x (page - 1), the first row";
             Input().Key(VK_HOME);
         },
         [&] {

@@ -576,9 +576,10 @@ TEST_P(X11ProgramDialogs, ZumListsSaveAndOpenDialogsShowAsWindows)
     EXPECT_EQ(ReadAll("Skin/Custom/FormBg.png"), ReadAll("zz-mine.png"));
 }
 
-// The toolkit's chooser over a folder of 38 pictures, more than its list shows: a real
-// click in the scroll bar's track pages, a real drag of its thumb to the end brings the
-// last pictures into view, and a click on the last row shown takes the last picture.
+// The toolkit's chooser over a folder of 38 pictures, more than its list shows: the
+// list's Page Down, End and Home move the bar with it, a real click in the scroll bar's
+// track pages, a real drag of its thumb to the end brings the last pictures into view,
+// and a click on the last row shown takes the last picture.
 TEST_P(X11ProgramDialogs, TheOpenDialogsScrollBarBringsTheLastOf38PicturesIntoView)
 {
     if (!WithWindowManager(GetParam())) return;
@@ -645,10 +646,19 @@ TEST_P(X11ProgramDialogs, TheOpenDialogsScrollBarBringsTheLastOf38PicturesIntoVi
              for (const char* c = "pictures"; *c; ++c) Press(XStringToKeysym(std::string(1, *c).c_str()));
              Press(XK_Return);
          }},
-        // A click in the track under the thumb: a page down.
+        // The list's keys: Page Down twice, End, Home.
         {[&] { return scroll().nMax == 38; },
          [&] {
              page = int(scroll().nPage);
+             Press(XK_Tab);
+             Press(XK_Next);
+             Press(XK_Next);
+         }},
+        {[&] { return scroll().nPos == page - 1; }, [&] { Press(XK_End); }},
+        {[&] { return scroll().nPos == 39 - page; }, [&] { Press(XK_Home); }},
+        // A click in the track under the thumb: a page down.
+        {[&] { return scroll().nPos == 0; },
+         [&] {
              const SCROLLBARINFO i = barInfo();
              moveTo((i.rcScrollBar.Left + i.rcScrollBar.Right) / 2, i.rcScrollBar.Top + i.xyThumbBottom + 10);
          }},
