@@ -407,6 +407,9 @@ void Invalidate(HWND h, const TRegion* clientRgn, UINT flags);
 void PaintNow(HWND h, UINT flags);
 void ClearUpdate(TWnd* w, bool recurse);
 bool NeedsPaint(const TWnd* w);
+// A stock control's WM_PAINT and WM_PRINTCLIENT: paint draws into the DC wParam gives,
+// or between BeginPaint and EndPaint when WM_PAINT gives none. Answers 0.
+LRESULT PaintControl(HWND h, UINT msg, WPARAM wParam, void (*paint)(HWND, HDC));
 // The pixels of a window's top-level surface that the window may paint (surface
 // coordinates), for its client area or its whole window.
 TRegion VisibleRegion(TWnd* w, bool wholeWindow, bool clipChildren, bool clipSiblings);

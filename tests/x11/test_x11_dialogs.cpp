@@ -399,6 +399,26 @@ protected:
         fs::current_path(FFolder);
         kelskin::SetKelSkinBaseFolder(vcl::Utf8ToString(FFolder.string() + "/"));
     }
+    // The first step over the skin editor: once it is up, a click on its own-picture
+    // button, which opens the toolkit's open dialog (the editor is kept in `editor`).
+    TSteps::Step ClickLoadPicture(vcl::TCustomForm*& editor)
+    {
+        auto button = [&editor] { return dynamic_cast<kelskin::TKelFormSkinEditorForm*>(editor)->btnLoadPicture; };
+        return {[this, &editor, button] { return (editor = ModalForm()) && DialogUp() && Clickable(button()); },
+                [this, button] { ClickOn(button(), false); }};
+    }
+    // KelSearchDemo started from a copy of its folder and shown; null when it never
+    // showed active.
+    vcl::TForm* ShownKelSearchDemo(const char* name)
+    {
+        InCopyOf(KELSEARCHDEMO_DIR, name);
+        vcl::TForm* main = StartKelSearchDemo();
+        FStarted = true;
+        main->Show();
+        const ::testing::AssertionResult shown = Shown(main);
+        EXPECT_TRUE(shown);
+        return shown ? main : nullptr;
+    }
     fs::path FFolder;
     fs::path FOldDir;
     uintptr_t FGdiplus = 0;
@@ -407,11 +427,8 @@ protected:
 TEST_P(X11ProgramDialogs, KelSearchDemosSearchButtonShowsAMessageBoxThatEnterCloses)
 {
     if (!WithWindowManager(GetParam())) return;
-    InCopyOf(KELSEARCHDEMO_DIR, "search");
-    vcl::TForm* main = StartKelSearchDemo();
-    FStarted = true;
-    main->Show();
-    ASSERT_TRUE(Shown(main));
+    vcl::TForm* main = ShownKelSearchDemo("search");
+    ASSERT_NE(main, nullptr);
 
     rtl::String shown;
     TSteps steps({{[&] { return DialogUp(); },
@@ -439,11 +456,8 @@ TEST_P(X11ProgramDialogs, KelSearchDemosSearchButtonShowsAMessageBoxThatEnterClo
 TEST_P(X11ProgramDialogs, KelSearchDemosMessageOfAPastedLongTextStaysInsideItsBoxOnTheScreen)
 {
     if (!WithWindowManager(GetParam())) return;
-    InCopyOf(KELSEARCHDEMO_DIR, "search-long");
-    vcl::TForm* main = StartKelSearchDemo();
-    FStarted = true;
-    main->Show();
-    ASSERT_TRUE(Shown(main));
+    vcl::TForm* main = ShownKelSearchDemo("search-long");
+    ASSERT_NE(main, nullptr);
 
     std::u16string pasted;
     for (int i = 0; i < 10000; ++i) pasted.push_back(char16_t(u'a' + i % 26));
@@ -560,12 +574,7 @@ TEST_P(X11ProgramDialogs, ZumListsSaveAndOpenDialogsShowAsWindows)
     fs::copy_file("Res/sk5.png", "zz-mine.png");
     vcl::TCustomForm* editor = nullptr;
     TSteps open({
-        {[&] {
-             editor = ModalForm();
-             return editor && DialogUp() &&
-                    Clickable(dynamic_cast<kelskin::TKelFormSkinEditorForm*>(editor)->btnLoadPicture);
-         },
-         [&] { ClickOn(dynamic_cast<kelskin::TKelFormSkinEditorForm*>(editor)->btnLoadPicture, false); }},
+        ClickLoadPicture(editor),
         {[&] { return DialogUp() && DialogForm != editor; }, [&] { Press(XK_Tab); }},
         {[] { return true; }, [&] { Press(XK_End); }},
         {[] { return true; }, [&] { Press(XK_Return); }},
@@ -632,12 +641,7 @@ TEST_P(X11ProgramDialogs, TheOpenDialogsScrollBarBringsTheLastOf38PicturesIntoVi
                            i.rcScrollBar.Top + (i.xyThumbTop + i.xyThumbBottom) / 2};
     };
     TSteps open({
-        {[&] {
-             editor = ModalForm();
-             return editor && DialogUp() &&
-                    Clickable(dynamic_cast<kelskin::TKelFormSkinEditorForm*>(editor)->btnLoadPicture);
-         },
-         [&] { ClickOn(dynamic_cast<kelskin::TKelFormSkinEditorForm*>(editor)->btnLoadPicture, false); }},
+        ClickLoadPicture(editor),
         // Into the folder by its typed name.
         {[&] { return DialogUp() && DialogForm != editor; },
          [&] {
