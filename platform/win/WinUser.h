@@ -277,8 +277,9 @@ BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* crKey, BYTE* alpha, DWORD* 
 // never set on a window without the matching style and for a bad handle; nTrackPos
 // is the position, since no system bar is ever dragged here. SetScrollPos returns
 // the previous position (0 on failure); GetScrollPos the position (0 on failure).
-// SB_CTL addresses a scroll-bar control itself (its SBM_ messages); with any other
-// window it fails.
+// SB_CTL addresses a scroll-bar control itself through its SBM_ messages (the same
+// rules; redraw repaints it, and nTrackPos is its dragged thumb's position); with any
+// other window it fails.
 int SetScrollInfo(HWND hwnd, int nBar, const SCROLLINFO* lpsi, BOOL redraw);
 BOOL GetScrollInfo(HWND hwnd, int nBar, SCROLLINFO* lpsi);
 int SetScrollPos(HWND hwnd, int nBar, int nPos, BOOL redraw);
