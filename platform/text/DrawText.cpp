@@ -59,33 +59,6 @@ TRawLine Slice(const TRawLine& line, size_t from, size_t to)
     return r;
 }
 
-void WrapLine(const TFontInstance& font, const TRawLine& line, int maxWidth, std::vector<TRawLine>& out)
-{
-    const std::u16string_view t = line.Text;
-    const size_t n = t.size();
-    size_t start = 0;
-    while (true) {
-        if (Width(font, t.substr(start)) <= maxWidth) {
-            out.push_back(Slice(line, start, n));
-            return;
-        }
-        // The end of the last word that still fits; the first word always goes in.
-        size_t fitEnd = std::u16string_view::npos;
-        int w = 0;
-        for (size_t i = start; i < n;) {
-            while (i < n && t[i] == u' ') w += font.Advance(NextCodePoint(t, i));
-            while (i < n && t[i] != u' ') w += font.Advance(NextCodePoint(t, i));
-            if (w > maxWidth && fitEnd != std::u16string_view::npos) break;
-            fitEnd = i;
-            if (w > maxWidth) break;
-        }
-        out.push_back(Slice(line, start, fitEnd));
-        start = fitEnd;
-        while (start < n && t[start] == u' ') ++start;
-        if (start == n) return;
-    }
-}
-
 // The longest prefix of s (whole code points) no wider than maxWidth.
 size_t FittingPrefix(const TFontInstance& font, std::u16string_view s, int maxWidth)
 {
@@ -97,6 +70,43 @@ size_t FittingPrefix(const TFontInstance& font, std::u16string_view s, int maxWi
         fit = i;
     }
     return fit;
+}
+
+// Breaks a paragraph into lines no wider than maxWidth, after the last word that fits
+// (the spaces at a break dropped). A word alone wider than a line stays whole or, with
+// breakWords, breaks after its last character that fits (one at least).
+void WrapLine(const TFontInstance& font, const TRawLine& line, int maxWidth, bool breakWords, std::vector<TRawLine>& out)
+{
+    constexpr size_t none = std::u16string_view::npos;
+    const std::u16string_view t = line.Text;
+    const size_t n = t.size();
+    if (n == 0) {
+        out.push_back(line); // an empty paragraph is one empty line
+        return;
+    }
+    size_t start = 0;
+    while (true) {
+        size_t fitEnd = none; // the end of the last word that fits
+        int w = 0;
+        size_t i = start;
+        while (i < n && w <= maxWidth) {
+            while (i < n && t[i] == u' ') w += font.Advance(NextCodePoint(t, i));
+            // A word that cannot go on this line, or that is to be broken, need not be measured to its end.
+            while (i < n && t[i] != u' ' && !(w > maxWidth && (fitEnd != none || breakWords)))
+                w += font.Advance(NextCodePoint(t, i));
+            if (w <= maxWidth) fitEnd = i;
+        }
+        if (fitEnd == none) {
+            // The first word alone is too wide.
+            size_t one = start;
+            NextCodePoint(t, one);
+            fitEnd = breakWords ? std::max(start + FittingPrefix(font, t.substr(start), maxWidth), one) : i;
+        }
+        out.push_back(Slice(line, start, fitEnd));
+        start = fitEnd;
+        while (start < n && t[start] == u' ') ++start;
+        if (start == n) return;
+    }
 }
 
 TRawLine EndEllipsis(const TFontInstance& font, const TRawLine& line, int maxWidth)
@@ -154,17 +164,33 @@ TTextLayout LayoutText(const TFontInstance& font, std::u16string_view text, cons
 {
     const bool single = format & DT_SINGLELINE;
     const int maxWidth = rect.Width();
+    const bool edit = (format & DT_EDITCONTROL) && !single;
+    const TFontMetrics& fm = font.Metrics();
     std::vector<TRawLine> lines = SplitLines(text, format);
     if ((format & DT_WORDBREAK) && !single) {
         std::vector<TRawLine> wrapped;
-        for (const TRawLine& l : lines) WrapLine(font, l, maxWidth, wrapped);
+        for (const TRawLine& l : lines) WrapLine(font, l, maxWidth, edit, wrapped);
         lines = std::move(wrapped);
     }
-    if ((format & (DT_PATH_ELLIPSIS | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) && !(format & DT_CALCRECT))
-        for (TRawLine& l : lines) l = ApplyEllipsis(font, l, maxWidth, format);
+    // As an edit control shows it: no line partly visible (the first aside).
+    bool cut = false;
+    if (edit && !(format & DT_CALCRECT) && fm.Height > 0) {
+        const size_t fit = static_cast<size_t>(std::max(1, rect.Height() / fm.Height));
+        cut = lines.size() > fit;
+        if (cut) lines.resize(fit);
+    }
+    if ((format & (DT_PATH_ELLIPSIS | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) && !(format & DT_CALCRECT)) {
+        for (size_t k = 0; k < lines.size(); ++k) {
+            TRawLine& l = lines[k];
+            // The last line shown after a cut says the text goes on.
+            if (cut && k + 1 == lines.size())
+                l = (format & DT_WORD_ELLIPSIS) ? WordEllipsis(font, l, maxWidth) : EndEllipsis(font, l, maxWidth);
+            else
+                l = ApplyEllipsis(font, l, maxWidth, format);
+        }
+    }
 
     TTextLayout layout;
-    const TFontMetrics& fm = font.Metrics();
     layout.LineHeight = fm.Height;
     layout.Height = static_cast<int>(lines.size()) * fm.Height;
     int y = rect.Top;

@@ -13,7 +13,14 @@
 // - Word break: with DT_WORDBREAK (and not DT_SINGLELINE) a line wider than the
 //   rectangle breaks after the last word that fits; breaks happen only at spaces,
 //   the spaces at a break are dropped, and a word wider than the rectangle stays
-//   whole on a line of its own (and is clipped).
+//   whole on a line of its own (and is clipped). With DT_EDITCONTROL too, such a
+//   word breaks after its last character that fits (at least one goes on each line),
+//   as an edit control wraps it.
+// - DT_EDITCONTROL (not with DT_SINGLELINE), unless DT_CALCRECT: no line shows partly
+//   below the rectangle: only the lines that fit its height whole are kept (the first
+//   one always). With an ellipsis style and lines left out, the last line kept ends
+//   in the ellipsis: DT_WORD_ELLIPSIS cuts it as below (at a word end when one fits),
+//   any other style cuts characters off its end until the rest plus "..." fits.
 // - Ellipsis, for each line wider than the rectangle (not with DT_CALCRECT):
 //   DT_PATH_ELLIPSIS on a line holding "\" keeps the part from the last "\" on and
 //   cuts the part before it ("C:\Progr...\file.txt"); if even "..." plus that part
@@ -54,6 +61,7 @@ constexpr unsigned DT_SINGLELINE = 0x20;
 constexpr unsigned DT_NOCLIP = 0x100;
 constexpr unsigned DT_CALCRECT = 0x400;
 constexpr unsigned DT_NOPREFIX = 0x800;
+constexpr unsigned DT_EDITCONTROL = 0x2000;
 constexpr unsigned DT_PATH_ELLIPSIS = 0x4000;
 constexpr unsigned DT_END_ELLIPSIS = 0x8000;
 constexpr unsigned DT_WORD_ELLIPSIS = 0x40000;

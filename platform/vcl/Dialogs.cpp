@@ -160,6 +160,42 @@ TButtonRow ButtonsOf(const TDialogRequest& r)
     return row;
 }
 
+// The message text: a label laid out as an edit control shows text, so a word too long
+// for the line breaks inside it and a text taller than the label ends on its last
+// whole line with an ellipsis.
+class TMessageText : public TLabel {
+public:
+    using TLabel::TLabel;
+
+protected:
+    TTextFormat CaptionFormat() const override
+    {
+        TTextFormat format = TLabel::CaptionFormat();
+        format.Include(tfEditControl);
+        format.Include(tfEndEllipsis);
+        return format;
+    }
+};
+
+// The visible form a dialog shows over: the active form, else the main form; null
+// for none.
+TCustomForm* FormUnder(const TCustomForm* Dialog)
+{
+    TCustomForm* over = Screen ? Screen->ActiveForm() : nullptr;
+    if (over && (over == Dialog || !over->HandleAllocated() || !IsWindowVisible(over->Handle()))) over = nullptr;
+    if (!over && Application && Application->MainForm() && Application->MainForm()->HandleAllocated() &&
+        IsWindowVisible(Application->MainForm()->Handle()))
+        over = Application->MainForm();
+    return over;
+}
+
+// The work area a dialog over that form lies in: its monitor's, else the primary one's.
+std::optional<rtl::TRect> WorkAreaUnder(TCustomForm* Over)
+{
+    if (!Screen) return std::nullopt;
+    return Over ? Screen->MonitorFromWindow(Over->Handle())->WorkareaRect() : Screen->PrimaryMonitor()->WorkareaRect();
+}
+
 // The message dialog: the window's close answers as the cancel button does, and is
 // refused where no button answers it.
 class TMessageForm : public TForm {
@@ -226,7 +262,11 @@ TCustomForm* CreateMessageDialog(const TDialogRequest& Request)
         const TModalResult cancel = row.Cancel >= 0 ? row.Buttons[static_cast<size_t>(row.Cancel)].Result : mrNone;
         if (cancel != mrNone) form->FCancelAnswer = cancel;
 
-        constexpr int margin = 12, gap = 12, buttonGap = 6, buttonHeight = 25;
+        constexpr int margin = 12, gap = 12, buttonGap = 6, buttonHeight = 25, buttonsGap = 16;
+        // The frame's share of the box, from a first size.
+        form->SetClientSize(200, 100);
+        const int frameWidth = form->Width() - 200, frameHeight = form->Height() - 100;
+        const std::optional<rtl::TRect> work = WorkAreaUnder(FormUnder(nullptr));
         int left = margin, textTop = margin;
         TMessageIcon* icon = nullptr;
         if (const TIconKind kind = IconOf(Request); kind != TIconKind::None) {
@@ -235,18 +275,34 @@ TCustomForm* CreateMessageDialog(const TDialogRequest& Request)
             icon->SetBounds(margin, margin, TMessageIcon::Size, TMessageIcon::Size);
             left += TMessageIcon::Size + gap;
         }
-        auto* label = new TLabel(form);
+        // The widest the text runs: MessageTextWidth, less where the work area is narrower.
+        const int textWidth =
+            std::max(40, work ? std::min(MessageTextWidth, work->Width() - frameWidth - left - margin) : MessageTextWidth);
+        auto* label = new TMessageText(form);
         label->SetName(u"Message");
         label->SetShowAccelChar(false);
         label->SetParent(form);
         label->SetCaption(Request.Text);
         // One line as wide as it needs, wrapped where it would run past the limit.
         const int oneLine = label->Width();
-        if (oneLine > MessageTextWidth) {
-            label->SetBounds(left, textTop, MessageTextWidth, label->Height());
+        if (oneLine > textWidth) {
+            label->SetBounds(left, textTop, textWidth, label->Height());
             label->SetWordWrap(true);
         } else {
             label->SetBounds(left, textTop, oneLine, label->Height());
+        }
+        // A text taller than the work area leaves room for shows the whole lines that fit.
+        if (work) {
+            label->Canvas()->SetFont(label->Font());
+            const int line = label->Canvas()->TextHeight(u"Wg");
+            const int room = work->Height() - frameHeight - textTop - buttonsGap - buttonHeight - margin;
+            if (line > 0 && label->Height() > room) {
+                label->SetAutoSize(false);
+                label->SetHeight(std::max(line, room / line * line));
+                // Room for the ellipsis after the last line shown, as far as the text may run.
+                if (!label->WordWrap())
+                    label->SetWidth(std::min(textWidth, label->Width() + label->Canvas()->TextWidth(u"...")));
+            }
         }
         // A short text sits level with the icon's middle.
         if (icon && label->Height() < TMessageIcon::Size)
@@ -271,10 +327,10 @@ TCustomForm* CreateMessageDialog(const TDialogRequest& Request)
         // Wide enough for its caption too, as far as a wrapped text's box would be, so the
         // title bar says what the box is about.
         const int captionWidth =
-            std::min(form->Canvas()->TextWidth(Request.Caption) + 64, left + MessageTextWidth + margin);
+            std::min(form->Canvas()->TextWidth(Request.Caption) + 64, left + textWidth + margin);
         const int clientWidth =
             std::max({label->Left() + label->Width() + margin, rowWidth + 2 * margin, captionWidth});
-        const int buttonsTop = contentBottom + 16;
+        const int buttonsTop = contentBottom + buttonsGap;
         int x = (clientWidth - rowWidth) / 2;
         for (TButton* b : buttons) {
             b->SetBounds(x, buttonsTop, b->Width(), buttonHeight);
@@ -291,22 +347,11 @@ TCustomForm* CreateMessageDialog(const TDialogRequest& Request)
 
 void PlaceOverActiveForm(TCustomForm* Dialog)
 {
-    TCustomForm* over = Screen ? Screen->ActiveForm() : nullptr;
-    if (over && (over == Dialog || !over->HandleAllocated() || !IsWindowVisible(over->Handle()))) over = nullptr;
-    if (!over && Application && Application->MainForm() && Application->MainForm()->HandleAllocated() &&
-        IsWindowVisible(Application->MainForm()->Handle()))
-        over = Application->MainForm();
-    rtl::TRect area, work;
-    if (over) {
-        area = over->BoundsRect();
-        work = Screen->MonitorFromWindow(over->Handle())->WorkareaRect();
-        Dialog->SetParentWindow(over->Handle());
-    } else if (Screen) {
-        area = work = Screen->PrimaryMonitor()->WorkareaRect();
-    } else {
-        return;
-    }
-    CenterForm(Dialog, area, &work);
+    TCustomForm* over = FormUnder(Dialog);
+    const std::optional<rtl::TRect> work = WorkAreaUnder(over);
+    if (!work) return;
+    if (over) Dialog->SetParentWindow(over->Handle());
+    CenterForm(Dialog, over ? over->BoundsRect() : *work, &*work);
 }
 
 int ShowDialogWindow(const TDialogRequest& Request)

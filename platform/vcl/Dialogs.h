@@ -20,6 +20,14 @@
 //   Abort/Retry/Ignore box cannot be closed without choosing).
 // - Buttons are at least 75 x 25 and as wide as their caption needs; their row is
 //   centred under the text. Answers are the modal results, which equal the IDs.
+// - The text is laid out as an edit control shows text (DT_EDITCONTROL): it wraps at
+//   words to at most MessageTextWidth pixels, or to what the work area leaves where
+//   that is narrower (the box's frame and margins off its width), and a word longer
+//   than a line breaks inside, so no text runs past the box.
+// - The box stays inside the work area of the monitor it shows on (the one of the
+//   form it shows over): a text taller than the work area leaves room for under the
+//   box's caption, above its buttons, shows the whole lines that fit and ends the last
+//   of them with "...".
 #pragma once
 
 #include "platform/vcl/Controls.h"
@@ -78,7 +86,7 @@ TDialogPresenter SetDialogPresenter(TDialogPresenter Presenter);
 // What the default presenter answers.
 int DefaultDialogAnswer(const TDialogRequest& Request);
 
-// The widest a dialog's text runs before it wraps.
+// The widest a dialog's text runs before it wraps (on a work area wide enough).
 constexpr int MessageTextWidth = 400;
 
 class TCustomForm;

@@ -101,9 +101,9 @@ public:
     void SetItems(std::vector<TEntry> Value)
     {
         Items = std::move(Value);
-        FTop = 0;
         ItemIndex = Items.empty() ? -1 : 0;
         Invalidate();
+        ScrollTo(0);
     }
     const TEntry* Selected() const
     {
@@ -111,16 +111,18 @@ public:
     }
     int RowHeight() { return Canvas()->TextHeight(u"Wg") + 4; }
     int VisibleRows() { return std::max(1, (Height() - 4) / RowHeight()); }
+    int TopRow() const { return FTop; }
+    HWND ScrollBar() const { return FBar; }
 
     void Select(int Index)
     {
         if (Items.empty()) return;
         Index = std::clamp(Index, 0, static_cast<int>(Items.size()) - 1);
-        if (Index < FTop) FTop = Index;
-        if (Index >= FTop + VisibleRows()) FTop = Index - VisibleRows() + 1;
         const bool moved = Index != ItemIndex;
         ItemIndex = Index;
         Invalidate();
+        if (Index < FTop) ScrollTo(Index);
+        else if (Index >= FTop + VisibleRows()) ScrollTo(Index - VisibleRows() + 1);
         if (moved && OnSelect) OnSelect();
     }
 
@@ -128,19 +130,37 @@ public:
     {
         switch (Message.Msg) {
         case CM_WANTSPECIALKEY: Message.Result = Message.WParam == WPARAM(VK_RETURN) ? 1 : 0; return;
-        case WM_MOUSEWHEEL: {
-            const int rows = static_cast<int>(Items.size());
-            FTop = std::clamp(FTop - GET_WHEEL_DELTA_WPARAM(Message.WParam) / 40, 0,
-                              std::max(0, rows - VisibleRows()));
-            Invalidate();
+        case WM_MOUSEWHEEL:
+            ScrollTo(FTop - GET_WHEEL_DELTA_WPARAM(Message.WParam) / 40);
             Message.Result = 1;
             return;
-        }
+        case WM_VSCROLL: Scrolled(LOWORD(Message.WParam)); return;
+        case WM_SIZE:
+            TChooserControl::Dispatch(Message);
+            PlaceBar();
+            return;
         default: TChooserControl::Dispatch(Message); return;
         }
     }
 
 protected:
+    void CreateParams(TCreateParams& Params) override
+    {
+        TChooserControl::CreateParams(Params);
+        Params.Style |= WS_CLIPCHILDREN; // the bar paints itself
+    }
+    void CreateWnd() override
+    {
+        TChooserControl::CreateWnd();
+        FBar = CreateWindowEx(0, WC_SCROLLBAR, nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 0, 0, Handle(),
+                              nullptr, nullptr, nullptr);
+        PlaceBar();
+    }
+    void DestroyWnd() override
+    {
+        FBar = nullptr; // goes with the list's window
+        TChooserControl::DestroyWnd();
+    }
     void KeyDown(uint16_t& Key, TShiftState Shift) override
     {
         switch (Key) {
@@ -177,10 +197,11 @@ protected:
         const rtl::TRect client = PaintBox();
         const int h = RowHeight();
         const bool focused = Focused();
+        const int right = client.Right - 2 - BarWidth();
         for (int i = FTop; i < static_cast<int>(Items.size()); ++i) {
             const int y = 2 + (i - FTop) * h;
             if (y >= client.Bottom - 2) break;
-            const rtl::TRect row{2, y, client.Right - 2, std::min(y + h, client.Bottom - 2)};
+            const rtl::TRect row{2, y, right, std::min(y + h, client.Bottom - 2)};
             const bool selected = i == ItemIndex;
             if (selected) {
                 c->Brush()->SetColor(focused ? clHighlight : clBtnFace);
@@ -219,7 +240,51 @@ private:
         c->FillRect(rtl::TRect{p.Left + 3, p.Top + 7, p.Right - 3, p.Top + 8});
     }
 
+    static int BarWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
+    // The bar stands inside the box's frame, along its right edge.
+    void PlaceBar()
+    {
+        if (!FBar) return;
+        MoveWindow(FBar, Width() - 1 - BarWidth(), 1, BarWidth(), std::max(0, Height() - 2), TRUE);
+        ScrollTo(FTop);
+    }
+    // The first row shown, kept so the last page is full; the bar follows.
+    void ScrollTo(int Top)
+    {
+        const int top = std::clamp(Top, 0, std::max(0, static_cast<int>(Items.size()) - VisibleRows()));
+        if (top != FTop) {
+            FTop = top;
+            Invalidate();
+        }
+        if (!FBar) return;
+        SCROLLINFO si;
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        si.nMax = std::max(0, static_cast<int>(Items.size()) - 1);
+        si.nPage = static_cast<UINT>(VisibleRows());
+        si.nPos = FTop;
+        SetScrollInfo(FBar, SB_CTL, &si, TRUE);
+    }
+    // What the bar asks for.
+    void Scrolled(WPARAM Request)
+    {
+        SCROLLINFO si;
+        si.fMask = SIF_TRACKPOS;
+        GetScrollInfo(FBar, SB_CTL, &si);
+        switch (Request) {
+        case SB_LINEUP: ScrollTo(FTop - 1); break;
+        case SB_LINEDOWN: ScrollTo(FTop + 1); break;
+        case SB_PAGEUP: ScrollTo(FTop - VisibleRows()); break;
+        case SB_PAGEDOWN: ScrollTo(FTop + VisibleRows()); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: ScrollTo(si.nTrackPos); break;
+        case SB_TOP: ScrollTo(0); break;
+        case SB_BOTTOM: ScrollTo(static_cast<int>(Items.size())); break;
+        default: break;
+        }
+    }
+
     int FTop = 0;
+    HWND FBar = nullptr;
 };
 
 // ---------------------------------------------------------------------------

@@ -3,20 +3,32 @@
 // the file-type selector), shown where no desktop chooser runs (FileDialogs.h).
 //
 //   Look in:       /home/me/pictures
-//   +--------------------------------------+
-//   | ..                                   |
-//   | [] holiday                           |   folders first, then the files the
-//   |    sea.png                           |   selected file type lets through
-//   +--------------------------------------+
+//   +------------------------------------+-+
+//   | ..                                 |^|
+//   | [] holiday                         |#|   folders first, then the files the
+//   |    sea.png                         |v|   selected file type lets through
+//   +------------------------------------+-+
 //   File name:     [sea.png          ]  [ Open ]
 //   Files of type: [PNG pictures    v]  [Cancel]
+//
+// The list scrolls by the window system's scroll bar (the stock "ScrollBar" control,
+// platform/win/ScrollBar.h), a child along the list's right edge inside its frame: its
+// range is the rows, its page the rows the list shows, its position the first row
+// shown. Its arrows scroll a row, its track a page, its thumb wherever it is dragged;
+// the wheel (three rows a notch) and the keys that move the selection out of view
+// scroll the list and the bar with it. The bar is always there; with every row in view
+// it has no thumb and its arrows are grey.
 //
 // Keys: typing goes to the name edit, which has the focus first; Enter takes the
 // name: a folder (or "..") is walked into, a mask such as "*.txt" filters the list,
 // anything else is the answer. Tab moves between the controls; in the list the arrow
-// keys, Home, End, Page Up and Page Down move the selection (a file's name goes into
-// the edit), Enter opens the selected folder or takes the selected file, Backspace
-// goes up a folder. Up and Down change the file type. Esc cancels.
+// keys, Home, End, Page Up and Page Down move the selection (Page Up and Page Down by
+// one row less than the list shows; a file's name goes into the edit), Enter opens
+// the selected folder or takes the selected file, Backspace goes up a folder. In the
+// name edit Home, End and the arrows belong to the edit (they give up the selection of
+// a put-in name) and Page Up and Page Down do nothing, as in any one-line edit: the
+// list's keys work from the list. Up and Down change the file type. Esc cancels. The
+// scroll bar never takes the focus.
 //
 // Decisions:
 // - The list starts in InitialDir, else the folder of FileName, else the current

@@ -52,8 +52,8 @@ public:
 
 protected:
     void Paint() override;
-    // How the caption is laid out (alignment, tabs, prefix).
-    TTextFormat CaptionFormat() const;
+    // How the caption is laid out (alignment, tabs, prefix, wrapping).
+    virtual TTextFormat CaptionFormat() const;
     void AdjustBounds();
 
 private:

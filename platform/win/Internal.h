@@ -407,6 +407,9 @@ void Invalidate(HWND h, const TRegion* clientRgn, UINT flags);
 void PaintNow(HWND h, UINT flags);
 void ClearUpdate(TWnd* w, bool recurse);
 bool NeedsPaint(const TWnd* w);
+// A stock control's WM_PAINT and WM_PRINTCLIENT: paint draws into the DC wParam gives,
+// or between BeginPaint and EndPaint when WM_PAINT gives none. Answers 0.
+LRESULT PaintControl(HWND h, UINT msg, WPARAM wParam, void (*paint)(HWND, HDC));
 // The pixels of a window's top-level surface that the window may paint (surface
 // coordinates), for its client area or its whole window.
 TRegion VisibleRegion(TWnd* w, bool wholeWindow, bool clipChildren, bool clipSiblings);
@@ -455,6 +458,13 @@ LRESULT MenuWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
 void ResetInput();
 // Caret, clipboard and input-method state back to nothing.
 void ResetServices();
+
+// Scroll information as SetScrollInfo / GetScrollInfo treat it, for a window's bars
+// and the scroll-bar control alike: Store takes the fields fMask names and keeps the
+// rest consistent (WinUser.h); Read fills the fields fMask names, nTrackPos with
+// trackPos.
+void StoreScrollInfo(TScrollData& d, const SCROLLINFO& si);
+void ReadScrollInfo(const TScrollData& d, SCROLLINFO& si, int trackPos);
 
 // ---- The standard frame ----------------------------------------------------------
 struct TFrame {

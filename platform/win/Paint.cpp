@@ -205,6 +205,19 @@ void ResizeSurface(TWnd* w)
     *w->Surface = std::move(fresh);
 }
 
+LRESULT PaintControl(HWND h, UINT msg, WPARAM wParam, void (*paint)(HWND, HDC))
+{
+    if (msg == WM_PRINTCLIENT || wParam) {
+        paint(h, reinterpret_cast<HDC>(wParam));
+        return 0;
+    }
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    paint(h, dc);
+    EndPaint(h, &ps);
+    return 0;
+}
+
 } // namespace detail
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)

@@ -1,5 +1,7 @@
-// Scroll information kept per window (see WinUser.h).
+// Scroll information kept per window, and handed to scroll-bar controls for SB_CTL
+// (see WinUser.h and ScrollBar.h).
 #include "platform/win/Internal.h"
+#include "platform/win/ScrollBar.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -24,10 +26,21 @@ TScrollData* Bar(HWND hwnd, int nBar)
     return &w->Scroll[nBar];
 }
 
+} // namespace
+
+namespace detail {
+
 // The page no larger than the range, the position inside what the page leaves.
 // Computed in 64 bits: a range of the whole int span has 2^32 positions.
-void Normalise(TScrollData& d)
+void StoreScrollInfo(TScrollData& d, const SCROLLINFO& si)
 {
+    if (si.fMask & SIF_RANGE) {
+        d.Min = si.nMin;
+        d.Max = si.nMax;
+    }
+    if (si.fMask & SIF_PAGE) d.Page = si.nPage;
+    if (si.fMask & SIF_POS) d.Pos = si.nPos;
+    d.Set = true;
     if (d.Max < d.Min) d.Max = d.Min;
     const int64_t span = int64_t(d.Max) - d.Min + 1;
     if (int64_t(d.Page) > span) d.Page = static_cast<UINT>(span);
@@ -35,42 +48,44 @@ void Normalise(TScrollData& d)
     d.Pos = static_cast<int>(std::clamp<int64_t>(d.Pos, d.Min, std::max<int64_t>(top, d.Min)));
 }
 
-} // namespace
+void ReadScrollInfo(const TScrollData& d, SCROLLINFO& si, int trackPos)
+{
+    if (si.fMask & SIF_RANGE) {
+        si.nMin = d.Min;
+        si.nMax = d.Max;
+    }
+    if (si.fMask & SIF_PAGE) si.nPage = d.Page;
+    if (si.fMask & SIF_POS) si.nPos = d.Pos;
+    if (si.fMask & SIF_TRACKPOS) si.nTrackPos = trackPos;
+}
+
+} // namespace detail
 
 int SetScrollInfo(HWND hwnd, int nBar, const SCROLLINFO* lpsi, BOOL redraw)
 {
-    (void)redraw;
+    if (nBar == SB_CTL)
+        return lpsi && Find(hwnd) ? static_cast<int>(SendMessage(hwnd, SBM_SETSCROLLINFO, WPARAM(redraw), LPARAM(lpsi))) : 0;
     TScrollData* d = Bar(hwnd, nBar);
     if (!d || !lpsi) return 0;
-    if (lpsi->fMask & SIF_RANGE) {
-        d->Min = lpsi->nMin;
-        d->Max = lpsi->nMax;
-    }
-    if (lpsi->fMask & SIF_PAGE) d->Page = lpsi->nPage;
-    if (lpsi->fMask & SIF_POS) d->Pos = lpsi->nPos;
-    d->Set = true;
-    Normalise(*d);
+    StoreScrollInfo(*d, *lpsi);
     return d->Pos;
 }
 
 BOOL GetScrollInfo(HWND hwnd, int nBar, SCROLLINFO* lpsi)
 {
+    if (nBar == SB_CTL)
+        return lpsi && Find(hwnd) ? static_cast<BOOL>(SendMessage(hwnd, SBM_GETSCROLLINFO, 0, LPARAM(lpsi))) : FALSE;
     TScrollData* d = Bar(hwnd, nBar);
     if (!d || !lpsi) return FALSE;
     const DWORD style = Find(hwnd)->Style;
     if (!d->Set && !(style & (nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))) return FALSE;
-    if (lpsi->fMask & SIF_RANGE) {
-        lpsi->nMin = d->Min;
-        lpsi->nMax = d->Max;
-    }
-    if (lpsi->fMask & SIF_PAGE) lpsi->nPage = d->Page;
-    if (lpsi->fMask & SIF_POS) lpsi->nPos = d->Pos;
-    if (lpsi->fMask & SIF_TRACKPOS) lpsi->nTrackPos = d->Pos;
+    ReadScrollInfo(*d, *lpsi, d->Pos);
     return TRUE;
 }
 
 int SetScrollPos(HWND hwnd, int nBar, int nPos, BOOL redraw)
 {
+    if (nBar == SB_CTL) return Find(hwnd) ? static_cast<int>(SendMessage(hwnd, SBM_SETPOS, WPARAM(nPos), redraw)) : 0;
     TScrollData* d = Bar(hwnd, nBar);
     if (!d) return 0;
     const int old = d->Pos;

@@ -391,19 +391,7 @@ LRESULT TabCtrlWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KILLFOCUS: InvalidateRect(h, nullptr, FALSE); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PRINTCLIENT:
-        Paint(h, reinterpret_cast<HDC>(wParam));
-        return 0;
-    case WM_PAINT: {
-        if (wParam) {
-            Paint(h, reinterpret_cast<HDC>(wParam));
-            return 0;
-        }
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        Paint(h, dc);
-        EndPaint(h, &ps);
-        return 0;
-    }
+    case WM_PAINT: return PaintControl(h, msg, wParam, &Paint);
     default: return DefWindowProc(h, msg, wParam, lParam);
     }
 }

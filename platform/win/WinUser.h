@@ -266,17 +266,20 @@ BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* crKey, BYTE* alpha, DWORD* 
 // ---- Scroll information ----------------------------------------------------------
 // Each window keeps the scroll information of its two bars (SB_HORZ, SB_VERT), whether
 // or not it has WS_HSCROLL / WS_VSCROLL: this window system draws no system scroll
-// bars, so the information is pure bookkeeping for whoever draws bars of its own.
+// bars, so the information is pure bookkeeping for whoever draws bars of its own (a
+// window that wants a drawn bar uses the scroll-bar control, ScrollBar.h).
 // SetScrollInfo stores the fields fMask names (SIF_RANGE, SIF_PAGE, SIF_POS), then
 // keeps them consistent as the system does: a range with nMax < nMin becomes
 // nMin..nMin, the page is at most nMax - nMin + 1, and the position lies within
 // nMin .. nMax - max(nPage - 1, 0) (a range or page change moves it there too). It
 // returns the resulting position; redraw is accepted and ignored (nothing is drawn).
 // GetScrollInfo fills the fields fMask names and fails (FALSE) for a bar that was
-// never set on a window without the matching style, for SB_CTL and for a bad
-// handle; nTrackPos is the position, since no system bar is ever dragged here.
-// SetScrollPos returns the previous position (0 on failure); GetScrollPos the
-// position (0 on failure).
+// never set on a window without the matching style and for a bad handle; nTrackPos
+// is the position, since no system bar is ever dragged here. SetScrollPos returns
+// the previous position (0 on failure); GetScrollPos the position (0 on failure).
+// SB_CTL addresses a scroll-bar control itself through its SBM_ messages (the same
+// rules; redraw repaints it, and nTrackPos is its dragged thumb's position); with any
+// other window it fails.
 int SetScrollInfo(HWND hwnd, int nBar, const SCROLLINFO* lpsi, BOOL redraw);
 BOOL GetScrollInfo(HWND hwnd, int nBar, SCROLLINFO* lpsi);
 int SetScrollPos(HWND hwnd, int nBar, int nPos, BOOL redraw);

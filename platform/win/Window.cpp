@@ -1,6 +1,7 @@
 // Windows, classes and procedures; the window manager's state.
 #include "platform/win/Internal.h"
 #include "platform/win/CommCtrl.h"
+#include "platform/win/ScrollBar.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -75,6 +76,8 @@ TState& S()
         AddClass(u"Message", 0, &DefWindowProc, true);
         AddClass(WC_TABCONTROL, CS_DBLCLKS, &TabCtrlWndProc, true)->Background =
             reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1));
+        AddClass(WC_SCROLLBAR, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, &ScrollBarWndProc, true)->Background =
+            reinterpret_cast<HBRUSH>(uintptr_t(COLOR_SCROLLBAR + 1));
         gState->Desktop = AddRootWindow(u"#32769", true);
         gState->MessageRoot = AddRootWindow(u"Message", false);
         InitStock();

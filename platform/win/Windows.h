@@ -3,6 +3,7 @@
 
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Region.h"
+#include "platform/win/ScrollBar.h"
 #include "platform/win/WinConst.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinImm.h"

@@ -261,6 +261,68 @@ TEST(DrawTextWordBreak, BreaksAtSpaces)
     EXPECT_EQ(l.Lines[1].PrefixUnderlines[0], (TRect{6, 22, 12, 23}));
 }
 
+// DT_EDITCONTROL: a word too wide for the line breaks inside it (whole code points, one
+// at least a line); the rest of the wrapping is unchanged.
+TEST(DrawTextEditControl, BreaksAWordThatDoesNotFitALine)
+{
+    struct Case { const char16_t* text; int width; std::vector<rtl::String> lines; };
+    const Case cases[] = {
+        {u"a verylongword b", 30, {u"a", u"veryl", u"ongwo", u"rd b"}},
+        {u"abcdefghij", 20, {u"abc", u"def", u"ghi", u"j"}},
+        {u"abc", 4, {u"a", u"b", u"c"}},                                // not even one fits: one a line
+        {u"aaa bbb ccc", 42, {u"aaa bbb", u"ccc"}},                      // words that fit break as before
+        {u"\U0001F600\U0001F600\U0001F600\U0001F600", 12, {u"\U0001F600\U0001F600", u"\U0001F600\U0001F600"}},
+        {u"\u641C\u7D22\u641C\u7D22\u641C", 18, {u"\u641C\u7D22\u641C", u"\u7D22\u641C"}},
+        {u"ab\n\ncdefg", 18, {u"ab", u"", u"cde", u"fg"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(rtl::StringToUtf8(c.text));
+        const TTextLayout l = LayoutText(TestFont(), c.text, {0, 0, c.width, 1000}, DT_WORDBREAK | DT_EDITCONTROL);
+        EXPECT_EQ(LineTexts(l), c.lines);
+    }
+    // 10,000 characters without a space: every line within the width, nothing lost.
+    const rtl::String pasted(10000, u'x');
+    const TTextLayout l = LayoutText(TestFont(), pasted, {0, 0, 400, 1000000}, DT_WORDBREAK | DT_EDITCONTROL);
+    rtl::String joined;
+    for (const auto& line : l.Lines) {
+        EXPECT_LE(line.Width, 400);
+        joined += line.Text;
+    }
+    EXPECT_EQ(joined, pasted);
+    EXPECT_EQ(l.Lines.size(), (10000u + 65) / 66) << "66 characters of 6 px a line";
+    // Without the flag the word stays whole.
+    EXPECT_EQ(LayoutText(TestFont(), pasted, {0, 0, 400, 100}, DT_WORDBREAK).Lines.size(), 1u);
+}
+
+// DT_EDITCONTROL: only whole lines show, and an ellipsis style marks the last of them
+// when lines were left out.
+TEST(DrawTextEditControl, KeepsTheLinesThatFitAndEndsTheLastWithTheEllipsis)
+{
+    const char16_t* text = u"aaa bbb ccc ddd eee fff ggg"; // at 54 px: 4 lines
+    struct Case { const char* what; int height; unsigned format; std::vector<rtl::String> lines; };
+    const Case cases[] = {
+        {"every line fits", 48, 0, {u"aaa bbb", u"ccc ddd", u"eee fff", u"ggg"}},
+        {"every line fits, an ellipsis style", 48, DT_END_ELLIPSIS, {u"aaa bbb", u"ccc ddd", u"eee fff", u"ggg"}},
+        {"two and a half lines high", 30, 0, {u"aaa bbb", u"ccc ddd"}},
+        {"the end ellipsis", 30, DT_END_ELLIPSIS, {u"aaa bbb", u"ccc dd..."}},
+        {"the word ellipsis", 30, DT_WORD_ELLIPSIS, {u"aaa bbb", u"ccc..."}},
+        {"the path ellipsis cuts as the end one", 30, DT_PATH_ELLIPSIS, {u"aaa bbb", u"ccc dd..."}},
+        {"lower than one line: the first stays", 5, DT_END_ELLIPSIS, {u"aaa bb..."}},
+        {"measuring keeps them all", 30, DT_CALCRECT | DT_END_ELLIPSIS, {u"aaa bbb", u"ccc ddd", u"eee fff", u"ggg"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TTextLayout l =
+            LayoutText(TestFont(), text, {0, 0, 54, c.height}, DT_WORDBREAK | DT_EDITCONTROL | c.format);
+        EXPECT_EQ(LineTexts(l), c.lines);
+        EXPECT_EQ(l.Height, static_cast<int>(c.lines.size()) * 12);
+        for (const auto& line : l.Lines) EXPECT_LE(line.Width, 54);
+    }
+    // Without the flag a partly visible line is drawn (clipped) and nothing is marked.
+    const TTextLayout plain = LayoutText(TestFont(), text, {0, 0, 54, 30}, DT_WORDBREAK | DT_END_ELLIPSIS);
+    EXPECT_EQ(LineTexts(plain), (std::vector<rtl::String>{u"aaa bbb", u"ccc ddd", u"eee fff", u"ggg"}));
+}
+
 TEST(DrawTextEllipsis, CutPoints)
 {
     struct Case { const char16_t* text; int width; unsigned format; const char16_t* shown; };

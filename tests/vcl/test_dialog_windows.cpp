@@ -4,6 +4,7 @@
 // overwrite question).
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FileChooser.h"
+#include "platform/text/DrawText.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/vcl/VclTestKit.h"
 
@@ -95,6 +96,87 @@ TEST_F(DialogWindows, AMessageDialogWrapsItsTextAndCentresItsButtonsUnderIt)
     r.Caption = String(200, u'W');
     form.reset(CreateMessageDialog(r));
     EXPECT_LE(form->ClientWidth(), 12 + 32 + 12 + MessageTextWidth + 12);
+}
+
+// Long texts never run past the box and the box stays inside the work area: a word
+// longer than a line breaks inside it, and a text taller than the work area allows
+// shows the whole lines that fit, the last ending with "...". On the default monitor
+// and on a small one narrower than a box of MessageTextWidth.
+TEST_F(DialogWindows, ALongTextStaysInsideTheBoxAndTheBoxInsideTheWorkArea)
+{
+    String unbroken = u"搜索：";
+    for (int i = 0; i < 10000; ++i) unbroken.push_back(char16_t(u'a' + i % 26));
+    String words, lines;
+    for (int i = 0; i < 2000; ++i) words += u"word" + IntToStr(i) + u" ";
+    for (int i = 0; i < 300; ++i) lines += u"line " + IntToStr(i) + u"\n";
+    const String shortWord(150, u'x'); // a few lines: all of it shows
+    struct Text {
+        const char* what;
+        const String& text;
+        bool cut;
+    };
+    const Text texts[] = {{"10,000 characters without a space", unbroken, true},
+                          {"a long text of words", words, true},
+                          {"a text of many lines", lines, true},
+                          {"a word of a few lines", shortWord, false}};
+    const display::TMonitor small{{0, 0, 360, 300}, {0, 0, 360, 270}};
+    for (const display::TMonitor& monitor : {display::THeadlessDesktop::DefaultMonitor(), small}) {
+        Desktop().SetMonitors({monitor});
+        const rtl::TRect work = monitor.Work;
+        for (const Text& t : texts) {
+            SCOPED_TRACE(std::string(t.what) + " on a work area " + std::to_string(work.Width()) + " wide");
+            TDialogRequest r;
+            r.Kind = TDialogKind::MessageDlg;
+            r.DlgType = mtInformation;
+            r.Text = t.text;
+            std::unique_ptr<TCustomForm> form(CreateMessageDialog(r));
+            PlaceOverActiveForm(form.get());
+            const rtl::TRect box = form->BoundsRect();
+            EXPECT_TRUE(box.Left >= work.Left && box.Top >= work.Top && box.Right <= work.Right &&
+                        box.Bottom <= work.Bottom)
+                << "the box " << box.Left << "," << box.Top << "," << box.Right << "," << box.Bottom;
+            auto* text = dynamic_cast<TLabel*>(form->FindComponent(u"Message"));
+            ASSERT_NE(text, nullptr);
+            EXPECT_LE(text->Left() + text->Width(), form->ClientWidth() - 12);
+            EXPECT_LE(text->Width(), MessageTextWidth);
+            EXPECT_LE(text->Top() + text->Height(), Button(form.get(), 1)->Top()) << "the text above the button";
+            EXPECT_LE(Button(form.get(), 1)->Top() + Button(form.get(), 1)->Height(), form->ClientHeight());
+
+            // What the label draws: every line inside it; a cut text ends with "...".
+            const text::TTextLayout layout =
+                text::LayoutText(text->Font()->TextFont(), t.text, text->ClientRect(),
+                                 text::DT_WORDBREAK | text::DT_EDITCONTROL | text::DT_END_ELLIPSIS | text::DT_NOPREFIX);
+            ASSERT_FALSE(layout.Lines.empty());
+            for (const text::TLayoutLine& line : layout.Lines) EXPECT_LE(line.X + line.Width, text->Width());
+            EXPECT_LE(layout.Height, text->Height());
+            const String& last = layout.Lines.back().Text;
+            EXPECT_EQ(last.size() >= 3 && last.compare(last.size() - 3, 3, u"...") == 0, t.cut) << StringToUtf8(last);
+            if (&t.text == &lines) {
+                EXPECT_EQ(last, u"line " + IntToStr(static_cast<int>(layout.Lines.size()) - 1) + u"...")
+                    << "the last line shown keeps its text before the ellipsis";
+            }
+
+            // On the screen: nothing drawn right of the label, and a cut text's lines
+            // fill it to its bottom.
+            form->Show();
+            RunFor(50);
+            const gr32::TBitmap32 shot = CaptureWindow(form->Handle());
+            const rtl::TPoint at = text->ClientToScreen({0, 0});
+            const int x0 = at.X - box.Left, y0 = at.Y - box.Top;
+            const uint32_t face = shot.Pixel(x0 + text->Width() + 4, y0 + 2) & 0xFFFFFF;
+            int stray = 0, lastInk = -1;
+            for (int y = y0; y < y0 + text->Height(); ++y) {
+                for (int x = x0 + text->Width(); x < shot.Width() - 6; ++x) stray += (shot.Pixel(x, y) & 0xFFFFFF) != face;
+                for (int x = x0; x < x0 + text->Width(); ++x)
+                    if ((shot.Pixel(x, y) & 0xFFFFFF) != face) lastInk = y - y0;
+            }
+            EXPECT_EQ(stray, 0) << "pixels right of the label";
+            if (t.cut) {
+                EXPECT_GE(lastInk, text->Height() - layout.LineHeight) << "the last line shown is drawn";
+            }
+            form->Hide();
+        }
+    }
 }
 
 TEST_F(DialogWindows, KeysAnswerTheMessageDialogs)
@@ -331,6 +413,109 @@ TEST_F(Chooser, SavingOverAFileAsksFirstAndOpeningAMissingOneIsRefused)
     EXPECT_EQ(open.FileName, Root + u"/notes.txt");
     ASSERT_EQ(Dialogs.size(), 4u);
     EXPECT_NE(rtl::StringToUtf8(Dialogs[3].Text).find("File not found"), std::string::npos);
+}
+
+// A folder of 38 pictures: "..", then pic01.png .. pic38.png, more rows than the list
+// shows. Steps run 100 ms apart inside the chooser's modal loop, each checking what the
+// input queued by the one before did.
+TEST_F(Chooser, TheListScrollsByItsBarAndTheKeysKeepTheBarInStep)
+{
+    fs::create_directories(FRoot / "many");
+    for (int i = 1; i <= 38; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "pic%02d.png", i);
+        std::ofstream(FRoot / "many" / name) << "x";
+    }
+    TOpenDialog open(nullptr);
+    open.Filter = u"Pictures|*.png";
+    open.InitialDir = Root + u"/many";
+
+    TCustomControl* list = nullptr;
+    HWND bar = nullptr;
+    int page = 0, rowHeight = 0;
+    rtl::TRect box;
+    auto info = [&] {
+        SCROLLINFO si;
+        si.fMask = SIF_ALL;
+        EXPECT_TRUE(GetScrollInfo(bar, SB_CTL, &si));
+        return si;
+    };
+    auto thumb = [&] {
+        SCROLLBARINFO sbi;
+        SendMessage(bar, SBM_GETSCROLLBARINFO, 0, reinterpret_cast<LPARAM>(&sbi));
+        return sbi;
+    };
+    const std::vector<std::function<void()>> steps = {
+        [&] {
+            list = dynamic_cast<TCustomControl*>(vcl::Screen->ActiveForm()->FindComponent(u"FileList"));
+            ASSERT_NE(list, nullptr);
+            bar = GetWindow(list->Handle(), GW_CHILD);
+            ASSERT_EQ(GetClassNameStr(bar), u"ScrollBar");
+            box = rtl::Bounds(list->ClientOrigin().X, list->ClientOrigin().Y, list->Width(), list->Height());
+            RECT r;
+            GetWindowRect(bar, &r);
+            EXPECT_EQ(r, (RECT{box.Right - 1 - GetSystemMetrics(SM_CXVSCROLL), box.Top + 1, box.Right - 1,
+                               box.Bottom - 1}))
+                << "along the list's right edge, inside its frame";
+            rowHeight = list->Canvas()->TextHeight(u"Wg") + 4;
+            page = (list->Height() - 4) / rowHeight;
+            const SCROLLINFO si = info();
+            EXPECT_EQ(si.nMin, 0);
+            EXPECT_EQ(si.nMax, 38) << "a row each: .. and 38 pictures";
+            EXPECT_EQ(int(si.nPage), page) << "the rows the list shows";
+            EXPECT_LT(page, 39);
+            EXPECT_EQ(si.nPos, 0);
+            Input().Key(VK_TAB);
+        },
+        [&] {
+            EXPECT_EQ(GetFocus(), list->Handle());
+            Input().Key(VK_END);
+        },
+        [&] {
+            EXPECT_EQ(info().nPos, 39 - page) << "End: the last file in view";
+            Input().Key(VK_PRIOR).Wait(20).Key(VK_PRIOR);
+        },
+        [&] {
+            EXPECT_EQ(info().nPos, 40 - 2 * page) << "two Page Ups: the selection at 38 - 2 x (page - 1), the first row";
+            Input().Key(VK_HOME);
+        },
+        [&] {
+            EXPECT_EQ(info().nPos, 0);
+            Input().Key(VK_NEXT).Wait(20).Key(VK_NEXT);
+        },
+        [&] {
+            EXPECT_EQ(info().nPos, page - 1) << "two Page Downs: the selection at 2 x (page - 1), the last row";
+            Input().MoveTo(box.Left + 40, box.Top + 40).Wheel(-120);
+        },
+        [&] {
+            EXPECT_EQ(info().nPos, page + 2) << "a notch of the wheel: three rows";
+            Input().Click(box.Right - 9, box.Top + 1 + thumb().xyThumbBottom + 3);
+        },
+        [&] {
+            EXPECT_EQ(info().nPos, std::min(2 * page + 2, 39 - page)) << "a click in the track: a page";
+            const SCROLLBARINFO sbi = thumb();
+            const int middle = box.Top + 1 + (sbi.xyThumbTop + sbi.xyThumbBottom) / 2;
+            Input().PressAt(box.Right - 9, middle).Wait(20).MoveTo(box.Right - 9, middle - 40).Wait(20).MoveTo(
+                box.Right - 9, box.Bottom + 100).Wait(20).ReleaseAt(box.Right - 9, box.Bottom + 100);
+        },
+        [&] {
+            EXPECT_EQ(info().nPos, 39 - page) << "the thumb dragged to the end";
+            EXPECT_EQ(GetFocus(), list->Handle()) << "the bar never takes the focus";
+            // The last row shown is the last picture: clicked, then taken by Enter.
+            Input().Click(box.Left + 60, box.Top + 2 + (page - 1) * rowHeight + rowHeight / 2).Wait(50).Key(VK_RETURN);
+        },
+    };
+    size_t next = 0;
+    auto* timer = new TTimer(Application);
+    timer->SetInterval(100);
+    timer->OnTimer = [&](TObject*) {
+        if (next < steps.size()) steps[next++]();
+    };
+    Keys().Wait(2000).Key(VK_ESCAPE); // should a step fail to end it
+    ASSERT_TRUE(open.Execute());
+    timer->Free();
+    EXPECT_EQ(next, steps.size());
+    EXPECT_EQ(open.FileName, Root + u"/many/pic38.png");
 }
 
 TEST(FileMasks, MatchWithoutRegardToCase)

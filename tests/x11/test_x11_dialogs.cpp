@@ -399,6 +399,26 @@ protected:
         fs::current_path(FFolder);
         kelskin::SetKelSkinBaseFolder(vcl::Utf8ToString(FFolder.string() + "/"));
     }
+    // The first step over the skin editor: once it is up, a click on its own-picture
+    // button, which opens the toolkit's open dialog (the editor is kept in `editor`).
+    TSteps::Step ClickLoadPicture(vcl::TCustomForm*& editor)
+    {
+        auto button = [&editor] { return dynamic_cast<kelskin::TKelFormSkinEditorForm*>(editor)->btnLoadPicture; };
+        return {[this, &editor, button] { return (editor = ModalForm()) && DialogUp() && Clickable(button()); },
+                [this, button] { ClickOn(button(), false); }};
+    }
+    // KelSearchDemo started from a copy of its folder and shown; null when it never
+    // showed active.
+    vcl::TForm* ShownKelSearchDemo(const char* name)
+    {
+        InCopyOf(KELSEARCHDEMO_DIR, name);
+        vcl::TForm* main = StartKelSearchDemo();
+        FStarted = true;
+        main->Show();
+        const ::testing::AssertionResult shown = Shown(main);
+        EXPECT_TRUE(shown);
+        return shown ? main : nullptr;
+    }
     fs::path FFolder;
     fs::path FOldDir;
     uintptr_t FGdiplus = 0;
@@ -407,11 +427,8 @@ protected:
 TEST_P(X11ProgramDialogs, KelSearchDemosSearchButtonShowsAMessageBoxThatEnterCloses)
 {
     if (!WithWindowManager(GetParam())) return;
-    InCopyOf(KELSEARCHDEMO_DIR, "search");
-    vcl::TForm* main = StartKelSearchDemo();
-    FStarted = true;
-    main->Show();
-    ASSERT_TRUE(Shown(main));
+    vcl::TForm* main = ShownKelSearchDemo("search");
+    ASSERT_NE(main, nullptr);
 
     rtl::String shown;
     TSteps steps({{[&] { return DialogUp(); },
@@ -430,6 +447,95 @@ TEST_P(X11ProgramDialogs, KelSearchDemosSearchButtonShowsAMessageBoxThatEnterClo
     if (FWm.Running()) {
         EXPECT_EQ(WmState(Check(), XWin(main->Handle())), NormalState);
     }
+}
+
+// 10,000 characters without a space pasted into the search edit (the test puts them on
+// the clipboard, a real Ctrl+V pastes them), then a real click on the search button: the
+// message box lies on the screen, its text breaks at the box's width and stays inside
+// it, and Enter closes it.
+TEST_P(X11ProgramDialogs, KelSearchDemosMessageOfAPastedLongTextStaysInsideItsBoxOnTheScreen)
+{
+    if (!WithWindowManager(GetParam())) return;
+    vcl::TForm* main = ShownKelSearchDemo("search-long");
+    ASSERT_NE(main, nullptr);
+
+    std::u16string pasted;
+    for (int i = 0; i < 10000; ++i) pasted.push_back(char16_t(u'a' + i % 26));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(char16_t));
+    std::copy(pasted.c_str(), pasted.c_str() + pasted.size() + 1, static_cast<char16_t*>(GlobalLock(data)));
+    GlobalUnlock(data);
+    SetClipboardData(CF_UNICODETEXT, data);
+    CloseClipboard();
+    ClickOn(kelsearch::Form2->edt1);
+    ASSERT_TRUE(Loop([&] { return GetFocus() == kelsearch::Form2->edt1->Handle(); }));
+    Display* d = Check();
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Control_L), True, CurrentTime);
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_v), True, CurrentTime);
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_v), False, CurrentTime);
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Control_L), False, CurrentTime);
+    XFlush(d);
+    ASSERT_TRUE(Loop([&] { return kelsearch::Form2->edt1->UnicodeText() == pasted; }, 8000))
+        << kelsearch::Form2->edt1->UnicodeText().size() << " characters in the edit";
+    // The typed text dropped the suggestion list, whose watch holds the mouse capture
+    // while the pointer is away from it; keys then go to the capture's window first, so
+    // a box shown meanwhile would not get its Enter. As a user does, a click beside the
+    // list closes it before the search.
+    ASSERT_NE(kelsearch::SearchListForm, nullptr);
+    const rtl::TPoint beside = main->ClientToScreen({20, main->ClientHeight() - 20});
+    XTestFakeMotionEvent(d, 0, beside.X, beside.Y, CurrentTime);
+    XFlush(d);
+    ASSERT_TRUE(Loop([&] { return kelsearch::SearchListForm && GetCapture() == kelsearch::SearchListForm->Handle(); }));
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XFlush(d);
+    ASSERT_TRUE(Loop([&] { return !kelsearch::SearchListForm && !GetCapture(); }));
+
+    rtl::String shown;
+    rtl::TRect screen, label, client;
+    gr32::TBitmap32 shot;
+    TSteps steps({{[&] { return DialogUp(); },
+                   [&] {
+                       auto* text = dynamic_cast<vcl::TLabel*>(DialogForm->FindComponent(u"Message"));
+                       if (!text) return;
+                       shown = text->Caption();
+                       screen = rtl::TRect{0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
+                       const rtl::TPoint at = text->ClientToScreen({0, 0});
+                       label = rtl::Bounds(at.X, at.Y, text->Width(), text->Height());
+                       const rtl::TPoint origin = DialogForm->ClientToScreen({0, 0});
+                       client = rtl::Bounds(origin.X, origin.Y, DialogForm->ClientWidth(), DialogForm->ClientHeight());
+                       shot = ReadScreen(DialogBounds);
+                       Press(XK_Return);
+                   }}});
+    ClickOn(kelsearch::Form2->btn2);
+    ASSERT_TRUE(Loop([&] { return steps.Finished(); }, 8000)) << "no message box window came; " << DialogState();
+    EXPECT_EQ(shown.rfind(u"搜索：" + pasted, 0), 0u) << "the message of the pasted text";
+    // The box on the screen, its text inside its client area, the buttons below.
+    EXPECT_GE(DialogBounds.Left, screen.Left);
+    EXPECT_GE(DialogBounds.Top, screen.Top);
+    EXPECT_LE(DialogBounds.Right, screen.Right);
+    EXPECT_LE(DialogBounds.Bottom, screen.Bottom);
+    EXPECT_GE(label.Left, client.Left);
+    EXPECT_LE(label.Right, client.Right);
+    EXPECT_LE(label.Bottom, client.Bottom);
+    // On the screen: no text right of the label, and lines of text reaching its right
+    // edge, one under the other (the long word broken at the box's width).
+    const auto at = [&](int x, int y) { return shot.PixelS(x - DialogBounds.Left, y - DialogBounds.Top) & 0xFFFFFF; };
+    const uint32_t face = at(client.Right - 2, label.Top + 2);
+    int strayPixels = 0, fullLines = 0;
+    bool inLine = false;
+    for (int y = label.Top; y < label.Bottom; ++y) {
+        for (int x = label.Right; x < client.Right; ++x) strayPixels += at(x, y) != face;
+        bool ink = false;
+        for (int x = label.Right - 12; x < label.Right; ++x) ink = ink || at(x, y) != face;
+        if (ink && !inLine) ++fullLines;
+        inLine = ink;
+    }
+    EXPECT_EQ(strayPixels, 0) << "text right of the label";
+    EXPECT_GE(fullLines, 10) << "lines broken at the label's width";
+    // Enter closed it and the program goes on.
+    EXPECT_TRUE(Loop([&] { return !Viewable(Check(), Dialog) && main->Active() && !ModalForm(); }));
 }
 
 TEST_P(X11ProgramDialogs, ZumListsSaveAndOpenDialogsShowAsWindows)
@@ -468,12 +574,7 @@ TEST_P(X11ProgramDialogs, ZumListsSaveAndOpenDialogsShowAsWindows)
     fs::copy_file("Res/sk5.png", "zz-mine.png");
     vcl::TCustomForm* editor = nullptr;
     TSteps open({
-        {[&] {
-             editor = ModalForm();
-             return editor && DialogUp() &&
-                    Clickable(dynamic_cast<kelskin::TKelFormSkinEditorForm*>(editor)->btnLoadPicture);
-         },
-         [&] { ClickOn(dynamic_cast<kelskin::TKelFormSkinEditorForm*>(editor)->btnLoadPicture, false); }},
+        ClickLoadPicture(editor),
         {[&] { return DialogUp() && DialogForm != editor; }, [&] { Press(XK_Tab); }},
         {[] { return true; }, [&] { Press(XK_End); }},
         {[] { return true; }, [&] { Press(XK_Return); }},
@@ -482,6 +583,113 @@ TEST_P(X11ProgramDialogs, ZumListsSaveAndOpenDialogsShowAsWindows)
     kelskin::TKelFormSkinEditorForm::Execute(Form1, Form1->sknfrm1->SkinRes());
     EXPECT_TRUE(open.Finished()) << "steps done: " << open.Done() << "; " << DialogState();
     EXPECT_EQ(ReadAll("Skin/Custom/FormBg.png"), ReadAll("zz-mine.png"));
+}
+
+// The toolkit's chooser over a folder of 38 pictures, more than its list shows: the
+// list's Page Down, End and Home move the bar with it, a real click in the scroll bar's
+// track pages, a real drag of its thumb to the end brings the last pictures into view,
+// and a click on the last row shown takes the last picture.
+TEST_P(X11ProgramDialogs, TheOpenDialogsScrollBarBringsTheLastOf38PicturesIntoView)
+{
+    if (!WithWindowManager(GetParam())) return;
+    InCopyOf(ZUMLIST_DIR, "zumlist-bar");
+    fs::create_directories("pictures");
+    for (int i = 1; i <= 38; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "pictures/pic%02d.png", i);
+        fs::copy_file(i == 38 ? "Res/sk5.png" : "Res/sk2.png", name);
+    }
+    StartZumList();
+    FStarted = true;
+    Form1->Show();
+    ASSERT_TRUE(Shown(Form1));
+
+    vcl::TCustomForm* editor = nullptr;
+    vcl::TCustomControl* list = nullptr;
+    HWND bar = nullptr;
+    auto scroll = [&] {
+        SCROLLINFO si;
+        si.fMask = SIF_ALL;
+        if (!bar || !GetScrollInfo(bar, SB_CTL, &si)) si = SCROLLINFO{};
+        return si;
+    };
+    auto barInfo = [&] {
+        SCROLLBARINFO info;
+        SendMessage(bar, SBM_GETSCROLLBARINFO, 0, reinterpret_cast<LPARAM>(&info));
+        return info;
+    };
+    // The pointer moved by XTest, and where the window system has it.
+    rtl::TPoint target;
+    auto moveTo = [&](int x, int y) {
+        target = {x, y};
+        XTestFakeMotionEvent(Check(), 0, x, y, CurrentTime);
+        XFlush(Check());
+    };
+    auto arrived = [&] {
+        win::POINT at{};
+        win::GetCursorPos(&at);
+        return at.X == target.X && at.Y == target.Y;
+    };
+    auto button = [&](bool down) {
+        XTestFakeButtonEvent(Check(), 1, down, CurrentTime);
+        XFlush(Check());
+    };
+    int page = 0;
+    auto thumbMiddle = [&] {
+        const SCROLLBARINFO i = barInfo();
+        return rtl::TPoint{(i.rcScrollBar.Left + i.rcScrollBar.Right) / 2,
+                           i.rcScrollBar.Top + (i.xyThumbTop + i.xyThumbBottom) / 2};
+    };
+    TSteps open({
+        ClickLoadPicture(editor),
+        // Into the folder by its typed name.
+        {[&] { return DialogUp() && DialogForm != editor; },
+         [&] {
+             list = dynamic_cast<vcl::TCustomControl*>(DialogForm->FindComponent(u"FileList"));
+             bar = list ? GetWindow(list->Handle(), GW_CHILD) : nullptr;
+             for (const char* c = "pictures"; *c; ++c) Press(XStringToKeysym(std::string(1, *c).c_str()));
+             Press(XK_Return);
+         }},
+        // The list's keys: Page Down twice, End, Home.
+        {[&] { return scroll().nMax == 38; },
+         [&] {
+             page = int(scroll().nPage);
+             Press(XK_Tab);
+             Press(XK_Next);
+             Press(XK_Next);
+         }},
+        {[&] { return scroll().nPos == page - 1; }, [&] { Press(XK_End); }},
+        {[&] { return scroll().nPos == 39 - page; }, [&] { Press(XK_Home); }},
+        // A click in the track under the thumb: a page down.
+        {[&] { return scroll().nPos == 0; },
+         [&] {
+             const SCROLLBARINFO i = barInfo();
+             moveTo((i.rcScrollBar.Left + i.rcScrollBar.Right) / 2, i.rcScrollBar.Top + i.xyThumbBottom + 10);
+         }},
+        {arrived, [&] { button(true); button(false); }},
+        // The thumb dragged down past the bar's end.
+        {[&] { return scroll().nPos == page; }, [&] { moveTo(thumbMiddle().X, thumbMiddle().Y); }},
+        {arrived, [&] { button(true); }},
+        {[] { return true; }, [&] { moveTo(target.X, target.Y + 30); }},
+        {arrived, [&] { moveTo(target.X, barInfo().rcScrollBar.Bottom + 60); }},
+        {arrived, [&] { button(false); }},
+        // The last row shown is the last picture.
+        {[&] { return scroll().nPos == 39 - page; },
+         [&] {
+             const int row = list->Canvas()->TextHeight(u"Wg") + 4;
+             const rtl::TPoint p = list->ClientToScreen({60, 2 + (page - 1) * row + row / 2});
+             moveTo(p.X, p.Y);
+         }},
+        {arrived, [&] { button(true); button(false); }},
+        {[] { return true; }, [&] { Press(XK_Return); }},
+        {[&] { return ModalForm() == editor; }, [&] { editor->Close(); }},
+    });
+    kelskin::TKelFormSkinEditorForm::Execute(Form1, Form1->sknfrm1->SkinRes());
+    EXPECT_TRUE(open.Finished()) << "steps done: " << open.Done() << "; page " << page << ", position "
+                                 << scroll().nPos << "; " << DialogState();
+    EXPECT_GT(page, 5);
+    EXPECT_LT(page, 38);
+    EXPECT_EQ(ReadAll("Skin/Custom/FormBg.png"), ReadAll("pictures/pic38.png")) << "the last picture was taken";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, X11ProgramDialogs, ::testing::Values(false, true),
