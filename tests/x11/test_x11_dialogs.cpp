@@ -478,10 +478,9 @@ TEST_P(X11ProgramDialogs, KelSearchDemosMessageOfAPastedLongTextStaysInsideItsBo
     XFlush(d);
     ASSERT_TRUE(Loop([&] { return kelsearch::Form2->edt1->UnicodeText() == pasted; }, 8000))
         << kelsearch::Form2->edt1->UnicodeText().size() << " characters in the edit";
-    // The typed text dropped the suggestion list, whose watch holds the mouse capture
-    // while the pointer is away from it; keys then go to the capture's window first, so
-    // a box shown meanwhile would not get its Enter. As a user does, a click beside the
-    // list closes it before the search.
+    // The pasted text dropped the suggestion list, whose watch takes the mouse while the
+    // pointer is away from it, so a click on the button would only close the list. As a
+    // user does, a click beside the list closes it before the search.
     ASSERT_NE(kelsearch::SearchListForm, nullptr);
     const rtl::TPoint beside = main->ClientToScreen({20, main->ClientHeight() - 20});
     XTestFakeMotionEvent(d, 0, beside.X, beside.Y, CurrentTime);
