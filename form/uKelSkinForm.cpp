@@ -971,9 +971,12 @@ bool TKelSkinForm::AppHookProc(TMessage& Message)
             return false;
         }
         if (Message.WParam == SC_RESTORE) {
+            // Every skinned form's hook sees the restore and brings back its own form
+            // when the library hid it: a hook that ended the chain would leave the
+            // forms of the hooks after it at alpha 0, shown and deaf to the mouse.
             app->Restore();
-            if (*alive) DoRestoring();
-            return true;
+            if (*alive && (FFormState & FormStateMinimized)) DoRestoring();
+            return false;
         }
         return false;
     default:

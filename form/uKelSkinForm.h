@@ -43,6 +43,10 @@
 //   form not hidden leaves its alpha settings alone. DoMinimizing and DoRestoring
 //   check after their message pump that the component still lives (a pending close
 //   or release may have freed the form and its skin), and so do their callers.
+// - The application window's SC_RESTORE goes through every skinned form's hook (none
+//   ends the chain), and each restores its own form when the library hid it: with a
+//   second skinned form open, the hook that ran first used to end the chain, and the
+//   main form stayed at alpha 0, shown by the display and passing every click through.
 // - Editions (vcl::Edition, fixed before start-up) where the control-gallery program
 //   (KelSkinDemo) differs from the other two:
 //   - the region is rounded whether or not an image border is set (UpdateWindowRgn);

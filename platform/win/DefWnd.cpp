@@ -597,8 +597,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_CANCELMODE:
-        EndMenu();
-        CancelMode();
+        // Ends what this window runs: its menu, its move or size mode, its capture
+        // (a window being disabled hears it too, and must not end another's).
+        EndMenuOf(hwnd);
+        if (S().ModeWnd == hwnd) CancelMode();
         if (GetCapture() == hwnd) ReleaseCapture();
         return 0;
     case WM_IME_COMPOSITION:

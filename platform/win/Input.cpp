@@ -390,6 +390,7 @@ void Activate(HWND h, WPARAM how, bool focus)
     TDispatchScope scope;
     if (h != old) {
         if (old) {
+            ReleaseCaptureWithin(old);
             SendSys(old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(h));
             if (Find(old))
                 SendSys(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0), reinterpret_cast<LPARAM>(h));
@@ -428,6 +429,12 @@ void Activate(HWND h, WPARAM how, bool focus)
     } else {
         SetFocus(h);
     }
+}
+
+void ReleaseCaptureWithin(HWND h)
+{
+    const HWND capture = GetCapture();
+    if (capture && h && (capture == h || IsChild(h, capture))) ReleaseCapture();
 }
 
 void ActivateOther(HWND leaving)

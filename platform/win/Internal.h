@@ -435,6 +435,10 @@ bool SourcePixels(TDC& dc, TPixels& px, TPoint& origin);
 void Activate(HWND h, WPARAM how, bool focus);
 // The active window is going away (hidden, minimised, destroyed): activates another.
 void ActivateOther(HWND leaving);
+// A window went out of sight or lost the activation: the mouse capture held by it or
+// by one of its children is released (WM_CAPTURECHANGED), so that no click goes on to
+// a window nobody can see or to a press that will never see its release.
+void ReleaseCaptureWithin(HWND h);
 // Key state bits.
 bool KeyDown(int vk);
 WPARAM MouseKeyFlags();
@@ -444,6 +448,8 @@ WPARAM MouseKeyFlags();
 void ModalLoop(TModeKind kind, HWND wnd, const std::function<bool(const MSG&)>& handle,
                const std::function<bool()>& done);
 void CancelMode();
+// Ends the menu loop when hwnd owns it or is one of its menu windows.
+void EndMenuOf(HWND hwnd);
 // The menu window procedure (class "#32768").
 LRESULT MenuWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
 void ResetInput();

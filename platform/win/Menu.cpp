@@ -869,4 +869,13 @@ BOOL EndMenu()
     return TRUE;
 }
 
+namespace detail {
+
+void EndMenuOf(HWND hwnd)
+{
+    if (gLoop && hwnd && (gLoop->Owner == hwnd || LevelOf(hwnd))) EndMenu();
+}
+
+} // namespace detail
+
 } // namespace win

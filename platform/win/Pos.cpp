@@ -409,7 +409,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (!(w = Find(hwnd))) return FALSE;
     const bool hidden = wasVisible && !nowVisible && (flags & SWP_HIDEWINDOW);
     if (hidden) {
-        // The focus and the activation leave a window that goes out of sight.
+        // The capture, the focus and the activation leave a window that goes out of sight.
+        ReleaseCaptureWithin(hwnd);
         auto& st = S();
         if (child) {
             if (st.Focus && (st.Focus == hwnd || IsChild(hwnd, st.Focus))) SetFocus(w->Parent);
@@ -480,6 +481,7 @@ BOOL ShowWindow(HWND hwnd, int cmd)
         w->Style = (w->Style | WS_MINIMIZE) & ~WS_MAXIMIZE;
         SetWindowPos(hwnd, nullptr, -32000, -32000, GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN),
                      SWP_NOCOPYBITS | SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
+        if (Find(hwnd)) ReleaseCaptureWithin(hwnd);
         if (Find(hwnd) && !child && S().Active == hwnd) ActivateOther(hwnd);
         return wasVisible;
     }

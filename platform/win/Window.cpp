@@ -688,6 +688,12 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
     if (!w) return FALSE;
     const bool wasDisabled = (w->Style & WS_DISABLED) != 0;
     if (wasDisabled == !enable) return wasDisabled;
+    // A window being disabled first hears WM_CANCELMODE, whose default ends its
+    // capture and the system's modes it runs.
+    if (!enable) {
+        SendSys(hwnd, WM_CANCELMODE, 0, 0);
+        if (!(w = Find(hwnd))) return FALSE;
+    }
     if (enable) w->Style &= ~WS_DISABLED;
     else w->Style |= WS_DISABLED;
     SendSys(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);

@@ -196,33 +196,64 @@ TEST_F(ShowingTest, AFormMinimisedDuringItsFirstShowComesBackVisible)
     EXPECT_FALSE(testkit::PixelIs(Screen(), 250, 60, DesktopRgb(), 0));
 }
 
-TEST_F(ShowingTest, TheApplicationsMinimiseRoadHidesAndRestoresTheMainForm)
+// The main form's minimise goes to the application window, which hides its forms with
+// SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE; its restore
+// brings back every form the library hid, whichever skinned form hooked the
+// application window last (each hook sees the restore), and leaves a hidden form
+// alone. A form left at alpha 0 would show and let every click through.
+TEST_F(ShowingTest, TheApplicationsMinimiseRoadHidesAndRestoresEveryShownForm)
 {
-    TForm* main = nullptr;
-    Application->CreateForm(main);
-    ASSERT_EQ(Application->MainForm(), main);
-    SkinnedForm(main);
-    main->SetAlphaBlend(true);
-    main->SetAlphaBlendValue(220);
-    main->Show();
-    RunFor(100);
-    const HWND h = main->Handle();
+    enum class TOther { None, Shown, Hidden };
+    for (const TOther other : {TOther::None, TOther::Shown, TOther::Hidden}) {
+        SCOPED_TRACE(static_cast<int>(other));
+        RestartAs(vcl::TEdition::ZumList);
+        TForm* main = nullptr;
+        Application->CreateForm(main);
+        ASSERT_EQ(Application->MainForm(), main);
+        SkinnedForm(main);
+        TKelSkinForm* mainSkin = Skin;
+        main->SetAlphaBlend(true);
+        main->SetAlphaBlendValue(220);
+        main->Show();
+        TForm* second = nullptr;
+        if (other != TOther::None) {
+            second = SkinnedForm();          // hooks the application window after the main form
+            second->SetBounds(500, 100, 200, 150);
+            if (other == TOther::Shown) second->Show();
+            else second->HandleNeeded();
+        }
+        RunFor(100);
+        const HWND h = main->Handle();
 
-    // The main form's minimise goes to the application window, which hides its forms
-    // with SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE.
-    SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    RunFor(50);
-    EXPECT_TRUE(main->Visible());
-    EXPECT_FALSE(IsWindowVisible(h));
-    EXPECT_EQ(Skin->FormState(), 0x100u);
-    EXPECT_EQ(main->AlphaBlendValue(), 0);
+        SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        RunFor(50);
+        EXPECT_TRUE(main->Visible());
+        EXPECT_FALSE(IsWindowVisible(h));
+        EXPECT_EQ(mainSkin->FormState(), 0x100u);
+        EXPECT_EQ(main->AlphaBlendValue(), 0);
 
-    SendMessage(Application->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
-    RunFor(50);
-    EXPECT_TRUE(IsWindowVisible(h));
-    EXPECT_EQ(Skin->FormState(), 0x200u);
-    EXPECT_TRUE(main->AlphaBlend());
-    EXPECT_EQ(main->AlphaBlendValue(), 220);
+        SendMessage(Application->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+        RunFor(50);
+        EXPECT_TRUE(IsWindowVisible(h));
+        EXPECT_EQ(mainSkin->FormState(), 0x200u);
+        EXPECT_TRUE(main->AlphaBlend());
+        EXPECT_EQ(main->AlphaBlendValue(), 220);
+        EXPECT_EQ(GetActiveWindow(), h);
+        if (other == TOther::Shown) {
+            EXPECT_TRUE(IsWindowVisible(second->Handle()));
+            EXPECT_EQ(second->AlphaBlendValue(), 255);
+            EXPECT_EQ(Skin->FormState(), 0x200u);
+        }
+        if (other == TOther::Hidden) {
+            EXPECT_FALSE(IsWindowVisible(second->Handle()));
+        }
+        // A click on the main form reaches it.
+        Log.Clear();
+        Log.Attach(h);
+        Input().Click(250, 200);
+        RunFor(50);
+        EXPECT_EQ(Log.Count(WM_LBUTTONDOWN, h) + Log.Count(WM_NCLBUTTONDOWN, h), 1u);
+    }
 }
 
 TEST_F(ShowingTest, AFormReleasedWhileMinimisingOrRestoringTakesItsSkinAlong)

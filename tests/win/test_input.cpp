@@ -2,6 +2,9 @@
 // keyboard and its translation, focus and activation.
 #include "tests/support/TestKit.h"
 
+#include <functional>
+#include <string>
+
 using namespace win;
 using namespace testkit;
 
@@ -123,6 +126,51 @@ TEST_F(MouseKeys, CaptureTakesEveryMouseMessageInItsCoordinates)
     SetCapture(a);
     DestroyWindow(a);
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// A window that goes out of sight, loses the activation or is disabled gives up the
+// capture held by it or by one of its children (WM_CAPTURECHANGED), so the next click
+// goes where the pointer is; a capture elsewhere stays. Disabling sends WM_CANCELMODE
+// first, which ends only the disabled window's own capture.
+TEST_F(MouseKeys, HidingMinimisingDeactivatingOrDisablingEndsTheCaptureInside)
+{
+    struct TCase {
+        const char* What;
+        std::function<void(HWND top, HWND other)> Act;
+        bool ChildHolds;     // the capture is on a child of the top-level window
+        bool Released;
+    };
+    const TCase cases[] = {
+        {"hidden", [](HWND top, HWND) { ShowWindow(top, SW_HIDE); }, true, true},
+        {"minimised", [](HWND top, HWND) { ShowWindow(top, SW_MINIMIZE); }, true, true},
+        {"deactivated", [](HWND, HWND other) { SetActiveWindow(other); }, true, true},
+        {"the application deactivated", [](HWND, HWND) { SetActiveWindow(nullptr); }, true, true},
+        {"disabled", [](HWND top, HWND) { EnableWindow(top, FALSE); }, false, true},
+        {"disabled, a child holds it", [](HWND top, HWND) { EnableWindow(top, FALSE); }, true, false},
+        {"another window hidden", [](HWND, HWND other) { ShowWindow(other, SW_HIDE); }, true, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TMessageLog log;
+        HWND top = CreateTestWindow(TWindowSpec().Style(WS_OVERLAPPEDWINDOW | WS_VISIBLE).Bounds({100, 100, 300, 300}).Log(&log));
+        HWND child = CreateTestWindow(
+            TWindowSpec().Style(WS_CHILD | WS_VISIBLE).Parent(top).Bounds({10, 10, 60, 60}).Log(&log));
+        HWND other = CreateTestWindow(TWindowSpec().Style(WS_OVERLAPPEDWINDOW | WS_VISIBLE).Bounds({400, 100, 500, 200}));
+        SetActiveWindow(top);
+        const HWND holder = c.ChildHolds ? child : top;
+        SetCapture(holder);
+        log.Clear();
+        c.Act(top, other);
+        EXPECT_EQ(GetCapture(), c.Released ? nullptr : holder);
+        EXPECT_EQ(log.Count(WM_CAPTURECHANGED, holder), c.Released ? 1u : 0u);
+        if (std::string(c.What).rfind("disabled", 0) == 0) {
+            EXPECT_EQ(log.Count(WM_CANCELMODE, top), 1u);
+            EXPECT_LT(log.IndexOf(WM_CANCELMODE, top), log.IndexOf(WM_ENABLE, top));
+        }
+        ReleaseCapture();
+        DestroyWindow(other);
+        DestroyWindow(top);
+    }
 }
 
 TEST_F(MouseKeys, DoubleClicksByClassStyleTimeAndDistance)
