@@ -198,9 +198,15 @@ gr32::TColor BlurPictureEdges(vcl::TBitmap& Bitmap)
     FillSolidRect(t, W - E, 0, E, H - E, average);
     FillSolidRect(t, 0, H - E, W - E, E, average);
     FadeCorner(t, s, W, H, average, E);
-    for (int k = 0; k < E; ++k)
-        BlendConst(t, s, W - E + k, 0, 1, H - E, ClampAlpha(255 - rtl::Round(k * 255.0 / E)));
-    FadeRowsVertical(t, s, rtl::TRect{0, H - E, W - E, H}, 100, 0);
+    // The right margin's columns and the bottom margin's rows, mirrored: line k of each
+    // shows the picture with the same alpha, so both meet the corner without an edge.
+    // (FadeRowsVertical's k times a rounded 255 / E would round exact halves, such as
+    // row 50 of 100, the other way.)
+    for (int k = 0; k < E; ++k) {
+        const uint8_t a = ClampAlpha(255 - rtl::Round(k * 255.0 / E));
+        BlendConst(t, s, W - E + k, 0, 1, H - E, a);
+        BlendConst(t, s, 0, H - E + k, W - E, 1, a);
+    }
     win::DeleteDC(t);
     win::DeleteDC(s);
     Bitmap.Assign(target, vcl::pf24bit);

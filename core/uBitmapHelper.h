@@ -62,7 +62,12 @@ inline void FadeCorner(win::HDC DestDC, win::HDC SrcDC, int X, int Y, gr32::TCol
 // moving linearly towards BottomPercent; returns the last row's alpha (255 for no rows).
 uint8_t FadeRowsVertical(win::HDC DestDC, win::HDC SrcDC, const rtl::TRect& R, int TopPercent, int BottomPercent);
 // Makes Bitmap 24-bit, returns its average colour and fades its right and bottom
-// margins (FadeEdgeWidth wide, at most the picture's size) into that colour.
+// margins (FadeEdgeWidth wide, at most the picture's size) into that colour. The
+// bottom margin mirrors the right one: its rows go from the picture at its top to the
+// average at the bottom edge, as the columns do towards the right edge, so both meet
+// the faded corner and the fill beyond without an edge. (Fading the bottom margin the
+// other way, from the average back to the picture, left a band with a hard edge at
+// both its top and its bottom.)
 gr32::TColor BlurPictureEdges(vcl::TBitmap& Bitmap);
 
 } // namespace kelskin

@@ -69,6 +69,17 @@ enum class TInputKind : uint8_t {
     KeyUp,       // VirtualKey
     Char,        // Char: one typed character (a code point), for text typed as text
     Composition, // Text: what a running input method committed, as a whole
+    Modifiers,   // Modifiers: the modifier and lock keys as the server has them now
+};
+
+// The modifier keys held down and the lock keys switched on (bits of a Modifiers
+// event). A real display reports them before every key and button event (the state
+// the event happened in) and whenever a window of the program gains the keyboard
+// focus: the window system takes that word over its own record of the keys it saw,
+// which misses a key released while the keyboard was elsewhere (the window manager's
+// Alt+F4, a release after the window that had the focus went).
+enum TModifier : uint8_t {
+    modShift = 1, modControl = 2, modAlt = 4, modCapsLock = 8, modNumLock = 16,
 };
 
 // One input event, as the X server or a test script delivers it. Time is in the
@@ -87,6 +98,7 @@ struct TInputEvent {
     // window system's own layout decides.
     bool HasChar = false;
     std::u16string Text;
+    uint8_t Modifiers = 0; // TModifier bits
 };
 
 // How a layer's pixels meet what lies below.

@@ -232,6 +232,37 @@ void RouteMouse(const display::TInputEvent& ev)
     }
 }
 
+// The server's word on the modifier and lock keys replaces what the key events that
+// reached this program left: both sides and the generic key of a modifier the server
+// has up are up, the left side and the generic key of one it has down are down, the
+// lock keys' toggles follow. No key message is sent: the keys went to someone else.
+void SyncModifiers(uint8_t mods)
+{
+    auto& k = S().Keys;
+    struct TModKey {
+        int Vk, Left, Right;
+        uint8_t Bit;
+    };
+    static constexpr TModKey keys[] = {{VK_SHIFT, VK_LSHIFT, VK_RSHIFT, display::modShift},
+                                       {VK_CONTROL, VK_LCONTROL, VK_RCONTROL, display::modControl},
+                                       {VK_MENU, VK_LMENU, VK_RMENU, display::modAlt}};
+    for (const TModKey& m : keys) {
+        const bool down = (mods & m.Bit) != 0;
+        if (down == KeyDown(m.Vk)) continue;
+        if (down) {
+            k[m.Vk] |= 0x80;
+            k[m.Left] |= 0x80;
+        } else {
+            k[m.Vk] &= 0x7F;
+            k[m.Left] &= 0x7F;
+            k[m.Right] &= 0x7F;
+        }
+    }
+    auto toggle = [&k](int vk, bool on) { k[vk] = static_cast<uint8_t>((k[vk] & ~1) | (on ? 1 : 0)); };
+    toggle(VK_CAPITAL, (mods & display::modCapsLock) != 0);
+    toggle(VK_NUMLOCK, (mods & display::modNumLock) != 0);
+}
+
 // Bit 56 of a key-down's lParam: bits 32..55 hold what the display's layout types.
 constexpr uint64_t LayoutCharFlag = 1ull << 56;
 
@@ -534,6 +565,7 @@ void RouteInputEvent(const display::TInputEvent& ev)
     case display::TInputKind::KeyUp: RouteKey(ev); break;
     case display::TInputKind::Char: RouteChar(ev); break;
     case display::TInputKind::Composition: RouteComposition(ev); break;
+    case display::TInputKind::Modifiers: SyncModifiers(ev.Modifiers); break;
     }
 }
 

@@ -363,7 +363,9 @@ BOOL SetCursorPos(int x, int y);
 // 32..47 of lParam, which TranslateMessage turns into that WM_CHAR. A key the display
 // translated by its own keyboard layout (a display KeyDown with HasChar) carries the
 // code point it types in bits 32..55 of the key-down's lParam, with bit 56 set (code
-// point 0: the key types nothing).
+// point 0: the key types nothing). A display Modifiers event (a real display's server
+// telling which modifier and lock keys it has down and on) corrects the key state
+// without a message, for the keys whose presses or releases went elsewhere.
 //
 // TranslateMessage posts, for WM_KEYDOWN (WM_SYSKEYDOWN), WM_CHAR (WM_SYSCHAR) with
 // one UTF-16 unit (two for a character beyond the first plane; for a window that

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -30,16 +31,22 @@ bool Near(TColor a, TColor b, int tol)
     return true;
 }
 
-// A picture whose left half is pure red and right half pure blue ($BBGGRR 0000FF / FF0000).
-std::unique_ptr<vcl::TBitmap> Halves(int W, int H)
+// A 24-bit picture whose pixel (x, y) is Color(x, y).
+template <class F> std::unique_ptr<vcl::TBitmap> PictureOf(int W, int H, F Color)
 {
     TBitmap32 b;
     b.SetSize(W, H);
     for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) b.SetPixel(x, y, x < W / 2 ? 0xFFFF0000 : 0xFF0000FF);
+        for (int x = 0; x < W; ++x) b.SetPixel(x, y, Color(x, y));
     auto r = std::make_unique<vcl::TBitmap>();
     r->Assign(b, vcl::pf24bit);
     return r;
+}
+
+// A picture whose left half is pure red and right half pure blue ($BBGGRR 0000FF / FF0000).
+std::unique_ptr<vcl::TBitmap> Halves(int W, int H)
+{
+    return PictureOf(W, H, [W](int x, int) { return x < W / 2 ? 0xFFFF0000u : 0xFF0000FFu; });
 }
 
 struct DCs {
@@ -116,9 +123,60 @@ TEST(BackgroundHelpers, BlurPictureEdgesAveragesAndFadesTheMargins)
     EXPECT_EQ(PixelOf(b, 0, 0), 0x0000FFu) << "inside: untouched";
     EXPECT_EQ(PixelOf(b, 199, 99), 0xFF0000u);
     EXPECT_TRUE(Near(PixelOf(b, 299, 50), avg, 4)) << "the right edge fades into the average";
-    EXPECT_TRUE(Near(PixelOf(b, 50, 100), avg, 0)) << "the bottom margin starts at the average";
-    EXPECT_TRUE(Near(PixelOf(b, 50, 199), 0x0000FF, 4)) << "and comes back towards the bottom edge";
+    EXPECT_EQ(PixelOf(b, 50, 100), 0x0000FFu) << "the bottom margin starts at the picture";
+    EXPECT_TRUE(Near(PixelOf(b, 50, 199), avg, 4)) << "and fades into the average at the bottom edge";
     EXPECT_TRUE(Near(PixelOf(b, 299, 199), avg, 4)) << "the far corner is the average";
+}
+
+// The picture shows fully at the inner edge of both margins and fades into the
+// average at the outer edge; the bottom margin's rows mirror the right margin's
+// columns, and margins, corner and the untouched picture meet without an edge.
+TEST(BackgroundHelpers, BlurPictureEdgesMarginsMeetWithoutAnEdge)
+{
+    constexpr int W = 300, H = 260, E = 100;
+    ASSERT_EQ(FadeEdgeWidth, E);
+
+    // Black with two white probe lines, one across the right margin (row 40) and one
+    // down the bottom margin (column 40): too few pixels to lift the average above
+    // black, so a probe pixel's grey level is the alpha of its margin line.
+    auto probesPtr = PictureOf(W, H, [](int x, int y) {
+        return (y == 40 && x >= W - E) || (x == 40 && y >= H - E) ? 0xFFFFFFFFu : 0xFF000000u;
+    });
+    vcl::TBitmap& probes = *probesPtr;
+    ASSERT_EQ(BlurPictureEdges(probes), 0u);
+    // Line k: alpha 255 - Round(k * 2.55), halves to even (25.5 to 26, 76.5 to 76, 127.5 to 128).
+    const struct {
+        int k;
+        TColor alpha;
+    } lines[] = {{0, 255}, {1, 252}, {10, 229}, {30, 179}, {50, 127}, {90, 25}, {99, 3}};
+    for (const auto& l : lines) {
+        EXPECT_EQ(PixelOf(probes, W - E + l.k, 40), l.alpha * 0x010101u) << "right margin, column " << W - E + l.k;
+        EXPECT_EQ(PixelOf(probes, 40, H - E + l.k), l.alpha * 0x010101u) << "bottom margin, row " << H - E + l.k;
+    }
+
+    // Black above white: the average is grey 127; the margins lie in the white half.
+    auto bPtr = PictureOf(W, H, [](int, int y) { return y < H / 2 ? 0xFF000000u : 0xFFFFFFFFu; });
+    vcl::TBitmap& b = *bPtr;
+    ASSERT_EQ(BlurPictureEdges(b), 0x7F7F7Fu);
+    const auto grey = [&](int x, int y) { return int(PixelOf(b, x, y) & 0xFF); };
+    EXPECT_EQ(PixelOf(b, 0, H - E), 0xFFFFFFu) << "the bottom margin's first row is the picture";
+    EXPECT_LE(grey(0, H - 1), 127 + 2) << "its last row is the average";
+    EXPECT_LE(grey(W - 1, 200), 127 + 2) << "as is the right margin's last column";
+    // Below the black half, adjacent pixels in either direction differ by a step or
+    // two: across the bottom margin's top (y 159 | 160), between the bottom margin and
+    // the corner (x 199 | 200) and between the right margin and the corner.
+    int worst = 0, wx = 0, wy = 0;
+    for (int y = H / 2 + 1; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const int d = std::max(x > 0 ? std::abs(grey(x, y) - grey(x - 1, y)) : 0,
+                                   std::abs(grey(x, y) - grey(x, y - 1)));
+            if (d > worst) {
+                worst = d;
+                wx = x;
+                wy = y;
+            }
+        }
+    EXPECT_LE(worst, 2) << "an edge at " << wx << "," << wy;
 }
 
 TEST(BackgroundHelpers, BlurPictureEdgesOnSmallAndPlainPictures)
@@ -134,13 +192,13 @@ TEST(BackgroundHelpers, BlurPictureEdgesOnSmallAndPlainPictures)
         EXPECT_TRUE(Near(PixelOf(plain, x, y), 0x996633, 1)) << x << "," << y;
 
     // Lower than the edge width: the margins shrink to the smaller side (20), so the
-    // whole picture is margin, starting at the average in row 0.
+    // whole height is margin, the picture in row 0 fading into the average by row 19.
     auto smallPtr = Halves(30, 20);
     vcl::TBitmap& small = *smallPtr;
     const TColor avg = BlurPictureEdges(small);
     EXPECT_EQ(small.Width(), 30);
-    EXPECT_EQ(PixelOf(small, 0, 0), avg);
-    EXPECT_TRUE(Near(PixelOf(small, 0, 19), 0x0000FF, 20)) << "the picture comes back at the bottom";
+    EXPECT_EQ(PixelOf(small, 0, 0), 0x0000FFu);
+    EXPECT_TRUE(Near(PixelOf(small, 0, 19), avg, 8)) << "the bottom row is nearly the average";
     auto linePtr = Halves(1, 1);
     vcl::TBitmap& line = *linePtr;
     EXPECT_NO_THROW(BlurPictureEdges(line));

@@ -1,6 +1,6 @@
 // The gallery's main form in the KelSkinDemo edition, built in a copy of its program
 // folder: size limits, the nine tabs in one row and switching, the first sheet, the
-// logo, the caption buttons and the skin editor they open.
+// logo, the background maximised, the caption buttons and the skin editor they open.
 #include "apps/common/frmKelFormSkinEditor.h"
 #include "apps/common/uSkinRes.h"
 #include "apps/kelskindemo/frmMain.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 using namespace kelskin;
@@ -175,6 +176,32 @@ TEST_F(GalleryTest, MaximisedTheMovedPanelsShowTheirNewBackground)
     }
     // The logo stays anchored at the right.
     EXPECT_EQ(f->ClientWidth() - f->pnl2->Left() - f->pnl2->Width(), 861 - 711 - 140);
+}
+
+// Maximised beyond its 960 x 600 background picture, the picture's right and bottom
+// margins (100 wide) fade into the average colour that fills the rest: across the
+// picture's unfaded width no row steps away from the one above it, neither where the
+// bottom margin begins (y 500) nor where the fill begins (y 600).
+TEST_F(GalleryTest, MaximisedThePictureFadesIntoTheFillWithoutABand)
+{
+    TMainForm* f = Shown();
+    win::SendMessage(f->Handle(), win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
+    RunFor(300);
+    ASSERT_GT(f->Width(), 960);
+    ASSERT_GT(f->Height(), 600);
+    const gr32::TBitmap32 screen = Screen();
+    // The mean change per channel from row y - 1 to row y over x 0..859 of the window.
+    const auto rowStep = [&](int y) {
+        int64_t sum = 0;
+        for (int x = f->Left(); x < f->Left() + 860; ++x) {
+            const uint32_t a = screen.Pixel(x, f->Top() + y - 1), b = screen.Pixel(x, f->Top() + y);
+            for (int shift = 0; shift < 24; shift += 8)
+                sum += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+        }
+        return double(sum) / (860 * 3);
+    };
+    // A band's edges step by 5 to 8 on average; the picture's own rows by well under 1.
+    for (int y : {500, 600}) EXPECT_LT(rowStep(y), 1.0) << "row " << y;
 }
 
 int GEditorsClosed = 0;

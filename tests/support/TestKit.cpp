@@ -104,6 +104,14 @@ TInputScript& TInputScript::KeyUp(uint16_t vk)
     return Queue(e);
 }
 
+TInputScript& TInputScript::Modifiers(uint8_t modifiers)
+{
+    display::TInputEvent e;
+    e.Kind = display::TInputKind::Modifiers;
+    e.Modifiers = modifiers;
+    return Queue(e);
+}
+
 TInputScript& TInputScript::Type(const std::u16string& text)
 {
     for (size_t i = 0; i < text.size(); ++i) {

@@ -60,6 +60,8 @@ public:
     // A key-down a real display translated by its own layout: it types c (0: nothing).
     TInputScript& KeyDownTyping(uint16_t vk, char32_t c);
     TInputScript& Key(uint16_t vk) { return KeyDown(vk).KeyUp(vk); }
+    // A real display's word on the modifier and lock keys (display::TModifier bits).
+    TInputScript& Modifiers(uint8_t modifiers);
     // One Char event per code point (surrogate pairs joined), all at the current time.
     TInputScript& Type(const std::u16string& text);
 

@@ -350,6 +350,19 @@ TEST_F(MouseKeys, KeyTranslationTable)
         {"display layout: a key beyond the BMP", [](TInputScript& s) { s.KeyDownTyping(0xDF, U'\U0001F600'); },
          {{WM_CHAR, 0xD83D}, {WM_CHAR, 0xDE00}}},
         {"display layout: a key typing nothing", [](TInputScript& s) { s.KeyDownTyping('A', 0).KeyUp('A'); }, {}},
+        // The server's word on the modifiers over the keys this program saw: an Alt
+        // whose release went elsewhere, a Shift and a Caps Lock set elsewhere, and
+        // AltGr, which the display reports as Ctrl+Alt.
+        {"server: Alt released elsewhere", [](TInputScript& s) { s.KeyDown(VK_MENU).Modifiers(0).Key('S'); },
+         {{WM_CHAR, 's'}}},
+        {"server: Shift held", [](TInputScript& s) { s.Modifiers(display::modShift).Key('A'); }, {{WM_CHAR, 'A'}}},
+        {"server: Caps Lock on, then off", [](TInputScript& s) {
+             s.Modifiers(display::modCapsLock).Key('A').Modifiers(0).Key('A');
+         }, {{WM_CHAR, 'A'}, {WM_CHAR, 'a'}}},
+        {"server: AltGr held", [](TInputScript& s) {
+             s.KeyDown(VK_LCONTROL).KeyDown(VK_RMENU).Modifiers(display::modControl | display::modAlt)
+                 .KeyDownTyping('Q', U'@').KeyUp('Q').KeyUp(VK_RMENU).KeyUp(VK_LCONTROL);
+         }, {{WM_CHAR, '@'}}},
     };
     for (const auto& c : cases) {
         ResetDesktop();
@@ -401,6 +414,41 @@ TEST_F(MouseKeys, KeyMessagesKeyDataAndKeyState)
     RunFor(5);
     EXPECT_LT(GetAsyncKeyState(VK_RBUTTON), 0);
     EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
+}
+
+// The server's word on the modifiers sets GetKeyState and GetAsyncKeyState alike,
+// sides with their generic key, and sends no key message.
+TEST_F(MouseKeys, TheDisplaysWordOnTheModifiersSetsTheKeyStateSilently)
+{
+    TMessageLog log;
+    HWND h = CreateTestWindow(TWindowSpec().Log(&log));
+    SetFocus(h);
+    Input().KeyDown(VK_RMENU).KeyDown(VK_LCONTROL);
+    RunFor(5);
+    ASSERT_LT(GetKeyState(VK_MENU), 0);
+    log.Clear();
+    Input().Modifiers(display::modShift | display::modNumLock);
+    RunFor(5);
+    for (const int vk : {VK_MENU, VK_RMENU, VK_LMENU, VK_CONTROL, VK_LCONTROL}) {
+        EXPECT_GE(GetKeyState(vk), 0) << vk;
+        EXPECT_GE(GetAsyncKeyState(vk), 0) << vk;
+    }
+    for (const int vk : {VK_SHIFT, VK_LSHIFT}) {
+        EXPECT_LT(GetKeyState(vk), 0) << vk;
+        EXPECT_LT(GetAsyncKeyState(vk), 0) << vk;
+    }
+    EXPECT_EQ(GetKeyState(VK_NUMLOCK) & 1, 1);
+    EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 0);
+    EXPECT_TRUE(log.Entries().empty());
+    // A modifier the server still has down keeps the side this program saw.
+    Input().KeyDown(VK_RSHIFT).Modifiers(display::modShift);
+    RunFor(5);
+    EXPECT_LT(GetKeyState(VK_RSHIFT), 0);
+    Input().Modifiers(0);
+    RunFor(5);
+    EXPECT_GE(GetKeyState(VK_RSHIFT), 0);
+    EXPECT_GE(GetKeyState(VK_LSHIFT), 0);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
 }
 
 // ---- Focus and activation --------------------------------------------------------

@@ -33,6 +33,7 @@ std::string Describe(const display::TInputEvent& e)
     case display::TInputKind::KeyUp: s << "keyup " << std::hex << e.VirtualKey; break;
     case display::TInputKind::Char: s << "char " << std::hex << uint32_t(e.Char); break;
     case display::TInputKind::Composition: s << "composition " << rtl::StringToUtf8(e.Text); break;
+    case display::TInputKind::Modifiers: s << "modifiers " << int(e.Modifiers); break;
     }
     return s.str();
 }
@@ -76,6 +77,17 @@ TEST_F(X11Test, PointerButtonsWheelAndKeysBecomeInputEventsInOrder)
     ASSERT_TRUE(PumpUntil([&] {
         return !events.empty() && events.back().Kind == display::TInputKind::KeyUp && events.back().VirtualKey == 0x2E;
     })) << events.size() << " events";
+
+    // Every key and button event comes after the modifiers the server had: the two
+    // presses of A, without and with Shift held.
+    std::vector<int> modifiersAtA;
+    int modifiers = -1;
+    for (const auto& e : events) {
+        if (e.Kind == display::TInputKind::Modifiers) modifiers = e.Modifiers;
+        if (e.Kind == display::TInputKind::KeyDown && e.VirtualKey == 0x41) modifiersAtA.push_back(modifiers);
+    }
+    EXPECT_EQ(modifiersAtA, (std::vector<int>{0, display::modShift}));
+    std::erase_if(events, [](const display::TInputEvent& e) { return e.Kind == display::TInputKind::Modifiers; });
 
     std::vector<std::string> got;
     for (const auto& e : events) got.push_back(Describe(e));
@@ -207,4 +219,40 @@ TEST(X11Keys, KeySymbolsMapToVirtualKeysAndCharacters)
         EXPECT_EQ(VirtualKeyFromKeySym(c.Sym), c.Vk) << std::hex << c.Sym;
         EXPECT_EQ(CharFromKeySym(c.Sym), c.Char) << std::hex << c.Sym;
     }
+}
+
+// An event's modifier state as the window system's modifiers: Alt, AltGr and Num Lock
+// on whichever bits the modifier map gives them.
+TEST(X11Keys, ModifierStatesFollowTheModifierMap)
+{
+    using display::x11::ModifierBitsFromMap;
+    using display::x11::ModifiersFromState;
+    std::array<std::vector<unsigned long>, 8> usual;
+    usual[0] = {XK_Shift_L, XK_Shift_R};
+    usual[1] = {XK_Caps_Lock};
+    usual[2] = {XK_Control_L, XK_Control_R};
+    usual[3] = {XK_Alt_L, XK_Alt_R, XK_Meta_L};
+    usual[4] = {XK_Num_Lock};
+    usual[7] = {XK_ISO_Level3_Shift, XK_Mode_switch};
+    std::array<std::vector<unsigned long>, 8> moved = usual;
+    moved[3].clear();
+    moved[4].clear();
+    moved[5] = {XK_Alt_L};       // Alt on Mod3, Num Lock on no modifier
+    const auto usualBits = ModifierBitsFromMap(usual), movedBits = ModifierBitsFromMap(moved);
+    using namespace display;
+    const struct {
+        const display::x11::TModifierBits* Bits;
+        unsigned State;
+        int Want;
+    } cases[] = {
+        {&usualBits, 0, 0},
+        {&usualBits, ShiftMask | LockMask, modShift | modCapsLock},
+        {&usualBits, ControlMask | Mod1Mask, modControl | modAlt},
+        {&usualBits, Mod2Mask, modNumLock},
+        {&usualBits, Mod5Mask, modControl | modAlt},     // AltGr
+        {&usualBits, Mod4Mask | Button1Mask, 0},          // Super and buttons are no modifiers here
+        {&movedBits, Mod1Mask | Mod2Mask, 0},
+        {&movedBits, Mod3Mask, modAlt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ModifiersFromState(c.State, *c.Bits), c.Want) << std::hex << c.State;
 }

@@ -119,6 +119,7 @@ public:
                 TypeChar(c);
             }
             break;
+        case TInputKind::Modifiers: break; // the server's own report, never sent
         }
         XFlush(FDpy);
     }

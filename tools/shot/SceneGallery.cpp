@@ -1,8 +1,9 @@
 // The control gallery's main form, built as the program builds it, in a copy of its
-// program folder: on its first sheet, and each of its nine sheets in turn.
+// program folder: on its first sheet, maximised, and each of its nine sheets in turn.
 #include "apps/common/uSkinRes.h"
 #include "apps/kelskindemo/frmMain.h"
 
+#include "platform/win/Windows.h"
 #include "tools/shot/ShotKit.h"
 
 #include <vector>
@@ -25,6 +26,16 @@ void SceneGallery(display::THeadlessDesktop& desktop)
 {
     TProgramCopy folder(KELSKINDEMO_DIR, "gallery");
     ShowGallery(desktop);
+}
+
+// Maximised on a screen larger than its background picture (960 x 600), whose right
+// and bottom margins fade into the average colour that fills the rest.
+void SceneGalleryMaximized(display::THeadlessDesktop& desktop)
+{
+    TProgramCopy folder(KELSKINDEMO_DIR, "gallery");
+    ShowGallery(desktop);
+    win::SendMessage(kelskindemo::MainForm->Handle(), win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
+    Settle(desktop, 300);
 }
 
 // The nine window pictures side by side, three to a row, in the order of the tabs.

@@ -112,6 +112,7 @@ void SceneSearchList(display::THeadlessDesktop& desktop); // SceneSearch.cpp
 void SceneZumList(display::THeadlessDesktop& desktop);    // SceneZumList.cpp
 void SceneZumListColor(display::THeadlessDesktop& desktop); // SceneZumList.cpp
 void SceneGallery(display::THeadlessDesktop& desktop);    // SceneGallery.cpp
+void SceneGalleryMaximized(display::THeadlessDesktop& desktop); // SceneGallery.cpp
 void SceneGallerySheets(display::THeadlessDesktop& desktop); // SceneGallery.cpp
 
 } // namespace shot

@@ -120,9 +120,8 @@ private:
 
 // The blurred picture style as it is meant to look: a picture narrower than the form
 // and taller than it, whose right margin fades into its average colour, which fills
-// the rest of the form. (The bottom margin, where the picture comes back towards the
-// picture's lower edge, lies below the form; a picture smaller than the form both
-// ways shows that band as a hard-edged rectangle inside the fill.)
+// the rest of the form. (Its bottom margin, which fades the same way, lies below the
+// form; gallery-maximized shows a picture smaller than its form both ways.)
 void SceneSkinFormPicture(display::THeadlessDesktop& desktop)
 {
     TGeneratedBackground background;
@@ -241,6 +240,7 @@ const TScene Scenes[] = {
     {"chat", SceneChat, 800, 700},
     {"chat-faces", SceneChatFaces, 800, 700},
     {"gallery", SceneGallery, 960, 620, vcl::TEdition::KelSkinDemo},
+    {"gallery-maximized", SceneGalleryMaximized, 1280, 800, vcl::TEdition::KelSkinDemo},
     // Nine 877 x 531 windows, three to a row, 10 pixels apart.
     {"gallery-sheets", SceneGallerySheets, 2671, 1633, vcl::TEdition::KelSkinDemo},
 };

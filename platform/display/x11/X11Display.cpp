@@ -269,8 +269,14 @@ struct TX11Display::TImpl {
     // A pointer move to `pos` (root coordinates).
     void QueueMotion(TPoint pos);
     // Where the server has the pointer now (root coordinates); nothing when it is on
-    // another screen.
-    std::optional<TPoint> QueryPointer();
+    // another screen. With mask, also the state of the modifier keys and buttons.
+    std::optional<TPoint> QueryPointer(unsigned* mask = nullptr);
+    // Which state bits stand for Alt, AltGr and Num Lock (read from the modifier map).
+    TModifierBits ModBits;
+    void ReadModifierBits();
+    // Tells the window system which modifier and lock keys the server has down and on
+    // (an event's state, or the state now).
+    void QueueModifiers(unsigned state);
     void QueueWindow(TWindowEventKind kind, uintptr_t id, TRect bounds = {});
     void HandleKey(XKeyEvent& k, bool press, TWin* w);
     // The window's input context: at the spot when the input method offers that,
@@ -374,6 +380,7 @@ void TX11Display::TImpl::Open(const std::string& name, bool allowShm)
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(Dpy, True, &detectable);
     Im = XOpenIM(Dpy, nullptr, nullptr, nullptr);
+    ReadModifierBits();
     XSelectInput(Dpy, Root, StructureNotifyMask | PropertyChangeMask);
     MonitorCache = ReadMonitors();
 
@@ -1212,13 +1219,36 @@ void TX11Display::TImpl::QueueMotion(TPoint pos)
     QueueInput(in);
 }
 
-std::optional<TPoint> TX11Display::TImpl::QueryPointer()
+std::optional<TPoint> TX11Display::TImpl::QueryPointer(unsigned* mask)
 {
     Window rootRet, child;
     int rx = 0, ry = 0, wx = 0, wy = 0;
-    unsigned mask = 0;
-    if (!XQueryPointer(Dpy, Root, &rootRet, &child, &rx, &ry, &wx, &wy, &mask)) return std::nullopt;
+    unsigned state = 0;
+    const bool sameScreen = XQueryPointer(Dpy, Root, &rootRet, &child, &rx, &ry, &wx, &wy, &state);
+    if (mask) *mask = state;
+    if (!sameScreen) return std::nullopt;
     return TPoint{rx, ry};
+}
+
+void TX11Display::TImpl::ReadModifierBits()
+{
+    XModifierKeymap* map = XGetModifierMapping(Dpy);
+    if (!map) return;
+    std::array<std::vector<unsigned long>, 8> syms;
+    for (int i = 0; i < 8; ++i)
+        for (int k = 0; k < map->max_keypermod; ++k)
+            if (const KeyCode kc = map->modifiermap[i * map->max_keypermod + k])
+                syms[static_cast<size_t>(i)].push_back(XkbKeycodeToKeysym(Dpy, kc, 0, 0));
+    XFreeModifiermap(map);
+    ModBits = ModifierBitsFromMap(syms);
+}
+
+void TX11Display::TImpl::QueueModifiers(unsigned state)
+{
+    TInputEvent e;
+    e.Kind = TInputKind::Modifiers;
+    e.Modifiers = ModifiersFromState(state, ModBits);
+    QueueInput(e);
 }
 
 void TX11Display::TImpl::QueueWindow(TWindowEventKind kind, uintptr_t id, TRect bounds)
@@ -1356,6 +1386,7 @@ void TX11Display::TImpl::Handle(XEvent& e)
         break;
     case ButtonPress:
     case ButtonRelease: {
+        QueueModifiers(e.xbutton.state);
         TInputEvent in;
         in.Pos = {e.xbutton.x_root, e.xbutton.y_root};
         in.HasPos = true;
@@ -1378,6 +1409,7 @@ void TX11Display::TImpl::Handle(XEvent& e)
     case KeyPress:
     case KeyRelease:
         if (e.type == KeyPress) NoteUserTime(w, e.xkey.time);
+        QueueModifiers(e.xkey.state);
         HandleKey(e.xkey, e.type == KeyPress, w);
         break;
     case EnterNotify:
@@ -1439,6 +1471,7 @@ void TX11Display::TImpl::Handle(XEvent& e)
         break;
     case MappingNotify:
         XRefreshKeyboardMapping(&e.xmapping);
+        if (e.xmapping.request == MappingModifier || e.xmapping.request == MappingKeyboard) ReadModifierBits();
         break;
     case SelectionRequest: AnswerSelectionRequest(e.xselectionrequest); break;
     case SelectionClear:
@@ -1456,6 +1489,13 @@ void TX11Display::TImpl::Handle(XEvent& e)
 // a focus that leaves them all is.
 void TX11Display::TImpl::HandleFocus(const XFocusChangeEvent& f, TWin* w)
 {
+    // The keys pressed and released while the keyboard was elsewhere (another
+    // client, a window manager's grab) never reached us: the server has the word.
+    if (w && f.type == FocusIn && f.detail != NotifyPointer) {
+        unsigned state = 0;
+        QueryPointer(&state);
+        QueueModifiers(state);
+    }
     if (!w || f.mode == NotifyGrab || f.mode == NotifyUngrab || f.detail == NotifyPointer) return;
     const bool in = f.type == FocusIn;
     if (w->Ic) {

@@ -1,5 +1,8 @@
 #include "platform/display/x11/X11Keys.h"
 
+#include "platform/display/Display.h"
+
+#include <X11/X.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -138,6 +141,36 @@ char32_t CharFromKeySym(unsigned long keysym)
     }
     if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return static_cast<char32_t>(U'0' + (keysym - XK_KP_0));
     return 0;
+}
+
+TModifierBits ModifierBitsFromMap(const std::array<std::vector<unsigned long>, 8>& symsByModifier)
+{
+    TModifierBits bits;
+    unsigned alt = 0, level3 = 0, numLock = 0;
+    // Mod1 ... Mod5 only: Shift, Lock and Control are what their names say.
+    for (unsigned i = 3; i < 8; ++i) {
+        for (unsigned long sym : symsByModifier[i]) {
+            if (sym == XK_Alt_L || sym == XK_Alt_R) alt |= 1u << i;
+            else if (sym == XK_ISO_Level3_Shift || sym == XK_Mode_switch) level3 |= 1u << i;
+            else if (sym == XK_Num_Lock) numLock |= 1u << i;
+        }
+    }
+    if (alt) bits.Alt = alt;
+    bits.Level3 = level3 & ~bits.Alt;
+    bits.NumLock = numLock;
+    return bits;
+}
+
+uint8_t ModifiersFromState(unsigned state, const TModifierBits& bits)
+{
+    uint8_t m = 0;
+    if (state & ShiftMask) m |= modShift;
+    if (state & ControlMask) m |= modControl;
+    if (state & bits.Alt) m |= modAlt;
+    if (state & bits.Level3) m |= modControl | modAlt;
+    if (state & LockMask) m |= modCapsLock;
+    if (state & bits.NumLock) m |= modNumLock;
+    return m;
 }
 
 } // namespace display::x11
