@@ -8,10 +8,13 @@
 #include "tests/x11/XvfbServer.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -61,8 +64,9 @@ private:
 // XTest: each event played by the server at its real time.
 class TXTestSink : public TInputSink {
 public:
-    TXTestSink(Display* dpy, Display* program, unsigned speed)
-        : FDpy(dpy), FProgram(program), FSpeed(std::max(1u, speed)), FStart(display::MonotonicMilliseconds())
+    TXTestSink(Display* dpy, display::x11::TX11Display& program, bool windowManager, unsigned speed)
+        : FDpy(dpy), FProgramDisplay(program), FProgram(static_cast<Display*>(program.XDisplay())),
+          FWindowManager(windowManager), FSpeed(std::max(1u, speed)), FStart(display::MonotonicMilliseconds())
     {
         int minCode = 0, maxCode = 0;
         XDisplayKeycodes(FDpy, &minCode, &maxCode);
@@ -84,13 +88,7 @@ public:
     void Send(const display::TInputEvent& e) override
     {
         using display::TInputKind;
-        const uint64_t now = display::MonotonicMilliseconds();
-        const uint64_t base = std::max(FLastReal, now);
-        const uint64_t target = FStart + e.Time / FSpeed;
-        FDelay = target > base ? target - base : 0;
-        FLastReal = base + FDelay;
-        FLastTime = std::max(FLastTime, e.Time);
-        FSynced = false;
+        At(e.Time);
         switch (e.Kind) {
         case TInputKind::MouseMove: MoveTo(e.Pos); break;
         case TInputKind::MouseDown:
@@ -107,6 +105,7 @@ public:
             break;
         case TInputKind::KeyDown:
         case TInputKind::KeyUp: {
+            if (e.Kind == TInputKind::KeyUp && FAltReleaseLost && e.VirtualKey == win::VK_MENU) break;
             auto it = FByKey.find(e.VirtualKey);
             if (it != FByKey.end()) XTestFakeKeyEvent(FDpy, it->second, e.Kind == TInputKind::KeyDown, Take());
             break;
@@ -139,7 +138,128 @@ public:
         return std::nullopt;
     }
 
+    bool AskWindowManager(TWmRequest request, uintptr_t layer, uint64_t time) override
+    {
+        const Window w = FProgramDisplay.XWindowOf(layer);
+        if (!FWindowManager || !w) return false;
+        At(time);
+        // XTest's delay holds back the requests after it as well: a motion by nothing
+        // carries it, so the message goes out at its time, in order with the input.
+        XTestFakeRelativeMotionEvent(FDpy, 0, 0, Take());
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = w;
+        ev.xclient.format = 32;
+        long* data = ev.xclient.data.l;
+        switch (request) {
+        case TWmRequest::Minimize:
+            ev.xclient.message_type = Intern("WM_CHANGE_STATE");
+            data[0] = IconicState;
+            break;
+        case TWmRequest::Restore:
+            ev.xclient.message_type = Intern("_NET_ACTIVE_WINDOW");
+            data[0] = 2; // a pager or task bar
+            data[1] = CurrentTime;
+            break;
+        case TWmRequest::Maximize:
+            ev.xclient.message_type = Intern("_NET_WM_STATE");
+            data[0] = 2; // toggle
+            data[1] = long(Intern("_NET_WM_STATE_MAXIMIZED_VERT"));
+            data[2] = long(Intern("_NET_WM_STATE_MAXIMIZED_HORZ"));
+            data[3] = 2;
+            break;
+        case TWmRequest::Close:
+            ev.xclient.message_type = Intern("_NET_CLOSE_WINDOW");
+            data[0] = CurrentTime;
+            data[1] = 2;
+            break;
+        }
+        XSendEvent(FDpy, DefaultRootWindow(FDpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+        XFlush(FDpy);
+        return true;
+    }
+
+    bool ServerFocusOn(uintptr_t layer) override
+    {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(FDpy, &focus, &revert);
+        return focus != None && focus == FProgramDisplay.XWindowOf(layer);
+    }
+
+    std::string ServerState(const std::function<std::string(uintptr_t)>& nameOfLayer) override
+    {
+        // The program's X window -> its layer.
+        std::map<Window, uintptr_t> layers;
+        display::EnumLayers([&](const display::TLayer& l) {
+            if (const Window w = FProgramDisplay.XWindowOf(l.Id)) layers[w] = l.Id;
+        });
+        auto name = [&](Window w) -> std::string {
+            if (w == None) return "none";
+            if (w == PointerRoot) return "pointer root";
+            char hex[32];
+            std::snprintf(hex, sizeof hex, "0x%lx", static_cast<unsigned long>(w));
+            auto it = layers.find(w);
+            return std::string(hex) + (it != layers.end() ? " (" + nameOfLayer(it->second) + ")" : " (not the program's)");
+        };
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(FDpy, &focus, &revert);
+        std::string out = "X input focus " + name(focus);
+        if (FWindowManager) {
+            Atom type = None;
+            int format = 0;
+            unsigned long n = 0, after = 0;
+            unsigned char* prop = nullptr;
+            if (XGetWindowProperty(FDpy, DefaultRootWindow(FDpy), Intern("_NET_ACTIVE_WINDOW"), 0, 1, False, XA_WINDOW,
+                                   &type, &format, &n, &after, &prop) == Success && prop && n == 1 && format == 32)
+                out += ", window manager's active window " + name(*reinterpret_cast<Window*>(prop));
+            if (prop) XFree(prop);
+        }
+        // The window under the pointer: the deepest one, or the program's window that holds it.
+        Window root = None, child = None, under = DefaultRootWindow(FDpy), ours = None;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned mask = 0;
+        for (int depth = 0; depth < 8 && XQueryPointer(FDpy, under, &root, &child, &rx, &ry, &wx, &wy, &mask) && child;
+             ++depth) {
+            under = child;
+            if (layers.count(under)) ours = under;
+        }
+        out += ", pointer at (" + std::to_string(rx) + "," + std::to_string(ry) + ") over " + name(ours ? ours : under);
+        char keys[32];
+        XQueryKeymap(FDpy, keys);
+        std::string down;
+        for (int kc = 8; kc < 256; ++kc) {
+            if (!(keys[kc / 8] & (1 << (kc % 8)))) continue;
+            const char* sym = XKeysymToString(XkbKeycodeToKeysym(FDpy, KeyCode(kc), 0, 0));
+            down += std::string(down.empty() ? "" : " ") + (sym ? sym : std::to_string(kc));
+        }
+        return out + ", keys the server holds down: " + (down.empty() ? "none" : down);
+    }
+
+    void LoseAltRelease(uint64_t time) override
+    {
+        FAltReleaseLost = true;
+        display::TInputEvent e;
+        e.Kind = display::TInputKind::KeyDown;
+        e.VirtualKey = win::VK_MENU;
+        e.Time = time;
+        Send(e);
+    }
+
 private:
+    // An event or request at the storm's time `time`: the server plays it at its real time.
+    void At(uint64_t time)
+    {
+        const uint64_t now = display::MonotonicMilliseconds();
+        const uint64_t base = std::max(FLastReal, now);
+        const uint64_t target = FStart + time / FSpeed;
+        FDelay = target > base ? target - base : 0;
+        FLastReal = base + FDelay;
+        FLastTime = std::max(FLastTime, time);
+        FSynced = false;
+    }
+    Atom Intern(const char* name) { return XInternAtom(FDpy, name, False); }
     // The delay goes with the first request of an event; the rest follow at once.
     unsigned long Take()
     {
@@ -175,7 +295,10 @@ private:
     }
 
     Display* FDpy;
+    display::x11::TX11Display& FProgramDisplay;
     Display* FProgram;
+    bool FWindowManager;
+    bool FAltReleaseLost = false;
     unsigned FSpeed;
     uint64_t FStart;
     uint64_t FLastReal = 0;
@@ -219,9 +342,8 @@ bool TLiveDesktop::Start(bool withOpenbox, unsigned speed, std::function<bool()>
         return false;
     }
     auto d = std::make_unique<TStormX11Display>(F->Xvfb.Name(), std::move(idle));
-    auto* program = static_cast<Display*>(d->XDisplay());
+    F->Sink = std::make_unique<TXTestSink>(F->Hands, *d, withOpenbox, speed);
     display::SetCurrent(std::move(d));
-    F->Sink = std::make_unique<TXTestSink>(F->Hands, program, speed);
     return true;
 }
 

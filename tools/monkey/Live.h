@@ -20,10 +20,36 @@
 //   codes mapped to that one symbol for the moment (on both levels, so Shift does not
 //   matter), as xdotool does. Xvfb has no input method: composed text is typed as
 //   characters.
-// - Window commands (minimise, maximise, restore, the window manager's close) and the
-//   answers to message boxes and file dialogs are what the headless storm gives, in
-//   the program itself: the gestures that the X server can carry are the ones it
-//   carries.
+// - The probe (Monkey.cpp, every kProbeEvery gestures) asks whether input still
+//   arrives: it ends what is modal (Esc, the window manager's close, Enter in turn; bare,
+//   Alt+F4 takes the close's place), activates the main form (_NET_ACTIVE_WINDOW, always
+//   once under openbox, whatever the program believes; bare, the program's own restore
+//   and a click on its caption), clicks into the main form's edit, types "k7q" and a
+//   digit as XTest keys, reads the edit back through the program and clears it with
+//   Backspace. Each step waits for the server (XSync) and then for what it brings about
+//   (the click seen by the edit, the text in it, the X focus on the main form), at most
+//   a few seconds of real time. The gallery has no edit: there the click goes to its
+//   selected tab and the characters the page control takes are read back. A step that
+//   does not come about fails the run with what the program and the server each
+//   believe (focus, active window, capture, keys held, the window under the pointer)
+//   and the last 40 gestures.
+// - The headless storm's window commands (minimise, maximise, restore, the window
+//   manager's close) still go to the program itself. On top of them the live storm
+//   makes the window manager's own gestures (TWmRequest), sent from the gesture
+//   connection as a user's keys or a pager's or task bar's client messages: Alt+F4 as
+//   XTest keys on a window of the program (openbox takes the key and closes the
+//   active window; bare, the key reaches the program, whose window system closes the
+//   window itself); minimise as ICCCM's WM_CHANGE_STATE IconicState to the root (a
+//   client cannot set _NET_WM_STATE_HIDDEN); restore as _NET_ACTIVE_WINDOW with the
+//   source of a pager (2), which also raises and focuses; maximise as a _NET_WM_STATE
+//   toggle of both maximised states; close as _NET_CLOSE_WINDOW (source 2). Without a
+//   window manager the client messages reach nobody, so a bare storm makes only
+//   Alt+F4 (and a minimised window comes back through the program, as before).
+// - Message boxes show as the toolkit's real dialog windows half of the time (the
+//   other half, and always headless, the storm answers them at once): the gestures
+//   answer a shown one as a user does, with a click, Enter, Esc or the window
+//   manager's close. File dialogs are always answered at once: the toolkit's chooser
+//   would let random clicks walk the whole file system and save into it.
 #pragma once
 
 #include "platform/display/Display.h"
@@ -39,6 +65,9 @@ class THeadlessDesktop;
 
 namespace monkey {
 
+// What a window manager is asked by a pager or task bar (see the decisions above).
+enum class TWmRequest { Minimize, Restore, Maximize, Close };
+
 class TInputSink {
 public:
     virtual ~TInputSink() = default;
@@ -49,6 +78,20 @@ public:
     virtual void Send(const display::TInputEvent& event) = 0;
     // The time of the oldest event sent and not yet taken by the program (nullopt: none).
     virtual std::optional<uint64_t> Waiting() = 0;
+
+    // Live, under a window manager: what a pager or task bar asks of the program's
+    // top-level window `layer`, sent at `time` after what was sent before. False (and
+    // nothing sent) without a window manager or when the window has no X window.
+    virtual bool AskWindowManager(TWmRequest, uintptr_t /*layer*/, uint64_t /*time*/) { return false; }
+    // Live: whether the X server's input focus is on the window of `layer`.
+    virtual bool ServerFocusOn(uintptr_t /*layer*/) { return true; }
+    // Live: the X server's side of a lost input, for a failure's report: its input
+    // focus, the window manager's active window (the program's layer, 0: another
+    // window or none) and the keys it holds down.
+    virtual std::string ServerState(const std::function<std::string(uintptr_t)>& /*nameOfLayer*/) { return {}; }
+    // The self-test of a lost key release (--stuck-alt): from now on every release of
+    // Alt is lost, and Alt is pressed now (at `time`).
+    virtual void LoseAltRelease(uint64_t /*time*/) {}
 };
 
 std::unique_ptr<TInputSink> HeadlessSink(display::THeadlessDesktop& desk);

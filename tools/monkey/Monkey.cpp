@@ -4,6 +4,8 @@
 #include "form/uKelSkinForm.h"
 #include "form/uKelSkinHelper.h"
 #include "form/uKelSkinNCCtrlBase.h"
+#include "controls/uKelSkinEdit.h"
+#include "controls/uKelSkinTabs.h"
 #include "platform/base/SysUtils.h"
 #include "platform/display/Headless.h"
 #include "platform/vcl/Dialogs.h"
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -256,6 +259,17 @@ struct TScene {
 // The virtual screen: every monitor's rectangle.
 TRect kScreen{0, 0, 1280, 800};
 
+// Live: the share of gestures (percent) that are the window manager's own, and how
+// often the probe asks whether input still arrives.
+constexpr int kWindowManagerGesturePercent = 5;
+constexpr long kProbeEvery = 250;
+// Live: real milliseconds the probe gives the server, the window manager and the
+// program to bring about one step (a click arriving, typed text in the edit).
+constexpr uint64_t kProbeWait = 3000;
+// Live: attempts to end what is modal before the probe (Esc, the window manager's
+// close, Enter in turn).
+constexpr int kProbeModalTries = 12;
+
 bool Clip(TRect& r)
 {
     TRect out;
@@ -388,10 +402,22 @@ public:
     std::optional<rtl::String> AnswerFile(const vcl::TFileDialogRequest& r);
     void Report();
     TMemoryVerdict Memory() const { return JudgeMemory(FSamples, FOptions.Events); }
+    // Live: every message the program's loops take (Application->OnMessage), for the
+    // probe's record of where its click and its keys went.
+    void Witness(const win::MSG& m);
 
 private:
     using TEvent = display::TInputEvent;
 
+    bool Live() const { return !FOptions.Live.empty(); }
+    bool WindowManagerRuns() const { return FOptions.Live == "openbox"; }
+    void WindowManagerGesture(const TScene& scene);
+    void Probe(const TScene& scene);
+    bool ProbeUnmodal(const TScene& scene);
+    bool ProbeActivate(const TScene& scene);
+    std::optional<rtl::TPoint> ProbePoint(const TScene& scene);
+    std::u16string ProbeHolds() const;
+    [[noreturn]] void ProbeLost(const std::string& what);
     void AfterGesture(const TScene& scene);
     void NextGesture(const TScene& scene);
     void Escalate(const TScene& scene);
@@ -542,6 +568,10 @@ private:
         if (FOptions.TraceFrom >= 0 && gEvent >= FOptions.TraceFrom)
             std::printf("#%ld t=%llu %s\n", static_cast<long>(gEvent), static_cast<unsigned long long>(FTime),
                         what.c_str());
+        if (!Live()) return;
+        // The last gestures, for the report of a lost probe.
+        FRecent.push_back("#" + std::to_string(gEvent) + " " + what);
+        if (FRecent.size() > 40) FRecent.pop_front();
     }
     std::string At(rtl::TPoint p)
     {
@@ -581,6 +611,28 @@ private:
     int FUserMessages = 0;
     std::map<HWND, std::string> FVisibleTops;
     std::map<std::string, int> FSeen;
+    // The gesture AfterGesture last looked at (the idle wait comes often per gesture).
+    long FCheckedEvent = 0;
+    std::deque<std::string> FRecent;
+    int FWindowManagerGestures = 0;
+    // The probe: a state run across idle waits, one step each once the input of the
+    // step before was taken.
+    enum class TProbeStep { Off, Unmodal, Activate, Reveal, Clicked, Typed, Cleared };
+    struct TProbe {
+        TProbeStep Step = TProbeStep::Off;
+        long DoneAt = 0;           // the gesture after which the last probe ran
+        int Tries = 0;
+        uint64_t Until = 0;        // real time: the end of the wait of this step (0: not begun)
+        bool Sent = false;         // the step's input went out
+        HWND Control = nullptr;
+        std::string ControlName;
+        std::u16string Text;       // what it types
+        std::vector<HWND> Clicks;  // where presses went meanwhile
+        std::u16string Took;       // characters the control took
+        std::string Strays;        // characters and system keys that went elsewhere
+        std::string Notes;
+        int Passed = 0;
+    } FProbe;
 };
 
 TStorm* gStorm = nullptr;
@@ -675,6 +727,13 @@ bool TStorm::CloseStateHolds(const TScene& scene) const
 
 int TStorm::AnswerMessage(const vcl::TDialogRequest& r)
 {
+    if (Live() && FStorming && FChance.Percent(50)) {
+        // The real dialog window, for the gestures to answer.
+        Trace("message \"" + rtl::StringToUtf8(r.Text) + "\" shown");
+        const int answer = vcl::ShowDialogWindow(r);
+        Trace("message \"" + rtl::StringToUtf8(r.Text) + "\" answered " + std::to_string(answer) + " by the user");
+        return answer;
+    }
     std::vector<int> answers;
     if (r.Kind == vcl::TDialogKind::MessageBox) {
         switch (r.Flags & 0x0F) {
@@ -755,7 +814,12 @@ void TStorm::Escalate(const TScene& scene)
         Tick();
         return;
     }
-    switch (FChance.Below(3)) {
+    // Live, a message box may show that only a button or Enter ends.
+    switch (FChance.Below(Live() ? 4 : 3)) {
+    case 3:
+        Trace("end the modal state: Enter");
+        Key(win::VK_RETURN);
+        break;
     case 0:
         Trace("end the modal state: Esc");
         Key(win::VK_ESCAPE);
@@ -806,6 +870,11 @@ void TStorm::NextGesture(const TScene& scene)
     FTime = FHands->Now() + uint64_t(pause == 0 ? 0 : pause == 1 ? FChance.Between(15, 250)
                                                  : pause == 2 ? FChance.Between(250, 1500)
                                                               : FChance.Between(1500, 5000));
+    if (gEvent == FOptions.StuckAltAt) {
+        // A key release lost on purpose, to show what the probe reports.
+        Trace("Alt pressed; every release of Alt is lost from now on (--stuck-alt)");
+        FHands->LoseAltRelease(FTime);
+    }
     if (FModalRun > 400) {
         Escalate(scene);
         return;
@@ -869,6 +938,11 @@ void TStorm::NextGesture(const TScene& scene)
         FCommand = [h = MainHandle()] { Restore(h); };
         FCommandAt = FTime;
         Tick();
+        return;
+    }
+    // Drawn only live: the headless storm plays the same gestures as ever.
+    if (Live() && FChance.Percent(kWindowManagerGesturePercent)) {
+        WindowManagerGesture(scene);
         return;
     }
 
@@ -1131,6 +1205,381 @@ void TStorm::NextGesture(const TScene& scene)
     }
 }
 
+// The window manager's own gestures (live): a user's Alt+F4 on a window of the
+// program, a pager's or task bar's minimise, restore, maximise and close. Without a
+// window manager only Alt+F4, which the program's window system takes itself.
+void TStorm::WindowManagerGesture(const TScene& scene)
+{
+    ++FWindowManagerGestures;
+    std::vector<const TTop*> managed, shown;
+    for (const TTop& t : scene.Tops) {
+        if (!t.Managed || t.Menu) continue;
+        managed.push_back(&t);
+        if (!t.Minimized) shown.push_back(&t);
+    }
+    const int kind = WindowManagerRuns() ? FChance.Pick({40, 20, 15, 10, 15}) : 0;
+    if (kind == 0 || managed.empty()) {
+        // Alt+F4, mostly after a click on the window's caption, else on whatever is
+        // active now.
+        if (!shown.empty() && FChance.Percent(70)) {
+            const TTop& t = *shown[size_t(FChance.Below(int(shown.size())))];
+            const rtl::TPoint p = CaptionPoint(t);
+            Trace("window manager: click " + At(p) + ", Alt+F4");
+            Click(p);
+            Step(30, 120);
+        } else {
+            Trace("window manager: Alt+F4 on " + ClassOf(win::GetActiveWindow()));
+        }
+        Key(win::VK_F4, win::VK_MENU);
+        return;
+    }
+    // Minimise, restore, maximise or close of one of the program's windows.
+    std::vector<const TTop*> icons;
+    for (const TTop* t : managed)
+        if (t->Minimized) icons.push_back(t);
+    static const TWmRequest requests[] = {TWmRequest::Minimize, TWmRequest::Minimize, TWmRequest::Restore,
+                                          TWmRequest::Maximize, TWmRequest::Close};
+    static const char* names[] = {"", "minimise", "restore", "maximise or restore", "close"};
+    const TWmRequest request = requests[kind];
+    const std::vector<const TTop*>& from = request == TWmRequest::Restore && !icons.empty() ? icons : managed;
+    const TTop& t = *from[size_t(FChance.Below(int(from.size())))];
+    Trace(std::string("window manager: ") + names[kind] + " " + ClassOf(t.Handle));
+    if (!FHands->AskWindowManager(request, reinterpret_cast<uintptr_t>(t.Handle), FTime)) Tick();
+}
+
+void TStorm::Witness(const win::MSG& m)
+{
+    if (FProbe.Step != TProbeStep::Clicked && FProbe.Step != TProbeStep::Typed && FProbe.Step != TProbeStep::Cleared)
+        return;
+    const bool ours = m.hwnd && (m.hwnd == FProbe.Control || win::IsChild(FProbe.Control, m.hwnd));
+    switch (m.message) {
+    case win::WM_LBUTTONDOWN:
+    case win::WM_LBUTTONDBLCLK: FProbe.Clicks.push_back(m.hwnd); break;
+    case win::WM_CHAR:
+        if (ours) {
+            FProbe.Took += char16_t(m.wParam);
+            break;
+        }
+        [[fallthrough]];
+    case win::WM_SYSCHAR:
+    case win::WM_SYSKEYDOWN: {
+        const char16_t c[2] = {char16_t(m.wParam), 0};
+        FProbe.Strays += std::string(FProbe.Strays.empty() ? "" : ", ") +
+                         (m.message == win::WM_CHAR ? "WM_CHAR '" : m.message == win::WM_SYSCHAR ? "WM_SYSCHAR '"
+                                                                                                   : "WM_SYSKEYDOWN '") +
+                         (m.message == win::WM_SYSKEYDOWN ? std::to_string(m.wParam) : rtl::StringToUtf8(c)) + "' to " +
+                         (m.hwnd ? ClassOf(m.hwnd) : "no window");
+        break;
+    }
+    default: break;
+    }
+}
+
+std::u16string TStorm::ProbeHolds() const
+{
+    auto* edit = dynamic_cast<kelskin::TKelSkinPngEdit*>(vcl::FindControl(FProbe.Control));
+    return edit ? edit->UnicodeText() : FProbe.Took;
+}
+
+void TStorm::ProbeLost(const std::string& what)
+{
+    auto name = [](HWND h) -> std::string {
+        if (!h) return "none";
+        std::string caption;
+        if (const int n = win::GetWindowTextLength(h); n > 0) {
+            std::u16string text(size_t(n) + 1, u'\0');
+            text.resize(size_t(win::GetWindowText(h, text.data(), n + 1)));
+            caption = " \"" + rtl::StringToUtf8(text) + "\"";
+        }
+        return ClassOf(h) + caption;
+    };
+    std::string keys;
+    for (const auto& [vk, key] : {std::pair{win::VK_MENU, "Alt"}, {win::VK_CONTROL, "Ctrl"}, {win::VK_SHIFT, "Shift"}})
+        if (win::GetKeyState(vk) < 0) keys += std::string(keys.empty() ? "" : " ") + key;
+    std::string why = "probe lost: " + what;
+    why += "\n  the program took: " + (FProbe.Strays.empty() ? std::string("no stray keys") : FProbe.Strays);
+    why += "\n  focus " + name(win::GetFocus()) + ", active " + name(win::GetActiveWindow()) + ", capture " +
+           name(win::GetCapture()) + ", keys the program believes down: " + (keys.empty() ? "none" : keys);
+    if (const HWND main = MainHandle()) {
+        win::RECT r;
+        win::GetWindowRect(main, &r);
+        why += "\n  main form at (" + std::to_string(r.Left) + "," + std::to_string(r.Top) + ")-(" +
+               std::to_string(r.Right) + "," + std::to_string(r.Bottom) + ")" +
+               (win::IsWindowVisible(main) ? "" : ", hidden") + (win::IsIconic(main) ? ", minimised" : "") +
+               (win::IsZoomed(main) ? ", maximised" : "") + (win::IsWindowEnabled(main) ? "" : ", disabled");
+        display::EnumLayers([&](const display::TLayer& l) {
+            if (l.Id == reinterpret_cast<uintptr_t>(main) && l.Blend != display::TLayerBlend::Opaque && l.Alpha == 0)
+                why += ", of alpha 0 (invisible to the window system, clicks pass through)";
+        });
+    }
+    why += "\n  " + FHands->ServerState([](uintptr_t layer) { return ClassOf(reinterpret_cast<HWND>(layer)); });
+    if (!FProbe.Notes.empty()) why += "\n  " + FProbe.Notes;
+    std::printf("the gestures before the probe:\n");
+    for (const std::string& line : FRecent) std::printf("  %s\n", line.c_str());
+    Fail(why);
+}
+
+// Ends what is modal (a menu, a modal form) as a user would: Esc, the window
+// manager's close of the topmost window, Enter, in turn. True when nothing is.
+bool TStorm::ProbeUnmodal(const TScene& scene)
+{
+    if (scene.Menus.empty() && !scene.ModalForm) return true;
+    const uint64_t now = display::MonotonicMilliseconds();
+    if (FProbe.Sent && now < FProbe.Until) return false;
+    if (FProbe.Tries >= kProbeModalTries) {
+        std::string open;
+        for (const TTop& t : scene.Tops)
+            if (!t.Minimized && !t.Main && (t.Menu || t.Managed)) open += " " + ClassOf(t.Handle) + ";";
+        ProbeLost("what is modal does not end with Esc, the window manager's close or Enter; open:" + open);
+    }
+    FProbe.Sent = true;
+    FProbe.Until = now + 400;
+    // A minimised dialog comes back first.
+    for (const TTop& t : scene.Tops) {
+        if (!t.Managed || !t.Minimized || t.Main) continue;
+        Trace("probe: restore " + ClassOf(t.Handle));
+        if (!FHands->AskWindowManager(TWmRequest::Restore, reinterpret_cast<uintptr_t>(t.Handle), FTime)) {
+            FCommand = [h = t.Handle] { Restore(h); };
+            FCommandAt = FTime;
+            Tick();
+        }
+        ++FProbe.Tries;
+        return false;
+    }
+    const int k = FProbe.Tries++ % 3;
+    if (k == 0 || !scene.Menus.empty()) {
+        Trace("probe: Esc");
+        Key(win::VK_ESCAPE);
+    } else if (k == 1) {
+        const TTop* top = nullptr;
+        for (const TTop& t : scene.Tops)
+            if (t.Managed && !t.Main && !t.Minimized) top = &t;
+        if (!top) {
+            Key(win::VK_ESCAPE);
+            return false;
+        }
+        Trace("probe: the window manager's close of " + ClassOf(top->Handle));
+        if (!FHands->AskWindowManager(TWmRequest::Close, reinterpret_cast<uintptr_t>(top->Handle), FTime)) {
+            // No window manager: Alt+F4 on the window, which the program takes itself.
+            Click(CaptionPoint(*top));
+            Step(30, 60);
+            Key(win::VK_F4, win::VK_MENU);
+        }
+    } else {
+        Trace("probe: Enter");
+        Key(win::VK_RETURN);
+    }
+    return false;
+}
+
+// Brings the main form back and makes it active: the task bar (the window
+// manager's _NET_ACTIVE_WINDOW), or without one the program's own restore and a
+// click on its caption. True once active, or after three tries (the click into the
+// edit then activates it, or the probe fails there).
+bool TStorm::ProbeActivate(const TScene& scene)
+{
+    const HWND main = MainHandle();
+    const TTop* top = nullptr;
+    for (const TTop& t : scene.Tops)
+        if (t.Main) top = &t;
+    // Under a window manager its word counts (the program may believe itself active on
+    // a desktop the manager has left): the task bar is asked at least once.
+    const bool asked = FProbe.Tries > 0 || !WindowManagerRuns();
+    if (asked && top && !top->Minimized && win::GetActiveWindow() == main &&
+        FHands->ServerFocusOn(reinterpret_cast<uintptr_t>(main)))
+        return true;
+    const uint64_t now = display::MonotonicMilliseconds();
+    if (FProbe.Sent && now < FProbe.Until) return false;
+    if (FProbe.Tries >= 3) {
+        if (!top || top->Minimized) ProbeLost("the main form does not come back from the task bar");
+        FProbe.Notes += "the main form did not become active through " +
+                        std::string(WindowManagerRuns() ? "_NET_ACTIVE_WINDOW" : "a click on its caption") + "; ";
+        return true;
+    }
+    ++FProbe.Tries;
+    FProbe.Sent = true;
+    FProbe.Until = now + 1000;
+    if (WindowManagerRuns()) {
+        Trace("probe: activate the main form (_NET_ACTIVE_WINDOW)");
+        if (FHands->AskWindowManager(TWmRequest::Restore, reinterpret_cast<uintptr_t>(main), FTime)) return false;
+    }
+    if (!top || top->Minimized) {
+        Trace("probe: restore the main form");
+        FCommand = [main] { Restore(main); };
+        FCommandAt = FTime;
+        Tick();
+        return false;
+    }
+    // A point of the caption band that is no caption control.
+    TRect band{top->Bounds.Left + 4, top->Bounds.Top + 2, top->Bounds.Right - 4, top->Bounds.Top + 24};
+    Clip(band);
+    for (int i = 0; i < 20; ++i) {
+        const rtl::TPoint p = PointIn(band);
+        bool onControl = false;
+        for (const TRect& r : scene.CaptionCtrls) onControl = onControl || rtl::PtInRect(r, p);
+        if (onControl || win::WindowFromPoint(p) != main) continue;
+        Trace("probe: click the main form's caption " + At(p));
+        Click(p);
+        return false;
+    }
+    Tick();
+    return false;
+}
+
+// Where a click reaches the probe's control: on the gallery the selected tab, else
+// a point of the edit that no other window covers.
+std::optional<rtl::TPoint> TStorm::ProbePoint(const TScene&)
+{
+    vcl::TWinControl* c = vcl::FindControl(FProbe.Control);
+    if (!c || !win::IsWindowVisible(FProbe.Control)) return std::nullopt;
+    win::RECT r;
+    win::GetWindowRect(FProbe.Control, &r);
+    TRect area = r;
+    if (auto* pages = dynamic_cast<kelskin::TKelSkinPageControl*>(c)) {
+        int visible = 0;
+        for (int i = 0; i < pages->ActivePageIndex(); ++i) visible += pages->Pages(i)->TabVisible() ? 1 : 0;
+        area = pages->TabRect(visible);
+        rtl::OffsetRect(area, r.Left, r.Top);
+    }
+    if (!Clip(area)) return std::nullopt;
+    // The middle first: an edit keeps its pictures (search, clear) at its ends.
+    const rtl::TPoint centre{(area.Left + area.Right) / 2, (area.Top + area.Bottom) / 2};
+    std::vector<rtl::TPoint> points{centre};
+    for (int i = 0; i < 12; ++i) points.push_back(PointIn(area));
+    for (const rtl::TPoint& p : points) {
+        const HWND h = win::WindowFromPoint(p);
+        if (h == FProbe.Control || win::IsChild(FProbe.Control, h)) return p;
+    }
+    return std::nullopt;
+}
+
+// The probe (live, every kProbeEvery gestures): ends what is modal, activates the
+// main form, clicks into its edit, types a short text there with real keys, reads it
+// back through the program and clears it with Backspace. Whatever does not arrive
+// fails the run.
+void TStorm::Probe(const TScene& scene)
+{
+    const uint64_t now = display::MonotonicMilliseconds();
+    FTime = FHands->Now() + 20;
+    auto next = [&](TProbeStep step) {
+        FProbe.Step = step;
+        FProbe.Tries = 0;
+        FProbe.Sent = false;
+        FProbe.Until = 0;
+    };
+    // The wait of a step begins once its input was played (the idle wait calls only
+    // then).
+    auto waited = [&] {
+        if (!FProbe.Until) FProbe.Until = now + kProbeWait;
+        return now >= FProbe.Until;
+    };
+    switch (FProbe.Step) {
+    case TProbeStep::Off:
+        FProbe.Control = nullptr;
+        if (vcl::TWinControl* c = ProbeControl(FOptions.Program); c && c->HandleAllocated()) FProbe.Control = c->Handle();
+        if (!FProbe.Control) Fail("probe: the main form has no control to type into");
+        FProbe.ControlName = ClassOf(FProbe.Control);
+        FProbe.Text = u"k7q" + std::u16string(1, char16_t(u'0' + FProbe.Passed % 10));
+        FProbe.Notes.clear();
+        Trace("probe " + std::to_string(FProbe.Passed + 1) + ": does input still arrive?");
+        next(TProbeStep::Unmodal);
+        [[fallthrough]];
+    case TProbeStep::Unmodal:
+        if (!ProbeUnmodal(scene)) return;
+        next(TProbeStep::Activate);
+        [[fallthrough]];
+    case TProbeStep::Activate:
+        if (!ProbeActivate(scene)) return;
+        next(TProbeStep::Reveal);
+        [[fallthrough]];
+    case TProbeStep::Reveal: {
+        if (FProbe.Sent && now < FProbe.Until) return;
+        const std::optional<rtl::TPoint> p = ProbePoint(scene);
+        if (!p) {
+            // Docked away: the pointer at the screen's top edge brings the form back;
+            // then a window over it is minimised.
+            if (FProbe.Tries >= 6) {
+                win::RECT r;
+                win::GetWindowRect(FProbe.Control, &r);
+                const rtl::TPoint centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+                ProbeLost("no click reaches " + ClassOf(FProbe.Control) + ": " + At(centre));
+            }
+            ++FProbe.Tries;
+            FProbe.Sent = true;
+            FProbe.Until = now + 500;
+            win::RECT r;
+            win::GetWindowRect(MainHandle(), &r);
+            if (FProbe.Tries <= 2) {
+                Trace("probe: move to the top edge");
+                Move({std::clamp(int(r.Left) + 40, kScreen.Left, kScreen.Right - 1), kScreen.Top});
+                return;
+            }
+            win::GetWindowRect(FProbe.Control, &r);
+            const HWND cover = win::GetAncestor(win::WindowFromPoint({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}),
+                                                win::GA_ROOT);
+            if (cover && cover != MainHandle()) {
+                Trace("probe: minimise " + ClassOf(cover) + ", which covers the edit");
+                FCommand = [cover] { win::PostMessage(cover, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0); };
+                FCommandAt = FTime;
+            }
+            Tick();
+            return;
+        }
+        if (auto* edit = dynamic_cast<kelskin::TKelSkinPngEdit*>(vcl::FindControl(FProbe.Control)))
+            edit->SetText(u""); // what the storm typed before is no business of the probe
+        FProbe.Clicks.clear();
+        FProbe.Took.clear();
+        FProbe.Strays.clear();
+        Trace("probe: click " + At(*p));
+        Click(*p);
+        next(TProbeStep::Clicked);
+        return;
+    }
+    case TProbeStep::Clicked: {
+        bool arrived = false;
+        for (HWND h : FProbe.Clicks) arrived = arrived || h == FProbe.Control || win::IsChild(FProbe.Control, h);
+        if (!arrived) {
+            if (!waited()) return;
+            std::string went;
+            for (HWND h : FProbe.Clicks) went += " " + ClassOf(h) + ";";
+            ProbeLost("the click into " + ClassOf(FProbe.Control) + " did not arrive (presses went to:" +
+                      (went.empty() ? " nothing" : went) + ")");
+        }
+        Trace("probe: type " + rtl::StringToUtf8(FProbe.Text));
+        Type(FProbe.Text);
+        next(TProbeStep::Typed);
+        return;
+    }
+    case TProbeStep::Typed:
+        if (ProbeHolds() != FProbe.Text) {
+            if (!waited()) return;
+            ProbeLost("typed \"" + rtl::StringToUtf8(FProbe.Text) + "\", " +
+                      (dynamic_cast<kelskin::TKelSkinPngEdit*>(vcl::FindControl(FProbe.Control)) ? "edit holds \""
+                                                                                                 : "control took \"") +
+                      rtl::StringToUtf8(ProbeHolds()) + "\" (" + ClassOf(FProbe.Control) + ")");
+        }
+        if (!dynamic_cast<kelskin::TKelSkinPngEdit*>(vcl::FindControl(FProbe.Control))) break;
+        Trace("probe: Backspace x" + std::to_string(FProbe.Text.size()));
+        for (size_t i = 0; i < FProbe.Text.size(); ++i) {
+            Key(win::VK_BACK);
+            Step(20, 60);
+        }
+        next(TProbeStep::Cleared);
+        return;
+    case TProbeStep::Cleared:
+        if (!ProbeHolds().empty()) {
+            if (!waited()) return;
+            ProbeLost("typed \"" + rtl::StringToUtf8(FProbe.Text) + "\" and " + std::to_string(FProbe.Text.size()) +
+                      " Backspaces, edit holds \"" + rtl::StringToUtf8(ProbeHolds()) + "\"");
+        }
+        break;
+    }
+    ++FProbe.Passed;
+    FProbe.DoneAt = gEvent;
+    FProbe.Step = TProbeStep::Off;
+    Trace("probe passed");
+}
+
 bool TStorm::Idle()
 {
     TInputSink& desk = *FHands;
@@ -1152,7 +1601,14 @@ bool TStorm::Idle()
     }
     if (!FStorming) return false;
     const TScene scene = LookAtScreen(MainHandle());
-    if (gEvent > 0) AfterGesture(scene);
+    if (gEvent > 0 && gEvent != FCheckedEvent) {
+        FCheckedEvent = gEvent;
+        AfterGesture(scene);
+    }
+    if (Live() && gEvent > 0 && gEvent % kProbeEvery == 0 && FProbe.DoneAt != gEvent) {
+        Probe(scene);
+        return false;
+    }
     if (gEvent >= FOptions.Events) {
         if (FOptions.CloseDuring == "drag") {
             if (FDragFinale > 0 && win::GetCapture()) {
@@ -1216,8 +1672,12 @@ void TStorm::Report()
         std::printf("; lowest %.1f MB in the middle fifth, %.1f MB in the last: growth %+.1f MB",
                     MB(memory.MiddleFloor), MB(memory.LastFloor), MB(memory.Growth));
     std::printf("\n  settings file written %d times, parsed each time; %d closes of the main form refused; %d file "
-                "errors shown to the user\n  windows:",
+                "errors shown to the user",
                 FSettingsWrites, FRefusedCloses, FUserMessages);
+    if (Live())
+        std::printf("; %d window manager gestures; %d probes passed (typed into %s and read back)", FWindowManagerGestures,
+                    FProbe.Passed, FProbe.ControlName.c_str());
+    std::printf("\n  windows:");
     for (const auto& [cls, n] : FSeen) std::printf(" %s x%d;", cls.c_str(), n);
     std::printf("\n");
     std::fflush(stdout);
@@ -1358,6 +1818,14 @@ int RunStorm(const TMonkeyOptions& Options)
             if (previous) previous(sender, canClose);
         };
         vcl::SetDialogPresenter([&storm](const vcl::TDialogRequest& r) { return storm.AnswerMessage(r); });
+        if (!Options.Live.empty()) {
+            // The probe's record of where clicks and keys went.
+            auto previousHook = vcl::Application->OnMessage;
+            vcl::Application->OnMessage = [previousHook, &storm](win::MSG& m, bool& handled) {
+                storm.Witness(m);
+                if (previousHook) previousHook(m, handled);
+            };
+        }
         vcl::SetFileDialogPresenter([&storm](const vcl::TFileDialogRequest& r) { return storm.AnswerFile(r); });
         gStorm = &storm;
         // The main form shows from Run; the storm starts at the first idle wait.

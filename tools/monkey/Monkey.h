@@ -3,7 +3,7 @@
 //
 //   kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]
 //                  [--monitors one|two|left] [--fault-at N] [--leak KB]
-//                  [--live bare|openbox [--speed N]]
+//                  [--live bare|openbox [--speed N] [--stuck-alt N]]
 //
 // The job: start the program as its main does, then feed it user gestures (moves,
 // clicks, double clicks, drags, the wheel, keys, typed and composed text, context
@@ -17,7 +17,11 @@
 // - --live plays the same gestures as real X input (XTest) on an Xvfb of the storm's
 //   own, bare or under openbox, to the program on the X11 backend, judged by the same
 //   rules; the clock is then real (sped up), so a live run is not replayed to the
-//   gesture. Live.h tells what differs.
+//   gesture. A live storm adds the window manager's gestures (Alt+F4, minimise,
+//   restore, maximise, close from a task bar) and, every 250 gestures, a probe that
+//   types into the main form and reads it back: input that no longer arrives fails
+//   the run ("probe lost: ..."). Live.h tells what differs. The draws of the live
+//   additions are made only live: a headless storm plays the same gestures as before.
 // - In this process, not as a child: the storm is the desktop. It replaces the
 //   headless desktop by one whose idle wait draws the next gesture when the scripted
 //   input has run out, so every loop of the program (the main loop, a menu, a move or
@@ -39,7 +43,8 @@
 //   message loop; a loop waiting with nothing that could ever come (EIdleDeadlock); a
 //   menu or modal dialog that is still open after 400 gestures and 100 more that try
 //   to end it (Esc, a click outside, the window manager's close); no gesture taken for
-//   120 s of real time; a crash signal or a sanitizer report; the settings file
+//   120 s of real time; live, a probe whose click or keys do not arrive; a crash
+//   signal or a sanitizer report; the settings file
 //   Skin/Config.xml not parsing after it changed; resident memory growing by 10 MB or
 //   more after the warm-up; the program not ending within 60 s (virtual) of its close.
 // - Memory is what the program holds: sampled every 50 gestures after the allocator
@@ -77,6 +82,8 @@ struct TMonkeyOptions {
     long FaultAt = -1;         // the storm's self-test: a timer of the main form raises
                                // in gesture FaultAt (-1: never)
     long LeakKB = 0;           // the memory check's self-test: kilobytes kept after every gesture
+    long StuckAltAt = -1;      // the probe's self-test (live): Alt is pressed in gesture StuckAltAt
+                               // and every release of it lost from then on (-1: never)
     std::string Live;          // empty (the headless desktop), bare (an Xvfb of its own)
                                // or openbox (that Xvfb under openbox): see Live.h
     unsigned Speed = 20;       // live: how much faster than real time the storm's clock runs

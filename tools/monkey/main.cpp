@@ -1,5 +1,6 @@
 // kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]
-//                [--monitors one|two|left] [--fault-at N] [--leak KB] [--live bare|openbox [--speed N]]
+//                [--monitors one|two|left] [--fault-at N] [--leak KB]
+//                [--live bare|openbox [--speed N] [--stuck-alt N]]
 //                (see Monkey.h).
 #include "tools/monkey/Monkey.h"
 
@@ -14,7 +15,7 @@ void Usage(FILE* to)
 {
     std::fputs("usage: kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]\n"
                "                      [--monitors one|two|left] [--fault-at N] [--leak KB]\n"
-               "                      [--live bare|openbox [--speed N]]\n"
+               "                      [--live bare|openbox [--speed N] [--stuck-alt N]]\n"
                "  PROGRAM              ZumList, KelSkinDemo or KelSearchDemo\n"
                "  --events N           gestures before the program is closed (default 1000)\n"
                "  --seed S             the seed of the gestures (default 1); the same seed and N replay a run\n"
@@ -26,8 +27,11 @@ void Usage(FILE* to)
                "  --fault-at N         self-test: plant a fault (an exception in a timer) in gesture N\n"
                "  --leak KB            self-test: plant a leak of KB kilobytes after every gesture\n"
                "  --live WM            real X input (XTest) on an Xvfb of the storm's own, bare (no window\n"
-               "                       manager) or openbox; one monitor\n"
+               "                       manager) or openbox; one monitor. Adds the window manager's gestures\n"
+               "                       and, every 250 gestures, a probe that types into the main form and\n"
+               "                       reads the text back\n"
                "  --speed N            live: the storm's clock runs N times faster than real time (default 20)\n"
+               "  --stuck-alt N        live self-test: press Alt in gesture N and lose every release of it\n"
                "A failure prints the seed and the event it happened in and ends with 1.\n",
                to);
 }
@@ -79,6 +83,9 @@ int main(int argc, char** argv)
                    n <= 1000) {
             options.Speed = unsigned(n);
             ++i;
+        } else if (!std::strcmp(argv[i], "--stuck-alt") && i + 1 < argc && Number(argv[i + 1], n)) {
+            options.StuckAltAt = long(n);
+            ++i;
         } else if (!std::strcmp(argv[i], "--trace")) {
             options.TraceFrom = 0;
             if (i + 1 < argc && Number(argv[i + 1], n)) {
@@ -92,7 +99,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (options.Program.empty() || (!options.Live.empty() && options.Monitors != "one")) {
+    if (options.Program.empty() || (!options.Live.empty() && options.Monitors != "one") ||
+        (options.Live.empty() && options.StuckAltAt >= 0)) {
         Usage(stderr);
         return 2;
     }
