@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -70,6 +72,32 @@ bool HandlesRequests(const std::string& display, int ms)
     return framed;
 }
 
+// The default configuration with one desktop and the root window's menus taken out
+// (see the header); empty when the default file is not where Debian puts it or does
+// not read as expected.
+std::string OneDesktopConfiguration()
+{
+    std::ifstream in("/etc/xdg/openbox/rc.xml");
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string rc = all.str();
+    const size_t root = rc.find("<context name=\"Root\">");
+    const size_t rootEnd = root == std::string::npos ? root : rc.find("</context>", root);
+    const size_t desktops = rc.find("<desktops>");
+    const size_t number = desktops == std::string::npos ? desktops : rc.find("<number>", desktops);
+    const size_t numberEnd = number == std::string::npos ? number : rc.find("</number>", number);
+    if (rootEnd == std::string::npos || numberEnd == std::string::npos) return {};
+    // The later edit first: the earlier positions stay valid.
+    if (root > number) {
+        rc.replace(root, rootEnd - root, "<context name=\"Root\">");
+        rc.replace(number, numberEnd - number, "<number>1");
+    } else {
+        rc.replace(number, numberEnd - number, "<number>1");
+        rc.replace(root, rootEnd - root, "<context name=\"Root\">");
+    }
+    return rc;
+}
+
 } // namespace
 
 long WmState(Display* d, Window w)
@@ -78,7 +106,7 @@ long WmState(Display* d, Window w)
     return state.empty() ? -1 : state[0];
 }
 
-bool TOpenbox::Start(const std::string& display, std::string& reason)
+bool TOpenbox::Start(const std::string& display, std::string& reason, bool oneDesktop)
 {
     if (FPid > 0) return true;
     const std::string openbox = FindOnPath("openbox");
@@ -94,6 +122,16 @@ bool TOpenbox::Start(const std::string& display, std::string& reason)
     }
     FHome = made;
     FDisplay = display;
+    std::string config;
+    if (oneDesktop) {
+        const std::string rc = OneDesktopConfiguration();
+        if (rc.empty()) {
+            reason = "openbox's default configuration (/etc/xdg/openbox/rc.xml) is not as expected";
+            return false;
+        }
+        config = made + "/rc.xml";
+        std::ofstream(config) << rc;
+    }
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
@@ -115,7 +153,8 @@ bool TOpenbox::Start(const std::string& display, std::string& reason)
         setenv("XDG_CACHE_HOME", (made + "/cache").c_str(), 1);
         setenv("XDG_DATA_HOME", (made + "/data").c_str(), 1);
         unsetenv("SESSION_MANAGER");
-        execl(openbox.c_str(), "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        if (config.empty()) execl(openbox.c_str(), "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        else execl(openbox.c_str(), "openbox", "--sm-disable", "--config-file", config.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     FPid = pid;

@@ -4,6 +4,13 @@
 // probe window);
 // Stop ends it and waits until the check window is gone, so the next test meets a bare
 // server again. openbox dies with the test process, even when that crashes.
+//
+// A storm of random input asks for a quieter desktop (Start's oneDesktop): the default
+// configuration with one desktop and no menus on the root window. A click or the wheel
+// on the bare root then does nothing: it would otherwise open openbox's menus (which
+// take the keyboard and the pointer until they close, and offer to end openbox) or
+// move the program's windows to another desktop out of sight, none of which is the
+// program's doing. Windows, keys (Alt+F4 among them) and requests work as by default.
 #pragma once
 
 #include <string>
@@ -25,7 +32,7 @@ public:
     TOpenbox& operator=(const TOpenbox&) = delete;
 
     // Starts openbox on `display` unless it runs; false with the reason when it cannot.
-    bool Start(const std::string& display, std::string& reason);
+    bool Start(const std::string& display, std::string& reason, bool oneDesktop = false);
     void Stop();
     bool Running() const { return FPid > 0; }
 

@@ -334,7 +334,7 @@ TLiveDesktop::~TLiveDesktop() { Stop(); }
 bool TLiveDesktop::Start(bool withOpenbox, unsigned speed, std::function<bool()> idle, std::string& reason)
 {
     if (!F->Xvfb.Ensure(reason)) return false;
-    if (withOpenbox && !F->Openbox.Start(F->Xvfb.Name(), reason)) return false;
+    if (withOpenbox && !F->Openbox.Start(F->Xvfb.Name(), reason, true)) return false;
     F->Hands = XOpenDisplay(F->Xvfb.Name().c_str());
     int event = 0, error = 0, major = 0, minor = 0;
     if (!F->Hands || !XTestQueryExtension(F->Hands, &event, &error, &major, &minor)) {

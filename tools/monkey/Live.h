@@ -5,8 +5,11 @@
 // server as real input through XTest, played by the server in real time.
 //
 // TLiveDesktop is a live storm's X server: an Xvfb of its own (1280 x 800, no TCP),
-// with openbox (its default configuration, a fresh HOME) when asked, the X11 backend
-// on it as the program's display, and a second connection that sends the gestures.
+// with openbox when asked (its default configuration with one desktop and no menus on
+// the root window, a fresh HOME: a random click on the bare root opens no menu of the
+// window manager's, which would take the input and offers to end openbox, and the wheel
+// there moves nobody to another desktop), the X11 backend on it as the program's
+// display, and a second connection that sends the gestures.
 //
 // Decisions (live):
 // - The storm's clock runs Speed times faster than real time, and every interval of a
