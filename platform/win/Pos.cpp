@@ -284,7 +284,11 @@ void HandleWindowEvent(const display::TWindowEvent& e)
             SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
         break;
     case display::TWindowEventKind::UnmaximizeRequest:
-        if ((w->Style & WS_MAXIMIZE) && !(w->Style & WS_MINIMIZE)) SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+        // Not of a hidden window (a form that went with its minimised owner): its
+        // restore command would show it. The display hears the window's state again
+        // when it shows.
+        if ((w->Style & (WS_VISIBLE | WS_MAXIMIZE)) == (WS_VISIBLE | WS_MAXIMIZE) && !(w->Style & WS_MINIMIZE))
+            SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
         break;
     case display::TWindowEventKind::WorkAreaChanged: break;
     }

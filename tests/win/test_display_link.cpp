@@ -307,7 +307,18 @@ TEST_F(DisplayLink, MaximiseAndRestoreRequestsGoThroughTheWindowsCommand)
     Send(TWindowEventKind::MaximizeRequest, h);
     EXPECT_FALSE(IsZoomed(h));
     EXPECT_FALSE(layerMaximized()) << "the display hears that the window stayed as it was";
+    // A hidden window (one that went with its minimised owner) is not shown by a
+    // window manager that restores its icon from maximised.
+    refuse = false;
+    Send(TWindowEventKind::MaximizeRequest, h);
+    ShowWindow(h, SW_HIDE);
+    log.Clear();
+    Send(TWindowEventKind::UnmaximizeRequest, h);
+    EXPECT_EQ(log.Count(WM_SYSCOMMAND, h), 0u);
+    EXPECT_FALSE(IsWindowVisible(h));
+    EXPECT_TRUE(IsZoomed(h));
 }
+
 
 // A new work area: maximised windows cover it with their normal placement kept, others
 // stay, and every top-level window hears of it as a work-area setting change.
