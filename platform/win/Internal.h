@@ -326,6 +326,10 @@ struct TState {
     TModeKind Mode = TModeKind::None;
     HWND ModeWnd = nullptr;
     bool ModeCancel = false;
+    // The display's window events: windows one of whose events is being handled, and
+    // the events of theirs that came meanwhile (HandleWindowEvent).
+    std::vector<uintptr_t> WindowEventBusy;
+    std::deque<display::TWindowEvent> WindowEventsWaiting;
     // Caret.
     HWND CaretWnd = nullptr;
     rtl::TSize CaretSize;

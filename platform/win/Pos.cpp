@@ -222,12 +222,10 @@ HWND ModalOver(HWND disabled)
     return nullptr;
 }
 
-void HandleWindowEvent(const display::TWindowEvent& e)
+namespace {
+
+void HandleOneWindowEvent(const display::TWindowEvent& e)
 {
-    if (e.Kind == display::TWindowEventKind::WorkAreaChanged) {
-        FollowWorkArea();
-        return;
-    }
     const HWND h = reinterpret_cast<HWND>(e.Id);
     TWnd* w = Find(h);
     if (!IsTopLevel(w) || w->Destroying) return;
@@ -291,6 +289,46 @@ void HandleWindowEvent(const display::TWindowEvent& e)
             SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
         break;
     case display::TWindowEventKind::WorkAreaChanged: break;
+    }
+}
+
+} // namespace
+
+// A window's events are handled one after the other: one that comes while an earlier
+// one of the same window is still being handled (a minimise whose handler runs the
+// pending messages, and with them the display's next events) waits until that one is
+// done, so it meets the state the earlier one left: a restore right behind a
+// minimise restores the minimised window, where it would have found nothing to
+// restore and been lost.
+void HandleWindowEvent(const display::TWindowEvent& e)
+{
+    if (e.Kind == display::TWindowEventKind::WorkAreaChanged) {
+        FollowWorkArea();
+        return;
+    }
+    auto& st = S();
+    if (std::find(st.WindowEventBusy.begin(), st.WindowEventBusy.end(), e.Id) != st.WindowEventBusy.end()) {
+        st.WindowEventsWaiting.push_back(e);
+        return;
+    }
+    st.WindowEventBusy.push_back(e.Id);
+    struct TDone {
+        uintptr_t Id;
+        ~TDone()
+        {
+            auto& busy = S().WindowEventBusy;
+            busy.erase(std::find(busy.begin(), busy.end(), Id));
+        }
+    } done{e.Id};
+    HandleOneWindowEvent(e);
+    for (;;) {
+        auto& waiting = st.WindowEventsWaiting;
+        const auto next = std::find_if(waiting.begin(), waiting.end(),
+                                       [&](const display::TWindowEvent& w) { return w.Id == e.Id; });
+        if (next == waiting.end()) break;
+        const display::TWindowEvent later = *next;
+        waiting.erase(next);
+        HandleOneWindowEvent(later);
     }
 }
 

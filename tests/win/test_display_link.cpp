@@ -319,6 +319,37 @@ TEST_F(DisplayLink, MaximiseAndRestoreRequestsGoThroughTheWindowsCommand)
     EXPECT_TRUE(IsZoomed(h));
 }
 
+// A window's display events are handled one after the other: a restore that comes
+// while its minimise is still being handled (the handler runs the pending messages,
+// the display's next events among them) waits for the minimise, then restores the
+// window, as the display said last. Another window's events are not held up.
+TEST_F(DisplayLink, ARestoreThatComesDuringTheMinimiseRestoresAfterIt)
+{
+    HWND other = CreateTestWindow(TWindowSpec().Style(WS_POPUP | WS_VISIBLE).Bounds(rtl::Rect(0, 0, 50, 50)));
+    const rtl::TRect moved = rtl::Rect(10, 10, 60, 60);
+    bool inside = false, otherMovedAtOnce = false;
+    HWND h = CreateTestWindow(
+        TWindowSpec()
+            .Style(WS_POPUP | WS_CAPTION | WS_MINIMIZEBOX | WS_VISIBLE)
+            .Bounds(rtl::Rect(100, 100, 400, 300))
+            .Handler([&](HWND self, UINT msg, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+                if (msg != WM_SYSCOMMAND || (w & 0xFFF0) != SC_MINIMIZE || inside) return std::nullopt;
+                inside = true;
+                Send(TWindowEventKind::RestoreRequest, self);
+                Send(TWindowEventKind::Moved, other, moved);
+                RECT r;
+                GetWindowRect(other, &r);
+                otherMovedAtOnce = rtl::TRect(r) == moved;
+                return std::nullopt;
+            }));
+    Send(TWindowEventKind::MinimizeRequest, h);
+    EXPECT_TRUE(inside);
+    EXPECT_TRUE(otherMovedAtOnce);
+    EXPECT_TRUE(IsIconic(h)) << "the minimise is carried out first";
+    ProcessMessages();
+    EXPECT_FALSE(IsIconic(h)) << "then the restore that came meanwhile";
+    EXPECT_TRUE(IsWindowVisible(h));
+}
 
 // A new work area: maximised windows cover it with their normal placement kept, others
 // stay, and every top-level window hears of it as a work-area setting change.
