@@ -72,9 +72,9 @@ bool HandlesRequests(const std::string& display, int ms)
     return framed;
 }
 
-// The default configuration with one desktop and the root window's menus taken out
-// (see the header); empty when the default file is not where Debian puts it or does
-// not read as expected.
+// The default configuration with one desktop, the root window's menus taken out and
+// no iconify animation (see the header); empty when the default file is not where
+// Debian puts it or does not read as expected.
 std::string OneDesktopConfiguration()
 {
     std::ifstream in("/etc/xdg/openbox/rc.xml");
@@ -95,6 +95,9 @@ std::string OneDesktopConfiguration()
         rc.replace(number, numberEnd - number, "<number>1");
         rc.replace(root, rootEnd - root, "<context name=\"Root\">");
     }
+    const std::string animate = "<animateIconify>yes</animateIconify>";
+    if (const size_t at = rc.find(animate); at != std::string::npos)
+        rc.replace(at, animate.size(), "<animateIconify>no</animateIconify>");
     return rc;
 }
 

@@ -6,11 +6,15 @@
 // server again. openbox dies with the test process, even when that crashes.
 //
 // A storm of random input asks for a quieter desktop (Start's oneDesktop): the default
-// configuration with one desktop and no menus on the root window. A click or the wheel
-// on the bare root then does nothing: it would otherwise open openbox's menus (which
-// take the keyboard and the pointer until they close, and offer to end openbox) or
-// move the program's windows to another desktop out of sight, none of which is the
-// program's doing. Windows, keys (Alt+F4 among them) and requests work as by default.
+// configuration with one desktop, no menus on the root window and no iconify
+// animation. A click or the wheel on the bare root then does nothing: it would
+// otherwise open openbox's menus (which take the keyboard and the pointer until they
+// close, and offer to end openbox) or move the program's windows to another desktop
+// out of sight, none of which is the program's doing. During its iconify animation
+// openbox never lets a click on the window through the button grab it focuses with,
+// so the pointer stays frozen (every later press and release held by the server) until
+// openbox lets go for some other reason; storms click at such a moment. Windows, keys
+// (Alt+F4 among them) and requests work as by default.
 #pragma once
 
 #include <string>
