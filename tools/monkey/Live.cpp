@@ -14,8 +14,10 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace monkey {
@@ -80,6 +82,15 @@ public:
             if (const uint16_t vk = display::x11::VirtualKeyFromKeySym(first)) FByKey.emplace(vk, KeyCode(kc));
         }
         if (FSpare.size() > 8) FSpare.erase(FSpare.begin(), FSpare.end() - 8);
+        if (FWindowManager) {
+            // Never mapped: the window manager answers for it without managing it.
+            FBarrier = XCreateSimpleWindow(FDpy, DefaultRootWindow(FDpy), -10, -10, 1, 1, 0, 0, 0);
+            XSelectInput(FDpy, FBarrier, PropertyChangeMask);
+        }
+    }
+    ~TXTestSink() override
+    {
+        if (FBarrier) XDestroyWindow(FDpy, FBarrier);
     }
 
     uint64_t Now() const override { return (display::MonotonicMilliseconds() - FStart) * FSpeed; }
@@ -142,41 +153,91 @@ public:
     {
         const Window w = FProgramDisplay.XWindowOf(layer);
         if (!FWindowManager || !w) return false;
-        At(time);
-        // XTest's delay holds back the requests after it as well: a motion by nothing
-        // carries it, so the message goes out at its time, in order with the input.
-        XTestFakeRelativeMotionEvent(FDpy, 0, 0, Take());
-        XEvent ev{};
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = w;
-        ev.xclient.format = 32;
-        long* data = ev.xclient.data.l;
+        HoldUntil(time);
         switch (request) {
-        case TWmRequest::Minimize:
-            ev.xclient.message_type = Intern("WM_CHANGE_STATE");
-            data[0] = IconicState;
-            break;
+        case TWmRequest::Minimize: AskWindowManager(w, "WM_CHANGE_STATE", {IconicState}); break;
         case TWmRequest::Restore:
-            ev.xclient.message_type = Intern("_NET_ACTIVE_WINDOW");
-            data[0] = 2; // a pager or task bar
-            data[1] = CurrentTime;
+            AskWindowManager(w, "_NET_ACTIVE_WINDOW", {2 /* a pager or task bar */, CurrentTime});
             break;
         case TWmRequest::Maximize:
-            ev.xclient.message_type = Intern("_NET_WM_STATE");
-            data[0] = 2; // toggle
-            data[1] = long(Intern("_NET_WM_STATE_MAXIMIZED_VERT"));
-            data[2] = long(Intern("_NET_WM_STATE_MAXIMIZED_HORZ"));
-            data[3] = 2;
+            AskWindowManager(w, "_NET_WM_STATE",
+                             {2 /* toggle */, long(Intern("_NET_WM_STATE_MAXIMIZED_VERT")),
+                              long(Intern("_NET_WM_STATE_MAXIMIZED_HORZ")), 2});
             break;
-        case TWmRequest::Close:
-            ev.xclient.message_type = Intern("_NET_CLOSE_WINDOW");
-            data[0] = CurrentTime;
-            data[1] = 2;
-            break;
+        case TWmRequest::Close: AskWindowManager(w, "_NET_CLOSE_WINDOW", {CurrentTime, 2}); break;
         }
-        XSendEvent(FDpy, DefaultRootWindow(FDpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-        XFlush(FDpy);
         return true;
+    }
+
+    bool AskWindowManagerToPlace(uintptr_t layer, rtl::TRect bounds, uint64_t time) override
+    {
+        const Window w = FProgramDisplay.XWindowOf(layer);
+        if (!FWindowManager || !w) return false;
+        HoldUntil(time);
+        // Static gravity (the window's own position: the program's windows have no
+        // frame of the window manager's), x, y, width and height given, from a pager.
+        AskWindowManager(w, "_NET_MOVERESIZE_WINDOW",
+                         {StaticGravity | (0xF << 8) | (2 << 12), bounds.Left, bounds.Top, bounds.Width(),
+                          bounds.Height()});
+        return true;
+    }
+
+    bool Settled() override
+    {
+        // Everything sent is played first.
+        if (Waiting()) return false;
+        if (FWindowManager) {
+            if (FBarrierAsked == FBarrierAnswered && !FSettledRead) {
+                // The window manager handles its events in order and answers a request
+                // for the frame of a window it does not manage by writing
+                // _NET_FRAME_EXTENTS on it: the answer comes after whatever it was
+                // sent before, and after the requests it made in reply to those.
+                AskWindowManager(FBarrier, "_NET_REQUEST_FRAME_EXTENTS", {});
+                ++FBarrierAsked;
+                return false;
+            }
+            XEvent e;
+            while (XCheckTypedWindowEvent(FDpy, FBarrier, PropertyNotify, &e))
+                if (e.xproperty.atom == Intern("_NET_FRAME_EXTENTS")) ++FBarrierAnswered;
+            if (FBarrierAnswered < FBarrierAsked) return false;
+        }
+        if (!FSettledRead && ServerHoldsButton()) {
+            // A window manager's synchronous button grab (click to focus) froze the
+            // pointer at a press the storm has long let go of: what came after waits
+            // in the server until the window manager lets it through. Again later.
+            FBarrierAnswered = FBarrierAsked;
+            return false;
+        }
+        if (!FSettledRead) {
+            // What it brought about is on the program's connection once the server
+            // answered it there; one more turn of the loop reads it.
+            XSync(FDpy, False);
+            XSync(FProgram, False);
+            FSettledRead = true;
+            return false;
+        }
+        FSettledRead = false;
+        return true;
+    }
+
+    bool ForeignPopupShown() override
+    {
+        std::set<Window> ours;
+        display::EnumLayers([&](const display::TLayer& l) {
+            if (const Window w = FProgramDisplay.XWindowOf(l.Id)) ours.insert(w);
+        });
+        Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(FDpy, DefaultRootWindow(FDpy), &root, &parent, &children, &count)) return false;
+        bool shown = false;
+        for (unsigned i = 0; i < count && !shown; ++i) {
+            XWindowAttributes a{};
+            // The window manager's own 1 x 1 windows off the screen do not count.
+            shown = !ours.count(children[i]) && XGetWindowAttributes(FDpy, children[i], &a) &&
+                    a.override_redirect && a.map_state == IsViewable && a.width > 1 && a.height > 1;
+        }
+        if (children) XFree(children);
+        return shown;
     }
 
     bool ServerFocusOn(uintptr_t layer) override
@@ -234,7 +295,11 @@ public:
             const char* sym = XKeysymToString(XkbKeycodeToKeysym(FDpy, KeyCode(kc), 0, 0));
             down += std::string(down.empty() ? "" : " ") + (sym ? sym : std::to_string(kc));
         }
-        return out + ", keys the server holds down: " + (down.empty() ? "none" : down);
+        std::string buttons;
+        for (const auto& [bit, button] : {std::pair{Button1Mask, "1"}, {Button2Mask, "2"}, {Button3Mask, "3"}})
+            if (mask & bit) buttons += std::string(buttons.empty() ? "" : " ") + button;
+        return out + ", keys the server holds down: " + (down.empty() ? "none" : down) +
+               ", buttons: " + (buttons.empty() ? "none" : buttons);
     }
 
     void LoseAltRelease(uint64_t time) override
@@ -248,6 +313,16 @@ public:
     }
 
 private:
+    // Whether the server has a mouse button down (the storm lets go of every one it
+    // presses before the probe looks).
+    bool ServerHoldsButton()
+    {
+        Window root = None, child = None;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned mask = 0;
+        XQueryPointer(FDpy, DefaultRootWindow(FDpy), &root, &child, &rx, &ry, &wx, &wy, &mask);
+        return (mask & (Button1Mask | Button2Mask | Button3Mask)) != 0;
+    }
     // An event or request at the storm's time `time`: the server plays it at its real time.
     void At(uint64_t time)
     {
@@ -260,6 +335,27 @@ private:
         FSynced = false;
     }
     Atom Intern(const char* name) { return XInternAtom(FDpy, name, False); }
+    // XTest's delay holds back the requests after it as well: a motion by nothing
+    // carries it, so what is sent next goes out at the storm's `time`, in order with
+    // the input.
+    void HoldUntil(uint64_t time)
+    {
+        At(time);
+        XTestFakeRelativeMotionEvent(FDpy, 0, 0, Take());
+    }
+    // A client message about `w` to the window manager (to the root window, as EWMH
+    // and ICCCM have it).
+    void AskWindowManager(Window w, const char* type, std::initializer_list<long> data)
+    {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = w;
+        ev.xclient.format = 32;
+        ev.xclient.message_type = Intern(type);
+        std::copy(data.begin(), data.end(), ev.xclient.data.l);
+        XSendEvent(FDpy, DefaultRootWindow(FDpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+        XFlush(FDpy);
+    }
     // The delay goes with the first request of an event; the rest follow at once.
     unsigned long Take()
     {
@@ -305,6 +401,12 @@ private:
     uint64_t FLastTime = 0;
     uint64_t FDelay = 0;
     bool FSynced = true;
+    // Settled(): requests to the window manager for the frame of FBarrier, and its
+    // answers; the program's connection synchronised after the last answer.
+    Window FBarrier = None;
+    unsigned long FBarrierAsked = 0;
+    unsigned long FBarrierAnswered = 0;
+    bool FSettledRead = false;
     rtl::TPoint FPos;
     bool FMoved = false;
     std::map<uint16_t, KeyCode> FByKey;

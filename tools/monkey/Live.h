@@ -24,18 +24,53 @@
 //   matter), as xdotool does. Xvfb has no input method: composed text is typed as
 //   characters.
 // - The probe (Monkey.cpp, every kProbeEvery gestures) asks whether input still
-//   arrives: it ends what is modal (Esc, the window manager's close, Enter in turn; bare,
-//   Alt+F4 takes the close's place), activates the main form (_NET_ACTIVE_WINDOW, always
-//   once under openbox, whatever the program believes; bare, the program's own restore
-//   and a click on its caption), clicks into the main form's edit, types "k7q" and a
-//   digit as XTest keys, reads the edit back through the program and clears it with
-//   Backspace. Each step waits for the server (XSync) and then for what it brings about
-//   (the click seen by the edit, the text in it, the X focus on the main form), at most
-//   a few seconds of real time. The gallery has no edit: there the click goes to its
-//   selected tab and the characters the page control takes are read back. A step that
-//   does not come about fails the run with what the program and the server each
-//   believe (focus, active window, capture, keys held, the window under the pointer)
-//   and the last 40 gestures.
+//   arrives, as a user would find out: it ends what is modal, the window manager's
+//   menu (Alt+Space opens it) too (what shows first: Esc, the window manager's close,
+//   Enter in turn, bare Alt+F4 in the close's place; a minimised dialog, or the
+//   program minimised with its box open, back from the task bar; again when something
+//   modal comes up before its click), activates the main form
+//   (_NET_ACTIVE_WINDOW, always once under openbox, whatever the program believes;
+//   bare, the program's own restore and a click on its caption), makes its control
+//   reachable, clicks into it, waits for the keyboard to be there, sends keys as
+//   XTest input, reads back through the program what they did and undoes it. A step
+//   that does not come about within a few seconds of real time fails the run with
+//   what the program and the server each believe (focus, active window, capture,
+//   keys held, the window under the pointer) and the last 40 gestures.
+// - The probe looks before it acts, as a user does: it waits until the window
+//   manager has carried out everything sent before and the program has read what
+//   that brought about (Settled: under openbox a request for the frame extents of an
+//   unmapped window of the storm's own, which openbox answers by writing
+//   _NET_FRAME_EXTENTS on it after everything it was sent before, since it handles
+//   its events in order; the server holding no mouse button the storm has let go of,
+//   since openbox focuses with a synchronous button grab that holds the later input
+//   in the server until it lets the press through; then both connections are
+//   synchronised and the program's loop turns once), and what it waits for (the main
+//   form active in the program and holding the server's focus; after the click, the
+//   focus in the control) must hold after two such rounds in a row. Without that a
+//   minimise a gesture sent just before, which openbox had not yet handled, hid the
+//   form after the probe saw it active: its click landed on no window, or the restore
+//   that followed moved the focus from the control to the form between two typed
+//   characters; and presses held in the server came out after the probe's, at the
+//   pointer's later place.
+// - The control: the main form's edit (ZumList, KelSearchDemo), into which it types
+//   "k7q" and a digit and which it clears with Backspace. The gallery's main form
+//   has no edit (its skin editor, which has edits, is a modal dialog of its own that
+//   the caption's menu button opens, not part of the main form); its one control
+//   that takes keys is the page control: a left press on a tab gives it the focus
+//   (the stock tab control takes it on every press that reaches it, before it
+//   selects, and only a press on a tab reaches it), and Left and Right move the
+//   selection, which shows they arrived (typed characters reach it too, but show
+//   nothing). There the probe clicks the selected tab, presses the arrow towards a
+//   neighbour and reads back that the neighbour is selected, then the other arrow
+//   and reads back the first tab.
+// - Reachable, one gesture a try: the pointer at the screen's top edge (a docked
+//   form slides back in); when the control lies off the screen or outside the main
+//   form (the storm's drags moved and sized it so), the main form is put back as a
+//   user would drag it: onto the screen, no smaller than it first showed and no
+//   larger than the screen, moved no further than that needs; under openbox by
+//   _NET_MOVERESIZE_WINDOW from a pager, bare by the form's own SetBounds, as the
+//   headless storm's window commands run in the program; a window that covers the
+//   control is minimised.
 // - The headless storm's window commands (minimise, maximise, restore, the window
 //   manager's close) still go to the program itself. On top of them the live storm
 //   makes the window manager's own gestures (TWmRequest), sent from the gesture
@@ -86,6 +121,18 @@ public:
     // top-level window `layer`, sent at `time` after what was sent before. False (and
     // nothing sent) without a window manager or when the window has no X window.
     virtual bool AskWindowManager(TWmRequest, uintptr_t /*layer*/, uint64_t /*time*/) { return false; }
+    // Live, under a window manager: puts the program's top-level window `layer` at
+    // `bounds` (screen coordinates of the window itself) as a pager does. False (and
+    // nothing sent) as AskWindowManager.
+    virtual bool AskWindowManagerToPlace(uintptr_t /*layer*/, rtl::TRect /*bounds*/, uint64_t /*time*/) { return false; }
+    // Live: false until the window manager has carried out everything sent before the
+    // first call of a round and the program has read what that brought about; then
+    // true once, and the next call begins a new round. Called from the storm's idle
+    // wait again and again (it never blocks). Headless: always true.
+    virtual bool Settled() { return true; }
+    // Live: whether a window of another client pops up on the screen (the window
+    // manager's menu, which holds the keyboard and the pointer until it closes).
+    virtual bool ForeignPopupShown() { return false; }
     // Live: whether the X server's input focus is on the window of `layer`.
     virtual bool ServerFocusOn(uintptr_t /*layer*/) { return true; }
     // Live: the X server's side of a lost input, for a failure's report: its input

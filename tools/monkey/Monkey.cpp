@@ -415,8 +415,15 @@ private:
     void Probe(const TScene& scene);
     bool ProbeUnmodal(const TScene& scene);
     bool ProbeActivate(const TScene& scene);
-    std::optional<rtl::TPoint> ProbePoint(const TScene& scene);
+    std::optional<rtl::TPoint> ProbePoint();
+    void ProbeReveal();
     std::u16string ProbeHolds() const;
+    int ProbeTab() const;
+    bool ProbeFocused() const;
+    // Whether a state holds once the window manager and the program have answered
+    // what was sent (TInputSink::Settled), in two rounds in a row.
+    enum class TSteady { Waiting, No, Yes };
+    TSteady ProbeSteady(const std::function<bool()>& holds);
     [[noreturn]] void ProbeLost(const std::string& what);
     void AfterGesture(const TScene& scene);
     void NextGesture(const TScene& scene);
@@ -583,6 +590,8 @@ private:
     TChance FChance;
     TInputSink* FHands = nullptr;
     vcl::TCustomForm* FMain = nullptr;
+    // Where the main form first showed: the least size the probe gives it back.
+    TRect FMainHome;
     // The main form's window now (a change of style may recreate it).
     HWND MainHandle() const { return FMain && FMain->HandleAllocated() ? FMain->Handle() : nullptr; }
     bool FStorming = false;
@@ -624,11 +633,17 @@ private:
         int Tries = 0;
         uint64_t Until = 0;        // real time: the end of the wait of this step (0: not begun)
         bool Sent = false;         // the step's input went out
+        int Stable = 0;            // settled rounds in a row in which the awaited state held
+        int Restarts = 0;          // times something modal came up after the first step
         HWND Control = nullptr;
         std::string ControlName;
-        std::u16string Text;       // what it types
+        bool Tabs = false;         // the gallery's tabs: arrows, not text
+        std::u16string Text;       // what it types into an edit
+        int TabFrom = -1;          // the tab selected before the arrow
+        int TabTo = -1;            // the tab the arrow selects
         std::vector<HWND> Clicks;  // where presses went meanwhile
         std::u16string Took;       // characters the control took
+        std::string TookKeys;      // arrows the tabs took
         std::string Strays;        // characters and system keys that went elsewhere
         std::string Notes;
         int Passed = 0;
@@ -875,6 +890,23 @@ void TStorm::NextGesture(const TScene& scene)
         Trace("Alt pressed; every release of Alt is lost from now on (--stuck-alt)");
         FHands->LoseAltRelease(FTime);
     }
+    if (gEvent == FOptions.OffScreenAt) {
+        // Where the storm's drags can leave the form, to show the probe bring it back.
+        Trace("the main form moved off the screen but for a corner (--off-screen)");
+        FCommand = [form = FMain] {
+            if (!form || !form->HandleAllocated()) return;
+            // A window in its normal state first (an icon or a maximised form would
+            // keep its place).
+            const HWND h = form->Handle();
+            if (vcl::Application && win::IsIconic(vcl::Application->Handle())) vcl::Application->Restore();
+            if (win::IsIconic(h)) win::ShowWindow(h, win::SW_RESTORE);
+            if (win::IsZoomed(h)) win::SendMessage(h, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
+            form->SetBounds(kScreen.Right - 120, kScreen.Bottom - 40, form->Width(), form->Height());
+        };
+        FCommandAt = FTime;
+        Tick();
+        return;
+    }
     if (FModalRun > 400) {
         Escalate(scene);
         return;
@@ -1094,7 +1126,9 @@ void TStorm::NextGesture(const TScene& scene)
         static const char* names[] = {"minimise", "maximise", "restore", "close"};
         Trace(std::string(names[cmd]) + " " + ClassOf(h));
         FCommand = [h, cmd] {
-            if (!win::IsWindow(h)) return;
+            // A task bar minimises and maximises only what it shows: not a window
+            // hidden meanwhile (a form that went with its minimised owner).
+            if (!win::IsWindow(h) || (cmd < 2 && !win::IsWindowVisible(h))) return;
             if (cmd == 0) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
             if (cmd == 1) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
             if (cmd == 2) Restore(h);
@@ -1138,7 +1172,7 @@ void TStorm::NextGesture(const TScene& scene)
             Key(win::VK_ESCAPE);
         } else {
             FCommand = [h, cmd] {
-                if (!win::IsWindow(h)) return;
+                if (!win::IsWindow(h) || (cmd < 2 && !win::IsWindowVisible(h))) return;
                 if (cmd == 0) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
                 if (cmd == 1) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
                 if (cmd == 2) WindowEvent(display::TWindowEventKind::CloseRequest, h);
@@ -1252,25 +1286,29 @@ void TStorm::Witness(const win::MSG& m)
     if (FProbe.Step != TProbeStep::Clicked && FProbe.Step != TProbeStep::Typed && FProbe.Step != TProbeStep::Cleared)
         return;
     const bool ours = m.hwnd && (m.hwnd == FProbe.Control || win::IsChild(FProbe.Control, m.hwnd));
+    auto stray = [&](const std::string& what) {
+        FProbe.Strays += std::string(FProbe.Strays.empty() ? "" : ", ") + what + " to " +
+                         (m.hwnd ? ClassOf(m.hwnd) : "no window");
+    };
+    const char16_t c[2] = {char16_t(m.wParam), 0};
+    const std::string arrow = m.wParam == win::VK_LEFT ? "Left" : "Right";
     switch (m.message) {
     case win::WM_LBUTTONDOWN:
     case win::WM_LBUTTONDBLCLK: FProbe.Clicks.push_back(m.hwnd); break;
+    case win::WM_KEYDOWN:
+        if (!FProbe.Tabs || (m.wParam != win::VK_LEFT && m.wParam != win::VK_RIGHT)) break;
+        if (ours) FProbe.TookKeys += std::string(FProbe.TookKeys.empty() ? "" : " ") + arrow;
+        else stray("WM_KEYDOWN " + arrow);
+        break;
     case win::WM_CHAR:
-        if (ours) {
+        if (ours && !FProbe.Tabs) {
             FProbe.Took += char16_t(m.wParam);
             break;
         }
-        [[fallthrough]];
-    case win::WM_SYSCHAR:
-    case win::WM_SYSKEYDOWN: {
-        const char16_t c[2] = {char16_t(m.wParam), 0};
-        FProbe.Strays += std::string(FProbe.Strays.empty() ? "" : ", ") +
-                         (m.message == win::WM_CHAR ? "WM_CHAR '" : m.message == win::WM_SYSCHAR ? "WM_SYSCHAR '"
-                                                                                                   : "WM_SYSKEYDOWN '") +
-                         (m.message == win::WM_SYSKEYDOWN ? std::to_string(m.wParam) : rtl::StringToUtf8(c)) + "' to " +
-                         (m.hwnd ? ClassOf(m.hwnd) : "no window");
+        stray("WM_CHAR '" + rtl::StringToUtf8(c) + "'");
         break;
-    }
+    case win::WM_SYSCHAR: stray("WM_SYSCHAR '" + rtl::StringToUtf8(c) + "'"); break;
+    case win::WM_SYSKEYDOWN: stray("WM_SYSKEYDOWN " + std::to_string(m.wParam)); break;
     default: break;
     }
 }
@@ -1279,6 +1317,31 @@ std::u16string TStorm::ProbeHolds() const
 {
     auto* edit = dynamic_cast<kelskin::TKelSkinPngEdit*>(vcl::FindControl(FProbe.Control));
     return edit ? edit->UnicodeText() : FProbe.Took;
+}
+
+// The gallery's selected tab (its place among the visible tabs), -1 for none.
+int TStorm::ProbeTab() const
+{
+    auto* pages = dynamic_cast<kelskin::TKelSkinPageControl*>(vcl::FindControl(FProbe.Control));
+    return pages && pages->ActivePage() ? pages->ActivePage()->TabIndex() : -1;
+}
+
+bool TStorm::ProbeFocused() const
+{
+    const HWND focus = win::GetFocus();
+    return focus && (focus == FProbe.Control || win::IsChild(FProbe.Control, focus));
+}
+
+TStorm::TSteady TStorm::ProbeSteady(const std::function<bool()>& holds)
+{
+    if (!FHands->Settled()) return TSteady::Waiting;
+    if (!holds()) {
+        FProbe.Stable = 0;
+        return TSteady::No;
+    }
+    if (++FProbe.Stable < 2) return TSteady::Waiting;
+    FProbe.Stable = 0;
+    return TSteady::Yes;
 }
 
 void TStorm::ProbeLost(const std::string& what)
@@ -1323,23 +1386,37 @@ void TStorm::ProbeLost(const std::string& what)
 // manager's close of the topmost window, Enter, in turn. True when nothing is.
 bool TStorm::ProbeUnmodal(const TScene& scene)
 {
-    if (scene.Menus.empty() && !scene.ModalForm) return true;
+    // The window manager's menu (Alt+Space opens it) holds the keyboard and the pointer
+    // as much as one of the program's.
+    const bool foreignMenu = FHands->ForeignPopupShown();
+    if (scene.Menus.empty() && !scene.ModalForm && !foreignMenu) return true;
     const uint64_t now = display::MonotonicMilliseconds();
     if (FProbe.Sent && now < FProbe.Until) return false;
     if (FProbe.Tries >= kProbeModalTries) {
-        std::string open;
+        std::string open = foreignMenu ? " a menu of the window manager's;" : "";
         for (const TTop& t : scene.Tops)
             if (!t.Minimized && !t.Main && (t.Menu || t.Managed)) open += " " + ClassOf(t.Handle) + ";";
         ProbeLost("what is modal does not end with Esc, the window manager's close or Enter; open:" + open);
     }
     FProbe.Sent = true;
     FProbe.Until = now + 400;
-    // A minimised dialog comes back first.
+    // What shows is dealt with first; when nothing does (the dialog minimised, or the
+    // program minimised with it), it comes back from the task bar, a dialog before the
+    // main form: by the window manager, and every other try by the program's own
+    // restore (a window manager may give the activation to the modal window of an
+    // icon without bringing the icon back).
+    bool shows = !scene.Menus.empty() || foreignMenu;
+    const TTop* icon = nullptr;
     for (const TTop& t : scene.Tops) {
-        if (!t.Managed || !t.Minimized || t.Main) continue;
-        Trace("probe: restore " + ClassOf(t.Handle));
-        if (!FHands->AskWindowManager(TWmRequest::Restore, reinterpret_cast<uintptr_t>(t.Handle), FTime)) {
-            FCommand = [h = t.Handle] { Restore(h); };
+        if (!t.Managed) continue;
+        if (!t.Minimized && !t.Main) shows = true;
+        if (t.Minimized && (!icon || icon->Main)) icon = &t;
+    }
+    if (!shows && icon) {
+        Trace("probe: restore " + ClassOf(icon->Handle));
+        if (FProbe.Tries % 2 ||
+            !FHands->AskWindowManager(TWmRequest::Restore, reinterpret_cast<uintptr_t>(icon->Handle), FTime)) {
+            FCommand = [h = icon->Handle] { Restore(h); };
             FCommandAt = FTime;
             Tick();
         }
@@ -1347,7 +1424,7 @@ bool TStorm::ProbeUnmodal(const TScene& scene)
         return false;
     }
     const int k = FProbe.Tries++ % 3;
-    if (k == 0 || !scene.Menus.empty()) {
+    if (k == 0 || !scene.Menus.empty() || foreignMenu) {
         Trace("probe: Esc");
         Key(win::VK_ESCAPE);
     } else if (k == 1) {
@@ -1374,22 +1451,28 @@ bool TStorm::ProbeUnmodal(const TScene& scene)
 
 // Brings the main form back and makes it active: the task bar (the window
 // manager's _NET_ACTIVE_WINDOW), or without one the program's own restore and a
-// click on its caption. True once active, or after three tries (the click into the
-// edit then activates it, or the probe fails there).
+// click on its caption. True once active in the program and on the server for two
+// settled rounds (what the window manager still had to do, a minimise sent before,
+// say, has been done and answered), or after three tries (the click into the
+// control then activates it, or the probe fails there).
 bool TStorm::ProbeActivate(const TScene& scene)
 {
     const HWND main = MainHandle();
     const TTop* top = nullptr;
     for (const TTop& t : scene.Tops)
         if (t.Main) top = &t;
+    const uint64_t now = display::MonotonicMilliseconds();
     // Under a window manager its word counts (the program may believe itself active on
     // a desktop the manager has left): the task bar is asked at least once.
-    const bool asked = FProbe.Tries > 0 || !WindowManagerRuns();
-    if (asked && top && !top->Minimized && win::GetActiveWindow() == main &&
-        FHands->ServerFocusOn(reinterpret_cast<uintptr_t>(main)))
-        return true;
-    const uint64_t now = display::MonotonicMilliseconds();
-    if (FProbe.Sent && now < FProbe.Until) return false;
+    if (FProbe.Sent || !WindowManagerRuns()) {
+        const TSteady active = ProbeSteady([&] {
+            return top && !top->Minimized && win::GetActiveWindow() == main &&
+                   FHands->ServerFocusOn(reinterpret_cast<uintptr_t>(main));
+        });
+        if (active == TSteady::Yes) return true;
+        if (active == TSteady::Waiting && !FProbe.Sent) return false;
+        if (FProbe.Sent && now < FProbe.Until) return false;
+    }
     if (FProbe.Tries >= 3) {
         if (!top || top->Minimized) ProbeLost("the main form does not come back from the task bar");
         FProbe.Notes += "the main form did not become active through " +
@@ -1399,6 +1482,7 @@ bool TStorm::ProbeActivate(const TScene& scene)
     ++FProbe.Tries;
     FProbe.Sent = true;
     FProbe.Until = now + 1000;
+    FProbe.Stable = 0;
     if (WindowManagerRuns()) {
         Trace("probe: activate the main form (_NET_ACTIVE_WINDOW)");
         if (FHands->AskWindowManager(TWmRequest::Restore, reinterpret_cast<uintptr_t>(main), FTime)) return false;
@@ -1428,7 +1512,7 @@ bool TStorm::ProbeActivate(const TScene& scene)
 
 // Where a click reaches the probe's control: on the gallery the selected tab, else
 // a point of the edit that no other window covers.
-std::optional<rtl::TPoint> TStorm::ProbePoint(const TScene&)
+std::optional<rtl::TPoint> TStorm::ProbePoint()
 {
     vcl::TWinControl* c = vcl::FindControl(FProbe.Control);
     if (!c || !win::IsWindowVisible(FProbe.Control)) return std::nullopt;
@@ -1436,9 +1520,7 @@ std::optional<rtl::TPoint> TStorm::ProbePoint(const TScene&)
     win::GetWindowRect(FProbe.Control, &r);
     TRect area = r;
     if (auto* pages = dynamic_cast<kelskin::TKelSkinPageControl*>(c)) {
-        int visible = 0;
-        for (int i = 0; i < pages->ActivePageIndex(); ++i) visible += pages->Pages(i)->TabVisible() ? 1 : 0;
-        area = pages->TabRect(visible);
+        area = pages->TabRect(std::max(0, ProbeTab()));
         rtl::OffsetRect(area, r.Left, r.Top);
     }
     if (!Clip(area)) return std::nullopt;
@@ -1453,10 +1535,59 @@ std::optional<rtl::TPoint> TStorm::ProbePoint(const TScene&)
     return std::nullopt;
 }
 
+// Makes the probe's control reachable as a user would, one gesture a try: the pointer
+// at the screen's top edge (a docked form slides back); the main form put back onto
+// the screen when the control lies (partly) off it or outside the form (sized too
+// small), by the window manager as a user's drag would, or without one by the form's
+// own SetBounds, no smaller than it first showed; a window that covers the control
+// minimised.
+void TStorm::ProbeReveal()
+{
+    const HWND main = MainHandle();
+    win::RECT r;
+    win::GetWindowRect(main, &r);
+    if (FProbe.Tries <= 2) {
+        Trace("probe: move to the top edge");
+        Move({std::clamp(int(r.Left) + 40, kScreen.Left, kScreen.Right - 1), kScreen.Top});
+        return;
+    }
+    win::RECT c;
+    win::GetWindowRect(FProbe.Control, &c);
+    // Off the screen, or cut off by a form sized too small for it.
+    if (c.Left < std::max(int(r.Left), kScreen.Left) || c.Top < std::max(int(r.Top), kScreen.Top) ||
+        c.Right > std::min(int(r.Right), kScreen.Right) || c.Bottom > std::min(int(r.Bottom), kScreen.Bottom)) {
+        const TRect was = r;
+        const int w = std::min(std::max(was.Width(), FMainHome.Width()), kScreen.Width());
+        const int h = std::min(std::max(was.Height(), FMainHome.Height()), kScreen.Height());
+        const TRect to = rtl::Bounds(std::clamp(int(was.Left), kScreen.Left, kScreen.Right - w),
+                                     std::clamp(int(was.Top), kScreen.Top, kScreen.Bottom - h), w, h);
+        Trace("probe: put the main form back onto the screen at (" + std::to_string(to.Left) + "," +
+              std::to_string(to.Top) + ")-(" + std::to_string(to.Right) + "," + std::to_string(to.Bottom) + ")");
+        if (!FHands->AskWindowManagerToPlace(reinterpret_cast<uintptr_t>(main), to, FTime)) {
+            FCommand = [form = FMain, to] {
+                if (form && form->HandleAllocated()) form->SetBounds(to.Left, to.Top, to.Width(), to.Height());
+            };
+            FCommandAt = FTime;
+            Tick();
+        }
+        return;
+    }
+    const HWND cover =
+        win::GetAncestor(win::WindowFromPoint({(c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2}), win::GA_ROOT);
+    if (cover && cover != main) {
+        Trace("probe: minimise " + ClassOf(cover) + ", which covers " + ClassOf(FProbe.Control));
+        FCommand = [cover] { win::PostMessage(cover, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0); };
+        FCommandAt = FTime;
+    }
+    Tick();
+}
+
 // The probe (live, every kProbeEvery gestures): ends what is modal, activates the
-// main form, clicks into its edit, types a short text there with real keys, reads it
-// back through the program and clears it with Backspace. Whatever does not arrive
-// fails the run.
+// main form, clicks into its control, waits for the keyboard to be there, sends keys
+// with real input, reads back what they did through the program and undoes it. In
+// an edit it types a short text and clears it with Backspace; on the gallery's tabs
+// (its main form has no edit) it moves the selection with an arrow key and back.
+// Whatever does not come about fails the run.
 void TStorm::Probe(const TScene& scene)
 {
     const uint64_t now = display::MonotonicMilliseconds();
@@ -1466,6 +1597,7 @@ void TStorm::Probe(const TScene& scene)
         FProbe.Tries = 0;
         FProbe.Sent = false;
         FProbe.Until = 0;
+        FProbe.Stable = 0;
     };
     // The wait of a step begins once its input was played (the idle wait calls only
     // then).
@@ -1473,14 +1605,26 @@ void TStorm::Probe(const TScene& scene)
         if (!FProbe.Until) FProbe.Until = now + kProbeWait;
         return now >= FProbe.Until;
     };
+    auto* edit = dynamic_cast<kelskin::TKelSkinPngEdit*>(vcl::FindControl(FProbe.Control));
+    auto tabs = [](int n) { return "tab " + std::to_string(n); };
+    // Something modal that came up meanwhile (a message box the last gesture's search
+    // brought) is ended first, as a user would before going on.
+    if ((FProbe.Step == TProbeStep::Activate || FProbe.Step == TProbeStep::Reveal) &&
+        (!scene.Menus.empty() || scene.ModalForm || FHands->ForeignPopupShown()) && FProbe.Restarts < 3) {
+        ++FProbe.Restarts;
+        Trace("probe: something modal came up");
+        next(TProbeStep::Unmodal);
+    }
     switch (FProbe.Step) {
     case TProbeStep::Off:
         FProbe.Control = nullptr;
         if (vcl::TWinControl* c = ProbeControl(FOptions.Program); c && c->HandleAllocated()) FProbe.Control = c->Handle();
         if (!FProbe.Control) Fail("probe: the main form has no control to type into");
         FProbe.ControlName = ClassOf(FProbe.Control);
+        FProbe.Tabs = dynamic_cast<kelskin::TKelSkinPageControl*>(vcl::FindControl(FProbe.Control)) != nullptr;
         FProbe.Text = u"k7q" + std::u16string(1, char16_t(u'0' + FProbe.Passed % 10));
         FProbe.Notes.clear();
+        FProbe.Restarts = 0;
         Trace("probe " + std::to_string(FProbe.Passed + 1) + ": does input still arrive?");
         next(TProbeStep::Unmodal);
         [[fallthrough]];
@@ -1493,11 +1637,9 @@ void TStorm::Probe(const TScene& scene)
         next(TProbeStep::Reveal);
         [[fallthrough]];
     case TProbeStep::Reveal: {
-        if (FProbe.Sent && now < FProbe.Until) return;
-        const std::optional<rtl::TPoint> p = ProbePoint(scene);
+        if (FProbe.Sent && (now < FProbe.Until || !FHands->Settled())) return;
+        const std::optional<rtl::TPoint> p = ProbePoint();
         if (!p) {
-            // Docked away: the pointer at the screen's top edge brings the form back;
-            // then a window over it is minimised.
             if (FProbe.Tries >= 6) {
                 win::RECT r;
                 win::GetWindowRect(FProbe.Control, &r);
@@ -1507,28 +1649,13 @@ void TStorm::Probe(const TScene& scene)
             ++FProbe.Tries;
             FProbe.Sent = true;
             FProbe.Until = now + 500;
-            win::RECT r;
-            win::GetWindowRect(MainHandle(), &r);
-            if (FProbe.Tries <= 2) {
-                Trace("probe: move to the top edge");
-                Move({std::clamp(int(r.Left) + 40, kScreen.Left, kScreen.Right - 1), kScreen.Top});
-                return;
-            }
-            win::GetWindowRect(FProbe.Control, &r);
-            const HWND cover = win::GetAncestor(win::WindowFromPoint({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}),
-                                                win::GA_ROOT);
-            if (cover && cover != MainHandle()) {
-                Trace("probe: minimise " + ClassOf(cover) + ", which covers the edit");
-                FCommand = [cover] { win::PostMessage(cover, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0); };
-                FCommandAt = FTime;
-            }
-            Tick();
+            ProbeReveal();
             return;
         }
-        if (auto* edit = dynamic_cast<kelskin::TKelSkinPngEdit*>(vcl::FindControl(FProbe.Control)))
-            edit->SetText(u""); // what the storm typed before is no business of the probe
+        if (edit) edit->SetText(u""); // what the storm typed before is no business of the probe
         FProbe.Clicks.clear();
         FProbe.Took.clear();
+        FProbe.TookKeys.clear();
         FProbe.Strays.clear();
         Trace("probe: click " + At(*p));
         Click(*p);
@@ -1536,29 +1663,58 @@ void TStorm::Probe(const TScene& scene)
         return;
     }
     case TProbeStep::Clicked: {
+        // A user types once the control shows the keyboard is there, and nothing more
+        // is on its way from the window manager.
         bool arrived = false;
         for (HWND h : FProbe.Clicks) arrived = arrived || h == FProbe.Control || win::IsChild(FProbe.Control, h);
-        if (!arrived) {
+        const HWND main = MainHandle();
+        const TSteady ready = arrived ? ProbeSteady([&] {
+            return ProbeFocused() && FHands->ServerFocusOn(reinterpret_cast<uintptr_t>(main));
+        })
+                                      : TSteady::No;
+        if (ready != TSteady::Yes) {
             if (!waited()) return;
             std::string went;
             for (HWND h : FProbe.Clicks) went += " " + ClassOf(h) + ";";
-            ProbeLost("the click into " + ClassOf(FProbe.Control) + " did not arrive (presses went to:" +
-                      (went.empty() ? " nothing" : went) + ")");
+            if (!arrived)
+                ProbeLost("the click into " + ClassOf(FProbe.Control) + " did not arrive (presses went to:" +
+                          (went.empty() ? " nothing" : went) + ")");
+            ProbeLost("the click into " + ClassOf(FProbe.Control) + " arrived, but the keyboard did not come to it");
         }
-        Trace("probe: type " + rtl::StringToUtf8(FProbe.Text));
-        Type(FProbe.Text);
+        if (FProbe.Tabs) {
+            FProbe.TabFrom = ProbeTab();
+            const int count = int(win::SendMessage(FProbe.Control, win::TCM_GETITEMCOUNT, 0, 0));
+            const bool right = FProbe.TabFrom + 1 < count;
+            FProbe.TabTo = FProbe.TabFrom + (right ? 1 : -1);
+            Trace(std::string("probe: ") + (right ? "Right" : "Left") + " on " + tabs(FProbe.TabFrom));
+            Key(right ? win::VK_RIGHT : win::VK_LEFT);
+        } else {
+            Trace("probe: type " + rtl::StringToUtf8(FProbe.Text));
+            Type(FProbe.Text);
+        }
         next(TProbeStep::Typed);
         return;
     }
     case TProbeStep::Typed:
+        if (FProbe.Tabs) {
+            if (ProbeTab() != FProbe.TabTo) {
+                if (!waited()) return;
+                ProbeLost("pressed " + std::string(FProbe.TabTo > FProbe.TabFrom ? "Right" : "Left") + " on " +
+                          tabs(FProbe.TabFrom) + ", " + tabs(ProbeTab()) + " is selected, not " + tabs(FProbe.TabTo) +
+                          " (" + ClassOf(FProbe.Control) + " took: " +
+                          (FProbe.TookKeys.empty() ? "nothing" : FProbe.TookKeys) + ")");
+            }
+            Trace(std::string("probe: ") + (FProbe.TabTo > FProbe.TabFrom ? "Left" : "Right") + " back");
+            Key(FProbe.TabTo > FProbe.TabFrom ? win::VK_LEFT : win::VK_RIGHT);
+            next(TProbeStep::Cleared);
+            return;
+        }
         if (ProbeHolds() != FProbe.Text) {
             if (!waited()) return;
-            ProbeLost("typed \"" + rtl::StringToUtf8(FProbe.Text) + "\", " +
-                      (dynamic_cast<kelskin::TKelSkinPngEdit*>(vcl::FindControl(FProbe.Control)) ? "edit holds \""
-                                                                                                 : "control took \"") +
+            ProbeLost("typed \"" + rtl::StringToUtf8(FProbe.Text) + "\", " + (edit ? "edit holds \"" : "control took \"") +
                       rtl::StringToUtf8(ProbeHolds()) + "\" (" + ClassOf(FProbe.Control) + ")");
         }
-        if (!dynamic_cast<kelskin::TKelSkinPngEdit*>(vcl::FindControl(FProbe.Control))) break;
+        if (!edit) break;
         Trace("probe: Backspace x" + std::to_string(FProbe.Text.size()));
         for (size_t i = 0; i < FProbe.Text.size(); ++i) {
             Key(win::VK_BACK);
@@ -1567,7 +1723,13 @@ void TStorm::Probe(const TScene& scene)
         next(TProbeStep::Cleared);
         return;
     case TProbeStep::Cleared:
-        if (!ProbeHolds().empty()) {
+        if (FProbe.Tabs && ProbeTab() != FProbe.TabFrom) {
+            if (!waited()) return;
+            ProbeLost("pressed an arrow from " + tabs(FProbe.TabFrom) + " and back, " + tabs(ProbeTab()) +
+                      " is selected (" + ClassOf(FProbe.Control) + " took: " +
+                      (FProbe.TookKeys.empty() ? "nothing" : FProbe.TookKeys) + ")");
+        }
+        if (!FProbe.Tabs && !ProbeHolds().empty()) {
             if (!waited()) return;
             ProbeLost("typed \"" + rtl::StringToUtf8(FProbe.Text) + "\" and " + std::to_string(FProbe.Text.size()) +
                       " Backspaces, edit holds \"" + rtl::StringToUtf8(ProbeHolds()) + "\"");
@@ -1601,6 +1763,9 @@ bool TStorm::Idle()
     }
     if (!FStorming) return false;
     const TScene scene = LookAtScreen(MainHandle());
+    if (FMainHome.Width() <= 0)
+        for (const TTop& t : scene.Tops)
+            if (t.Main && !t.Minimized) FMainHome = t.Bounds;
     if (gEvent > 0 && gEvent != FCheckedEvent) {
         FCheckedEvent = gEvent;
         AfterGesture(scene);
@@ -1675,7 +1840,7 @@ void TStorm::Report()
                 "errors shown to the user",
                 FSettingsWrites, FRefusedCloses, FUserMessages);
     if (Live())
-        std::printf("; %d window manager gestures; %d probes passed (typed into %s and read back)", FWindowManagerGestures,
+        std::printf("; %d window manager gestures; %d probes passed (keys into %s read back)", FWindowManagerGestures,
                     FProbe.Passed, FProbe.ControlName.c_str());
     std::printf("\n  windows:");
     for (const auto& [cls, n] : FSeen) std::printf(" %s x%d;", cls.c_str(), n);

@@ -3,7 +3,7 @@
 //
 //   kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]
 //                  [--monitors one|two|left] [--fault-at N] [--leak KB]
-//                  [--live bare|openbox [--speed N] [--stuck-alt N]]
+//                  [--live bare|openbox [--speed N] [--stuck-alt N] [--off-screen N]]
 //
 // The job: start the program as its main does, then feed it user gestures (moves,
 // clicks, double clicks, drags, the wheel, keys, typed and composed text, context
@@ -19,8 +19,9 @@
 //   rules; the clock is then real (sped up), so a live run is not replayed to the
 //   gesture. A live storm adds the window manager's gestures (Alt+F4, minimise,
 //   restore, maximise, close from a task bar) and, every 250 gestures, a probe that
-//   types into the main form and reads it back: input that no longer arrives fails
-//   the run ("probe lost: ..."). Live.h tells what differs. The draws of the live
+//   clicks into the main form, sends keys and reads back what they did: input that
+//   no longer arrives fails the run ("probe lost: ..."). Live.h tells what differs
+//   and how the probe works. The draws of the live
 //   additions are made only live: a headless storm plays the same gestures as before.
 // - In this process, not as a child: the storm is the desktop. It replaces the
 //   headless desktop by one whose idle wait draws the next gesture when the scripted
@@ -84,6 +85,8 @@ struct TMonkeyOptions {
     long LeakKB = 0;           // the memory check's self-test: kilobytes kept after every gesture
     long StuckAltAt = -1;      // the probe's self-test (live): Alt is pressed in gesture StuckAltAt
                                // and every release of it lost from then on (-1: never)
+    long OffScreenAt = -1;     // the probe's self-test (live): gesture OffScreenAt moves the main
+                               // form off the screen but for its top left corner (-1: never)
     std::string Live;          // empty (the headless desktop), bare (an Xvfb of its own)
                                // or openbox (that Xvfb under openbox): see Live.h
     unsigned Speed = 20;       // live: how much faster than real time the storm's clock runs

@@ -1,6 +1,6 @@
 // kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]
 //                [--monitors one|two|left] [--fault-at N] [--leak KB]
-//                [--live bare|openbox [--speed N] [--stuck-alt N]]
+//                [--live bare|openbox [--speed N] [--stuck-alt N] [--off-screen N]]
 //                (see Monkey.h).
 #include "tools/monkey/Monkey.h"
 
@@ -15,7 +15,7 @@ void Usage(FILE* to)
 {
     std::fputs("usage: kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]\n"
                "                      [--monitors one|two|left] [--fault-at N] [--leak KB]\n"
-               "                      [--live bare|openbox [--speed N] [--stuck-alt N]]\n"
+               "                      [--live bare|openbox [--speed N] [--stuck-alt N] [--off-screen N]]\n"
                "  PROGRAM              ZumList, KelSkinDemo or KelSearchDemo\n"
                "  --events N           gestures before the program is closed (default 1000)\n"
                "  --seed S             the seed of the gestures (default 1); the same seed and N replay a run\n"
@@ -28,10 +28,12 @@ void Usage(FILE* to)
                "  --leak KB            self-test: plant a leak of KB kilobytes after every gesture\n"
                "  --live WM            real X input (XTest) on an Xvfb of the storm's own, bare (no window\n"
                "                       manager) or openbox; one monitor. Adds the window manager's gestures\n"
-               "                       and, every 250 gestures, a probe that types into the main form and\n"
-               "                       reads the text back\n"
+               "                       and, every 250 gestures, a probe that clicks into the main form,\n"
+               "                       sends keys and reads back what they did\n"
                "  --speed N            live: the storm's clock runs N times faster than real time (default 20)\n"
                "  --stuck-alt N        live self-test: press Alt in gesture N and lose every release of it\n"
+               "  --off-screen N       live self-test: gesture N moves the main form (its own SetBounds) off\n"
+               "                       the screen but for a corner, for the probe to bring it back\n"
                "A failure prints the seed and the event it happened in and ends with 1.\n",
                to);
 }
@@ -86,6 +88,9 @@ int main(int argc, char** argv)
         } else if (!std::strcmp(argv[i], "--stuck-alt") && i + 1 < argc && Number(argv[i + 1], n)) {
             options.StuckAltAt = long(n);
             ++i;
+        } else if (!std::strcmp(argv[i], "--off-screen") && i + 1 < argc && Number(argv[i + 1], n)) {
+            options.OffScreenAt = long(n);
+            ++i;
         } else if (!std::strcmp(argv[i], "--trace")) {
             options.TraceFrom = 0;
             if (i + 1 < argc && Number(argv[i + 1], n)) {
@@ -100,7 +105,7 @@ int main(int argc, char** argv)
         }
     }
     if (options.Program.empty() || (!options.Live.empty() && options.Monitors != "one") ||
-        (options.Live.empty() && options.StuckAltAt >= 0)) {
+        (options.Live.empty() && (options.StuckAltAt >= 0 || options.OffScreenAt >= 0))) {
         Usage(stderr);
         return 2;
     }
