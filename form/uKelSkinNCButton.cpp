@@ -251,7 +251,11 @@ void TKelSkinSystemButton::LMouseUp()
     TKelSkinNCButton::LMouseUp();
     if (!*alive || !FEnabled) return;
     vcl::TForm* target = FSourceForm ? FSourceForm : FForm;
-    if (target) DoSystemCommand(target->Handle());
+    // Only a form that shows takes the command: a release that comes after the form
+    // went away while the press waited (minimised with its application) is no click on
+    // it, and a maximise would show it again with the application still minimised.
+    if (target && target->HandleAllocated() && IsWindowVisible(target->Handle()) && !IsIconic(target->Handle()))
+        DoSystemCommand(target->Handle());
 }
 
 void TKelSkinSystemButton::Paint(gr32::TBitmap32& Canvas)

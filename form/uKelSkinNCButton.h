@@ -15,6 +15,9 @@
 //   conversion error: a strip is set up in place (Picture()->SetImage ...).
 // - A system button that closes or frees its form from its own command is never
 //   touched again after the command returns.
+// - A system button's command goes only to a form that shows: a release that comes
+//   after the form went away (hidden or minimised while the press waited in the
+//   caption's message pump) is no click on it.
 #pragma once
 
 #include "form/uKelSkinNCCtrlBase.h"

@@ -538,6 +538,23 @@ TEST_F(NCControlsTest, ClickingMaximiseMaximisesAndShowsTheRestoreStrip)
     EXPECT_PIXEL(CaptureWindow(f->Handle()), FormW - 68 + 10, 8, 0x404040, 0);
 }
 
+// A release that comes after the form went away (hidden with its minimised application
+// while the press waited in the caption's message pump) is no click: a maximise would
+// show the form again with the application still minimised.
+TEST_F(NCControlsTest, ASystemButtonLeavesAFormThatWentAwayAlone)
+{
+    TForm* f = ShownForm();
+    auto* maxi = new TKelSkinSystemButton(f);
+    maxi->SetKind(bkMaximize);
+    RunFor(20);
+    maxi->LMouseDown();
+    ShowWindow(f->Handle(), SW_HIDE);
+    maxi->LMouseUp();
+    RunFor(50);
+    EXPECT_FALSE(IsWindowVisible(f->Handle()));
+    EXPECT_FALSE(IsZoomed(f->Handle()));
+}
+
 TEST_F(NCControlsTest, HintShowsBelowRightOfTheCursorOnEnterAndGoesOnLeave)
 {
     TForm* f = ShownForm();
