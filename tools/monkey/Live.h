@@ -46,7 +46,9 @@
 //   in the server until it lets the press through; then both connections are
 //   synchronised and the program's loop turns once), and what it waits for (the main
 //   form active in the program and holding the server's focus; after the click, the
-//   focus in the control) must hold after two such rounds in a row. Without that a
+//   focus in the control) must hold after two such rounds in a row; when something
+//   takes the keyboard from the control after the click gave it (a restore still on
+//   its way focuses the form), it clicks again, twice at most. Without that a
 //   minimise a gesture sent just before, which openbox had not yet handled, hid the
 //   form after the probe saw it active: its click landed on no window, or the restore
 //   that followed moved the focus from the control to the form between two typed

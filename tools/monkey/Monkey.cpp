@@ -635,6 +635,8 @@ private:
         bool Sent = false;         // the step's input went out
         int Stable = 0;            // settled rounds in a row in which the awaited state held
         int Restarts = 0;          // times something modal came up after the first step
+        int Reclicks = 0;          // clicks again after the keyboard left the control
+        bool FocusSeen = false;    // the control had the keyboard since the click
         HWND Control = nullptr;
         std::string ControlName;
         bool Tabs = false;         // the gallery's tabs: arrows, not text
@@ -1625,6 +1627,7 @@ void TStorm::Probe(const TScene& scene)
         FProbe.Text = u"k7q" + std::u16string(1, char16_t(u'0' + FProbe.Passed % 10));
         FProbe.Notes.clear();
         FProbe.Restarts = 0;
+        FProbe.Reclicks = 0;
         Trace("probe " + std::to_string(FProbe.Passed + 1) + ": does input still arrive?");
         next(TProbeStep::Unmodal);
         [[fallthrough]];
@@ -1657,6 +1660,7 @@ void TStorm::Probe(const TScene& scene)
         FProbe.Took.clear();
         FProbe.TookKeys.clear();
         FProbe.Strays.clear();
+        FProbe.FocusSeen = false;
         Trace("probe: click " + At(*p));
         Click(*p);
         next(TProbeStep::Clicked);
@@ -1668,6 +1672,7 @@ void TStorm::Probe(const TScene& scene)
         bool arrived = false;
         for (HWND h : FProbe.Clicks) arrived = arrived || h == FProbe.Control || win::IsChild(FProbe.Control, h);
         const HWND main = MainHandle();
+        FProbe.FocusSeen = FProbe.FocusSeen || (arrived && ProbeFocused());
         const TSteady ready = arrived ? ProbeSteady([&] {
             return ProbeFocused() && FHands->ServerFocusOn(reinterpret_cast<uintptr_t>(main));
         })
@@ -1679,7 +1684,21 @@ void TStorm::Probe(const TScene& scene)
             if (!arrived)
                 ProbeLost("the click into " + ClassOf(FProbe.Control) + " did not arrive (presses went to:" +
                           (went.empty() ? " nothing" : went) + ")");
-            ProbeLost("the click into " + ClassOf(FProbe.Control) + " arrived, but the keyboard did not come to it");
+            const HWND focus = win::GetFocus();
+            const std::string now = focus ? ClassOf(focus) : "nothing";
+            if (!FProbe.FocusSeen)
+                ProbeLost("the click into " + ClassOf(FProbe.Control) + " arrived, but the keyboard never came to it");
+            // It had the keyboard and something took it after the click (a restore that
+            // was still on its way focuses the form): a user clicks again.
+            if (FProbe.Reclicks >= 2)
+                ProbeLost("the click into " + ClassOf(FProbe.Control) + " arrived and gave it the keyboard, but " + now +
+                          " took it again, three times");
+            ++FProbe.Reclicks;
+            FProbe.Notes += "after a click " + now + " took the keyboard from " + ClassOf(FProbe.Control) +
+                            ", clicked again; ";
+            Trace("probe: " + now + " took the keyboard from " + ClassOf(FProbe.Control));
+            next(TProbeStep::Reveal);
+            return;
         }
         if (FProbe.Tabs) {
             FProbe.TabFrom = ProbeTab();
