@@ -284,7 +284,11 @@ void HandleWindowEvent(const display::TWindowEvent& e)
             SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
         break;
     case display::TWindowEventKind::UnmaximizeRequest:
-        if ((w->Style & WS_MAXIMIZE) && !(w->Style & WS_MINIMIZE)) SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+        // Only a window that shows: the restore command would show a hidden one (one
+        // the program is hiding while a pager toggles its state, or one hidden with its
+        // minimised owner, which then shows with the owner still an icon).
+        if ((w->Style & (WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE)) == (WS_VISIBLE | WS_MAXIMIZE))
+            SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
         break;
     case display::TWindowEventKind::WorkAreaChanged: break;
     }

@@ -309,6 +309,28 @@ TEST_F(DisplayLink, MaximiseAndRestoreRequestsGoThroughTheWindowsCommand)
     EXPECT_FALSE(layerMaximized()) << "the display hears that the window stayed as it was";
 }
 
+// A window the program hid (a maximised form going with the application window to the
+// task bar while a pager toggles its state) is not shown by the display's requests:
+// the restore command would show it with its owner still an icon.
+TEST_F(DisplayLink, MaximiseAndRestoreRequestsLeaveAHiddenWindowHidden)
+{
+    TMessageLog log;
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_VISIBLE;
+    HWND owner = CreateTestWindow(TWindowSpec().Style(style));
+    HWND form = CreateTestWindow(TWindowSpec().Style(style).Parent(owner).Log(&log));
+    ShowWindow(form, SW_MAXIMIZE);
+    SetWindowPos(form, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(owner, SW_MINIMIZE);
+    log.Clear();
+    for (TWindowEventKind kind : {TWindowEventKind::UnmaximizeRequest, TWindowEventKind::MaximizeRequest}) {
+        Send(kind, form);
+        ProcessMessages();
+        EXPECT_EQ(log.Count(WM_SYSCOMMAND, form), 0u) << int(kind);
+        EXPECT_FALSE(IsWindowVisible(form)) << int(kind);
+        EXPECT_TRUE(IsZoomed(form)) << "comes back maximised with its owner";
+    }
+}
+
 // A new work area: maximised windows cover it with their normal placement kept, others
 // stay, and every top-level window hears of it as a work-area setting change.
 TEST_F(DisplayLink, AWorkAreaChangeRefitsMaximisedWindowsAndTellsEveryWindow)
