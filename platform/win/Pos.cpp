@@ -271,10 +271,14 @@ void HandleWindowEvent(const display::TWindowEvent& e)
         break;
     case display::TWindowEventKind::RestoreRequest:
         // Through the window system's own road: the window's restore command, or its
-        // owner's when it went with the owner (the application window).
-        if (w->Style & WS_MINIMIZE) PostMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
-        else if (!(w->Style & WS_VISIBLE) && w->HiddenWithOwner && IsIconic(w->Owner))
-            PostMessage(w->Owner, WM_SYSCOMMAND, SC_RESTORE, 0);
+        // owner's when it went with the owner (the application window), also when it
+        // was an icon of its own before: its restore command would show it alone,
+        // with the owner and the rest of the program still an icon.
+        if (!(w->Style & WS_VISIBLE)) {
+            if (w->HiddenWithOwner && IsIconic(w->Owner)) PostMessage(w->Owner, WM_SYSCOMMAND, SC_RESTORE, 0);
+        } else if (w->Style & WS_MINIMIZE) {
+            PostMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+        }
         break;
     case display::TWindowEventKind::MaximizeRequest:
         // The window manager maximised the window: the window system follows at once,
