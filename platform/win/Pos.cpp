@@ -173,7 +173,7 @@ void LayerSource(const display::TLayerVisitor& visit)
         l.Owner = reinterpret_cast<uintptr_t>(Find(w->Owner) ? w->Owner : nullptr);
         l.Title = &w->Text;
         l.Sizable = (w->Style & WS_THICKFRAME) != 0;
-        l.Docked = w->Docked && !(w->Style & (WS_MINIMIZE | WS_MAXIMIZE));
+        l.Docked = w->Docked && !minimized && !(w->Style & WS_MAXIMIZE);
         l.MinTrack = w->MinTrack;
         l.MaxTrack = w->MaxTrack;
         visit(l);
