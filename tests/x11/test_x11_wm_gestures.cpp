@@ -278,7 +278,12 @@ protected:
     {
         XTestFakeMotionEvent(Check(), -1, WindowRect(Form1).Left + Form1->Width() / 2, 0, CurrentTime);
         XFlush(Check());
-        if (PumpUntil([&] { return WindowRect(Form1).Top == 0 && XGeometry(XWin(Form1->Handle())).Top == 0; }))
+        if (PumpUntil([&] {
+                XWindowAttributes a{};
+                const Window x = XWin(Form1->Handle());
+                return WindowRect(Form1).Top == 0 && XGeometry(x).Top == 0 && XGetWindowAttributes(Check(), x, &a) &&
+                       a.map_state == IsViewable;
+            }))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the docked list never came out: top " << WindowRect(Form1).Top
                                              << " in the program, " << XGeometry(XWin(Form1->Handle())).Top << " on the server";
@@ -310,8 +315,25 @@ protected:
         }
 
         ASSERT_TRUE(BringOutTheList());
+        // The pointer rests on the minimise button (the server has the list there, and the
+        // button has seen it come) before the click.
         const rtl::TRect b = Form1->btnMinimize->ClientRect();
-        ClickAt({WindowRect(Form1).Left + (b.Left + b.Right) / 2, WindowRect(Form1).Top + (b.Top + b.Bottom) / 2});
+        const rtl::TPoint onButton{WindowRect(Form1).Left + (b.Left + b.Right) / 2, WindowRect(Form1).Top + (b.Top + b.Bottom) / 2};
+        XTestFakeMotionEvent(Check(), -1, onButton.X, onButton.Y, CurrentTime);
+        XFlush(Check());
+        auto serverHasListUnderPointer = [&] {
+            Window w = Root(), root = 0, child = 0;
+            int rx = 0, ry = 0, wx = 0, wy = 0;
+            unsigned mask = 0;
+            while (XQueryPointer(Check(), w, &root, &child, &rx, &ry, &wx, &wy, &mask) && child != None) {
+                if (child == listX(this)) return true;
+                w = child;
+            }
+            return false;
+        };
+        ASSERT_TRUE(PumpUntil([&] { return serverHasListUnderPointer() && Form1->btnMinimize->CursorEnter(); }))
+            << "the pointer never rested on the minimise button";
+        ClickAt(onButton);
         ASSERT_TRUE(PumpUntil([&] {
             XWindowAttributes a{};
             return !win::IsWindowVisible(Form1->Handle()) && XGetWindowAttributes(Check(), listX(this), &a) &&
