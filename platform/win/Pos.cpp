@@ -173,7 +173,7 @@ void LayerSource(const display::TLayerVisitor& visit)
         l.Owner = reinterpret_cast<uintptr_t>(Find(w->Owner) ? w->Owner : nullptr);
         l.Title = &w->Text;
         l.Sizable = (w->Style & WS_THICKFRAME) != 0;
-        l.Docked = w->Docked && !(w->Style & (WS_MINIMIZE | WS_MAXIMIZE));
+        l.Docked = w->Docked && !minimized && !(w->Style & WS_MAXIMIZE);
         l.MinTrack = w->MinTrack;
         l.MaxTrack = w->MaxTrack;
         visit(l);
@@ -269,10 +269,14 @@ void HandleOneWindowEvent(const display::TWindowEvent& e)
         break;
     case display::TWindowEventKind::RestoreRequest:
         // Through the window system's own road: the window's restore command, or its
-        // owner's when it went with the owner (the application window).
-        if (w->Style & WS_MINIMIZE) PostMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
-        else if (!(w->Style & WS_VISIBLE) && w->HiddenWithOwner && IsIconic(w->Owner))
-            PostMessage(w->Owner, WM_SYSCOMMAND, SC_RESTORE, 0);
+        // owner's when it went with the owner (the application window), also when it
+        // was an icon of its own before: its restore command would show it alone,
+        // with the owner and the rest of the program still an icon.
+        if (!(w->Style & WS_VISIBLE)) {
+            if (w->HiddenWithOwner && IsIconic(w->Owner)) PostMessage(w->Owner, WM_SYSCOMMAND, SC_RESTORE, 0);
+        } else if (w->Style & WS_MINIMIZE) {
+            PostMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+        }
         break;
     case display::TWindowEventKind::MaximizeRequest:
         // The window manager maximised the window: the window system follows at once,
@@ -282,10 +286,10 @@ void HandleOneWindowEvent(const display::TWindowEvent& e)
             SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
         break;
     case display::TWindowEventKind::UnmaximizeRequest:
-        // Not of a hidden window (a form that went with its minimised owner): its
-        // restore command would show it. The display hears the window's state again
-        // when it shows.
-        if ((w->Style & (WS_VISIBLE | WS_MAXIMIZE)) == (WS_VISIBLE | WS_MAXIMIZE) && !(w->Style & WS_MINIMIZE))
+        // Only a window that shows: the restore command would show a hidden one (one
+        // the program is hiding while a pager toggles its state, or one hidden with its
+        // minimised owner, which then shows with the owner still an icon).
+        if ((w->Style & (WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE)) == (WS_VISIBLE | WS_MAXIMIZE))
             SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
         break;
     case display::TWindowEventKind::WorkAreaChanged: break;

@@ -307,16 +307,6 @@ TEST_F(DisplayLink, MaximiseAndRestoreRequestsGoThroughTheWindowsCommand)
     Send(TWindowEventKind::MaximizeRequest, h);
     EXPECT_FALSE(IsZoomed(h));
     EXPECT_FALSE(layerMaximized()) << "the display hears that the window stayed as it was";
-    // A hidden window (one that went with its minimised owner) is not shown by a
-    // window manager that restores its icon from maximised.
-    refuse = false;
-    Send(TWindowEventKind::MaximizeRequest, h);
-    ShowWindow(h, SW_HIDE);
-    log.Clear();
-    Send(TWindowEventKind::UnmaximizeRequest, h);
-    EXPECT_EQ(log.Count(WM_SYSCOMMAND, h), 0u);
-    EXPECT_FALSE(IsWindowVisible(h));
-    EXPECT_TRUE(IsZoomed(h));
 }
 
 // A window's display events are handled one after the other: a restore that comes
@@ -349,6 +339,53 @@ TEST_F(DisplayLink, ARestoreThatComesDuringTheMinimiseRestoresAfterIt)
     ProcessMessages();
     EXPECT_FALSE(IsIconic(h)) << "then the restore that came meanwhile";
     EXPECT_TRUE(IsWindowVisible(h));
+}
+
+// A window the program hid is not shown by the display's requests: its own restore
+// command would show it with its owner still an icon. A maximised form that went with
+// the application window to the task bar stays hidden while a pager toggles its
+// state; one that was an icon of its own before (a dialog minimised, then the whole
+// program) comes back through its owner.
+TEST_F(DisplayLink, MaximiseAndRestoreRequestsLeaveAHiddenWindowHidden)
+{
+    TMessageLog log;
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_VISIBLE;
+    HWND owner = CreateTestWindow(TWindowSpec().Style(style).Log(&log));
+    HWND form = CreateTestWindow(TWindowSpec().Style(style).Parent(owner).Log(&log));
+    auto hideWithOwner = [&](int show) {
+        ShowWindow(owner, SW_RESTORE);
+        ShowWindow(form, SW_SHOWNORMAL);
+        ShowWindow(form, show);
+        ShowWindow(owner, SW_MINIMIZE);
+        SetWindowPos(form, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ProcessMessages();
+        log.Clear();
+    };
+    const struct {
+        int Show;
+        TWindowEventKind Kind;
+        bool OwnerRestores;
+    } cases[] = {
+        {SW_MAXIMIZE, TWindowEventKind::UnmaximizeRequest, false},
+        {SW_MAXIMIZE, TWindowEventKind::MaximizeRequest, false},
+        {SW_MAXIMIZE, TWindowEventKind::RestoreRequest, true},
+        {SW_MINIMIZE, TWindowEventKind::RestoreRequest, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "shown " << c.Show << ", request " << int(c.Kind));
+        hideWithOwner(c.Show);
+        Send(c.Kind, form);
+        ProcessMessages();
+        EXPECT_EQ(log.Count(WM_SYSCOMMAND, form), 0u);
+        const TLoggedMessage* m = log.Last(WM_SYSCOMMAND, owner);
+        if (c.OwnerRestores) {
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->WParam, WPARAM(SC_RESTORE));
+        } else {
+            EXPECT_EQ(m, nullptr);
+            EXPECT_FALSE(IsWindowVisible(form));
+        }
+    }
 }
 
 // A new work area: maximised windows cover it with their normal placement kept, others

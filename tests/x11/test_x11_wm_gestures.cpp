@@ -4,8 +4,8 @@
 //   the skin editor): the text typed afterwards arrives whole and no mnemonic fires,
 //   whoever took the release of Alt;
 // - the friend list minimised by its caption button and brought back by the window
-//   manager (a pager's map without one), with a chat open and without: the first
-//   click on a group row opens it;
+//   manager (a pager's map without one), with a chat open and without, and docked at
+//   the top edge: the first click on a group row opens it;
 // - a modal box reached by a rest on the button, by a quick move-and-click out of the
 //   open suggestion list and after a click on the form behind it: the box is the
 //   active window (_NET_ACTIVE_WINDOW under openbox, the X focus in any case) and
@@ -276,16 +276,23 @@ protected:
     // elsewhere: the pointer goes to its strip first, as a user's does.
     ::testing::AssertionResult BringOutTheList()
     {
-        XTestFakeMotionEvent(Check(), -1, Form1->Width() / 2, 0, CurrentTime);
+        XTestFakeMotionEvent(Check(), -1, WindowRect(Form1).Left + Form1->Width() / 2, 0, CurrentTime);
         XFlush(Check());
-        if (PumpUntil([&] { return WindowRect(Form1).Top == 0 && XGeometry(XWin(Form1->Handle())).Top == 0; }))
+        if (PumpUntil([&] {
+                XWindowAttributes a{};
+                const Window x = XWin(Form1->Handle());
+                return WindowRect(Form1).Top == 0 && XGeometry(x).Top == 0 && XGetWindowAttributes(Check(), x, &a) &&
+                       a.map_state == IsViewable;
+            }))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the docked list never came out: top " << WindowRect(Form1).Top
                                              << " in the program, " << XGeometry(XWin(Form1->Handle())).Top << " on the server";
     }
     // The friend list minimised by its caption button, brought back as a window manager
     // or a task bar does, and clicked on a group row: the row opens or closes at once.
-    void MinimiseRestoreAndClick(bool chatOpen)
+    // Docked (at the top edge away from the side edges), the list is a dock, which a
+    // window manager neither iconifies nor lists in its task bar.
+    void MinimiseRestoreAndClick(bool chatOpen, bool docked = false)
     {
         StartProgram("ZumList");
         TForm2* chat = chatOpen ? OpenChat() : nullptr;
@@ -295,10 +302,38 @@ protected:
         vtree::TBaseVirtualTree* tree = Form1->vdtList;
         // The list's X window (made anew when the list docks or undocks).
         auto listX = [] (WmMinimise* t) { return t->XWin(Form1->Handle()); };
+        if (docked) {
+            // Put there as the end of a caption drag leaves it.
+            rtl::TRect r{300, 0, 300 + Form1->Width(), Form1->Height()};
+            Form1->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+            Form1->Perform(win::WM_MOVING, 0, reinterpret_cast<win::LPARAM>(&r));
+            const long dock = long(XInternAtom(Check(), "_NET_WM_WINDOW_TYPE_DOCK", False));
+            ASSERT_TRUE(PumpUntil([&] {
+                const Window x = listX(this);
+                return x && LongProperty(Check(), x, "_NET_WM_WINDOW_TYPE") == std::vector<long>{dock};
+            })) << "the list did not dock";
+        }
 
         ASSERT_TRUE(BringOutTheList());
+        // The pointer rests on the minimise button (the server has the list there, and the
+        // button has seen it come) before the click.
         const rtl::TRect b = Form1->btnMinimize->ClientRect();
-        ClickAt({WindowRect(Form1).Left + (b.Left + b.Right) / 2, WindowRect(Form1).Top + (b.Top + b.Bottom) / 2});
+        const rtl::TPoint onButton{WindowRect(Form1).Left + (b.Left + b.Right) / 2, WindowRect(Form1).Top + (b.Top + b.Bottom) / 2};
+        XTestFakeMotionEvent(Check(), -1, onButton.X, onButton.Y, CurrentTime);
+        XFlush(Check());
+        auto serverHasListUnderPointer = [&] {
+            Window w = Root(), root = 0, child = 0;
+            int rx = 0, ry = 0, wx = 0, wy = 0;
+            unsigned mask = 0;
+            while (XQueryPointer(Check(), w, &root, &child, &rx, &ry, &wx, &wy, &mask) && child != None) {
+                if (child == listX(this)) return true;
+                w = child;
+            }
+            return false;
+        };
+        ASSERT_TRUE(PumpUntil([&] { return serverHasListUnderPointer() && Form1->btnMinimize->CursorEnter(); }))
+            << "the pointer never rested on the minimise button";
+        ClickAt(onButton);
         ASSERT_TRUE(PumpUntil([&] {
             XWindowAttributes a{};
             return !win::IsWindowVisible(Form1->Handle()) && XGetWindowAttributes(Check(), listX(this), &a) &&
@@ -357,6 +392,7 @@ protected:
 
 TEST_P(WmMinimise, WithAChatOpenTheListAnswersTheFirstClickAfterARestore) { MinimiseRestoreAndClick(true); }
 TEST_P(WmMinimise, WithoutAChatTheListAnswersTheFirstClickAfterARestore) { MinimiseRestoreAndClick(false); }
+TEST_P(WmMinimise, DockedTheListComesBackFromTheTaskBar) { MinimiseRestoreAndClick(false, true); }
 
 // ---- A modal box is the active window -------------------------------------------------
 

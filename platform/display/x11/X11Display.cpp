@@ -238,7 +238,7 @@ struct TX11Display::TImpl {
     void EnsureLeader();
     void SetIdentity(Window w);
     void SetNames(Window w, const std::u16string& title);
-    void SetInputHint(TWin& w);
+    void SetInputHint(TWin& w, int initialState = NormalState);
     void GiveFocus(TWin& w);
     void HandleFocus(const XFocusChangeEvent& f, TWin* w);
     void NoteUserTime(TWin* w, Time t);
@@ -259,6 +259,7 @@ struct TX11Display::TImpl {
     std::vector<TMonitor> ReadMonitors();
     void FollowMonitors();
     void Iconify(TWin& w);
+    void IconifyUnmapped(TWin& w);
     bool WindowManagerRuns();
     bool IconicByWindowManager(const TWin& w);
     // The atoms of the window's _NET_WM_STATE.
@@ -683,6 +684,19 @@ void TX11Display::TImpl::MinimizedOutside(TWin& w, unsigned long serial)
     QueueWindow(TWindowEventKind::MinimizeRequest, w.Id);
 }
 
+// A window that was never mapped goes to the window manager as an icon (ICCCM: the
+// initial state IconicState of WM_HINTS, then a map); the window manager maps it when
+// it gives it back, which the window system hears as a restore.
+void TX11Display::TImpl::IconifyUnmapped(TWin& w)
+{
+    w.Iconic = true;
+    w.IconicSince = NextRequest(Dpy);
+    w.WasActive = false;
+    w.Mapped = false;
+    SetInputHint(w, IconicState);
+    XMapWindow(Dpy, w.W);
+}
+
 void TX11Display::TImpl::Iconify(TWin& w)
 {
     w.Iconic = true;
@@ -781,12 +795,12 @@ void TX11Display::TImpl::EnsureLeader()
 
 // ICCCM's input model: a window that takes the focus is "passive" (the input hint,
 // no WM_TAKE_FOCUS), one that never does is "no input" (neither).
-void TX11Display::TImpl::SetInputHint(TWin& w)
+void TX11Display::TImpl::SetInputHint(TWin& w, int initialState)
 {
     XWMHints* wm = XAllocWMHints();
     wm->flags = InputHint | StateHint | WindowGroupHint;
     wm->input = w.TakesFocus ? True : False;
-    wm->initial_state = NormalState;
+    wm->initial_state = initialState;
     wm->window_group = Leader;
     XSetWMHints(Dpy, w.W, wm);
     XFree(wm);
@@ -1104,6 +1118,17 @@ void TX11Display::TImpl::SyncLayers()
         if (l.Minimized) {
             // The window waits as an icon with its pixels; one that never showed needs none.
             if (!w) return;
+            // A dock has no icon: a window manager keeps it on the screen (openbox does
+            // not iconify one) and off the task bar, so nothing would give it back. It
+            // is made anew as an ordinary window that starts as an icon.
+            if (w->Dock && !w->Iconic && WindowManagerRuns()) {
+                Destroy(*w);
+                Wins.erase(it);
+                w = Create(l, argb);
+                w->MadeAnew = true;
+                UpdateProperties(*w, l);
+                IconifyUnmapped(*w);
+            }
             w->Seen = true;
             if (!w->Iconic) Iconify(*w);
             return;

@@ -36,7 +36,10 @@
 //     list dropped from an edit that keeps the typing, the suggestion list), or dock.
 //   - A layer Docked to a screen edge is a dock (window managers keep ordinary windows
 //     partly on the screen, not docks). Window managers read the type when they take
-//     a window on, so a window that docks or undocks is made anew.
+//     a window on, so a window that docks or undocks is made anew. A dock that is
+//     minimised is made anew as an ordinary window that starts as an icon (WM_HINTS
+//     initial state): a window manager neither iconifies a dock nor lists it in a
+//     task bar, so nothing would give it back.
 //   - Ordinary windows carry _MOTIF_WM_HINTS without decorations (the skin draws the
 //     frame), WM_DELETE_WINDOW, the title as WM_NAME and WM_ICON_NAME (ICCCM
 //     encodings) with _NET_WM_NAME and _NET_WM_ICON_NAME (UTF-8), WM_CLIENT_MACHINE,
