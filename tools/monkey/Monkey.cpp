@@ -412,6 +412,7 @@ private:
     bool Live() const { return !FOptions.Live.empty(); }
     bool WindowManagerRuns() const { return FOptions.Live == "openbox"; }
     void WindowManagerGesture(const TScene& scene);
+    bool PutOffScreen();
     void Probe(const TScene& scene);
     bool ProbeUnmodal(const TScene& scene);
     bool ProbeActivate(const TScene& scene);
@@ -592,6 +593,9 @@ private:
     vcl::TCustomForm* FMain = nullptr;
     // Where the main form first showed: the least size the probe gives it back.
     TRect FMainHome;
+    // --off-screen: the steps taken so far to put the main form off the screen (0: none
+    // to take).
+    int FOffScreenSteps = 0;
     // The main form's window now (a change of style may recreate it).
     HWND MainHandle() const { return FMain && FMain->HandleAllocated() ? FMain->Handle() : nullptr; }
     bool FStorming = false;
@@ -894,18 +898,8 @@ void TStorm::NextGesture(const TScene& scene)
     }
     if (gEvent == FOptions.OffScreenAt) {
         // Where the storm's drags can leave the form, to show the probe bring it back.
-        Trace("the main form moved off the screen but for a corner (--off-screen)");
-        FCommand = [form = FMain] {
-            if (!form || !form->HandleAllocated()) return;
-            // A window in its normal state first (an icon or a maximised form would
-            // keep its place).
-            const HWND h = form->Handle();
-            if (vcl::Application && win::IsIconic(vcl::Application->Handle())) vcl::Application->Restore();
-            if (win::IsIconic(h)) win::ShowWindow(h, win::SW_RESTORE);
-            if (win::IsZoomed(h)) win::SendMessage(h, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
-            form->SetBounds(kScreen.Right - 120, kScreen.Bottom - 40, form->Width(), form->Height());
-        };
-        FCommandAt = FTime;
+        Trace("the main form goes off the screen but for a corner (--off-screen)");
+        FOffScreenSteps = 1;
         Tick();
         return;
     }
@@ -1584,6 +1578,34 @@ void TStorm::ProbeReveal()
     Tick();
 }
 
+// --off-screen: the main form in its normal state, then moved off the screen but for
+// its top left corner, each step once the window manager and the program have
+// answered the one before (a window manager's late restore of a maximised form would
+// put it back). True when it lies there.
+bool TStorm::PutOffScreen()
+{
+    if (!FHands->Settled()) return false;
+    const HWND h = MainHandle();
+    if (!h) {
+        FOffScreenSteps = 0;
+        return true;
+    }
+    const TRect there = rtl::Bounds(kScreen.Right - 120, kScreen.Bottom - 40, FMain->Width(), FMain->Height());
+    win::RECT r;
+    win::GetWindowRect(h, &r);
+    const bool normal = win::IsWindowVisible(h) && !win::IsIconic(h) && !win::IsZoomed(h);
+    if (normal && TRect(r) == there) {
+        FOffScreenSteps = 0;
+        return true;
+    }
+    if (++FOffScreenSteps > 20) Fail("--off-screen: the main form does not stay off the screen");
+    if (vcl::Application && win::IsIconic(vcl::Application->Handle())) vcl::Application->Restore();
+    else if (win::IsIconic(h)) win::ShowWindow(h, win::SW_RESTORE);
+    else if (win::IsZoomed(h)) win::SendMessage(h, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
+    else FMain->SetBounds(there.Left, there.Top, there.Width(), there.Height());
+    return false;
+}
+
 // The probe (live, every kProbeEvery gestures): ends what is modal, activates the
 // main form, clicks into its control, waits for the keyboard to be there, sends keys
 // with real input, reads back what they did through the program and undoes it. In
@@ -1789,6 +1811,7 @@ bool TStorm::Idle()
         FCheckedEvent = gEvent;
         AfterGesture(scene);
     }
+    if (FOffScreenSteps && !PutOffScreen()) return false;
     if (Live() && gEvent > 0 && gEvent % kProbeEvery == 0 && FProbe.DoneAt != gEvent) {
         Probe(scene);
         return false;

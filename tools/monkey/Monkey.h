@@ -85,8 +85,9 @@ struct TMonkeyOptions {
     long LeakKB = 0;           // the memory check's self-test: kilobytes kept after every gesture
     long StuckAltAt = -1;      // the probe's self-test (live): Alt is pressed in gesture StuckAltAt
                                // and every release of it lost from then on (-1: never)
-    long OffScreenAt = -1;     // the probe's self-test (live): gesture OffScreenAt moves the main
-                               // form off the screen but for its top left corner (-1: never)
+    long OffScreenAt = -1;     // the probe's self-test (live): gesture OffScreenAt restores the main
+                               // form and moves it off the screen but for its top left corner
+                               // (-1: never)
     std::string Live;          // empty (the headless desktop), bare (an Xvfb of its own)
                                // or openbox (that Xvfb under openbox): see Live.h
     unsigned Speed = 20;       // live: how much faster than real time the storm's clock runs

@@ -32,8 +32,8 @@ void Usage(FILE* to)
                "                       sends keys and reads back what they did\n"
                "  --speed N            live: the storm's clock runs N times faster than real time (default 20)\n"
                "  --stuck-alt N        live self-test: press Alt in gesture N and lose every release of it\n"
-               "  --off-screen N       live self-test: gesture N moves the main form (its own SetBounds) off\n"
-               "                       the screen but for a corner, for the probe to bring it back\n"
+               "  --off-screen N       live self-test: gesture N restores the main form and moves it (its own\n"
+               "                       SetBounds) off the screen but for a corner, for the probe to bring back\n"
                "A failure prints the seed and the event it happened in and ends with 1.\n",
                to);
 }
