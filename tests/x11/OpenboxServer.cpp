@@ -72,32 +72,33 @@ bool HandlesRequests(const std::string& display, int ms)
     return framed;
 }
 
-// The default configuration with one desktop, the root window's menus taken out and
-// no iconify animation (see the header); empty when the default file is not where
-// Debian puts it or does not read as expected.
+// The bindings of a mouse context taken out, its element left empty; false when the
+// configuration has no such context.
+bool EmptyContext(std::string& rc, const std::string& name)
+{
+    const std::string open = "<context name=\"" + name + "\">";
+    const size_t at = rc.find(open);
+    const size_t end = at == std::string::npos ? at : rc.find("</context>", at);
+    if (end == std::string::npos) return false;
+    rc.replace(at, end - at, open);
+    return true;
+}
+
+// The default configuration with one desktop and the root window's menus and the
+// windows' click bindings taken out (see the header); empty when the default file is
+// not where Debian puts it or does not read as expected.
 std::string OneDesktopConfiguration()
 {
     std::ifstream in("/etc/xdg/openbox/rc.xml");
     std::stringstream all;
     all << in.rdbuf();
     std::string rc = all.str();
-    const size_t root = rc.find("<context name=\"Root\">");
-    const size_t rootEnd = root == std::string::npos ? root : rc.find("</context>", root);
     const size_t desktops = rc.find("<desktops>");
     const size_t number = desktops == std::string::npos ? desktops : rc.find("<number>", desktops);
     const size_t numberEnd = number == std::string::npos ? number : rc.find("</number>", number);
-    if (rootEnd == std::string::npos || numberEnd == std::string::npos) return {};
-    // The later edit first: the earlier positions stay valid.
-    if (root > number) {
-        rc.replace(root, rootEnd - root, "<context name=\"Root\">");
-        rc.replace(number, numberEnd - number, "<number>1");
-    } else {
-        rc.replace(number, numberEnd - number, "<number>1");
-        rc.replace(root, rootEnd - root, "<context name=\"Root\">");
-    }
-    const std::string animate = "<animateIconify>yes</animateIconify>";
-    if (const size_t at = rc.find(animate); at != std::string::npos)
-        rc.replace(at, animate.size(), "<animateIconify>no</animateIconify>");
+    if (numberEnd == std::string::npos) return {};
+    rc.replace(number, numberEnd - number, "<number>1");
+    if (!EmptyContext(rc, "Root") || !EmptyContext(rc, "Client")) return {};
     return rc;
 }
 

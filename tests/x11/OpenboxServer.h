@@ -6,15 +6,18 @@
 // server again. openbox dies with the test process, even when that crashes.
 //
 // A storm of random input asks for a quieter desktop (Start's oneDesktop): the default
-// configuration with one desktop, no menus on the root window and no iconify
-// animation. A click or the wheel on the bare root then does nothing: it would
+// configuration with one desktop, no menus on the root window and no click bindings
+// on the windows. A click or the wheel on the bare root then does nothing: it would
 // otherwise open openbox's menus (which take the keyboard and the pointer until they
 // close, and offer to end openbox) or move the program's windows to another desktop
-// out of sight, none of which is the program's doing. During its iconify animation
-// openbox never lets a click on the window through the button grab it focuses with,
-// so the pointer stays frozen (every later press and release held by the server) until
-// openbox lets go for some other reason; storms click at such a moment. Windows, keys
-// (Alt+F4 among them) and requests work as by default.
+// out of sight, none of which is the program's doing. A click on a window focuses and
+// raises it through a synchronous grab of the presses on it, which holds all later
+// pointer input in the server until openbox lets the press through: under a storm's
+// input, many times faster than a hand, presses came out late at the pointer's later
+// place, and a press openbox never let through (one during its iconify animation, for
+// one) froze the pointer for good. Without those bindings the program activates a
+// window it is clicked in itself, as without a window manager. Windows, keys (Alt+F4
+// among them) and requests work as by default.
 #pragma once
 
 #include <string>

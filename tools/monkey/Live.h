@@ -5,11 +5,13 @@
 // server as real input through XTest, played by the server in real time.
 //
 // TLiveDesktop is a live storm's X server: an Xvfb of its own (1280 x 800, no TCP),
-// with openbox when asked (its default configuration with one desktop and no menus on
-// the root window, a fresh HOME: a random click on the bare root opens no menu of the
-// window manager's, which would take the input and offers to end openbox, and the wheel
-// there moves nobody to another desktop), the X11 backend on it as the program's
-// display, and a second connection that sends the gestures.
+// with openbox when asked (its default configuration with one desktop, no menus on the
+// root window and no click bindings on windows, a fresh HOME: a random click on the
+// bare root opens no menu of the window manager's, which would take the input and
+// offers to end openbox, the wheel there moves nobody to another desktop, and no
+// synchronous button grab holds the storm's fast input back; tests/x11/OpenboxServer.h),
+// the X11 backend on it as the program's display, and a second connection that sends
+// the gestures.
 //
 // Decisions (live):
 // - The storm's clock runs Speed times faster than real time, and every interval of a
@@ -42,8 +44,9 @@
 //   unmapped window of the storm's own, which openbox answers by writing
 //   _NET_FRAME_EXTENTS on it after everything it was sent before, since it handles
 //   its events in order; the server holding no mouse button the storm has let go of,
-//   since openbox focuses with a synchronous button grab that holds the later input
-//   in the server until it lets the press through; then both connections are
+//   since a window manager that focuses with a synchronous button grab holds the
+//   later input in the server until it lets the press through (the storm's openbox
+//   has no such grab: tests/x11/OpenboxServer.h); then both connections are
 //   synchronised and the program's loop turns once), and what it waits for (the main
 //   form active in the program and holding the server's focus; after the click, the
 //   focus in the control) must hold after two such rounds in a row; when something
@@ -52,8 +55,7 @@
 //   minimise a gesture sent just before, which openbox had not yet handled, hid the
 //   form after the probe saw it active: its click landed on no window, or the restore
 //   that followed moved the focus from the control to the form between two typed
-//   characters; and presses held in the server came out after the probe's, at the
-//   pointer's later place.
+//   characters.
 // - The control: the main form's edit (ZumList, KelSearchDemo), into which it types
 //   "k7q" and a digit and which it clears with Backspace. The gallery's main form
 //   has no edit (its skin editor, which has edits, is a modal dialog of its own that
