@@ -1594,7 +1594,10 @@ bool TStorm::PutOffScreen()
     win::RECT r;
     win::GetWindowRect(h, &r);
     const bool normal = win::IsWindowVisible(h) && !win::IsIconic(h) && !win::IsZoomed(h);
-    if (normal && TRect(r) == there) {
+    // A window manager may keep a strip more on the screen than asked (openbox lifted
+    // the form by 13 pixels); a form whose top left lies near the corner is off enough.
+    if (normal && r.Left >= there.Left - 40 && r.Top >= there.Top - 40 && r.Width() == there.Width() &&
+        r.Height() == there.Height()) {
         FOffScreenSteps = 0;
         return true;
     }
