@@ -446,6 +446,7 @@ void TKelSkinForm::PaintFrame()
                 CopyToDC(B, dc, 0, H - F);
             }
         } else if (!FPictureBkGraphic->Empty()) {
+            FitPictureBkGraphic();
             B.SetSize(W, T);
             if (HasOpaqueImageBorder()) {
                 FFlatFrame = true;
@@ -1218,6 +1219,15 @@ void TKelSkinForm::FillPictureBkGraphic(int DX, int DY)
     }
 }
 
+void TKelSkinForm::FitPictureBkGraphic()
+{
+    if (!FDestForm) return;
+    const int W = std::max(FDestForm->Width(), 0), H = std::max(FDestForm->Height(), 0);
+    const bool stale = FFillStyle == mfsStretch ? FStretchedTo != rtl::TPoint{W + 10, H + 10}
+                                                : FPictureBkGraphic->Width() < W || FPictureBkGraphic->Height() < H;
+    if (stale) FillPictureBkGraphic(0, 0);
+}
+
 void TKelSkinForm::PaintClientBackground()
 {
     const HWND h = FormHandle();
@@ -1232,10 +1242,7 @@ void TKelSkinForm::PaintClientBackground()
         if (FColorBkGraphic->Width() < W || FColorBkGraphic->Height() < H) FillColorBkGraphic(-std::max(FFramWidth, 0));
         source = FColorBkGraphic.get();
     } else {
-        // A stretched picture follows the form's size; the other fills only need to cover it.
-        const bool stale = FFillStyle == mfsStretch ? FStretchedTo != rtl::TPoint{std::max(W, 0) + 10, std::max(H, 0) + 10}
-                                                    : FPictureBkGraphic->Width() < W || FPictureBkGraphic->Height() < H;
-        if (stale) FillPictureBkGraphic(0, 0);
+        FitPictureBkGraphic();
         source = FPictureBkGraphic.get();
         X = -FFramWidth;
         Y = -FTitleHeight;

@@ -292,6 +292,11 @@ protected:
     // Sizes FPictureBkGraphic to the form plus 10 and fills it from the built picture by
     // FillStyle, the picture placed at (DX, DY).
     void FillPictureBkGraphic(int DX, int DY);
+    // FillPictureBkGraphic(0, 0) when FPictureBkGraphic no longer fits the form: a
+    // stretched picture is made for one size, the other fills only need to cover it.
+    // The frame and the client area both paint from it, whichever comes first after
+    // a size change (a form sized while hidden paints its frame first as it shows).
+    void FitPictureBkGraphic();
     // FPictureBgBitmap made a copy of FPictureBg (opaque) if it is not one already.
     void CopyPictureBg();
     // BuildColorBackground or BuildPictureBackground, by Style.

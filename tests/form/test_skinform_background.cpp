@@ -424,6 +424,37 @@ TEST_F(SkinBackgroundTest, BackgroundIsRemadeOnlyWhenTheFormOutgrowsIt)
     }
 }
 
+// A form sized while it does not show (hidden with its minimised application window,
+// which keeps it Visible) paints its caption and frame at the new size when it shows
+// again: the frame is painted before the client area, which is what used to re-make the
+// outgrown background, and the caption beyond the old width came out black.
+TEST_F(SkinBackgroundTest, AFormSizedWhileHiddenShowsItsCaptionAtTheNewSize)
+{
+    for (TKelFillStyle fill : {mfsBlur, mfsTile, mfsStretch}) {
+        SCOPED_TRACE(int(fill));
+        TForm* f;
+        TKelSkinForm* s = NewSkinnedForm(&f);
+        s->SetStyle(ssPicture);
+        s->SetFillStyle(fill);
+        s->SetCustomPicture(Picture("green.png", 60, 60, 0xFF00C000, 0xFF00C000));
+        Show(f);
+        const HWND h = f->Handle();
+        ShowWindow(h, SW_HIDE);
+        RunFor(50);
+        SetWindowPos(h, nullptr, 0, 0, 600, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RunFor(100);
+        ShowWindow(h, SW_SHOWNA);
+        RunFor(200);
+        ASSERT_EQ(f->Width(), 600);
+        const int captionY = f->Top() + s->TitleHeight() / 2;
+        for (int x : {200, 450, 520})
+            EXPECT_EQ(Screen().Pixel(f->Left() + x, captionY) & 0xFFFFFF, 0x00C000u) << "caption at x " << x;
+        EXPECT_EQ(ClientPixel(f, s, 500, 350), 0x00C000u);
+        f->Free();
+        RunFor(20);
+    }
+}
+
 TEST_F(SkinBackgroundTest, ChangesNestAndRunTheChangeRoutineOnce)
 {
     TForm* f;
