@@ -493,6 +493,20 @@ void ActivateOther(HWND leaving)
     Activate(next, WA_ACTIVE, true);
 }
 
+HWND ModalOver(HWND disabled)
+{
+    auto takes = [](const TWnd* c) { return ActivatableTop(c) && TakesDisplayFocus(c); };
+    if (const TWnd* active = Find(GetActiveWindow()); takes(active)) return active->Handle;
+    for (HWND t : FindOrDesktop(S().Desktop)->Children) {
+        const TWnd* c = Find(t);
+        if (!takes(c)) continue;
+        int depth = 0;
+        for (const TWnd* o = Find(c->Owner); o && depth < 64; o = Find(o->Owner), ++depth)
+            if (o->Handle == disabled) return t;
+    }
+    return nullptr;
+}
+
 void ModalLoop(TModeKind kind, HWND wnd, const std::function<bool(const MSG&)>& handle,
                const std::function<bool()>& done)
 {

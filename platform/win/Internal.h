@@ -442,6 +442,10 @@ bool SourcePixels(TDC& dc, TPixels& px, TPoint& origin);
 void Activate(HWND h, WPARAM how, bool focus);
 // The active window is going away (hidden, minimised, destroyed): activates another.
 void ActivateOther(HWND leaving);
+// The window that keeps a disabled top-level window disabled, to take the activation
+// in its place: the active window when it can take it, else the topmost activatable
+// window owned by it (directly or further down), else none.
+HWND ModalOver(HWND disabled);
 // A window went out of sight or lost the activation: the mouse capture held by it or
 // by one of its children is released (WM_CAPTURECHANGED), so that no click goes on to
 // a window nobody can see or to a press that will never see its release.

@@ -202,26 +202,6 @@ void FollowWorkArea()
 
 } // namespace
 
-// The window that keeps a disabled top-level window disabled, to take the activation
-// in its place: the active window when it can take it, else the topmost enabled,
-// visible window owned by it, else none.
-HWND ModalOver(HWND disabled)
-{
-    auto activatable = [](const TWnd* c) {
-        return c && IsTopLevel(c) && !c->Destroying && (c->Style & (WS_VISIBLE | WS_DISABLED | WS_MINIMIZE)) == WS_VISIBLE &&
-               TakesDisplayFocus(c);
-    };
-    if (const TWnd* active = Find(GetActiveWindow()); activatable(active)) return active->Handle;
-    for (HWND t : FindOrDesktop(S().Desktop)->Children) {
-        const TWnd* c = Find(t);
-        if (!activatable(c)) continue;
-        int depth = 0;
-        for (const TWnd* o = Find(c->Owner); o && depth < 64; o = Find(o->Owner), ++depth)
-            if (o->Handle == disabled) return t;
-    }
-    return nullptr;
-}
-
 namespace {
 
 void HandleOneWindowEvent(const display::TWindowEvent& e)

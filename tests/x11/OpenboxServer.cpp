@@ -87,7 +87,7 @@ bool EmptyContext(std::string& rc, const std::string& name)
 // The default configuration with one desktop and the root window's menus and the
 // windows' click bindings taken out (see the header); empty when the default file is
 // not where Debian puts it or does not read as expected.
-std::string OneDesktopConfiguration()
+std::string QuietConfiguration()
 {
     std::ifstream in("/etc/xdg/openbox/rc.xml");
     std::stringstream all;
@@ -110,7 +110,7 @@ long WmState(Display* d, Window w)
     return state.empty() ? -1 : state[0];
 }
 
-bool TOpenbox::Start(const std::string& display, std::string& reason, bool oneDesktop)
+bool TOpenbox::Start(const std::string& display, std::string& reason, bool quiet)
 {
     if (FPid > 0) return true;
     const std::string openbox = FindOnPath("openbox");
@@ -127,8 +127,8 @@ bool TOpenbox::Start(const std::string& display, std::string& reason, bool oneDe
     FHome = made;
     FDisplay = display;
     std::string config;
-    if (oneDesktop) {
-        const std::string rc = OneDesktopConfiguration();
+    if (quiet) {
+        const std::string rc = QuietConfiguration();
         if (rc.empty()) {
             reason = "openbox's default configuration (/etc/xdg/openbox/rc.xml) is not as expected";
             return false;

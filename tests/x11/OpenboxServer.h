@@ -5,7 +5,7 @@
 // Stop ends it and waits until the check window is gone, so the next test meets a bare
 // server again. openbox dies with the test process, even when that crashes.
 //
-// A storm of random input asks for a quieter desktop (Start's oneDesktop): the default
+// A storm of random input asks for a quieter desktop (Start's quiet): the default
 // configuration with one desktop, no menus on the root window and no click bindings
 // on the windows. A click or the wheel on the bare root then does nothing: it would
 // otherwise open openbox's menus (which take the keyboard and the pointer until they
@@ -39,7 +39,7 @@ public:
     TOpenbox& operator=(const TOpenbox&) = delete;
 
     // Starts openbox on `display` unless it runs; false with the reason when it cannot.
-    bool Start(const std::string& display, std::string& reason, bool oneDesktop = false);
+    bool Start(const std::string& display, std::string& reason, bool quiet = false);
     void Stop();
     bool Running() const { return FPid > 0; }
 

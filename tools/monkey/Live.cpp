@@ -5,10 +5,10 @@
 #include "platform/display/x11/X11Keys.h"
 #include "platform/win/Windows.h"
 #include "tests/x11/OpenboxServer.h"
+#include "tests/x11/XProperty.h"
 #include "tests/x11/XvfbServer.h"
 
 #include <X11/XKBlib.h>
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -268,14 +268,8 @@ public:
         XGetInputFocus(FDpy, &focus, &revert);
         std::string out = "X input focus " + name(focus);
         if (FWindowManager) {
-            Atom type = None;
-            int format = 0;
-            unsigned long n = 0, after = 0;
-            unsigned char* prop = nullptr;
-            if (XGetWindowProperty(FDpy, DefaultRootWindow(FDpy), Intern("_NET_ACTIVE_WINDOW"), 0, 1, False, XA_WINDOW,
-                                   &type, &format, &n, &after, &prop) == Success && prop && n == 1 && format == 32)
-                out += ", window manager's active window " + name(*reinterpret_cast<Window*>(prop));
-            if (prop) XFree(prop);
+            const std::vector<long> active = x11test::LongProperty(FDpy, DefaultRootWindow(FDpy), "_NET_ACTIVE_WINDOW");
+            if (!active.empty()) out += ", window manager's active window " + name(static_cast<Window>(active[0]));
         }
         // The window under the pointer: the deepest one, or the program's window that holds it.
         Window root = None, child = None, under = DefaultRootWindow(FDpy), ours = None;
@@ -436,7 +430,7 @@ TLiveDesktop::~TLiveDesktop() { Stop(); }
 bool TLiveDesktop::Start(bool withOpenbox, unsigned speed, std::function<bool()> idle, std::string& reason)
 {
     if (!F->Xvfb.Ensure(reason)) return false;
-    if (withOpenbox && !F->Openbox.Start(F->Xvfb.Name(), reason, true)) return false;
+    if (withOpenbox && !F->Openbox.Start(F->Xvfb.Name(), reason, /*quiet=*/true)) return false;
     F->Hands = XOpenDisplay(F->Xvfb.Name().c_str());
     int event = 0, error = 0, major = 0, minor = 0;
     if (!F->Hands || !XTestQueryExtension(F->Hands, &event, &error, &major, &minor)) {

@@ -606,6 +606,12 @@ private:
     // A window command waiting for its time (posted from the idle wait).
     std::function<void()> FCommand;
     uint64_t FCommandAt = 0;
+    // Sets the window command, due `delay` after the gesture's time.
+    void Later(std::function<void()> command, uint64_t delay = 0)
+    {
+        FCommand = std::move(command);
+        FCommandAt = FTime + delay;
+    }
     // Memory.
     std::vector<TMemorySample> FSamples;
     std::vector<std::unique_ptr<char[]>> FPlantedLeak; // --leak
@@ -672,6 +678,26 @@ void Restore(HWND h)
     if (!win::IsWindow(h)) return;
     WindowEvent(display::TWindowEventKind::RestoreRequest, h);
     if (!win::IsIconic(h) && win::IsWindowVisible(h)) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
+}
+
+// A task bar's window command on h, carried out when its time comes. Minimise and
+// maximise go only to what shows: not to a window hidden meanwhile (a form that went
+// with its minimised owner).
+enum class TWindowCommand { Minimise, Maximise, Restore, Close };
+
+void RunWindowCommand(HWND h, TWindowCommand command)
+{
+    if (!win::IsWindow(h)) return;
+    switch (command) {
+    case TWindowCommand::Minimise:
+        if (win::IsWindowVisible(h)) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
+        break;
+    case TWindowCommand::Maximise:
+        if (win::IsWindowVisible(h)) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
+        break;
+    case TWindowCommand::Restore: Restore(h); break;
+    case TWindowCommand::Close: WindowEvent(display::TWindowEventKind::CloseRequest, h); break;
+    }
 }
 
 void TStorm::CheckSettingsFile()
@@ -830,8 +856,7 @@ void TStorm::Escalate(const TScene& scene)
     for (const TTop& t : scene.Tops) {
         if (!t.Managed || !t.Minimized || t.Main || !FChance.Percent(50)) continue;
         Trace("end the modal state: restore " + ClassOf(t.Handle));
-        FCommand = [h = t.Handle] { Restore(h); };
-        FCommandAt = FTime;
+        Later([h = t.Handle] { Restore(h); });
         Tick();
         return;
     }
@@ -857,8 +882,7 @@ void TStorm::Escalate(const TScene& scene)
             if (!it->Managed || it->Main || it->Minimized) continue;
             Trace("end the modal state: close " + ClassOf(it->Handle));
             const HWND h = it->Handle;
-            FCommand = [h] { WindowEvent(display::TWindowEventKind::CloseRequest, h); };
-            FCommandAt = FTime;
+            Later([h] { WindowEvent(display::TWindowEventKind::CloseRequest, h); });
             break;
         }
         Tick();
@@ -963,8 +987,7 @@ void TStorm::NextGesture(const TScene& scene)
     for (const TTop& t : scene.Tops) anyShown = anyShown || (t.Managed && !t.Minimized);
     if (!anyShown && FChance.Percent(30)) {
         Trace("restore from the task bar");
-        FCommand = [h = MainHandle()] { Restore(h); };
-        FCommandAt = FTime;
+        Later([h = MainHandle()] { Restore(h); });
         Tick();
         return;
     }
@@ -1121,16 +1144,7 @@ void TStorm::NextGesture(const TScene& scene)
         if (t.Minimized) cmd = 2;
         static const char* names[] = {"minimise", "maximise", "restore", "close"};
         Trace(std::string(names[cmd]) + " " + ClassOf(h));
-        FCommand = [h, cmd] {
-            // A task bar minimises and maximises only what it shows: not a window
-            // hidden meanwhile (a form that went with its minimised owner).
-            if (!win::IsWindow(h) || (cmd < 2 && !win::IsWindowVisible(h))) return;
-            if (cmd == 0) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
-            if (cmd == 1) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
-            if (cmd == 2) Restore(h);
-            if (cmd == 3) WindowEvent(display::TWindowEventKind::CloseRequest, h);
-        };
-        FCommandAt = FTime;
+        Later([h, command = TWindowCommand(cmd)] { RunWindowCommand(h, command); });
         Tick();
         break;
     }
@@ -1167,13 +1181,9 @@ void TStorm::NextGesture(const TScene& scene)
             Step(10, 60);
             Key(win::VK_ESCAPE);
         } else {
-            FCommand = [h, cmd] {
-                if (!win::IsWindow(h) || (cmd < 2 && !win::IsWindowVisible(h))) return;
-                if (cmd == 0) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
-                if (cmd == 1) win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
-                if (cmd == 2) WindowEvent(display::TWindowEventKind::CloseRequest, h);
-            };
-            FCommandAt = FTime + 1;
+            static const TWindowCommand commands[] = {TWindowCommand::Minimise, TWindowCommand::Maximise,
+                                                      TWindowCommand::Close};
+            Later([h, command = commands[cmd]] { RunWindowCommand(h, command); }, 1);
         }
         Step(10, 60);
         Move(q);
@@ -1412,8 +1422,7 @@ bool TStorm::ProbeUnmodal(const TScene& scene)
         Trace("probe: restore " + ClassOf(icon->Handle));
         if (FProbe.Tries % 2 ||
             !FHands->AskWindowManager(TWmRequest::Restore, reinterpret_cast<uintptr_t>(icon->Handle), FTime)) {
-            FCommand = [h = icon->Handle] { Restore(h); };
-            FCommandAt = FTime;
+            Later([h = icon->Handle] { Restore(h); });
             Tick();
         }
         ++FProbe.Tries;
@@ -1485,8 +1494,7 @@ bool TStorm::ProbeActivate(const TScene& scene)
     }
     if (!top || top->Minimized) {
         Trace("probe: restore the main form");
-        FCommand = [main] { Restore(main); };
-        FCommandAt = FTime;
+        Later([main] { Restore(main); });
         Tick();
         return false;
     }
@@ -1560,10 +1568,9 @@ void TStorm::ProbeReveal()
         Trace("probe: put the main form back onto the screen at (" + std::to_string(to.Left) + "," +
               std::to_string(to.Top) + ")-(" + std::to_string(to.Right) + "," + std::to_string(to.Bottom) + ")");
         if (!FHands->AskWindowManagerToPlace(reinterpret_cast<uintptr_t>(main), to, FTime)) {
-            FCommand = [form = FMain, to] {
+            Later([form = FMain, to] {
                 if (form && form->HandleAllocated()) form->SetBounds(to.Left, to.Top, to.Width(), to.Height());
-            };
-            FCommandAt = FTime;
+            });
             Tick();
         }
         return;
@@ -1572,8 +1579,7 @@ void TStorm::ProbeReveal()
         win::GetAncestor(win::WindowFromPoint({(c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2}), win::GA_ROOT);
     if (cover && cover != main) {
         Trace("probe: minimise " + ClassOf(cover) + ", which covers " + ClassOf(FProbe.Control));
-        FCommand = [cover] { win::PostMessage(cover, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0); };
-        FCommandAt = FTime;
+        Later([cover] { win::PostMessage(cover, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0); });
     }
     Tick();
 }
@@ -1835,8 +1841,7 @@ bool TStorm::Idle()
             }
             if (win::IsZoomed(MainHandle())) {
                 // A maximised form does not move: restore it first.
-                FCommand = [h = MainHandle()] { win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_RESTORE, 0); };
-                FCommandAt = FTime;
+                Later([h = MainHandle()] { win::PostMessage(h, win::WM_SYSCOMMAND, win::SC_RESTORE, 0); });
                 Tick();
                 return false;
             }
@@ -1846,8 +1851,7 @@ bool TStorm::Idle()
                 if (top.Main || (t && top.Managed && !top.Minimized && top.Enabled)) t = &top;
             if (!t || t->Minimized) {
                 // Minimised: bring the windows back first.
-                FCommand = [h = MainHandle()] { Restore(h); };
-                FCommandAt = FTime;
+                Later([h = MainHandle()] { Restore(h); });
                 Tick();
                 return false;
             }

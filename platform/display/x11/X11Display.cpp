@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <optional>
 
@@ -248,8 +249,13 @@ struct TX11Display::TImpl {
     void MakeImage(TWin& w, int width, int height);
     void FreeImage(TWin& w);
     void Put(TWin& w, int x, int y, int width, int height);
+    // A client message about window `w` to the window manager (to the root, as EWMH
+    // and ICCCM have it), its data the first of data.l.
+    void AskWindowManager(Window w, Atom type, std::initializer_list<long> data);
     // Asks the window manager to add or remove one or two states (_NET_WM_STATE).
     void SendState(TWin& w, bool add, Atom state, Atom second = 0);
+    // Whether the server shows the window now (mapped, its ancestors too).
+    bool Viewable(Window w);
     // Writes _NET_WM_STATE itself: before the window is mapped, or with nobody to ask.
     void WriteState(TWin& w);
     // Returns whether the window manager now sizes the window (it was asked to
@@ -596,20 +602,28 @@ void TX11Display::TImpl::Put(TWin& w, int x, int y, int width, int height)
                   static_cast<unsigned>(height));
 }
 
+void TX11Display::TImpl::AskWindowManager(Window w, Atom type, std::initializer_list<long> data)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = type;
+    e.xclient.format = 32;
+    std::copy_n(data.begin(), std::min<size_t>(data.size(), 5), e.xclient.data.l);
+    XSendEvent(Dpy, Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
 void TX11Display::TImpl::SendState(TWin& w, bool add, Atom state, Atom second)
 {
     w.StateSerial = NextRequest(Dpy);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w.W;
-    e.xclient.message_type = A_State;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = add ? 1 : 0;
-    e.xclient.data.l[1] = static_cast<long>(state);
-    e.xclient.data.l[2] = static_cast<long>(second);
-    e.xclient.data.l[3] = 1; // from an application
+    AskWindowManager(w.W, A_State,
+                     {add ? 1 : 0, static_cast<long>(state), static_cast<long>(second), 1 /* from an application */});
+}
 
-    XSendEvent(Dpy, Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+bool TX11Display::TImpl::Viewable(Window w)
+{
+    XWindowAttributes a{};
+    return XGetWindowAttributes(Dpy, w, &a) && a.map_state == IsViewable;
 }
 
 // EWMH: the root names a child window of the window manager's, which names itself. A
@@ -1166,8 +1180,7 @@ void TX11Display::TImpl::SyncLayers()
         if (mapNow) {
             // Mapped already by someone else (a pager giving back an icon), the window
             // gets no MapNotify from our request.
-            XWindowAttributes a{};
-            w->MapAwaited = !XGetWindowAttributes(Dpy, w->W, &a) || a.map_state != IsViewable;
+            w->MapAwaited = !Viewable(w->W);
             XMapWindow(Dpy, w->W);
             w->Mapped = true;
             w->Iconic = false;
@@ -1511,8 +1524,7 @@ void TX11Display::TImpl::Handle(XEvent& e)
         if (w->MapAwaited) {
             // The window manager has not yet mapped what we asked it to: what the
             // properties say of an icon is from before.
-            XWindowAttributes a{};
-            if (!XGetWindowAttributes(Dpy, w->W, &a) || a.map_state != IsViewable) break;
+            if (!Viewable(w->W)) break;
             w->MapAwaited = false;
         }
         if (IconicByWindowManager(*w)) MinimizedOutside(*w, e.xany.serial);
@@ -1858,15 +1870,9 @@ void TX11Display::FocusWindow(uintptr_t Id)
     if (F->WindowManagerRuns()) {
         // The window manager raises it and takes it for its active window (EWMH: a
         // request of the application, naming the window it takes the focus from).
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w.W;
-        e.xclient.message_type = F->A_ActiveWindow;
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = 1;
-        e.xclient.data.l[1] = static_cast<long>(F->LastUserTime ? F->LastUserTime : CurrentTime);
-        e.xclient.data.l[2] = static_cast<long>(current);
-        XSendEvent(F->Dpy, F->Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        F->AskWindowManager(w.W, F->A_ActiveWindow,
+                            {1, static_cast<long>(F->LastUserTime ? F->LastUserTime : CurrentTime),
+                             static_cast<long>(current)});
     }
     XFlush(F->Dpy);
 }
