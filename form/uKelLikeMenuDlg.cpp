@@ -22,7 +22,10 @@ TKelLikeMenuDlg::TKelLikeMenuDlg(vcl::TComponent* AOwner) : vcl::TComponent(AOwn
 TKelLikeMenuDlg::~TKelLikeMenuDlg()
 {
     // A capture left behind would send every mouse message of the program to the window.
-    if (FCaptured) ReleaseOwnCapture();
+    if (FCaptured) {
+        FCaptured = false;
+        ReleaseOwnCapture();
+    }
     if (FDestWin) {
         RestoreWindowProc();
         FDestWin->RemoveFreeNotification(this);
@@ -64,7 +67,10 @@ void TKelLikeMenuDlg::ReleaseOwnCapture()
 void TKelLikeMenuDlg::Capture(vcl::TWinControl* DestWin)
 {
     if (!DestWin) return;
-    if (FCaptured) ReleaseOwnCapture();
+    if (FCaptured) {
+        FCaptured = false;
+        ReleaseOwnCapture();
+    }
     if (FDestWin) RestoreWindowProc();
     vcl::SetComponentReference(this, FDestWin, DestWin);
     // A window that behaves like a menu never takes a real display's keyboard: its
@@ -136,6 +142,11 @@ void TKelLikeMenuDlg::WndProc(win::TMessage& Message)
         // A modal window comes up (the window is being disabled): the drop-down goes,
         // as a menu does, and neither keeps the mouse nor covers the box.
         if (!FStop) Stop();
+        break;
+    case win::WM_CAPTURECHANGED:
+        // The capture the watch holds was taken (the window hidden with its minimised
+        // form, a grab of another program's): the press outside would never come.
+        if (FCaptured && !FStop) Stop();
         break;
     case win::WM_LBUTTONDOWN:
     case win::WM_RBUTTONDOWN:

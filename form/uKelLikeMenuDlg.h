@@ -31,6 +31,12 @@
 //   timer would take the capture back for a window behind a modal box, and the mouse
 //   and the keys (which the toolkit gives the capture holder) would never reach the
 //   box.
+// - A capture the watch holds and did not give up itself (WM_CAPTURECHANGED: the
+//   window hidden along with its minimised form, a grab of another program's on a
+//   real display, another window's SetCapture) stops the watch, as a menu closes
+//   when it loses the mouse. Taking it back instead would leave a drop-down that the
+//   user no longer sees over its form's place (minimised and back) or whose presses
+//   another program holds; a drop-down is never left open and deaf.
 // - A new Capture while this dialog holds the capture for the old window releases it
 //   first, so the re-armed watch starts from a free mouse; so does the destructor, so
 //   a freed dialog never leaves the program's mouse captured by the window.

@@ -99,6 +99,13 @@ struct TInputEvent {
     bool HasChar = false;
     std::u16string Text;
     uint8_t Modifiers = 0; // TModifier bits
+    // MouseDown only, from a real display: the top-level window (a layer's Id) the
+    // server delivered the press to, 0 when it landed on none of the program's windows
+    // (a press outside them that the program's pointer grab took). The window system
+    // takes the server's word over its own idea of what lies under the point. Without
+    // it (the headless desktop) the point alone decides.
+    bool HasWindow = false;
+    uintptr_t Window = 0;
 };
 
 // How a layer's pixels meet what lies below.
@@ -172,17 +179,21 @@ enum class TCursorShape : uint8_t {
 // it, gave it or took away the keyboard focus, gave back a minimised window
 // (RestoreRequest), made a window an icon (MinimizeRequest), maximised a window or
 // restored a maximised one (MaximizeRequest, UnmaximizeRequest), or the work area of
-// the monitors changed (WorkAreaChanged: a panel appeared or went; Id 0). Delivered
-// from PopInput, in order with the input events around them, to the handler the
-// window system registers.
+// the monitors changed (WorkAreaChanged: a panel appeared or went; Id 0), the server
+// stacks the program's windows in another order than the layers last said (Restacked:
+// a window manager raised or lowered one; Id 0, Order the windows that show, top
+// first), or the mouse capture held in a window cannot hold on the display
+// (CaptureLost: another client holds the pointer). Delivered from PopInput, in order
+// with the input events around them, to the handler the window system registers.
 enum class TWindowEventKind : uint8_t {
     Moved, CloseRequest, GotFocus, LostFocus, RestoreRequest, MinimizeRequest, MaximizeRequest, UnmaximizeRequest,
-    WorkAreaChanged,
+    WorkAreaChanged, Restacked, CaptureLost,
 };
 struct TWindowEvent {
     TWindowEventKind Kind = TWindowEventKind::Moved;
-    uintptr_t Id = 0;   // the layer's Id (0 for WorkAreaChanged)
-    TRect Bounds;       // Moved only
+    uintptr_t Id = 0;             // the layer's Id (0 for WorkAreaChanged and Restacked)
+    TRect Bounds;                 // Moved only
+    std::vector<uintptr_t> Order; // Restacked only: layer Ids, top first
 };
 using TWindowEventHandler = std::function<void(const TWindowEvent&)>;
 
@@ -248,6 +259,13 @@ public:
     // and asks its window manager to raise it. The headless desktop has no focus of its
     // own and ignores it.
     virtual void FocusWindow(uintptr_t Id) { (void)Id; }
+
+    // The window system's mouse capture is now held inside the top-level window Id (0:
+    // nobody holds it). A real display keeps the pointer's presses for the program
+    // while the pointer is outside its windows (a pointer grab), so a click on the
+    // desktop or on another program reaches the capture window, as on the system we
+    // stand in for; a grab another client holds comes back as CaptureLost.
+    virtual void CaptureChanged(uintptr_t Id) { (void)Id; }
 
     // Where the input method of the top-level window Id should show what is being
     // composed: the caret's bottom-left, in screen coordinates (the window system calls

@@ -101,12 +101,13 @@ MSG InputMsg(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, uint64_t time, POIN
     return m;
 }
 
-// The window a mouse event goes to without capture, after HTTRANSPARENT answers.
-HWND HitWindow(POINT pt, int& hit)
+// The window a mouse event goes to without capture, after HTTRANSPARENT answers;
+// fromTop: the top-level window the display delivered the event to.
+HWND HitWindow(POINT pt, int& hit, HWND fromTop = nullptr)
 {
     std::vector<HWND> skip;
     hit = HTNOWHERE;
-    for (HWND h = WindowFromPointSkipping(pt, nullptr); h; h = WindowFromPointSkipping(pt, &skip)) {
+    for (HWND h = WindowFromPointSkipping(pt, nullptr, fromTop); h; h = WindowFromPointSkipping(pt, &skip, fromTop)) {
         hit = static_cast<int>(SendSys(h, WM_NCHITTEST, 0, MAKELPARAM(pt.X, pt.Y)));
         if (!Find(h)) return nullptr;
         if (hit != HTTRANSPARENT) return h;
@@ -179,6 +180,13 @@ void RouteMouse(const display::TInputEvent& ev)
         h = st.Capture;
         HWND over = WindowFromPoint(pt);
         NoteMouseOver(over, over && InClientArea(over, pt) ? HTCLIENT : HTBORDER);
+    } else if (down && ev.HasWindow) {
+        // The server's word on where the press landed: on that window (or what it lets
+        // through), or on none of ours.
+        const HWND delivered = reinterpret_cast<HWND>(ev.Window);
+        h = IsTopLevel(Find(delivered)) ? HitWindow(pt, hit, delivered) : nullptr;
+        NoteMouseOver(h, hit);
+        if (!h) return;
     } else {
         h = HitWindow(pt, hit);
         NoteMouseOver(h, hit);
@@ -421,18 +429,25 @@ void Activate(HWND h, WPARAM how, bool focus)
     TDispatchScope scope;
     if (h != old) {
         if (old) {
-            ReleaseCaptureWithin(old);
             SendSys(old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(h));
             if (Find(old))
                 SendSys(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0), reinterpret_cast<LPARAM>(h));
             // A handler that activated something else itself has the last word.
             if (st.Active != old) return;
+            // After the window heard it goes inactive: a drop-down's watch ends on that
+            // word and gives its capture up itself, rather than taking the loss of the
+            // capture for a second cause to end.
+            ReleaseCaptureWithin(old);
         }
         if (h && !Find(h)) h = nullptr;
         // The window that lent the activation gets it back when this one goes.
         if (h && old && Find(old)) Find(h)->ActivatedFrom = old;
         st.Active = h;
         NotifyDisplay(); // a real display hands the keyboard focus to the active window
+        if (h) {
+            RaiseActivated(h);
+            if (st.Active != h) return;
+        }
         if (!old != !h) {
             std::vector<HWND> tops = FindOrDesktop(st.Desktop)->Children;
             for (HWND t : tops)
@@ -460,6 +475,15 @@ void Activate(HWND h, WPARAM how, bool focus)
     } else {
         SetFocus(h);
     }
+}
+
+void NoteCapture(HWND h)
+{
+    auto& st = S();
+    const bool was = Find(st.Capture) != nullptr;
+    st.Capture = h;
+    const TWnd* root = h ? Root(Find(h)) : nullptr;
+    if (root || was) display::Current().CaptureChanged(root ? reinterpret_cast<uintptr_t>(root->Handle) : 0);
 }
 
 void ReleaseCaptureWithin(HWND h)
@@ -699,20 +723,18 @@ HWND GetCapture()
 
 HWND SetCapture(HWND hwnd)
 {
-    auto& st = S();
     HWND prev = GetCapture();
     if (hwnd && !Find(hwnd)) return prev;
     if (hwnd == prev) return prev;
-    st.Capture = hwnd;
+    NoteCapture(hwnd);
     if (prev) SendSys(prev, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
     return prev;
 }
 
 BOOL ReleaseCapture()
 {
-    auto& st = S();
     HWND prev = GetCapture();
-    st.Capture = nullptr;
+    NoteCapture(nullptr);
     if (prev) SendSys(prev, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }

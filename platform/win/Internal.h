@@ -450,6 +450,9 @@ HWND ModalOver(HWND disabled);
 // by one of its children is released (WM_CAPTURECHANGED), so that no click goes on to
 // a window nobody can see or to a press that will never see its release.
 void ReleaseCaptureWithin(HWND h);
+// Records the capture window (nullptr: none) and tells the display the top-level
+// window it lies in.
+void NoteCapture(HWND h);
 // Key state bits.
 bool KeyDown(int vk);
 WPARAM MouseKeyFlags();
@@ -502,7 +505,14 @@ void HandleWindowEvent(const display::TWindowEvent& e);
 void LinkDisplay();
 TRect MaximizedRect(HWND h);
 void NormalizeTopLevelOrder();
-// WindowFromPoint, passing over the windows in `skip` (HTTRANSPARENT answers).
-HWND WindowFromPointSkipping(POINT pt, const std::vector<HWND>* skip);
+// WindowFromPoint, passing over the windows in `skip` (HTTRANSPARENT answers). With
+// fromTop, a top-level window the display says the point lies in: the windows above
+// it are passed over (the screen shows it there, whatever this z-order says), and
+// nothing is found when it is disabled.
+HWND WindowFromPointSkipping(POINT pt, const std::vector<HWND>* skip, HWND fromTop = nullptr);
+// Activation raises the window to the top of its band, its owned windows above it
+// (SetWindowPos HWND_TOP without activating), unless nothing that shows lies above it
+// but the band above and its own owned windows.
+void RaiseActivated(HWND h);
 
 } // namespace win::detail

@@ -75,6 +75,26 @@ void NormalizeTopLevelOrder()
     std::stable_partition(list.begin(), list.end(), [](HWND h) { return IsTopmost(h); });
 }
 
+void RaiseActivated(HWND h)
+{
+    TWnd* w = Find(h);
+    if (!IsTopLevel(w) || w->MessageOnly || w->Destroying) return;
+    const bool topmost = (w->ExStyle & WS_EX_TOPMOST) != 0;
+    auto ownedByIt = [h](const TWnd* o) {
+        int depth = 0;
+        for (o = Find(o->Owner); o && depth < 64; o = Find(o->Owner), ++depth)
+            if (o->Handle == h) return true;
+        return false;
+    };
+    for (HWND above : FindOrDesktop(S().Desktop)->Children) {
+        if (above == h) return;
+        const TWnd* o = Find(above);
+        if (!o || !(o->Style & WS_VISIBLE) || (!topmost && (o->ExStyle & WS_EX_TOPMOST)) || ownedByIt(o)) continue;
+        SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        return;
+    }
+}
+
 TRect MaximizedRect(HWND h)
 {
     TWnd* w = Find(h);
@@ -272,8 +292,36 @@ void HandleOneWindowEvent(const display::TWindowEvent& e)
         if ((w->Style & (WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE)) == (WS_VISIBLE | WS_MAXIMIZE))
             SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
         break;
-    case display::TWindowEventKind::WorkAreaChanged: break;
+    case display::TWindowEventKind::CaptureLost:
+        // Another client holds the pointer: a capture inside the window would wait for
+        // presses that go elsewhere (a drop-down open and deaf).
+        ReleaseCaptureWithin(h);
+        break;
+    case display::TWindowEventKind::WorkAreaChanged:
+    case display::TWindowEventKind::Restacked: break;
     }
+}
+
+// The server stacks the windows that show in `order` (top first): they take that
+// order among themselves, in the places of the z-order they hold, and every other
+// window keeps its place. The server's word stands as it is, bands and owners
+// included, so that what lies under a point here is what the screen shows; the next
+// change the program makes orders the bands again. Nothing goes back to the display:
+// the layers now say what it shows.
+void FollowServerStacking(const std::vector<uintptr_t>& order)
+{
+    auto& list = FindOrDesktop(S().Desktop)->Children;
+    std::vector<HWND> named;
+    std::vector<size_t> slots;
+    for (uintptr_t id : order) {
+        const HWND h = reinterpret_cast<HWND>(id);
+        const auto at = std::find(list.begin(), list.end(), h);
+        if (at == list.end() || std::find(named.begin(), named.end(), h) != named.end()) continue;
+        named.push_back(h);
+        slots.push_back(static_cast<size_t>(at - list.begin()));
+    }
+    std::sort(slots.begin(), slots.end());
+    for (size_t i = 0; i < named.size(); ++i) list[slots[i]] = named[i];
 }
 
 } // namespace
@@ -288,6 +336,10 @@ void HandleWindowEvent(const display::TWindowEvent& e)
 {
     if (e.Kind == display::TWindowEventKind::WorkAreaChanged) {
         FollowWorkArea();
+        return;
+    }
+    if (e.Kind == display::TWindowEventKind::Restacked) {
+        FollowServerStacking(e.Order);
         return;
     }
     auto& st = S();
@@ -766,10 +818,15 @@ HWND DeepestChild(TWnd* w, POINT pt, const std::vector<HWND>* skip)
 
 namespace detail {
 
-HWND WindowFromPointSkipping(POINT pt, const std::vector<HWND>* skip)
+HWND WindowFromPointSkipping(POINT pt, const std::vector<HWND>* skip, HWND fromTop)
 {
     TWnd* desk = FindOrDesktop(S().Desktop);
-    for (HWND h : desk->Children) {
+    auto& list = desk->Children;
+    auto first = std::find(list.begin(), list.end(), fromTop);
+    if (first == list.end()) first = list.begin();
+    else if (TWnd* t = Find(fromTop); t->Style & WS_DISABLED) return nullptr;
+    for (auto it = first; it != list.end(); ++it) {
+        const HWND h = *it;
         TWnd* w = Find(h);
         if (!w || !(w->Style & WS_VISIBLE) || (w->Style & (WS_DISABLED | WS_MINIMIZE))) continue;
         if (!ShapeHolds(w, pt) || LetsMouseThrough(w, pt) || Skipped(skip, h)) continue;

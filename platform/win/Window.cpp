@@ -579,7 +579,7 @@ void FreeWindow(HWND h, std::exception_ptr& first)
     st.Timers.erase(std::remove_if(st.Timers.begin(), st.Timers.end(), [h](const TTimer& t) { return t.Wnd == h; }),
                     st.Timers.end());
     DropWindowQueue(h);
-    if (st.Capture == h) st.Capture = nullptr;
+    if (st.Capture == h) NoteCapture(nullptr);
     if (st.Focus == h) st.Focus = nullptr;
     if (st.Active == h) st.Active = nullptr;
     if (st.TrackWnd == h) st.TrackWnd = nullptr;

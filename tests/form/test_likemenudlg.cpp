@@ -240,11 +240,55 @@ TEST_F(LikeMenuDlgTest, TheCaptureOfAnotherWindowIsNeitherTakenNorReleased)
     EXPECT_EQ(GetCapture(), B->Handle());
     EXPECT_EQ(Clicks, 0);
 
+    // Taking the capture from the watch ends it (below); the stop, and a later one,
+    // leave the taker its capture.
     SetCapture(A->Handle());
-    d->Stop();
     EXPECT_EQ(Events, 1);
     EXPECT_EQ(GetCapture(), A->Handle());
+    d->Stop();
+    EXPECT_EQ(GetCapture(), A->Handle());
     ReleaseCapture();
+}
+
+// The capture the watch holds is taken from it: by another window, by the pop-up
+// hiding (with its minimised form), by the display (another program's grab). The watch
+// stops once, at once, and nothing later stops it again; the mouse is nobody's. A
+// capture the watch does not hold (the cursor over the pop-up) is not its to lose.
+TEST_F(LikeMenuDlgTest, ACaptureTakenFromTheWatchStopsItOnce)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> takers = {
+        {"another window", [this] { SetCapture(A->Handle()); ReleaseCapture(); }},
+        {"hidden", [this] { ShowWindow(B->Handle(), SW_HIDE); }},
+        {"the display",
+         [this] {
+             display::DispatchWindowEvent(
+                 {display::TWindowEventKind::CaptureLost, reinterpret_cast<uintptr_t>(B->Handle()), {}, {}});
+         }},
+    };
+    for (const auto& [what, take] : takers) {
+        SCOPED_TRACE(what);
+        Events = 0;
+        auto* d = Armed();
+        MoveTo(OverA_X, OverA_Y);
+        RunFor(25);
+        ASSERT_EQ(GetCapture(), B->Handle());
+        take();
+        EXPECT_EQ(Events, 1);
+        EXPECT_TRUE(d->Stopped());
+        RunFor(300);
+        EXPECT_EQ(Events, 1);
+        EXPECT_EQ(GetCapture(), nullptr);
+        delete d;
+    }
+    Events = 0;
+    auto* d = Armed();
+    MoveTo(InB_X, InB_Y);
+    RunFor(25);
+    ASSERT_EQ(GetCapture(), nullptr);
+    ShowWindow(B->Handle(), SW_HIDE);
+    EXPECT_EQ(Events, 0);
+    EXPECT_FALSE(d->Stopped());
+    delete d;
 }
 
 // A dialog freed, or armed again, while it holds the capture for the window gives the

@@ -37,6 +37,16 @@ TInputScript& TInputScript::Press(display::TMouseButton b)
     return Queue(e);
 }
 
+TInputScript& TInputScript::PressOn(HWND top, display::TMouseButton b)
+{
+    display::TInputEvent e;
+    e.Kind = display::TInputKind::MouseDown;
+    e.Button = b;
+    e.HasWindow = true;
+    e.Window = reinterpret_cast<uintptr_t>(top);
+    return Queue(e);
+}
+
 TInputScript& TInputScript::Release(display::TMouseButton b)
 {
     display::TInputEvent e;

@@ -50,6 +50,9 @@ public:
     TInputScript& MoveTo(int x, int y);
     TInputScript& Press(display::TMouseButton b = display::TMouseButton::Left);
     TInputScript& Release(display::TMouseButton b = display::TMouseButton::Left);
+    // A press a real display delivered to the top-level window `top` (nullptr: to
+    // none of the program's windows), where the cursor is.
+    TInputScript& PressOn(HWND top, display::TMouseButton b = display::TMouseButton::Left);
     TInputScript& PressAt(int x, int y, display::TMouseButton b = display::TMouseButton::Left);
     TInputScript& ReleaseAt(int x, int y, display::TMouseButton b = display::TMouseButton::Left);
     // Move, press and release at one time.

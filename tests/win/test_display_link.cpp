@@ -17,8 +17,10 @@ class TRecordingDesktop : public display::THeadlessDesktop {
 public:
     void SetCursorShape(TCursorShape shape) override { Shapes.push_back(shape); }
     void LayersChanged() override { ++Changes; }
+    void CaptureChanged(uintptr_t Id) override { Captures.push_back(Id); }
     std::vector<TCursorShape> Shapes;
     int Changes = 0;
+    std::vector<uintptr_t> Captures;
 };
 
 struct TSeenLayer {
@@ -56,7 +58,7 @@ protected:
 
     static void Send(TWindowEventKind kind, HWND h, rtl::TRect bounds = {})
     {
-        display::DispatchWindowEvent({kind, reinterpret_cast<uintptr_t>(h), bounds});
+        display::DispatchWindowEvent({kind, reinterpret_cast<uintptr_t>(h), bounds, {}});
     }
 
     TRecordingDesktop* FRec = nullptr;
@@ -152,6 +154,7 @@ TEST_F(DisplayLink, AMoveByTheDisplayMovesTheWindowWithoutActivatingOrEchoing)
     HWND other = CreateTestWindow(TWindowSpec().Bounds({0, 0, 50, 50}));
     HWND h = CreateTestWindow(TWindowSpec().Bounds({100, 100, 300, 200}).Log(&log));
     SetActiveWindow(other);
+    const HWND top = GetTopWindow(nullptr);
     log.Clear();
 
     const rtl::TRect to = rtl::Rect(400, 300, 620, 420);
@@ -160,7 +163,7 @@ TEST_F(DisplayLink, AMoveByTheDisplayMovesTheWindowWithoutActivatingOrEchoing)
     ASSERT_TRUE(GetWindowRect(h, &r));
     EXPECT_EQ(r, to);
     EXPECT_EQ(GetActiveWindow(), other);
-    EXPECT_EQ(GetTopWindow(nullptr), h) << "the z-order stays";
+    EXPECT_EQ(GetTopWindow(nullptr), top) << "the z-order stays";
     ASSERT_EQ(log.Count(WM_WINDOWPOSCHANGING, h), 1u);
     EXPECT_TRUE(log.HasSequence({WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}, h));
     // What the display reads next is where it said the window is: nothing to move back.
@@ -172,6 +175,55 @@ TEST_F(DisplayLink, AMoveByTheDisplayMovesTheWindowWithoutActivatingOrEchoing)
     Send(TWindowEventKind::Moved, h, to);
     EXPECT_EQ(log.Count(WM_WINDOWPOSCHANGING, h), 0u);
     EXPECT_EQ(FRec->Changes, changes);
+}
+
+// The server's stacking of the windows that show is taken over among them, in their
+// places: a window it leaves out (hidden) keeps its place, nothing is activated and
+// nothing goes back as a move; what lies under a point follows.
+TEST_F(DisplayLink, TheServersStackingIsTakenOverWithoutEcho)
+{
+    TMessageLog log;
+    HWND a = CreateTestWindow(TWindowSpec().Bounds({0, 0, 200, 200}).Log(&log));
+    HWND hidden = CreateTestWindow(TWindowSpec().Bounds({0, 0, 50, 50}));
+    ShowWindow(hidden, SW_HIDE);
+    HWND b = CreateTestWindow(TWindowSpec().Bounds({100, 100, 300, 300}).Log(&log));
+    HWND c = CreateTestWindow(TWindowSpec().Bounds({500, 0, 600, 100}).Log(&log));
+    auto order = [] {
+        std::vector<HWND> out;
+        for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) out.push_back(h);
+        return out;
+    };
+    ASSERT_EQ(order(), (std::vector<HWND>{c, b, hidden, a}));
+    ASSERT_EQ(WindowFromPoint({150, 150}), b);
+    log.Clear();
+    auto id = [](HWND h) { return reinterpret_cast<uintptr_t>(h); };
+    display::DispatchWindowEvent({TWindowEventKind::Restacked, 0, {}, {id(a), id(c), id(b)}});
+    EXPECT_EQ(order(), (std::vector<HWND>{a, c, hidden, b}));
+    EXPECT_EQ(WindowFromPoint({150, 150}), a);
+    EXPECT_EQ(GetActiveWindow(), c);
+    EXPECT_EQ(log.Count(WM_WINDOWPOSCHANGING), 0u);
+    EXPECT_EQ(log.Count(WM_ACTIVATE), 0u);
+    // Windows it does not know, or names twice, change nothing more.
+    display::DispatchWindowEvent({TWindowEventKind::Restacked, 0, {}, {id(b), 12345, id(b), id(a)}});
+    EXPECT_EQ(order(), (std::vector<HWND>{b, c, hidden, a}));
+}
+
+// The display hears which top-level window holds the capture, wherever inside it it is
+// held, and when nobody does any more: released, or its holder destroyed.
+TEST_F(DisplayLink, TheDisplayHearsWhereTheCaptureIs)
+{
+    HWND top = CreateTestWindow(TWindowSpec().Bounds({0, 0, 200, 200}));
+    HWND child = CreateTestWindow(TWindowSpec().Style(WS_CHILD | WS_VISIBLE).Parent(top).Bounds({10, 10, 50, 50}));
+    HWND other = CreateTestWindow(TWindowSpec().Bounds({300, 0, 400, 100}));
+    const uintptr_t t = reinterpret_cast<uintptr_t>(top), o = reinterpret_cast<uintptr_t>(other);
+    SetCapture(child);
+    SetCapture(other);
+    ReleaseCapture();
+    ReleaseCapture(); // nobody held it: nothing to tell
+    SetCapture(child);
+    DestroyWindow(child);
+    EXPECT_EQ(FRec->Captures, (std::vector<uintptr_t>{t, o, 0, t, 0}));
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(DisplayLink, ACloseRequestClosesTheWindowThroughItsSystemCommand)
@@ -402,7 +454,7 @@ TEST_F(DisplayLink, AWorkAreaChangeRefitsMaximisedWindowsAndTellsEveryWindow)
     const rtl::TRect work = rtl::Rect(0, 40, 1280, 800);
     FRec->SetMonitors({{rtl::Rect(0, 0, 1280, 800), work}});
     log.Clear();
-    display::DispatchWindowEvent({TWindowEventKind::WorkAreaChanged, 0, {}});
+    display::DispatchWindowEvent({TWindowEventKind::WorkAreaChanged, 0, {}, {}});
     RECT r{};
     GetWindowRect(maximized, &r);
     EXPECT_EQ(rtl::TRect(r), work);

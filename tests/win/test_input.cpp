@@ -571,6 +571,91 @@ TEST_F(MouseKeys, HidingTheActiveWindowGivesTheActivationBackToTheWindowItCameFr
     EXPECT_EQ(GetActiveWindow(), topmost) << "without the window it came from: the topmost";
 }
 
+// Activating a window brings it to the top of its band, the windows it owns above it,
+// whichever road activated it; one already on top is left where it is (no
+// WM_WINDOWPOSCHANGING). A click where it overlaps the window it came over then goes
+// to it.
+TEST_F(MouseKeys, ActivationBringsTheWindowToTheTopWithItsOwnedWindows)
+{
+    TMessageLog log;
+    HWND topmost = CreateTestWindow(TWindowSpec().Bounds({600, 0, 700, 100}).ExStyle(WS_EX_TOPMOST));
+    HWND owner = CreateTestWindow(TWindowSpec().Bounds({0, 0, 200, 200}).Log(&log));
+    HWND owned = CreateTestWindow(TWindowSpec().Bounds({150, 150, 300, 300}).Parent(owner));
+    HWND over = CreateTestWindow(TWindowSpec().Bounds({100, 100, 400, 400}).Log(&log));
+    auto order = [] {
+        std::vector<HWND> out;
+        for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) out.push_back(h);
+        return out;
+    };
+    const std::vector<HWND> behind = {topmost, over, owned, owner};
+    const std::vector<HWND> raised = {topmost, owned, owner, over};
+    ASSERT_EQ(order(), behind);
+
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"a click on what shows of it", [&] { Input().Click(50, 50); RunFor(10); }},
+        {"a click on its caption", [&] { Input().Click(50, 3); RunFor(10); }},
+        {"SetActiveWindow", [&] { SetActiveWindow(owner); }},
+        {"SetForegroundWindow", [&] { SetForegroundWindow(owner); }},
+        {"the display's focus",
+         [&] { display::DispatchWindowEvent({display::TWindowEventKind::GotFocus, reinterpret_cast<uintptr_t>(owner), {}, {}}); }},
+    };
+    for (const auto& [what, activate] : roads) {
+        SCOPED_TRACE(what);
+        SetActiveWindow(over);
+        ASSERT_EQ(order(), behind) << "the window it came over came back up";
+        activate();
+        EXPECT_EQ(GetActiveWindow(), owner);
+        EXPECT_EQ(order(), raised);
+        log.Clear();
+        Input().Click(120, 120);
+        RunFor(10);
+        EXPECT_EQ(log.Count(WM_LBUTTONDOWN, owner), 1u);
+        EXPECT_EQ(log.Count(WM_LBUTTONDOWN, over), 0u);
+    }
+
+    // Already on top: activated again without a move in the z-order.
+    SetActiveWindow(nullptr);
+    log.Clear();
+    SetActiveWindow(owner);
+    EXPECT_EQ(order(), raised);
+    EXPECT_EQ(log.Count(WM_WINDOWPOSCHANGING, owner), 0u);
+    // The owned window activated comes up over its owner's band, the owner stays.
+    SetActiveWindow(over);
+    SetActiveWindow(owned);
+    EXPECT_EQ(order(), (std::vector<HWND>{topmost, owned, over, owner}));
+}
+
+// A real display names the top-level window a press landed on: the press goes there
+// (to its child under the point) whatever this z-order holds above it, to nobody when
+// it landed on none of the program's windows or on a disabled one.
+TEST_F(MouseKeys, APressGoesToTheWindowTheDisplayDeliveredItTo)
+{
+    TMessageLog log;
+    HWND below = CreateTestWindow(TWindowSpec().Bounds({0, 0, 200, 200}).Log(&log));
+    HWND child = CreateTestWindow(
+        TWindowSpec().Style(WS_CHILD | WS_VISIBLE).Parent(below).Bounds({100, 100, 150, 150}).Log(&log));
+    HWND above = CreateTestWindow(TWindowSpec().Bounds({100, 100, 300, 300}).Log(&log));
+    const std::pair<HWND, HWND> cases[] = {{below, child}, {above, above}, {nullptr, nullptr}};
+    for (const auto& [delivered, expected] : cases) {
+        SCOPED_TRACE(delivered == below ? "below" : delivered == above ? "above" : "none");
+        SetActiveWindow(above);
+        log.Clear();
+        Input().MoveTo(120, 120).PressOn(delivered).Release();
+        RunFor(10);
+        for (HWND h : {below, child, above})
+            EXPECT_EQ(log.Count(WM_LBUTTONDOWN, h), h == expected ? 1u : 0u) << h;
+        if (expected) EXPECT_EQ(GetActiveWindow(), GetAncestor(expected, GA_ROOT));
+    }
+    SetActiveWindow(above);
+    EnableWindow(below, FALSE);
+    log.Clear();
+    Input().MoveTo(120, 120).PressOn(below).Release();
+    RunFor(10);
+    EXPECT_EQ(log.Count(WM_LBUTTONDOWN), 0u);
+    EXPECT_EQ(log.Count(WM_MOUSEACTIVATE), 0u);
+    EXPECT_EQ(GetActiveWindow(), above);
+}
+
 TEST_F(MouseKeys, AnswerZeroToDeactivationKeepsTheCaptionActive)
 {
     auto keepActive = [](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {

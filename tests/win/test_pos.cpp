@@ -35,22 +35,30 @@ TEST_F(Position, ZOrderBelowAWindowAndIntoTheTopmostBand)
     EXPECT_EQ(TopLevelOrder(), (std::vector<HWND>{a, d, b, c})) << "new windows stay below the topmost band";
 
     // Below a topmost window joins the band; HWND_TOP then stays inside it.
-    SetWindowPos(c, a, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    constexpr UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    SetWindowPos(c, a, 0, 0, 0, 0, keep);
     EXPECT_TRUE(Topmost(c));
     EXPECT_EQ(TopLevelOrder(), (std::vector<HWND>{a, c, d, b}));
-    SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, keep);
     EXPECT_EQ(TopLevelOrder(), (std::vector<HWND>{a, c, b, d}));
     EXPECT_FALSE(Topmost(b));
 
     // Leaving the band: below a non-topmost window, HWND_NOTOPMOST, HWND_BOTTOM.
-    SetWindowPos(a, d, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(a, d, 0, 0, 0, 0, keep);
     EXPECT_FALSE(Topmost(a));
     EXPECT_EQ(TopLevelOrder(), (std::vector<HWND>{c, b, d, a}));
-    SetWindowPos(c, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(c, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
     EXPECT_FALSE(Topmost(c));
     EXPECT_EQ(TopLevelOrder(), (std::vector<HWND>{c, b, d, a})) << "top of the non-topmost windows";
-    SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, keep);
     EXPECT_EQ(TopLevelOrder().back(), c);
+
+    // Without SWP_NOACTIVATE the window is activated, and so goes to the top of the band
+    // hWndInsertAfter chose.
+    ASSERT_NE(GetActiveWindow(), b);
+    SetWindowPos(b, c, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetActiveWindow(), b);
+    EXPECT_EQ(TopLevelOrder().front(), b);
 }
 
 TEST_F(Position, OwnedWindowsStayAboveTheirOwner)
@@ -62,7 +70,7 @@ TEST_F(Position, OwnedWindowsStayAboveTheirOwner)
     SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_EQ(TopLevelOrder(), (std::vector<HWND>{owned, owner, other}));
     SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetWindowPos(owned, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(owned, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     EXPECT_EQ(TopLevelOrder(), (std::vector<HWND>{other, owned, owner})) << "no lower than directly above its owner";
     // A topmost owner takes its owned windows into the band.
     SetWindowPos(owner, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
