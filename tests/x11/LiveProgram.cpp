@@ -287,7 +287,7 @@ Window TLiveProgramTest::XFocus()
     return w;
 }
 
-TForm2* TLiveProgramTest::OpenChat()
+TForm2* TLiveProgramTest::OpenChat(int member)
 {
     vtree::TBaseVirtualTree* tree = Form1->vdtList;
     // The friend list is made up at random on each start: a group may have no
@@ -327,12 +327,17 @@ TForm2* TLiveProgramTest::OpenChat()
     }
     // A double click the list took for two single ones is given again, as a user
     // would; the wait is long enough for a slow program's first to show its window.
+    std::vector<TForm2*> open;
+    for (int i = 0; i < Form1->ComponentCount(); ++i)
+        if (auto* c = dynamic_cast<TForm2*>(Form1->Components(i))) open.push_back(c);
     TForm2* chat = nullptr;
     for (int attempt = 0; attempt < 3 && !chat; ++attempt) {
-        ClickOn(tree, centre(group->Children[1].get()), true);
+        ClickOn(tree, centre(group->Children[static_cast<size_t>(member)].get()), true);
         PumpUntil([&] {
-            for (int i = 0; i < Form1->ComponentCount() && !chat; ++i)
-                chat = dynamic_cast<TForm2*>(Form1->Components(i));
+            for (int i = 0; i < Form1->ComponentCount() && !chat; ++i) {
+                auto* c = dynamic_cast<TForm2*>(Form1->Components(i));
+                if (c && std::find(open.begin(), open.end(), c) == open.end()) chat = c;
+            }
             return chat != nullptr;
         }, 5000);
     }

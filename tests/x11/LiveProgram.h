@@ -96,9 +96,10 @@ protected:
     // The X window that holds the keyboard focus now.
     Window XFocus();
 
-    // ZumList: opens the first group of the friend list with a click and a chat with a
-    // double click on one of its members; the chat window once it is active.
-    TForm2* OpenChat();
+    // ZumList: opens the first group of the friend list with two members or more with
+    // a click, and a chat with a double click on its member `member` (0 or 1); the new
+    // chat window once it is active.
+    TForm2* OpenChat(int member = 1);
 
     struct TStep {
         std::string What;

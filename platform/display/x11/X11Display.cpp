@@ -100,6 +100,12 @@ struct TWin {
     uintptr_t Id = 0;
     Window W = 0;
     Window Parent = 0;                // the root, or a window manager's frame
+    // The root's child that holds the window (the window itself, or the outermost
+    // frame of a window manager's): what the server stacks. 0: to be asked again.
+    Window Frame = 0;
+    // Mapped by us and shown since: where a window manager put it on the map is not its
+    // choice but ours (the layers' order). False from our map until it shows.
+    bool Placed = true;
     bool Popup = false;
     bool TakesFocus = true;           // never for a popup
     bool Argb = false;
@@ -197,7 +203,19 @@ struct TX11Display::TImpl {
     XIM Im = nullptr;
 
     std::map<uintptr_t, std::unique_ptr<TWin>> Wins;
-    std::vector<Window> Stack;        // top first, as last restacked
+    // Stacking, top first, of the layers whose windows are mapped: as the layers last
+    // had it (LayerStack), as the server last showed it (ServerStack), and as we last
+    // asked for (AskedStack: restacked ourselves, or asked the window manager).
+    std::vector<uintptr_t> LayerStack, ServerStack, AskedStack;
+    bool StackDirty = true;           // the server's stacking may have changed
+    // The mouse capture: the layer whose window holds it (0: none), whether the pointer
+    // is in one of our windows (crossing events), and the pointer grab that keeps the
+    // presses outside them for that window.
+    uintptr_t CaptureId = 0;
+    bool PointerInside = false;
+    bool GrabCheck = false;           // whether the grab may need taking or giving up
+    Window GrabWin = 0;               // our active pointer grab's window (0: none)
+    uintptr_t CaptureLostFor = 0;     // a lost capture reported (once per capture)
     std::deque<TQueued> Queue;
     TPoint CursorAt;
     // A window made anew was mapped: the pointer may have left while neither window
@@ -213,7 +231,10 @@ struct TX11Display::TImpl {
     Atom A_MotifHints = 0, A_Protocols = 0, A_Delete = 0, A_Ping = 0, A_State = 0, A_Above = 0,
          A_Name = 0, A_Utf8 = 0, A_Opacity = 0, A_WorkArea = 0, A_Pid = 0, A_CmSelection = 0, A_WmCheck = 0;
     Atom A_WmState = 0, A_Hidden = 0, A_CurrentDesktop = 0, A_MaxVert = 0, A_MaxHorz = 0, A_Modal = 0;
-    Atom A_ActiveWindow = 0;
+    Atom A_ActiveWindow = 0, A_Restack = 0, A_Supported = 0;
+    // Whether the running window manager (its check window) offers _NET_RESTACK_WINDOW.
+    Window RestackCheckedFor = 0;
+    bool RestackOffered = false;
     Atom A_IconName = 0, A_UserTime = 0, A_ClientLeader = 0, A_Icon = 0, A_Type = 0;
     std::array<Atom, 6> A_Types{}; // by TLayerKind
     Atom A_TypeDock = 0;
@@ -274,6 +295,26 @@ struct TX11Display::TImpl {
     bool CompositorRuns() { return XGetSelectionOwner(Dpy, A_CmSelection) != None; }
     TWin* FindByWindow(Window x);
     Cursor CursorFor(TCursorShape s);
+
+    // ---- stacking
+    // The root's child that holds the window.
+    Window FrameOf(TWin& w);
+    // Our mapped windows as the server stacks them now, top first.
+    std::vector<uintptr_t> ReadServerStack();
+    // The server's stacking changed: the window system hears of an order that differs
+    // from the layers'.
+    void FollowServerStack();
+    // Brings the server's stacking to `order` (the layers', top first): restacks our
+    // windows ourselves without a window manager; under one, asks it for each managed
+    // window that is out of place and restacks our unmanaged popups ourselves.
+    void Restack(const std::vector<TWin*>& order);
+    bool WindowManagerRestacks();
+    // The layer whose window the server shows at a root point (0: none of ours).
+    uintptr_t LayerAt(TPoint p);
+
+    // ---- the pointer grab for the capture
+    void UpdateGrab();
+    void Ungrab();
 
     // ---- events
     void Pump();
@@ -383,6 +424,8 @@ void TX11Display::TImpl::Open(const std::string& name, bool allowShm)
     A_MaxHorz = Intern("_NET_WM_STATE_MAXIMIZED_HORZ");
     A_Modal = Intern("_NET_WM_STATE_MODAL");
     A_ActiveWindow = Intern("_NET_ACTIVE_WINDOW");
+    A_Restack = Intern("_NET_RESTACK_WINDOW");
+    A_Supported = Intern("_NET_SUPPORTED");
     A_UserTime = Intern("_NET_WM_USER_TIME");
     A_ClientLeader = Intern("WM_CLIENT_LEADER");
     A_Icon = Intern("_NET_WM_ICON");
@@ -396,7 +439,9 @@ void TX11Display::TImpl::Open(const std::string& name, bool allowShm)
     XkbSetDetectableAutoRepeat(Dpy, True, &detectable);
     Im = XOpenIM(Dpy, nullptr, nullptr, nullptr);
     ReadModifierBits();
-    XSelectInput(Dpy, Root, StructureNotifyMask | PropertyChangeMask);
+    // The root's children too: their restacking (a window manager raising a frame)
+    // is how the server's stacking changes.
+    XSelectInput(Dpy, Root, StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
     MonitorCache = ReadMonitors();
 
     if (const auto pos = QueryPointer()) CursorAt = *pos;
@@ -405,6 +450,7 @@ void TX11Display::TImpl::Open(const std::string& name, bool allowShm)
 TX11Display::TImpl::~TImpl()
 {
     if (!Dpy) return;
+    Ungrab();
     for (auto& [id, w] : Wins) Destroy(*w);
     Wins.clear();
     for (auto& [s, c] : Cursors) XFreeCursor(Dpy, c);
@@ -517,8 +563,9 @@ void TX11Display::TImpl::Destroy(TWin& w)
 {
     if (w.Ic) XDestroyIC(w.Ic);
     FreeImage(w);
+    if (GrabWin == w.W) GrabWin = 0; // the server ends a grab whose window goes
     XDestroyWindow(Dpy, w.W);
-    std::erase(Stack, w.W);
+    StackDirty = true;
 }
 
 void TX11Display::TImpl::FreeImage(TWin& w)
@@ -1117,7 +1164,7 @@ void TX11Display::TImpl::SyncLayers()
     Dirty = false;
     LastSync = MonotonicMilliseconds();
     for (auto& [id, w] : Wins) w->Seen = false;
-    std::vector<Window> order; // bottom first
+    std::vector<TWin*> order; // bottom first
     std::optional<bool> compositor;
     bool shmPut = false;
     EnumLayers([&](const TLayer& l) {
@@ -1181,6 +1228,7 @@ void TX11Display::TImpl::SyncLayers()
             // Mapped already by someone else (a pager giving back an icon), the window
             // gets no MapNotify from our request.
             w->MapAwaited = !Viewable(w->W);
+            w->Placed = !w->MapAwaited;
             XMapWindow(Dpy, w->W);
             w->Mapped = true;
             w->Iconic = false;
@@ -1194,7 +1242,7 @@ void TX11Display::TImpl::SyncLayers()
         if (l.Active && !w->WasActive && w->TakesFocus) GiveFocus(*w);
         w->WasActive = l.Active;
         shmPut = shmPut || w->HasShm;
-        order.push_back(w->W);
+        order.push_back(w);
     });
     for (auto it = Wins.begin(); it != Wins.end();) {
         if (it->second->Seen) { ++it; continue; }
@@ -1202,9 +1250,13 @@ void TX11Display::TImpl::SyncLayers()
         it = Wins.erase(it);
     }
     std::reverse(order.begin(), order.end());
-    if (order != Stack && !order.empty()) {
-        XRestackWindows(Dpy, order.data(), static_cast<int>(order.size()));
-        Stack = order;
+    LayerStack.clear();
+    for (const TWin* w : order) LayerStack.push_back(w->Id);
+    // Asked once for each order the layers take: a window manager that keeps its own
+    // (a modal box above, say) is not asked again and again.
+    if (LayerStack != ServerStack && LayerStack != AskedStack) {
+        Restack(order);
+        AskedStack = LayerStack;
     }
     if (shmPut) XSync(Dpy, False); // the next conversion writes into the segments again
     else XFlush(Dpy);
@@ -1345,6 +1397,222 @@ void TX11Display::TImpl::Pump()
             if (pos) QueueMotion(*pos);
         }
     }
+    if (StackDirty) FollowServerStack();
+    if (GrabCheck) UpdateGrab();
+}
+
+// ---- Stacking --------------------------------------------------------------------
+
+Window TX11Display::TImpl::FrameOf(TWin& w)
+{
+    if (w.Frame) return w.Frame;
+    Window at = w.W;
+    for (int depth = 0; depth < 16; ++depth) {
+        Window root = 0, parent = 0, *kids = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(Dpy, at, &root, &parent, &kids, &n)) return 0;
+        if (kids) XFree(kids);
+        if (parent == Root || parent == 0) break;
+        at = parent;
+    }
+    return w.Frame = at;
+}
+
+std::vector<uintptr_t> TX11Display::TImpl::ReadServerStack()
+{
+    Window root = 0, parent = 0, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(Dpy, Root, &root, &parent, &kids, &n)) return ServerStack;
+    std::map<Window, unsigned> place; // bottom first
+    for (unsigned i = 0; i < n; ++i) place[kids[i]] = i;
+    if (kids) XFree(kids);
+    std::vector<std::pair<unsigned, uintptr_t>> shown;
+    for (auto& [id, w] : Wins) {
+        if (!w->Mapped || w->Iconic) continue;
+        auto at = place.find(FrameOf(*w));
+        if (at == place.end()) {
+            w->Frame = 0; // reparented since: asked again
+            at = place.find(FrameOf(*w));
+        }
+        if (at != place.end()) shown.push_back({at->second, id});
+    }
+    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<uintptr_t> order;
+    for (const auto& [at, id] : shown) order.push_back(id);
+    return order;
+}
+
+// The window system follows the server's order of the windows a window manager (or
+// another client) stacks. Our popups are nobody else's to stack, and nor is the place a
+// window we map takes (a window manager puts a new window on top, also one the program
+// made anew or shows below another): when only they are out of place, we put them
+// back ourselves.
+void TX11Display::TImpl::FollowServerStack()
+{
+    StackDirty = false;
+    std::vector<uintptr_t> now = ReadServerStack();
+    std::vector<uintptr_t> placing;
+    bool placed = false;
+    for (uintptr_t id : now) {
+        TWin& w = *Wins[id];
+        if (w.Placed) continue;
+        placing.push_back(id);
+        if (!w.MapAwaited) w.Placed = placed = true;
+    }
+    if (now == ServerStack && !placed) return;
+    ServerStack = std::move(now);
+    auto stacked = [&](const std::vector<uintptr_t>& from, const std::vector<uintptr_t>& alsoIn) {
+        std::vector<uintptr_t> out;
+        for (uintptr_t id : from) {
+            auto w = Wins.find(id);
+            if (w != Wins.end() && !w->second->Popup && std::find(alsoIn.begin(), alsoIn.end(), id) != alsoIn.end() &&
+                std::find(placing.begin(), placing.end(), id) == placing.end())
+                out.push_back(id);
+        }
+        return out;
+    };
+    std::vector<uintptr_t> server = stacked(ServerStack, LayerStack);
+    if (server != stacked(LayerStack, ServerStack)) {
+        TQueued q;
+        q.IsWindowEvent = true;
+        q.Window.Kind = TWindowEventKind::Restacked;
+        q.Window.Order = std::move(server);
+        Queue.push_back(std::move(q));
+    } else if (ServerStack != LayerStack) {
+        AskedStack.clear();
+        Dirty = true;
+    }
+}
+
+bool TX11Display::TImpl::WindowManagerRestacks()
+{
+    Window check = None;
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(Dpy, Root, A_WmCheck, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+                Success &&
+            data && format == 32 && count == 1)
+            check = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+        if (data) XFree(data);
+    }
+    if (check == RestackCheckedFor) return RestackOffered;
+    RestackCheckedFor = check;
+    RestackOffered = false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(Dpy, Root, A_Supported, 0, 4096, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32) {
+        const long* atoms = reinterpret_cast<const long*>(data);
+        RestackOffered = std::find(atoms, atoms + count, static_cast<long>(A_Restack)) != atoms + count;
+    }
+    if (data) XFree(data);
+    return RestackOffered;
+}
+
+void TX11Display::TImpl::Restack(const std::vector<TWin*>& order)
+{
+    if (order.empty()) return;
+    if (!WindowManagerRuns()) {
+        // Ours to stack: the top one over every other client's window too, as the
+        // foreground window is, and the rest below it in turn.
+        std::vector<Window> windows;
+        for (const TWin* w : order) windows.push_back(w->W);
+        XRaiseWindow(Dpy, windows.front());
+        XRestackWindows(Dpy, windows.data(), static_cast<int>(windows.size()));
+        return;
+    }
+    // The server's order of the windows it stacks already (a window just mapped may
+    // not be there yet; the window manager places it), changed move by move as asked.
+    std::vector<uintptr_t> sim;
+    std::vector<TWin*> known;
+    for (uintptr_t id : ServerStack)
+        if (std::find_if(order.begin(), order.end(), [id](const TWin* w) { return w->Id == id; }) != order.end())
+            sim.push_back(id);
+    for (TWin* w : order)
+        if (std::find(sim.begin(), sim.end(), w->Id) != sim.end()) known.push_back(w);
+    for (size_t i = 0; i < known.size(); ++i) {
+        TWin& w = *known[i];
+        if (sim[i] == w.Id) continue;
+        sim.erase(std::find(sim.begin(), sim.end(), w.Id));
+        sim.insert(sim.begin() + static_cast<ptrdiff_t>(i), w.Id);
+        TWin* above = i > 0 ? known[i - 1] : nullptr;
+        if (w.Popup) {
+            // Unmanaged: directly below the window above it (its frame), or on top.
+            XWindowChanges c{};
+            c.stack_mode = above ? Below : Above;
+            c.sibling = above ? FrameOf(*above) : None;
+            XConfigureWindow(Dpy, w.W, above ? (CWSibling | CWStackMode) : CWStackMode, &c);
+            continue;
+        }
+        // Managed: the window manager restacks its frame (EWMH, as a pager asks: the
+        // window directly below the nearest managed window above it, else on top).
+        TWin* sibling = nullptr;
+        for (size_t j = i; j-- > 0 && !sibling;)
+            if (!known[j]->Popup) sibling = known[j];
+        if (WindowManagerRestacks())
+            AskWindowManager(w.W, A_Restack, {2, static_cast<long>(sibling ? sibling->W : None), sibling ? Below : Above});
+        else if (!sibling)
+            XRaiseWindow(Dpy, w.W); // a request on the client window, which the window manager carries out
+    }
+}
+
+uintptr_t TX11Display::TImpl::LayerAt(TPoint p)
+{
+    int x = 0, y = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(Dpy, Root, Root, p.X, p.Y, &x, &y, &child) || child == None) return 0;
+    for (auto& [id, w] : Wins)
+        if (w->Mapped && !w->Iconic && FrameOf(*w) == child) return id;
+    return 0;
+}
+
+// ---- The pointer grab ------------------------------------------------------------
+
+// While the program holds the mouse capture and the pointer is outside its windows,
+// the capture window holds the pointer (owner events on: over our own windows events
+// go as ever), so a press on the desktop or on another program's window reaches it.
+// A grab another client holds already is a capture lost; a window not yet viewable
+// is grabbed once it is.
+void TX11Display::TImpl::UpdateGrab()
+{
+    GrabCheck = false;
+    auto it = Wins.find(CaptureId);
+    TWin* w = it != Wins.end() && it->second->Mapped && !it->second->Iconic ? it->second.get() : nullptr;
+    if (w && !GrabWin) {
+        // The crossing events tell when to look; the server tells where the pointer is.
+        const auto pos = QueryPointer();
+        PointerInside = pos && LayerAt(*pos) != 0;
+    }
+    const bool want = w && !PointerInside;
+    if (!want) {
+        Ungrab();
+        return;
+    }
+    if (GrabWin == w->W) return;
+    const int r = XGrabPointer(Dpy, w->W, True,
+                               ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                                   LeaveWindowMask,
+                               GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (r == GrabSuccess) {
+        GrabWin = w->W;
+    } else if ((r == AlreadyGrabbed || r == GrabFrozen) && CaptureLostFor != CaptureId) {
+        CaptureLostFor = CaptureId;
+        QueueWindow(TWindowEventKind::CaptureLost, CaptureId);
+    }
+}
+
+void TX11Display::TImpl::Ungrab()
+{
+    if (!GrabWin) return;
+    XUngrabPointer(Dpy, CurrentTime);
+    XFlush(Dpy);
+    GrabWin = 0;
 }
 
 // One key press is one KeyDown carrying what the key types by the server's layout
@@ -1445,6 +1713,11 @@ void TX11Display::TImpl::HandleConfigure(const XConfigureEvent& c, TWin& w)
 void TX11Display::TImpl::Handle(XEvent& e)
 {
     TWin* w = FindByWindow(e.xany.window);
+    // A child of the root restacked, mapped, unmapped, reparented or gone: the
+    // server's stacking of our windows may have changed.
+    if (e.xany.window == Root && (e.type == ConfigureNotify || e.type == MapNotify || e.type == UnmapNotify ||
+                                  e.type == ReparentNotify || e.type == DestroyNotify || e.type == CirculateNotify))
+        StackDirty = true;
     switch (e.type) {
     case MotionNotify:
         QueueMotion({e.xmotion.x_root, e.xmotion.y_root});
@@ -1465,7 +1738,21 @@ void TX11Display::TImpl::Handle(XEvent& e)
             break;
         }
         if (b != Button1 && b != Button2 && b != Button3) break;
-        if (e.type == ButtonPress) NoteUserTime(w, e.xbutton.time);
+        if (e.type == ButtonPress) {
+            NoteUserTime(w, e.xbutton.time);
+            // Where the press landed, as the server has it: the window it went to, or
+            // under our grab (which takes what lands outside our windows) the window
+            // the server shows there. Another button held makes it go to that button's
+            // window, wherever the pointer is: the point decides then.
+            const unsigned held = e.xbutton.state & (Button1Mask | Button2Mask | Button3Mask);
+            if (GrabWin && e.xbutton.window == GrabWin) {
+                in.HasWindow = true;
+                in.Window = LayerAt(in.Pos);
+            } else if (!held) {
+                in.HasWindow = true;
+                in.Window = w ? w->Id : 0;
+            }
+        }
         in.Kind = e.type == ButtonPress ? TInputKind::MouseDown : TInputKind::MouseUp;
         in.Button = b == Button1 ? TMouseButton::Left : b == Button2 ? TMouseButton::Middle : TMouseButton::Right;
         QueueInput(in);
@@ -1480,6 +1767,12 @@ void TX11Display::TImpl::Handle(XEvent& e)
     case EnterNotify:
     case LeaveNotify:
         if (e.xcrossing.mode == NotifyNormal) QueueMotion({e.xcrossing.x_root, e.xcrossing.y_root});
+        // The pointer came into or left our windows (a grab's own crossings aside).
+        if (w && (e.xcrossing.mode == NotifyNormal || e.xcrossing.mode == NotifyUngrab)) {
+            if (e.type == EnterNotify) PointerInside = true;
+            else if (e.xcrossing.detail != NotifyInferior) PointerInside = false;
+            GrabCheck = GrabCheck || CaptureId != 0;
+        }
         break;
     case FocusIn:
     case FocusOut:
@@ -1493,13 +1786,19 @@ void TX11Display::TImpl::Handle(XEvent& e)
         else if (w) HandleConfigure(e.xconfigure, *w);
         break;
     case ReparentNotify:
-        if (w) w->Parent = e.xreparent.parent;
+        if (w) {
+            w->Parent = e.xreparent.parent;
+            w->Frame = 0;
+            StackDirty = true;
+        }
         break;
     case MapNotify:
         // Mapped by someone else while an icon (the window manager restoring it, or
         // another client): the window system restores the window its own way.
         if (!w || e.xmap.window != w->W) break;
         w->MapAwaited = false;
+        StackDirty = StackDirty || !w->Placed;
+        if (w->Id == CaptureId) GrabCheck = true; // viewable now: it can hold the pointer
         if (w->MadeAnew) {
             w->MadeAnew = false;
             PointerUnknown = true;
@@ -1510,6 +1809,11 @@ void TX11Display::TImpl::Handle(XEvent& e)
         else if (!w->Iconic && w->WasActive && w->TakesFocus) GiveFocus(*w);
         break;
     case UnmapNotify:
+        // The server ends a grab whose window no longer shows.
+        if (w && e.xunmap.window == w->W && GrabWin == w->W) {
+            GrabWin = 0;
+            GrabCheck = true;
+        }
         // Unmapped by another client while no window manager runs (one that does
         // unmaps for its own reasons, a restart say, and says Iconic when it means it).
         if (w && !w->Popup && e.xunmap.window == w->W && w->Mapped && !w->Iconic && !WindowManagerRuns())
@@ -1853,6 +2157,16 @@ void TX11Display::SetCursorPos(TPoint pos)
 }
 
 void TX11Display::LayersChanged() { F->Dirty = true; }
+
+void TX11Display::CaptureChanged(uintptr_t Id)
+{
+    if (Id != F->CaptureId) F->CaptureLostFor = 0;
+    F->CaptureId = Id;
+    F->GrabCheck = true;
+    // Given up: the pointer is free at once, not at the loop's next turn (a program
+    // that ends or waits in another loop leaves no grab behind).
+    if (!Id) F->UpdateGrab();
+}
 
 void TX11Display::ClipboardTextChanged(const std::u16string* Text) { F->OfferClipboard(Text); }
 

@@ -56,7 +56,18 @@
 //     the server gave it to a window the window system does not activate (a window
 //     manager focusing a form under a modal box): XSetInputFocus, and under a window
 //     manager a _NET_ACTIVE_WINDOW request, which raises it too.
-//   - The X windows are stacked in the layers' order.
+//   - Stacking. The server is the word on which window is above which. Without a
+//     window manager we stack our windows in the layers' order ourselves (the top
+//     one over every other client's window, as the foreground window is). Under one,
+//     the window manager stacks the windows it manages: a change of the layers' order
+//     (the program activated or raised a window) asks it to restack each managed
+//     window that is out of place (_NET_RESTACK_WINDOW as a pager sends it, source 2;
+//     without that, a raise of the client window), once for each order the layers
+//     take, and our unmanaged popups are restacked by us directly. The other way, the
+//     server's stacking of our windows (read from the root's children when one of
+//     them was restacked, mapped, unmapped or reparented: a frame's place is its
+//     window's) is reported as Restacked when its order of the windows other than
+//     popups differs from the layers'; popups that are only out of place we put back.
 //   - Pixels: each window keeps its pixels in the server's format in an image buffer
 //     (shared memory through MIT-SHM when the server is local and offers it). Each
 //     update converts the layer's surface into that buffer row by row, notes what
@@ -91,7 +102,22 @@
 // Window events (Display.h) are reported for what the server or the window manager
 // does on its own: a move or size that differs from what the window system has
 // (a ConfigureNotify from after our latest request, told by its serial: the server's
-// word, whoever moved the window), WM_DELETE_WINDOW, focus in and out.
+// word, whoever moved the window), WM_DELETE_WINDOW, focus in and out, a restacking
+// (see "Stacking"), a capture another client's grab keeps from us.
+//
+// Presses carry the window the server delivered them to (TInputEvent::Window): the
+// event's window, or under our grab the window the server shows at the point (none
+// of ours: 0); with another button held (the press goes to that button's window) the
+// point decides, as on the headless desktop.
+//
+// Capture: while the window system's capture is held in a window and the pointer is
+// outside our windows (crossing events say when to look, the server where the pointer
+// is), the capture's window holds an active pointer grab with owner events, so a press
+// on the desktop or another program's window reaches it and a drop-down closes. Over
+// our own windows the grab is given up again (their events go as ever, and a window
+// manager's button bindings work). A grab another client holds already is reported
+// once as CaptureLost; the grab goes with the capture, with its window (the server
+// ends it), and with the display.
 //
 // Input method: each window gets an input context of the input method XOpenIM finds;
 // with one that offers it, the preedit shows at a spot (XIMPreeditPosition), which
@@ -159,6 +185,9 @@ public:
     // Moves the window's preedit spot when its input context places one.
     void SetCompositionSpot(uintptr_t Id, TPoint Spot) override;
     void FocusWindow(uintptr_t Id) override;
+    // Holds the pointer for the capture window while the pointer is outside our
+    // windows (see "Capture" above).
+    void CaptureChanged(uintptr_t Id) override;
     // Whether a compositing manager owns _NET_WM_CM_S<screen> now.
     bool ComposesWindows() const override;
 

@@ -1,0 +1,413 @@
+// Several windows of a program at once on a live X server, with real XTest input,
+// without a window manager and under openbox:
+// - two chats overlapping: a click on the one behind, on its caption or its body,
+//   brings it to the front (the server's stacking, the window manager's active
+//   window), and the text typed where the two overlap lands in its input, not in the
+//   other's;
+// - the friend list raised over a chat: a drag on its caption where the chat lies
+//   beneath moves the list, not the chat;
+// - a drop-down (the search program's suggestion list, the chat's face picker) closes
+//   on a click on the desktop, and after its form was minimised and brought back on a
+//   click on the form's body; no pointer grab is left behind.
+// The programs before any X header (Xlib defines KeyPress and None).
+#include "apps/kelsearchdemo/program/Unit2.h"
+#include "apps/kelsearchdemo/program/frmSearchList.h"
+#include "apps/zumlist/Unit1.h"
+#include "apps/zumlist/Unit2.h"
+#include "apps/zumlist/Unit3.h"
+#include "platform/win/Windows.h"
+
+#include "LiveProgram.h"
+#include "XProperty.h"
+#include "XvfbServer.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+using namespace x11test;
+
+namespace {
+
+std::string Utf8(const std::u16string& s) { return rtl::StringToUtf8(s); }
+
+std::u16string EditorText(richview::TRichViewEdit* e)
+{
+    std::u16string out;
+    for (int i = 0; i < e->Document().ItemCount(); ++i)
+        if (e->Document().Item(i).Kind == richview::rvikText) out += e->Document().Item(i).Text;
+    return out;
+}
+
+rtl::TRect WindowRect(vcl::TWinControl* c)
+{
+    win::RECT r{};
+    win::GetWindowRect(c->Handle(), &r);
+    return r;
+}
+
+rtl::TRect ScreenRect(vcl::TControl* c)
+{
+    const rtl::TPoint p = c->ClientToScreen({0, 0});
+    return rtl::Bounds(p.X, p.Y, c->Width(), c->Height());
+}
+
+rtl::TPoint Centre(const rtl::TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+class Overlap : public TLiveProgramTest {
+protected:
+    bool UnderOpenbox() const { return GetParam() == TWmKind::Openbox; }
+
+    // The root's child that holds an X window (its frame under a window manager).
+    Window FrameOf(Window w)
+    {
+        for (int depth = 0; w && depth < 16; ++depth) {
+            Window root = 0, parent = 0, *kids = nullptr;
+            unsigned n = 0;
+            if (!XQueryTree(Check(), w, &root, &parent, &kids, &n)) return 0;
+            if (kids) XFree(kids);
+            if (parent == root) return w;
+            w = parent;
+        }
+        return w;
+    }
+    // Whether the server stacks form a above form b.
+    bool StackedAbove(vcl::TCustomForm* a, vcl::TCustomForm* b)
+    {
+        const Window fa = FrameOf(XWin(a->Handle())), fb = FrameOf(XWin(b->Handle()));
+        Window root = 0, parent = 0, *kids = nullptr;
+        unsigned n = 0;
+        if (!fa || !fb || !XQueryTree(Check(), Root(), &root, &parent, &kids, &n)) return false;
+        int ia = -1, ib = -1;
+        for (unsigned i = 0; i < n; ++i) {
+            if (kids[i] == fa) ia = static_cast<int>(i);
+            if (kids[i] == fb) ib = static_cast<int>(i);
+        }
+        if (kids) XFree(kids);
+        return ia > ib && ib >= 0;
+    }
+    // The window manager's active window; without one, the X focus.
+    Window ActiveX()
+    {
+        if (!UnderOpenbox()) return XFocus();
+        const std::vector<long> v = LongProperty(Check(), Root(), "_NET_ACTIVE_WINDOW");
+        return v.empty() ? None : static_cast<Window>(v[0]);
+    }
+    // In front of `other` on the server, and active in the program, on the server and
+    // for the window manager.
+    bool InFront(vcl::TCustomForm* f, vcl::TCustomForm* other)
+    {
+        const Window x = XWin(f->Handle());
+        return StackedAbove(f, other) && win::GetActiveWindow() == f->Handle() && XFocus() == x && ActiveX() == x;
+    }
+    std::string Where(vcl::TCustomForm* f, vcl::TCustomForm* other)
+    {
+        std::ostringstream s;
+        s << "above on the server " << StackedAbove(f, other) << ", active in the program "
+          << (win::GetActiveWindow() == f->Handle()) << ", X focus " << XFocus() << ", active " << ActiveX()
+          << ", its X window " << XWin(f->Handle()) << "; the program's top window "
+          << (win::GetTopWindow(nullptr) == f->Handle() ? "it" : "another");
+        return s.str();
+    }
+    // A drag of the left button by a hand of its own (a connection and a thread: the
+    // press starts the window system's move loop, which keeps this thread inside until
+    // the release), at a person's pace; the hand lets go once `arrived` holds (or after
+    // two seconds). Returns `arrived`.
+    bool Drag(rtl::TPoint from, rtl::TPoint to, const std::function<bool()>& arrived)
+    {
+        XTestFakeMotionEvent(Check(), -1, from.X, from.Y, CurrentTime);
+        XFlush(Check());
+        PumpUntil([&] { return X().CursorPos() == from; });
+        PumpFor(100);
+        std::atomic<bool> released{false}, there{false};
+        std::thread hand([&] {
+            ::Display* d = XOpenDisplay(SharedXvfb().Name().c_str());
+            if (!d) {
+                released = true;
+                return;
+            }
+            auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+            XTestFakeButtonEvent(d, 1, True, CurrentTime);
+            XFlush(d);
+            pause(80);
+            for (int i = 1; i <= 10; ++i) {
+                XTestFakeMotionEvent(d, -1, from.X + (to.X - from.X) * i / 10, from.Y + (to.Y - from.Y) * i / 10,
+                                     CurrentTime);
+                XFlush(d);
+                pause(15);
+            }
+            for (int waited = 0; !there && waited < 2000 * WaitScale; waited += 5) pause(5);
+            pause(30);
+            XTestFakeButtonEvent(d, 1, False, CurrentTime);
+            XCloseDisplay(d);
+            released = true;
+        });
+        PumpUntil([&] {
+            if (arrived()) there = true;
+            return released.load();
+        }, 6000);
+        hand.join();
+        PumpFor(100);
+        return arrived();
+    }
+    // No grab stays: another client takes the pointer, and gives it back. (A window
+    // manager's click binding holds the pointer until it lets the click through, and
+    // the button's own grab lasts until its release: tried for a while.)
+    ::testing::AssertionResult PointerFree()
+    {
+        int r = GrabSuccess;
+        const bool free = PumpUntil([&] {
+            r = XGrabPointer(Check(), Root(), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                             CurrentTime);
+            if (r == GrabSuccess) XUngrabPointer(Check(), CurrentTime);
+            XSync(Check(), False);
+            return r == GrabSuccess;
+        }, 1000);
+        if (free) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "another client cannot grab the pointer (" << r << ")";
+    }
+    // Minimised and brought back the way a window manager does (xdotool's
+    // windowminimize and windowactivate), or without one the way another client does.
+    void MinimiseAndRestore(vcl::TCustomForm* f)
+    {
+        const Window x = XWin(f->Handle());
+        Display* d = Check();
+        if (UnderOpenbox()) XIconifyWindow(d, x, DefaultScreen(d));
+        else XUnmapWindow(d, x);
+        XFlush(d);
+        ASSERT_TRUE(PumpUntil([&] { return !win::IsWindowVisible(f->Handle()) || win::IsIconic(f->Handle()); }))
+            << "the form never went";
+        if (UnderOpenbox()) {
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = XWin(f->Handle());
+            e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = 2;
+            e.xclient.data.l[1] = CurrentTime;
+            XSendEvent(d, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        } else {
+            XMapWindow(d, XWin(f->Handle()));
+        }
+        XFlush(d);
+        ASSERT_TRUE(PumpUntil([&] {
+            XWindowAttributes a{};
+            return win::IsWindowVisible(f->Handle()) && !win::IsIconic(f->Handle()) &&
+                   XGetWindowAttributes(Check(), XWin(f->Handle()), &a) && a.map_state == IsViewable &&
+                   f->AlphaBlendValue() != 0;
+        })) << "the form never came back";
+        PumpFor(300);
+    }
+};
+
+// ---- A click on the window behind ----------------------------------------------------
+
+// Chat B opens over chat A and is moved aside; A is clicked where B leaves it free,
+// on its caption, then (B brought back in front by the program) on its body. Each
+// time A comes to the front and the text typed into A's input where B overlaps it
+// reads back from A's input, not from B's.
+TEST_P(Overlap, AClickedChatComesToTheFrontAndTakesTheTyping)
+{
+    StartProgram("ZumList");
+    TForm2* a = OpenChat(0);
+    ASSERT_NE(a, nullptr);
+    TForm2* b = OpenChat(1);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return InFront(b, a); })) << Where(b, a);
+
+    // B aside by a drag of its caption.
+    const rtl::TRect ra = WindowRect(a);
+    rtl::TRect rb = WindowRect(b);
+    const rtl::TPoint grip{rb.Left + rb.Width() / 3, rb.Top + 8};
+    const rtl::TPoint aside{rb.Left + 100, rb.Top + 50};
+    ASSERT_TRUE(Drag(grip, {grip.X + 100, grip.Y + 50}, [&] {
+        return WindowRect(b).TopLeft() == aside && XGeometry(XWin(b->Handle())).TopLeft() == aside;
+    })) << "the drag did not move B";
+    rb = WindowRect(b);
+    ASSERT_EQ(WindowRect(a), ra) << "the drag moved A";
+    ASSERT_TRUE(InFront(b, a)) << Where(b, a);
+
+    // Where A's input lies under B.
+    rtl::TRect overlap;
+    ASSERT_TRUE(rtl::IntersectRect(overlap, ScreenRect(a->rvWrite), rb)) << "B does not cover A's input";
+    const rtl::TRect output = ScreenRect(a->rvOutput);
+    const struct {
+        const char* What;
+        rtl::TPoint At;
+    } clicks[] = {
+        {"caption", {ra.Left + ra.Width() / 2, ra.Top + 8}},
+        {"body", {output.Left + 12, (output.Top + output.Bottom) / 2}},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.What);
+        ASSERT_FALSE(rtl::PtInRect(rb, click.At)) << "B covers the point clicked";
+        if (!InFront(b, a)) {
+            win::SetForegroundWindow(b->Handle());
+            ASSERT_TRUE(PumpUntil([&] { return InFront(b, a); })) << "the program did not bring B back: " << Where(b, a);
+        }
+        a->rvWrite->Clear();
+        a->rvWrite->Format();
+        b->rvWrite->Clear();
+        b->rvWrite->Format();
+        ClickAt(click.At);
+        EXPECT_TRUE(PumpUntil([&] { return InFront(a, b); })) << Where(a, b);
+        PumpFor(600); // a second click at once would be a double click
+        ClickAt(Centre(overlap));
+        ASSERT_TRUE(PumpUntil([&] { return win::GetFocus() == a->rvWrite->Handle(); }))
+            << "the click into A's input did not reach it; " << Where(a, b);
+        Keyboard().Type(u"meant for A");
+        EXPECT_TRUE(PumpUntil([&] { return EditorText(a->rvWrite) == u"meant for A"; }))
+            << "A's input holds \"" << Utf8(EditorText(a->rvWrite)) << "\"";
+        EXPECT_EQ(Utf8(EditorText(b->rvWrite)), "");
+        EXPECT_TRUE(InFront(a, b)) << Where(a, b);
+    }
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The friend list raised over a chat (a click on it): a drag on its caption, where the
+// chat lies beneath, moves the list and leaves the chat.
+TEST_P(Overlap, ADragOnTheListsCaptionOverAChatMovesTheList)
+{
+    StartProgram("ZumList");
+    TForm2* chat = OpenChat();
+    ASSERT_NE(chat, nullptr);
+    // The chat under the right half of the list's caption, the list out of its dock.
+    Form1->SetBounds(300, 150, Form1->Width(), Form1->Height());
+    rtl::TRect list = WindowRect(Form1);
+    chat->SetBounds(list.Left + list.Width() / 2, list.Top + 2, chat->Width(), chat->Height());
+    ASSERT_TRUE(PumpUntil([&] {
+        list = WindowRect(Form1);
+        return XGeometry(XWin(chat->Handle())).TopLeft() == WindowRect(chat).TopLeft() &&
+               XGeometry(XWin(Form1->Handle())).TopLeft() == list.TopLeft() && InFront(chat, Form1);
+    })) << Where(chat, Form1);
+
+    ClickAt({list.Left + 20, list.Top + list.Height() / 2});
+    ASSERT_TRUE(PumpUntil([&] { return InFront(Form1, chat); })) << Where(Form1, chat);
+    PumpFor(600);
+    const rtl::TRect chatBefore = WindowRect(chat);
+    // Between the caption's title and its buttons.
+    const rtl::TPoint grip{chatBefore.Left + 20, list.Top + 8};
+    ASSERT_TRUE(rtl::PtInRect(chatBefore, grip));
+    const rtl::TPoint to{list.Left - 120, list.Top - 80};
+    EXPECT_TRUE(Drag(grip, {grip.X - 120, grip.Y - 80}, [&] { return WindowRect(Form1).TopLeft() == to; }))
+        << "the list is at " << WindowRect(Form1).Left << ", " << WindowRect(Form1).Top << ", was at " << list.Left << ", "
+        << list.Top;
+    EXPECT_EQ(WindowRect(chat), chatBefore) << "the chat moved";
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// ---- A drop-down closes on a click outside it ----------------------------------------
+
+class DropDownOutside : public Overlap {
+protected:
+    // The search program with its suggestion list open under the edit.
+    kelsearch::TForm2* OpenSuggestions()
+    {
+        StartProgram("KelSearchDemo");
+        auto* form = kelsearch::Form2;
+        ClickOn(form->edt1);
+        EXPECT_TRUE(PumpUntil([&] { return win::GetFocus() == form->edt1->Handle(); }));
+        Keyboard().Type(u"t");
+        EXPECT_TRUE(PumpUntil([&] {
+            auto* l = kelsearch::SearchListForm;
+            XWindowAttributes a{};
+            return l && XWin(l->Handle()) && XGetWindowAttributes(Check(), XWin(l->Handle()), &a) &&
+                   a.map_state == IsViewable;
+        })) << "the suggestion list never showed";
+        // The pointer is outside the list: its watch holds the mouse.
+        EXPECT_TRUE(PumpUntil([] { return win::GetCapture() == kelsearch::SearchListForm->Handle(); }))
+            << "the list's watch never took the mouse";
+        return form;
+    }
+    // A chat with its face picker open.
+    TForm2* OpenFacePicker()
+    {
+        StartProgram("ZumList");
+        TForm2* chat = OpenChat();
+        if (!chat) return nullptr;
+        ClickOn(chat->btnInsertFace);
+        EXPECT_TRUE(PumpUntil([&] {
+            TForm3* p = chat->FacePicker();
+            XWindowAttributes a{};
+            return p && p->Visible() && XWin(p->Handle()) && XGetWindowAttributes(Check(), XWin(p->Handle()), &a) &&
+                   a.map_state == IsViewable;
+        })) << "the face picker never showed";
+        EXPECT_TRUE(PumpUntil([&] { return win::GetCapture() == chat->FacePicker()->Handle(); }))
+            << "the picker's watch never took the mouse";
+        return chat;
+    }
+    static bool PickerOpen(TForm2* chat) { return chat->FacePicker() && chat->FacePicker()->Visible(); }
+
+    // The pointer rests outside the drop-down (its watch takes the mouse), then the
+    // left button clicks there.
+    void RestAndClick(rtl::TPoint p)
+    {
+        XTestFakeMotionEvent(Check(), -1, p.X, p.Y, CurrentTime);
+        XFlush(Check());
+        PumpFor(200);
+        ClickAt(p);
+    }
+    // A point of the desktop: the screen's bottom-right corner, outside every window.
+    rtl::TPoint Desktop() { return {1270, 790}; }
+};
+
+TEST_P(DropDownOutside, TheSuggestionListClosesOnAClickOnTheDesktop)
+{
+    OpenSuggestions();
+    for (vcl::TCustomForm* f : {static_cast<vcl::TCustomForm*>(kelsearch::Form2),
+                                static_cast<vcl::TCustomForm*>(kelsearch::SearchListForm)})
+        ASSERT_FALSE(rtl::PtInRect(WindowRect(f), Desktop()));
+    RestAndClick(Desktop());
+    EXPECT_TRUE(PumpUntil([] { return kelsearch::SearchListForm == nullptr; })) << "the list stays open";
+    EXPECT_EQ(win::GetCapture(), nullptr);
+    EXPECT_TRUE(PointerFree());
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_P(DropDownOutside, TheSuggestionListClosesOnAClickOnTheBodyAfterAMinimiseAndRestore)
+{
+    auto* form = OpenSuggestions();
+    MinimiseAndRestore(form);
+    const rtl::TRect r = WindowRect(form);
+    RestAndClick({r.Left + 30, r.Bottom - 30});
+    EXPECT_TRUE(PumpUntil([] { return kelsearch::SearchListForm == nullptr; })) << "the list stays open";
+    EXPECT_EQ(win::GetCapture(), nullptr);
+    EXPECT_TRUE(PointerFree());
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_P(DropDownOutside, TheFacePickerClosesOnAClickOnTheDesktop)
+{
+    TForm2* chat = OpenFacePicker();
+    ASSERT_NE(chat, nullptr);
+    RestAndClick(Desktop());
+    EXPECT_TRUE(PumpUntil([&] { return !PickerOpen(chat) && !chat->btnInsertFace->Down(); })) << "the picker stays open";
+    EXPECT_EQ(win::GetCapture(), nullptr);
+    EXPECT_TRUE(PointerFree());
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_P(DropDownOutside, TheFacePickerClosesOnAClickOnTheBodyAfterAMinimiseAndRestore)
+{
+    TForm2* chat = OpenFacePicker();
+    ASSERT_NE(chat, nullptr);
+    MinimiseAndRestore(chat);
+    const rtl::TRect output = ScreenRect(chat->rvOutput);
+    RestAndClick({output.Left + 12, (output.Top + output.Bottom) / 2});
+    EXPECT_TRUE(PumpUntil([&] { return !PickerOpen(chat) && !chat->btnInsertFace->Down(); })) << "the picker stays open";
+    EXPECT_EQ(win::GetCapture(), nullptr);
+    EXPECT_TRUE(PointerFree());
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+const auto WmKinds = ::testing::Values(TWmKind::Bare, TWmKind::Openbox);
+auto WmKindName = [](const ::testing::TestParamInfo<TWmKind>& i) { return WmName(i.param); };
+INSTANTIATE_TEST_SUITE_P(Wm, Overlap, WmKinds, WmKindName);
+INSTANTIATE_TEST_SUITE_P(Wm, DropDownOutside, WmKinds, WmKindName);
+
+} // namespace
