@@ -288,6 +288,8 @@ struct TX11Display::TImpl {
     void Iconify(TWin& w);
     void IconifyUnmapped(TWin& w);
     bool WindowManagerRuns();
+    // A format-32 property's values (empty when the window has none of that type).
+    std::vector<long> Longs(Window w, Atom property, Atom type, long most);
     bool IconicByWindowManager(const TWin& w);
     // The atoms of the window's _NET_WM_STATE.
     std::vector<Atom> States(const TWin& w);
@@ -679,20 +681,25 @@ bool TX11Display::TImpl::Viewable(Window w)
 bool TX11Display::TImpl::WindowManagerRuns()
 {
     auto checkWindow = [this](Window w) -> Window {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        Window named = None;
-        if (XGetWindowProperty(Dpy, w, A_WmCheck, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-                Success &&
-            data && format == 32 && count == 1)
-            named = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
-        if (data) XFree(data);
-        return named;
+        const std::vector<long> named = Longs(w, A_WmCheck, XA_WINDOW, 1);
+        return named.size() == 1 ? static_cast<Window>(named[0]) : None;
     };
     const Window child = checkWindow(Root);
     return child != None && checkWindow(child) == child;
+}
+
+std::vector<long> TX11Display::TImpl::Longs(Window w, Atom property, Atom type, long most)
+{
+    Atom got = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> out;
+    if (XGetWindowProperty(Dpy, w, property, 0, most, False, type, &got, &format, &count, &after, &data) == Success &&
+        data && format == 32)
+        out.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + count);
+    if (data) XFree(data);
+    return out;
 }
 
 // Whether the window manager holds the window as an icon: WM_STATE Iconic, or
@@ -1486,32 +1493,12 @@ void TX11Display::TImpl::FollowServerStack()
 
 bool TX11Display::TImpl::WindowManagerRestacks()
 {
-    Window check = None;
-    {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(Dpy, Root, A_WmCheck, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-                Success &&
-            data && format == 32 && count == 1)
-            check = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
-        if (data) XFree(data);
-    }
-    if (check == RestackCheckedFor) return RestackOffered;
-    RestackCheckedFor = check;
-    RestackOffered = false;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(Dpy, Root, A_Supported, 0, 4096, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-            Success &&
-        data && format == 32) {
-        const long* atoms = reinterpret_cast<const long*>(data);
-        RestackOffered = std::find(atoms, atoms + count, static_cast<long>(A_Restack)) != atoms + count;
-    }
-    if (data) XFree(data);
+    const std::vector<long> check = Longs(Root, A_WmCheck, XA_WINDOW, 1);
+    const Window manager = check.size() == 1 ? static_cast<Window>(check[0]) : None;
+    if (manager == RestackCheckedFor) return RestackOffered;
+    RestackCheckedFor = manager;
+    const std::vector<long> offered = Longs(Root, A_Supported, XA_ATOM, 4096);
+    RestackOffered = std::find(offered.begin(), offered.end(), static_cast<long>(A_Restack)) != offered.end();
     return RestackOffered;
 }
 
