@@ -10,10 +10,12 @@
 #     -m MONITORS one (default), two or left: the desktop's monitors (see kelskin-monkey --help)
 #     -l LIVE    bare or openbox: real X input on an Xvfb of each run's own, without a window
 #                manager or under openbox (kelskin-monkey --live); one monitor; with the
-#                window manager's gestures and a probe of the input every 250 gestures
+#                window manager's gestures, every press checked against the server and a
+#                probe of the input every 250 gestures
 #     PROGRAM    ZumList, KelSkinDemo, KelSearchDemo (default: all three)
 # Each run's log lands in BUILD/storm/PROGRAM-SEED.log (PROGRAM-SEED-LIVE.log live); the summary of each run (events,
-# peak memory, growth, windows reached; live, the probes passed) is printed, a failure with its replay command.
+# peak memory, growth, windows reached; live, the presses checked and the probes passed) is printed, a failure with
+# its replay command.
 # Exits 1 when any run failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,7 +23,7 @@ build=build events=3000 seeds="1 2" jobs=$(nproc) monitors=one live=
 while getopts "b:n:s:j:m:l:" opt; do
   case $opt in
     b) build=$OPTARG ;; n) events=$OPTARG ;; s) seeds=$OPTARG ;; j) jobs=$OPTARG ;; m) monitors=$OPTARG ;; l) live=$OPTARG ;;
-    *) sed -n '2,18p' "$0"; exit 2 ;;
+    *) sed -n '2,19p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -41,7 +43,7 @@ where=(--monitors "$monitors")
 run_one() {
   local p=$1 s=$2 log=$logs/$1-$2${live:+-$live}.log
   if "$monkey" "$p" --events "$events" --seed "$s" "${where[@]}" >"$log" 2>&1; then
-    grep -A2 "^$p seed $s:" "$log" | head -3
+    grep -A2 "^$p seed $s: [0-9]* events" "$log" | head -3
   else
     echo "STORM FAILED: $p seed $s (log: $log)"
     # The failure up to its replay line (a lost probe tells what each side believed).

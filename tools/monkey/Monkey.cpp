@@ -1,6 +1,7 @@
 #include "tools/monkey/Monkey.h"
 
 #include "core/uKelSkinRes.h"
+#include "form/uKelLikeMenuDlg.h"
 #include "form/uKelSkinForm.h"
 #include "form/uKelSkinHelper.h"
 #include "form/uKelSkinNCCtrlBase.h"
@@ -20,6 +21,7 @@
 #include "tools/monkey/Programs.h"
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <malloc.h>
@@ -88,7 +91,7 @@ char* PutText(char* p, const char* s)
 // The line that lets a failure be replayed: written with write() only.
 void PrintReplay(const char* reason)
 {
-    static char buf[2048];
+    static char buf[8192];
     char* p = buf;
     p = PutText(p, "kelskin-monkey: FAIL ");
     p = PutText(p, gProgram);
@@ -261,7 +264,7 @@ TRect kScreen{0, 0, 1280, 800};
 
 // Live: the share of gestures (percent) that are the window manager's own, and how
 // often the probe asks whether input still arrives.
-constexpr int kWindowManagerGesturePercent = 5;
+constexpr int kWindowManagerGesturePercent = 8;
 constexpr long kProbeEvery = 250;
 // Live: real milliseconds the probe gives the server, the window manager and the
 // program to bring about one step (a click arriving, typed text in the edit).
@@ -286,6 +289,103 @@ std::string ClassOf(HWND h)
         return name;
     }
     return rtl::StringToUtf8(win::GetClassNameStr(h));
+}
+
+// A window for a report: its class, name and caption.
+std::string Named(HWND h)
+{
+    if (!h) return "none";
+    std::string caption;
+    if (const int n = win::GetWindowTextLength(h); n > 0) {
+        std::u16string text(size_t(n) + 1, u'\0');
+        text.resize(size_t(win::GetWindowText(h, text.data(), n + 1)));
+        caption = " \"" + rtl::StringToUtf8(text) + "\"";
+    }
+    return ClassOf(h) + caption;
+}
+
+// What the program shows of its top-level window h at the screen point p, for a
+// report: its window region and what its layer gives the display there.
+std::string ShapeInProgram(HWND h, rtl::TPoint p)
+{
+    win::RECT r;
+    win::GetWindowRect(h, &r);
+    const int x = p.X - r.Left, y = p.Y - r.Top;
+    std::string out = "(" + std::to_string(x) + "," + std::to_string(y) + ") of its " + std::to_string(r.Width()) + " x " +
+                      std::to_string(r.Height());
+    const win::HRGN rgn = win::CreateRectRgn(0, 0, 0, 0);
+    if (win::GetWindowRgn(h, rgn) == win::RGN_ERROR) out += ", no window region";
+    else out += win::PtInRegion(rgn, x, y) ? ", inside its window region" : ", outside its window region";
+    win::DeleteObject(rgn);
+    display::EnumLayers([&](const display::TLayer& l) {
+        if (l.Id != reinterpret_cast<uintptr_t>(h)) return;
+        if (l.Region) {
+            bool in = false;
+            for (const TRect& part : *l.Region) in = in || rtl::PtInRect(part, {x, y});
+            out += in ? ", inside the region its layer shows" : ", outside the region its layer shows";
+        }
+        if (l.Blend == display::TLayerBlend::ConstantAlpha) out += ", constant alpha " + std::to_string(l.Alpha);
+        if (l.Blend == display::TLayerBlend::PerPixel && l.Surface && x >= 0 && y >= 0 && x < l.Surface->Width() &&
+            y < l.Surface->Height())
+            out += ", per-pixel alpha " + std::to_string(gr32::AlphaComponent(l.Surface->Pixel(x, y))) + " there";
+        if (l.UseColorKey) out += ", a colour key";
+    });
+    return out;
+}
+
+std::string Show(const TRect& r)
+{
+    return "(" + std::to_string(r.Left) + "," + std::to_string(r.Top) + ")-(" + std::to_string(r.Right) + "," +
+           std::to_string(r.Bottom) + ")";
+}
+
+// Whether the program shows its window h at alpha 0: invisible to the window system,
+// which lets presses through it.
+bool Faded(HWND h)
+{
+    bool faded = false;
+    display::EnumLayers([&](const display::TLayer& l) {
+        if (l.Id == reinterpret_cast<uintptr_t>(h)) faded = l.Blend != display::TLayerBlend::Opaque && l.Alpha == 0;
+    });
+    return faded;
+}
+
+// ---- Where the window system routes a press (live) -------------------------------------
+// Its router sends the window it gives a press to WM_SETCURSOR (wParam that window, the
+// high word the button's message) before it posts the press; a call-window hook hears
+// it while the storm's router routes that press (nested routings each their own).
+struct TRouting {
+    win::UINT Message = 0;
+    HWND Window = nullptr;
+};
+TRouting* gRouting = nullptr;
+win::HHOOK gRoutingHook = nullptr;
+
+win::LRESULT HearRouting(int code, win::WPARAM wParam, win::LPARAM lParam)
+{
+    if (code >= 0 && gRouting && !gRouting->Window) {
+        const auto* c = reinterpret_cast<const win::CWPSTRUCT*>(lParam);
+        if (c->message == win::WM_SETCURSOR && win::HIWORD(uintptr_t(c->lParam)) == gRouting->Message &&
+            reinterpret_cast<HWND>(c->wParam) == c->hwnd)
+            gRouting->Window = c->hwnd;
+    }
+    return win::CallNextHookEx(gRoutingHook, code, wParam, lParam);
+}
+
+// Routes a press through the window system's own router: the window it went to
+// (nullptr: none).
+HWND RoutePress(const display::TInputEvent& press)
+{
+    TRouting routing;
+    routing.Message = press.Button == display::TMouseButton::Right    ? win::WM_RBUTTONDOWN
+                      : press.Button == display::TMouseButton::Middle ? win::WM_MBUTTONDOWN
+                                                                      : win::WM_LBUTTONDOWN;
+    struct TScope {
+        TRouting* Outer;
+        ~TScope() { gRouting = Outer; }
+    } scope{std::exchange(gRouting, &routing)};
+    win::RouteInputEvent(press);
+    return routing.Window;
 }
 
 win::BOOL CollectChild(HWND h, win::LPARAM l)
@@ -405,6 +505,9 @@ public:
     // Live: every message the program's loops take (Application->OnMessage), for the
     // probe's record of where its click and its keys went.
     void Witness(const win::MSG& m);
+    // Live: the window system's input router, through which every input event goes: a
+    // press the storm played is checked against what the server showed at its point.
+    void Route(const display::TInputEvent& event);
 
 private:
     using TEvent = display::TInputEvent;
@@ -426,6 +529,13 @@ private:
     enum class TSteady { Waiting, No, Yes };
     TSteady ProbeSteady(const std::function<bool()>& holds);
     [[noreturn]] void ProbeLost(const std::string& what);
+    std::string Beliefs() const;
+    std::string OpenDropDowns() const;
+    std::string StackingDiffers() const;
+    void JudgePress(const display::TInputEvent& press, long gesture, const TServerPress& server, HWND to,
+                    const std::string& shownState);
+    [[noreturn]] void PressMisrouted(const std::string& why);
+    bool ResolvePendingPress();
     void AfterGesture(const TScene& scene);
     void NextGesture(const TScene& scene);
     void Escalate(const TScene& scene);
@@ -433,11 +543,12 @@ private:
     void BeginClose();
     void CheckSettingsFile();
 
-    // Queuing: every event of a gesture at FTime, which the helpers move on.
-    void Queue(TEvent e)
+    // Queuing: every event of a gesture at FTime, which the helpers move on. The mark of
+    // a press on the server (live), 0 for the rest.
+    uint64_t Queue(TEvent e)
     {
         e.Time = FTime;
-        FHands->Send(e);
+        return FHands->Send(e);
     }
     void Step(int lo, int hi) { FTime += uint64_t(FChance.Between(lo, hi)); }
     void Move(rtl::TPoint p)
@@ -455,7 +566,17 @@ private:
         e.Button = b;
         e.Pos = p;
         e.HasPos = true;
-        Queue(e);
+        const uint64_t mark = Queue(e);
+        const unsigned bit = 1u << unsigned(b);
+        if (kind == display::TInputKind::MouseUp) {
+            FButtonsDown &= ~bit;
+            return;
+        }
+        if (mark) {
+            FPlayed.push_back({p, b, gEvent, FButtonsDown != 0, mark});
+            if (FPlayed.size() > 64) FPlayed.pop_front();
+        }
+        FButtonsDown |= bit;
     }
     void Click(rtl::TPoint p, display::TMouseButton b = display::TMouseButton::Left)
     {
@@ -634,9 +755,35 @@ private:
     long FCheckedEvent = 0;
     std::deque<std::string> FRecent;
     int FWindowManagerGestures = 0;
+    // The buttons the storm holds down (bits by display::TMouseButton).
+    unsigned FButtonsDown = 0;
+    // Live: the presses played and not yet routed by the program, oldest first.
+    struct TPlayedPress {
+        rtl::TPoint Pos;
+        display::TMouseButton Button = display::TMouseButton::Left;
+        long Gesture = 0;
+        bool Held = false; // another button was down: the press goes to that button's window
+        uint64_t Mark = 0; // its name on the server
+    };
+    std::deque<TPlayedPress> FPlayed;
+    // The press check: presses that counted, and those that did not, by why.
+    enum TPressSkip {
+        kUnplayed, kHeld, kCaptured, kNoneOfOurs, kChanged, kWithdrawn, kDisabled, kLetThrough, kOnItsWay, kPressSkips
+    };
+    long FPressesChecked = 0;
+    // A press that met a window on its way (JudgePress), judged once things settle.
+    struct TPendingPress {
+        HWND Window = nullptr;
+        std::string Report;
+        uint64_t Until = 0; // real time: the end of the wait (0: not begun)
+        int Rounds = 0;
+    };
+    std::optional<TPendingPress> FPendingPress;
+    std::array<long, kPressSkips> FPressSkipped{};
+    bool FMisrouted = false; // --misroute did its one
     // The probe: a state run across idle waits, one step each once the input of the
     // step before was taken.
-    enum class TProbeStep { Off, Unmodal, Activate, Reveal, Clicked, Typed, Cleared };
+    enum class TProbeStep { Off, Unmodal, Activate, Stacked, Reveal, Clicked, Typed, Cleared };
     struct TProbe {
         TProbeStep Step = TProbeStep::Off;
         long DoneAt = 0;           // the gesture after which the last probe ran
@@ -658,6 +805,8 @@ private:
         std::string TookKeys;      // arrows the tabs took
         std::string Strays;        // characters and system keys that went elsewhere
         std::string Notes;
+        uint64_t DropDownUntil = 0; // real time: the end of the wait for a drop-down to close (0: none)
+        uint64_t GrabUntil = 0;     // real time: the end of the wait for a pointer grab to go (0: none)
         int Passed = 0;
     } FProbe;
 };
@@ -1246,8 +1395,11 @@ void TStorm::NextGesture(const TScene& scene)
 }
 
 // The window manager's own gestures (live): a user's Alt+F4 on a window of the
-// program, a pager's or task bar's minimise, restore, maximise and close. Without a
-// window manager only Alt+F4, which the program's window system takes itself.
+// program, a pager's or task bar's minimise, restore, activation, maximise and close;
+// windows over windows: restacked above or below each other, frames raised and
+// lowered, a secondary window placed over another. Without a window manager Alt+F4,
+// which the program's window system takes itself, and the restacking and placing as
+// plain requests of another client.
 void TStorm::WindowManagerGesture(const TScene& scene)
 {
     ++FWindowManagerGestures;
@@ -1257,12 +1409,21 @@ void TStorm::WindowManagerGesture(const TScene& scene)
         managed.push_back(&t);
         if (!t.Minimized) shown.push_back(&t);
     }
-    const int kind = WindowManagerRuns() ? FChance.Pick({40, 20, 15, 10, 15}) : 0;
-    if (kind == 0 || managed.empty()) {
+    enum { kAltF4, kMinimise, kRestore, kMaximise, kClose, kActivate, kRestack, kFrame, kPlace };
+    int kind = WindowManagerRuns() ? FChance.Pick({30, 15, 10, 8, 10, 8, 8, 5, 6})
+                                   : FChance.Pick({40, 0, 0, 0, 0, 0, 25, 15, 20});
+    auto some = [&](const std::vector<const TTop*>& from) { return from[size_t(FChance.Below(int(from.size())))]; };
+    auto layer = [](const TTop* t) { return t ? reinterpret_cast<uintptr_t>(t->Handle) : uintptr_t(0); };
+    std::vector<const TTop*> secondary;
+    for (const TTop* t : shown)
+        if (!t->Main) secondary.push_back(t);
+    if (kind == kPlace && secondary.empty()) kind = kRestack;
+    if (kind >= kActivate && shown.empty()) kind = kAltF4;
+    if (kind == kAltF4 || managed.empty()) {
         // Alt+F4, mostly after a click on the window's caption, else on whatever is
         // active now.
         if (!shown.empty() && FChance.Percent(70)) {
-            const TTop& t = *shown[size_t(FChance.Below(int(shown.size())))];
+            const TTop& t = *some(shown);
             const rtl::TPoint p = CaptionPoint(t);
             Trace("window manager: click " + At(p) + ", Alt+F4");
             Click(p);
@@ -1273,18 +1434,81 @@ void TStorm::WindowManagerGesture(const TScene& scene)
         Key(win::VK_F4, win::VK_MENU);
         return;
     }
-    // Minimise, restore, maximise or close of one of the program's windows.
-    std::vector<const TTop*> icons;
-    for (const TTop* t : managed)
-        if (t->Minimized) icons.push_back(t);
-    static const TWmRequest requests[] = {TWmRequest::Minimize, TWmRequest::Minimize, TWmRequest::Restore,
-                                          TWmRequest::Maximize, TWmRequest::Close};
-    static const char* names[] = {"", "minimise", "restore", "maximise or restore", "close"};
-    const TWmRequest request = requests[kind];
-    const std::vector<const TTop*>& from = request == TWmRequest::Restore && !icons.empty() ? icons : managed;
-    const TTop& t = *from[size_t(FChance.Below(int(from.size())))];
-    Trace(std::string("window manager: ") + names[kind] + " " + ClassOf(t.Handle));
-    if (!FHands->AskWindowManager(request, reinterpret_cast<uintptr_t>(t.Handle), FTime)) Tick();
+    const char* how = WindowManagerRuns() ? "" : " (as another client)";
+    bool sent = false;
+    switch (kind) {
+    case kActivate: {
+        const TTop* t = some(shown);
+        Trace("window manager: activate " + ClassOf(t->Handle));
+        sent = FHands->AskWindowManager(TWmRequest::Activate, layer(t), FTime);
+        break;
+    }
+    case kRestack: {
+        // Above or below another of the program's windows, or to the top or the bottom.
+        const TTop* t = some(shown);
+        std::vector<const TTop*> others;
+        for (const TTop* o : shown)
+            if (o != t) others.push_back(o);
+        const TTop* sibling = others.empty() || FChance.Percent(30) ? nullptr : some(others);
+        const bool above = FChance.Percent(50);
+        Trace("window manager: restack " + ClassOf(t->Handle) + (above ? " above " : " below ") +
+              (sibling ? ClassOf(sibling->Handle) : std::string("all")) + how);
+        sent = FHands->Restack(layer(t), above ? TRestack::PutAbove : TRestack::PutBelow, layer(sibling), FTime);
+        break;
+    }
+    case kFrame: {
+        const TTop* t = some(shown);
+        const bool raise = FChance.Percent(50);
+        Trace(std::string("window manager: ") + (raise ? "raise" : "lower") + " the frame of " + ClassOf(t->Handle) + how);
+        sent = FHands->Restack(layer(t), raise ? TRestack::RaiseFrame : TRestack::LowerFrame, 0, FTime);
+        break;
+    }
+    case kPlace: {
+        // A secondary window over the main form (mostly) or another window: a point of
+        // that window inside it, its caption kept on the screen; often brought to the
+        // top as well.
+        const TTop* s = some(secondary);
+        std::vector<const TTop*> targets;
+        const TTop* main = nullptr;
+        for (const TTop* t : shown) {
+            if (t == s) continue;
+            targets.push_back(t);
+            if (t->Main) main = t;
+        }
+        const TTop* over = main && FChance.Percent(60) ? main : targets.empty() ? nullptr : some(targets);
+        TRect area = over ? over->Bounds : kScreen;
+        Clip(area);
+        const rtl::TPoint q = PointIn(area);
+        const int w = s->Bounds.Width(), h = s->Bounds.Height();
+        const int left = std::clamp(q.X - FChance.Below(std::max(1, w)), kScreen.Left - w / 2, kScreen.Right - w / 2);
+        const int top = std::clamp(q.Y - FChance.Below(std::max(1, std::min(h, 200))), kScreen.Top, kScreen.Bottom - 40);
+        const TRect to = rtl::Bounds(left, top, w, h);
+        Trace("window manager: place " + ClassOf(s->Handle) + " over " + (over ? ClassOf(over->Handle) : "the screen") +
+              " at (" + std::to_string(left) + "," + std::to_string(top) + ")" + how);
+        sent = FHands->Place(layer(s), to, FTime);
+        if (sent && FChance.Percent(60)) {
+            Step(20, 120);
+            Trace("window manager: and on top" + std::string(how));
+            if (WindowManagerRuns()) FHands->AskWindowManager(TWmRequest::Activate, layer(s), FTime);
+            else FHands->Restack(layer(s), TRestack::PutAbove, 0, FTime);
+        }
+        break;
+    }
+    default: {
+        // Minimise, restore, maximise or close of one of the program's windows.
+        std::vector<const TTop*> icons;
+        for (const TTop* t : managed)
+            if (t->Minimized) icons.push_back(t);
+        static const TWmRequest requests[] = {TWmRequest::Minimize, TWmRequest::Minimize, TWmRequest::Activate,
+                                              TWmRequest::Maximize, TWmRequest::Close};
+        static const char* names[] = {"", "minimise", "restore", "maximise or restore", "close"};
+        const TWmRequest request = requests[kind];
+        const TTop* t = some(kind == kRestore && !icons.empty() ? icons : managed);
+        Trace(std::string("window manager: ") + names[kind] + " " + ClassOf(t->Handle));
+        sent = FHands->AskWindowManager(request, layer(t), FTime);
+    }
+    }
+    if (!sent) Tick();
 }
 
 void TStorm::Witness(const win::MSG& m)
@@ -1350,42 +1574,240 @@ TStorm::TSteady TStorm::ProbeSteady(const std::function<bool()>& holds)
     return TSteady::Yes;
 }
 
-void TStorm::ProbeLost(const std::string& what)
+// What the program and the X server each believe, for a failure's report.
+std::string TStorm::Beliefs() const
 {
-    auto name = [](HWND h) -> std::string {
-        if (!h) return "none";
-        std::string caption;
-        if (const int n = win::GetWindowTextLength(h); n > 0) {
-            std::u16string text(size_t(n) + 1, u'\0');
-            text.resize(size_t(win::GetWindowText(h, text.data(), n + 1)));
-            caption = " \"" + rtl::StringToUtf8(text) + "\"";
-        }
-        return ClassOf(h) + caption;
-    };
     std::string keys;
     for (const auto& [vk, key] : {std::pair{win::VK_MENU, "Alt"}, {win::VK_CONTROL, "Ctrl"}, {win::VK_SHIFT, "Shift"}})
         if (win::GetKeyState(vk) < 0) keys += std::string(keys.empty() ? "" : " ") + key;
-    std::string why = "probe lost: " + what;
-    why += "\n  the program took: " + (FProbe.Strays.empty() ? std::string("no stray keys") : FProbe.Strays);
-    why += "\n  focus " + name(win::GetFocus()) + ", active " + name(win::GetActiveWindow()) + ", capture " +
-           name(win::GetCapture()) + ", keys the program believes down: " + (keys.empty() ? "none" : keys);
+    std::string out = "focus " + Named(win::GetFocus()) + ", active " + Named(win::GetActiveWindow()) + ", capture " +
+                      Named(win::GetCapture()) + ", keys the program believes down: " + (keys.empty() ? "none" : keys);
     if (const HWND main = MainHandle()) {
         win::RECT r;
         win::GetWindowRect(main, &r);
-        why += "\n  main form at (" + std::to_string(r.Left) + "," + std::to_string(r.Top) + ")-(" +
+        out += "\n  main form at (" + std::to_string(r.Left) + "," + std::to_string(r.Top) + ")-(" +
                std::to_string(r.Right) + "," + std::to_string(r.Bottom) + ")" +
                (win::IsWindowVisible(main) ? "" : ", hidden") + (win::IsIconic(main) ? ", minimised" : "") +
                (win::IsZoomed(main) ? ", maximised" : "") + (win::IsWindowEnabled(main) ? "" : ", disabled");
         display::EnumLayers([&](const display::TLayer& l) {
             if (l.Id == reinterpret_cast<uintptr_t>(main) && l.Blend != display::TLayerBlend::Opaque && l.Alpha == 0)
-                why += ", of alpha 0 (invisible to the window system, clicks pass through)";
+                out += ", of alpha 0 (invisible to the window system, clicks pass through)";
         });
     }
-    why += "\n  " + FHands->ServerState([](uintptr_t layer) { return ClassOf(reinterpret_cast<HWND>(layer)); });
+    // The program's stacking of its windows that show, top first.
+    std::string stack;
+    display::EnumLayers([&](const display::TLayer& l) {
+        if (l.Minimized || l.Bounds.Width() <= 0 || l.Bounds.Height() <= 0) return;
+        stack.insert(0, ClassOf(reinterpret_cast<HWND>(l.Id)) + " at " + Show(l.Bounds) + (l.Maximized ? " maximised" : "") +
+                            (stack.empty() ? "" : ", "));
+    });
+    out += "\n  the program's stacking of its windows, top first: " + (stack.empty() ? "none" : stack);
+    return out + "\n  " + FHands->ServerState([](uintptr_t layer) { return ClassOf(reinterpret_cast<HWND>(layer)); });
+}
+
+void TStorm::ProbeLost(const std::string& what)
+{
+    std::string why = "probe lost: " + what;
+    why += "\n  the program took: " + (FProbe.Strays.empty() ? std::string("no stray keys") : FProbe.Strays);
+    why += "\n  " + Beliefs();
     if (!FProbe.Notes.empty()) why += "\n  " + FProbe.Notes;
     std::printf("the gestures before the probe:\n");
     for (const std::string& line : FRecent) std::printf("  %s\n", line.c_str());
     Fail(why);
+}
+
+// The drop-downs that show (the window a TKelLikeMenuDlg watches: the suggestion list,
+// a face picker), each with the state of its watch; empty when none does.
+std::string TStorm::OpenDropDowns() const
+{
+    std::string open;
+    for (int i = 0; vcl::Screen && i < vcl::Screen->FormCount(); ++i) {
+        vcl::TCustomForm* f = vcl::Screen->Forms(i);
+        for (int k = 0; k < f->ComponentCount(); ++k) {
+            auto* dlg = dynamic_cast<kelskin::TKelLikeMenuDlg*>(f->Components(k));
+            vcl::TWinControl* w = dlg ? dlg->DestWin() : nullptr;
+            if (!w || !w->HandleAllocated() || !win::IsWindowVisible(w->Handle()) || win::IsIconic(w->Handle())) continue;
+            open += std::string(open.empty() ? "" : ", ") + ClassOf(w->Handle()) +
+                    (dlg->Stopped() ? " (its watch stopped)" : " (its watch still runs)");
+        }
+    }
+    return open;
+}
+
+// The program's windows a window manager stacks (no popups) that show on both sides,
+// top first, as the program and as the X server stack them: empty when the two agree.
+std::string TStorm::StackingDiffers() const
+{
+    std::vector<uintptr_t> program;
+    display::EnumLayers([&](const display::TLayer& l) {
+        if (!l.Popup && !l.Minimized && l.Bounds.Width() > 0 && l.Bounds.Height() > 0) program.insert(program.begin(), l.Id);
+    });
+    const std::vector<uintptr_t> server = FHands->ServerStacking();
+    auto shared = [](const std::vector<uintptr_t>& from, const std::vector<uintptr_t>& in) {
+        std::vector<uintptr_t> out;
+        for (uintptr_t id : from)
+            if (std::find(in.begin(), in.end(), id) != in.end()) out.push_back(id);
+        return out;
+    };
+    const std::vector<uintptr_t> ours = shared(program, server), theirs = shared(server, program);
+    if (ours == theirs) return {};
+    auto names = [](const std::vector<uintptr_t>& ids) {
+        std::string out;
+        for (uintptr_t id : ids) out += std::string(out.empty() ? "" : " over ") + ClassOf(reinterpret_cast<HWND>(id));
+        return out;
+    };
+    return "the program has " + names(ours) + ", the server " + names(theirs);
+}
+
+void TStorm::Route(const display::TInputEvent& event)
+{
+    if (event.Kind != display::TInputKind::MouseDown) return win::RouteInputEvent(event);
+    // The storm's press: the oldest played at that point with that button (the ones
+    // before it never reached the program: the server gave them to another client).
+    std::optional<TPlayedPress> played;
+    const auto it = std::find_if(FPlayed.begin(), FPlayed.end(), [&](const TPlayedPress& p) {
+        return p.Pos.X == event.Pos.X && p.Pos.Y == event.Pos.Y && p.Button == event.Button;
+    });
+    if (it != FPlayed.end()) {
+        played = *it;
+        FPlayed.erase(FPlayed.begin(), it + 1);
+    }
+    // Only a press that goes by its point counts.
+    std::optional<TServerPress> server;
+    int skip = -1;
+    if (!played) skip = kUnplayed;
+    else if (played->Held) skip = kHeld;
+    else if (win::GetCapture()) skip = kCaptured;
+    else if (!(server = FHands->PressOnServer(played->Mark, event.Pos))) skip = kUnplayed;
+    else if (server->Changed) skip = kChanged;
+    else if (!server->Layer) skip = kNoneOfOurs;
+    display::TInputEvent press = event;
+    std::string shownState;
+    if (skip < 0) {
+        // The program's own word on the window the server shows, as the press meets it.
+        const HWND shown = reinterpret_cast<HWND>(server->Layer);
+        shownState = !win::IsWindow(shown)            ? "destroyed"
+                     : !win::IsWindowVisible(shown)   ? "hidden"
+                     : win::IsIconic(shown)           ? "minimised"
+                     : !win::IsWindowEnabled(shown)   ? "disabled"
+                     : (win::GetWindowLong(shown, win::GWL_EXSTYLE) & (win::WS_EX_LAYERED | win::WS_EX_TRANSPARENT)) ==
+                               (win::WS_EX_LAYERED | win::WS_EX_TRANSPARENT)
+                         ? "transparent"
+                         : "";
+        win::RECT r{};
+        win::GetWindowRect(shown, &r);
+        if (!FMisrouted && FOptions.MisrouteAt >= 0 && played->Gesture >= FOptions.MisrouteAt && shownState.empty() &&
+            TRect(r) == server->Bounds && !Faded(shown)) {
+            // The self-test: the server's word on this press is lost on its way.
+            FMisrouted = true;
+            press.HasWindow = true;
+            press.Window = 0;
+            Trace("the press of #" + std::to_string(played->Gesture) +
+                  " reaches the window system as one on none of its windows (--misroute)");
+        }
+    }
+    const HWND to = RoutePress(press);
+    if (skip >= 0) {
+        ++FPressSkipped[size_t(skip)];
+        return;
+    }
+    JudgePress(event, played->Gesture, *server, to, shownState);
+}
+
+// A press the server showed on one of the program's windows: the window system must
+// have given it to that window. Where the program has the last word on its own window
+// (it hid, minimised or destroyed it and the unmap is on its way; a disabled window
+// takes no press; a transparent layered one lets it through) its routing stands.
+void TStorm::JudgePress(const display::TInputEvent& press, long gesture, const TServerPress& server, HWND to,
+                        const std::string& shownState)
+{
+    const HWND shown = reinterpret_cast<HWND>(server.Layer);
+    const HWND top = to ? win::GetAncestor(to, win::GA_ROOT) : nullptr;
+    if (top == shown) {
+        ++FPressesChecked;
+        return;
+    }
+    if (shownState == "destroyed" || shownState == "hidden" || shownState == "minimised") {
+        ++FPressSkipped[kWithdrawn];
+        return;
+    }
+    if (shownState == "disabled" && !top) {
+        ++FPressSkipped[kDisabled];
+        return;
+    }
+    if (shownState == "transparent") {
+        ++FPressSkipped[kLetThrough];
+        return;
+    }
+    win::RECT r;
+    win::GetWindowRect(shown, &r);
+    const TRect there = r;
+    static const char* buttons[] = {"left", "right", "middle"};
+    const rtl::TPoint p = press.Pos;
+    std::string why = "press misrouted: the " + std::string(buttons[int(press.Button)]) + " press of gesture #" +
+                      std::to_string(gesture) + " at (" + std::to_string(p.X) + "," + std::to_string(p.Y) +
+                      "): the X server shows " + Named(shown) + " there (" + server.Path + "), the window system gave it to " +
+                      (to ? Named(top) + (to != top ? " (" + ClassOf(to) + ")" : "") : "no window");
+    if (!shownState.empty()) why += " (the window the server shows is " + shownState + " in the program)";
+    why += "\n  the window on the server: " + Show(server.Bounds) + ", in the program: " + Show(there);
+    // A window on its way: moved or sized on one side and not yet on the other (the
+    // window manager answers a program's maximise or restore in its own time), or at
+    // alpha 0 in the program (fading, about to go), which lets presses through while
+    // the server still shows it. Judged once both sides have settled (ResolvePendingPress).
+    if (there != server.Bounds || Faded(shown)) {
+        FPendingPress = TPendingPress{shown, why, 0, 0};
+        return;
+    }
+    why += "\n  the server's shapes there: " + server.Shape + "; once the program's display is up to date: " +
+           FHands->ShapeWhenSynced(server.Layer, p);
+    why += "\n  the program's " + ClassOf(shown) + " there: " + ShapeInProgram(shown, p);
+    // The program's windows at the point, top first.
+    std::vector<std::string> here;
+    display::EnumLayers([&](const display::TLayer& l) {
+        if (!rtl::PtInRect(l.Bounds, p)) return;
+        here.insert(here.begin(), Named(reinterpret_cast<HWND>(l.Id)) + (l.Minimized ? " (minimised)" : "") +
+                                      (l.Blend != display::TLayerBlend::Opaque && l.Alpha == 0 ? " (alpha 0)" : ""));
+    });
+    why += "\n  the program's windows there, top first:";
+    for (const std::string& w : here) why += " " + w + ";";
+    why += " the window system's own hit: " + Named(win::WindowFromPoint(p));
+    PressMisrouted(why);
+}
+
+void TStorm::PressMisrouted(const std::string& why)
+{
+    std::printf("the gestures before the press:\n");
+    for (const std::string& line : FRecent) std::printf("  %s\n", line.c_str());
+    Fail(why + "\n  " + Beliefs());
+}
+
+// A press that met a window on its way (JudgePress): once the window manager and the
+// program have settled, the window must be gone, or in the same place on both sides and
+// not at alpha 0 (the press came in between), or the press check fails with what it
+// found then. True when judged.
+bool TStorm::ResolvePendingPress()
+{
+    TPendingPress& m = *FPendingPress;
+    const uint64_t now = display::MonotonicMilliseconds();
+    if (!m.Until) m.Until = now + kProbeWait;
+    if (!FHands->Settled() && now < m.Until) return false;
+    const HWND h = m.Window;
+    std::string still;
+    if (win::IsWindow(h) && win::IsWindowVisible(h) && !win::IsIconic(h)) {
+        win::RECT r;
+        win::GetWindowRect(h, &r);
+        const TRect there = r;
+        const std::optional<TRect> server = FHands->ServerBounds(reinterpret_cast<uintptr_t>(h));
+        if (server && *server != there) still += " on the server " + Show(*server) + ", in the program " + Show(there);
+        if (Faded(h)) still += std::string(still.empty() ? "" : ",") + " at alpha 0 in the program";
+    }
+    if (still.empty()) {
+        ++FPressSkipped[kOnItsWay];
+        FPendingPress.reset();
+        return true;
+    }
+    if (++m.Rounds < 3 && now < m.Until) return false;
+    PressMisrouted(m.Report + "\n  settled, the window is still" + still);
 }
 
 // Ends what is modal (a menu, a modal form) as a user would: Esc, the window
@@ -1421,7 +1843,7 @@ bool TStorm::ProbeUnmodal(const TScene& scene)
     if (!shows && icon) {
         Trace("probe: restore " + ClassOf(icon->Handle));
         if (FProbe.Tries % 2 ||
-            !FHands->AskWindowManager(TWmRequest::Restore, reinterpret_cast<uintptr_t>(icon->Handle), FTime)) {
+            !FHands->AskWindowManager(TWmRequest::Activate, reinterpret_cast<uintptr_t>(icon->Handle), FTime)) {
             Later([h = icon->Handle] { Restore(h); });
             Tick();
         }
@@ -1429,7 +1851,14 @@ bool TStorm::ProbeUnmodal(const TScene& scene)
         return false;
     }
     const int k = FProbe.Tries++ % 3;
-    if (k == 0 || !scene.Menus.empty() || foreignMenu) {
+    if (k == 1 && !scene.Menus.empty()) {
+        // A menu holds the mouse, and hears the keys only through a window of the
+        // program that has the keyboard (none while its form went with the minimised
+        // program): a click outside it ends it too.
+        const rtl::TPoint p{kScreen.Right - 1 - FChance.Below(40), kScreen.Bottom - 1 - FChance.Below(30)};
+        Trace("probe: click outside the menu " + At(p));
+        Click(p);
+    } else if (k == 0 || !scene.Menus.empty() || foreignMenu) {
         Trace("probe: Esc");
         Key(win::VK_ESCAPE);
     } else if (k == 1) {
@@ -1490,7 +1919,7 @@ bool TStorm::ProbeActivate(const TScene& scene)
     FProbe.Stable = 0;
     if (WindowManagerRuns()) {
         Trace("probe: activate the main form (_NET_ACTIVE_WINDOW)");
-        if (FHands->AskWindowManager(TWmRequest::Restore, reinterpret_cast<uintptr_t>(main), FTime)) return false;
+        if (FHands->AskWindowManager(TWmRequest::Activate, reinterpret_cast<uintptr_t>(main), FTime)) return false;
     }
     if (!top || top->Minimized) {
         Trace("probe: restore the main form");
@@ -1567,7 +1996,7 @@ void TStorm::ProbeReveal()
                                      std::clamp(int(was.Top), kScreen.Top, kScreen.Bottom - h), w, h);
         Trace("probe: put the main form back onto the screen at (" + std::to_string(to.Left) + "," +
               std::to_string(to.Top) + ")-(" + std::to_string(to.Right) + "," + std::to_string(to.Bottom) + ")");
-        if (!FHands->AskWindowManagerToPlace(reinterpret_cast<uintptr_t>(main), to, FTime)) {
+        if (!WindowManagerRuns() || !FHands->Place(reinterpret_cast<uintptr_t>(main), to, FTime)) {
             Later([form = FMain, to] {
                 if (form && form->HandleAllocated()) form->SetBounds(to.Left, to.Top, to.Width(), to.Height());
             });
@@ -1631,6 +2060,8 @@ void TStorm::Probe(const TScene& scene)
         FProbe.Sent = false;
         FProbe.Until = 0;
         FProbe.Stable = 0;
+        FProbe.DropDownUntil = 0;
+        FProbe.GrabUntil = 0;
     };
     // The wait of a step begins once its input was played (the idle wait calls only
     // then).
@@ -1642,7 +2073,8 @@ void TStorm::Probe(const TScene& scene)
     auto tabs = [](int n) { return "tab " + std::to_string(n); };
     // Something modal that came up meanwhile (a message box the last gesture's search
     // brought) is ended first, as a user would before going on.
-    if ((FProbe.Step == TProbeStep::Activate || FProbe.Step == TProbeStep::Reveal) &&
+    if ((FProbe.Step == TProbeStep::Activate || FProbe.Step == TProbeStep::Stacked ||
+         FProbe.Step == TProbeStep::Reveal) &&
         (!scene.Menus.empty() || scene.ModalForm || FHands->ForeignPopupShown()) && FProbe.Restarts < 3) {
         ++FProbe.Restarts;
         Trace("probe: something modal came up");
@@ -1668,8 +2100,19 @@ void TStorm::Probe(const TScene& scene)
         [[fallthrough]];
     case TProbeStep::Activate:
         if (!ProbeActivate(scene)) return;
+        next(TProbeStep::Stacked);
+        [[fallthrough]];
+    case TProbeStep::Stacked: {
+        // The window system follows the server's stacking, and the server the raises
+        // the program makes: settled, both have its windows in one order, or a click
+        // meant for one lands on another.
+        if (ProbeSteady([&] { return StackingDiffers().empty(); }) != TSteady::Yes) {
+            if (!waited()) return;
+            ProbeLost("the program and the X server stack its windows differently: " + StackingDiffers());
+        }
         next(TProbeStep::Reveal);
         [[fallthrough]];
+    }
     case TProbeStep::Reveal: {
         if (FProbe.Sent && (now < FProbe.Until || !FHands->Settled())) return;
         const std::optional<rtl::TPoint> p = ProbePoint();
@@ -1692,7 +2135,8 @@ void TStorm::Probe(const TScene& scene)
         FProbe.TookKeys.clear();
         FProbe.Strays.clear();
         FProbe.FocusSeen = false;
-        Trace("probe: click " + At(*p));
+        const std::string open = OpenDropDowns();
+        Trace("probe: click " + At(*p) + (open.empty() ? "" : ", outside " + open));
         Click(*p);
         next(TProbeStep::Clicked);
         return;
@@ -1730,6 +2174,16 @@ void TStorm::Probe(const TScene& scene)
             Trace("probe: " + now + " took the keyboard from " + ClassOf(FProbe.Control));
             next(TProbeStep::Reveal);
             return;
+        }
+        // The click was a press outside every drop-down: none may show any more (looked
+        // at before the typing, which opens the search program's list again).
+        if (const std::string open = OpenDropDowns(); !open.empty()) {
+            if (!FProbe.DropDownUntil) {
+                FProbe.DropDownUntil = now + kProbeWait;
+                Trace("probe: after the click still open: " + open);
+            }
+            if (now < FProbe.DropDownUntil) return;
+            ProbeLost("the click into " + ClassOf(FProbe.Control) + ", outside every drop-down, left open: " + open);
         }
         if (FProbe.Tabs) {
             FProbe.TabFrom = ProbeTab();
@@ -1784,6 +2238,18 @@ void TStorm::Probe(const TScene& scene)
             ProbeLost("typed \"" + rtl::StringToUtf8(FProbe.Text) + "\" and " + std::to_string(FProbe.Text.size()) +
                       " Backspaces, edit holds \"" + rtl::StringToUtf8(ProbeHolds()) + "\"");
         }
+        // With no capture in the program and no button down nobody holds the pointer:
+        // another client can grab it.
+        if (!win::GetCapture() && !FButtonsDown) {
+            if (const std::string grabbed = FHands->PointerGrabbed(); !grabbed.empty()) {
+                if (!FProbe.GrabUntil) {
+                    FProbe.GrabUntil = now + kProbeWait;
+                    Trace("probe: the pointer is grabbed: " + grabbed);
+                }
+                if (now < FProbe.GrabUntil) return;
+                ProbeLost("with no capture and no button down, a pointer grab is left behind: " + grabbed);
+            }
+        }
         break;
     }
     ++FProbe.Passed;
@@ -1820,6 +2286,7 @@ bool TStorm::Idle()
         FCheckedEvent = gEvent;
         AfterGesture(scene);
     }
+    if (FPendingPress && !ResolvePendingPress()) return false;
     if (FOffScreenSteps && !PutOffScreen()) return false;
     if (Live() && gEvent > 0 && gEvent % kProbeEvery == 0 && FProbe.DoneAt != gEvent) {
         Probe(scene);
@@ -1888,9 +2355,19 @@ void TStorm::Report()
     std::printf("\n  settings file written %d times, parsed each time; %d closes of the main form refused; %d file "
                 "errors shown to the user",
                 FSettingsWrites, FRefusedCloses, FUserMessages);
-    if (Live())
-        std::printf("; %d window manager gestures; %d probes passed (keys into %s read back)", FWindowManagerGestures,
-                    FProbe.Passed, FProbe.ControlName.c_str());
+    if (Live()) {
+        std::printf("; %d window manager gestures; %ld presses checked against the server", FWindowManagerGestures,
+                    FPressesChecked);
+        static const char* skipped[] = {"not routed as played",   "with a button held", "under a capture",
+                                        "on none of its windows", "after a change there", "on a window it withdrew",
+                                        "on a disabled window",   "let through", "on a window on its way"};
+        std::string others;
+        for (size_t i = 0; i < FPressSkipped.size(); ++i)
+            if (FPressSkipped[i])
+                others += std::string(others.empty() ? "" : ", ") + std::to_string(FPressSkipped[i]) + " " + skipped[i];
+        if (!others.empty()) std::printf(" (not counted: %s)", others.c_str());
+        std::printf("; %d probes passed (keys into %s read back)", FProbe.Passed, FProbe.ControlName.c_str());
+    }
     std::printf("\n  windows:");
     for (const auto& [cls, n] : FSeen) std::printf(" %s x%d;", cls.c_str(), n);
     std::printf("\n");
@@ -2039,6 +2516,10 @@ int RunStorm(const TMonkeyOptions& Options)
                 storm.Witness(m);
                 if (previousHook) previousHook(m, handled);
             };
+            // The press check: every event through the storm's router, and the hook that
+            // hears where the window system sends a press.
+            win::SetInputRouter([&storm](const display::TInputEvent& e) { storm.Route(e); });
+            gRoutingHook = win::SetWindowsHookEx(win::WH_CALLWNDPROC, &HearRouting, nullptr, 0);
         }
         vcl::SetFileDialogPresenter([&storm](const vcl::TFileDialogRequest& r) { return storm.AnswerFile(r); });
         gStorm = &storm;
@@ -2047,6 +2528,11 @@ int RunStorm(const TMonkeyOptions& Options)
         storm.Begin(main);
         vcl::Application->Run();
         gStorm = nullptr;
+        if (gRoutingHook) {
+            win::UnhookWindowsHookEx(gRoutingHook);
+            gRoutingHook = nullptr;
+            win::SetInputRouter([](const display::TInputEvent& e) { win::RouteInputEvent(e); });
+        }
         ::alarm(0);
         if (!storm.Closing()) Fail("the program ended before the storm did");
         vcl::ShutDown();

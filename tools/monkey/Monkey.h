@@ -3,7 +3,7 @@
 //
 //   kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]
 //                  [--monitors one|two|left] [--fault-at N] [--leak KB]
-//                  [--live bare|openbox [--speed N] [--stuck-alt N] [--off-screen N]]
+//                  [--live bare|openbox [--speed N] [--stuck-alt N] [--off-screen N] [--misroute N]]
 //
 // The job: start the program as its main does, then feed it user gestures (moves,
 // clicks, double clicks, drags, the wheel, keys, typed and composed text, context
@@ -18,10 +18,15 @@
 //   own, bare or under openbox, to the program on the X11 backend, judged by the same
 //   rules; the clock is then real (sped up), so a live run is not replayed to the
 //   gesture. A live storm adds the window manager's gestures (Alt+F4, minimise,
-//   restore, maximise, close from a task bar) and, every 250 gestures, a probe that
-//   clicks into the main form, sends keys and reads back what they did: input that
-//   no longer arrives fails the run ("probe lost: ..."). Live.h tells what differs
-//   and how the probe works. The draws of the live
+//   restore, maximise, close from a task bar; windows raised, lowered, restacked and
+//   placed over each other, bare as any client may) and checks every press it plays:
+//   the window the program routes it to must be the one the X server shows at its
+//   point ("press misrouted: ..."). Every 250 gestures a probe clicks into the main
+//   form, sends keys and reads back what they did: input that no longer arrives, the
+//   program's windows stacked otherwise than the server has them, a drop-down the
+//   click left open or a pointer grab left behind fails the run ("probe lost: ...").
+//   Live.h tells what differs, how the press check and the probe work. The draws of
+//   the live
 //   additions are made only live: a headless storm plays the same gestures as before.
 // - In this process, not as a child: the storm is the desktop. It replaces the
 //   headless desktop by one whose idle wait draws the next gesture when the scripted
@@ -44,8 +49,10 @@
 //   message loop; a loop waiting with nothing that could ever come (EIdleDeadlock); a
 //   menu or modal dialog that is still open after 400 gestures and 100 more that try
 //   to end it (Esc, a click outside, the window manager's close); no gesture taken for
-//   120 s of real time; live, a probe whose click or keys do not arrive; a crash
-//   signal or a sanitizer report; the settings file
+//   120 s of real time; live, a press the program routes to another window than the
+//   X server shows at its point, and a probe whose click or keys do not arrive, that
+//   finds the windows stacked otherwise than on the server, a drop-down left open or
+//   the pointer grabbed; a crash signal or a sanitizer report; the settings file
 //   Skin/Config.xml not parsing after it changed; resident memory growing by 10 MB or
 //   more after the warm-up; the program not ending within 60 s (virtual) of its close.
 // - Memory is what the program holds: sampled every 50 gestures after the allocator
@@ -88,6 +95,9 @@ struct TMonkeyOptions {
     long OffScreenAt = -1;     // the probe's self-test (live): gesture OffScreenAt restores the main
                                // form and moves it off the screen but for its top left corner
                                // (-1: never)
+    long MisrouteAt = -1;      // the press check's self-test (live): the first press it counts
+                               // from gesture MisrouteAt on reaches the window system as one
+                               // the server gave none of the program's windows (-1: never)
     std::string Live;          // empty (the headless desktop), bare (an Xvfb of its own)
                                // or openbox (that Xvfb under openbox): see Live.h
     unsigned Speed = 20;       // live: how much faster than real time the storm's clock runs

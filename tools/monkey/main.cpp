@@ -1,6 +1,6 @@
 // kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]
 //                [--monitors one|two|left] [--fault-at N] [--leak KB]
-//                [--live bare|openbox [--speed N] [--stuck-alt N] [--off-screen N]]
+//                [--live bare|openbox [--speed N] [--stuck-alt N] [--off-screen N] [--misroute N]]
 //                (see Monkey.h).
 #include "tools/monkey/Monkey.h"
 
@@ -15,7 +15,8 @@ void Usage(FILE* to)
 {
     std::fputs("usage: kelskin-monkey PROGRAM [--events N] [--seed S] [--close-during STATE] [--trace [FROM]]\n"
                "                      [--monitors one|two|left] [--fault-at N] [--leak KB]\n"
-               "                      [--live bare|openbox [--speed N] [--stuck-alt N] [--off-screen N]]\n"
+               "                      [--live bare|openbox [--speed N] [--stuck-alt N] [--off-screen N]\n"
+               "                                           [--misroute N]]\n"
                "  PROGRAM              ZumList, KelSkinDemo or KelSearchDemo\n"
                "  --events N           gestures before the program is closed (default 1000)\n"
                "  --seed S             the seed of the gestures (default 1); the same seed and N replay a run\n"
@@ -28,12 +29,18 @@ void Usage(FILE* to)
                "  --leak KB            self-test: plant a leak of KB kilobytes after every gesture\n"
                "  --live WM            real X input (XTest) on an Xvfb of the storm's own, bare (no window\n"
                "                       manager) or openbox; one monitor. Adds the window manager's gestures\n"
-               "                       and, every 250 gestures, a probe that clicks into the main form,\n"
-               "                       sends keys and reads back what they did\n"
+               "                       (among them windows raised, lowered, restacked and placed over each\n"
+               "                       other; bare as another client may), checks that every press goes to\n"
+               "                       the window the X server shows at its point and, every 250 gestures,\n"
+               "                       runs a probe that clicks into the main form, sends keys and reads back\n"
+               "                       what they did (the windows stacked as on the server, no drop-down\n"
+               "                       left open, no pointer grab left)\n"
                "  --speed N            live: the storm's clock runs N times faster than real time (default 20)\n"
                "  --stuck-alt N        live self-test: press Alt in gesture N and lose every release of it\n"
                "  --off-screen N       live self-test: gesture N restores the main form and moves it (its own\n"
                "                       SetBounds) off the screen but for a corner, for the probe to bring back\n"
+               "  --misroute N         live self-test: the first press the check counts from gesture N on\n"
+               "                       reaches the window system as one on none of its windows\n"
                "A failure prints the seed and the event it happened in and ends with 1.\n",
                to);
 }
@@ -91,6 +98,9 @@ int main(int argc, char** argv)
         } else if (!std::strcmp(argv[i], "--off-screen") && i + 1 < argc && Number(argv[i + 1], n)) {
             options.OffScreenAt = long(n);
             ++i;
+        } else if (!std::strcmp(argv[i], "--misroute") && i + 1 < argc && Number(argv[i + 1], n)) {
+            options.MisrouteAt = long(n);
+            ++i;
         } else if (!std::strcmp(argv[i], "--trace")) {
             options.TraceFrom = 0;
             if (i + 1 < argc && Number(argv[i + 1], n)) {
@@ -105,7 +115,7 @@ int main(int argc, char** argv)
         }
     }
     if (options.Program.empty() || (!options.Live.empty() && options.Monitors != "one") ||
-        (options.Live.empty() && (options.StuckAltAt >= 0 || options.OffScreenAt >= 0))) {
+        (options.Live.empty() && (options.StuckAltAt >= 0 || options.OffScreenAt >= 0 || options.MisrouteAt >= 0))) {
         Usage(stderr);
         return 2;
     }
