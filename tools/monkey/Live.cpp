@@ -437,6 +437,8 @@ public:
             if (layers.count(under)) ours = under;
         }
         out += ", pointer at (" + std::to_string(rx) + "," + std::to_string(ry) + ") over " + name(ours ? ours : under);
+        if (const std::string grabbed = PointerGrabbed(); !grabbed.empty()) out += ", the pointer held: " + grabbed;
+        if (ForeignPopupShown()) out += ", another client's window pops up";
         std::string stack;
         for (const uintptr_t layer : ServerStacking()) {
             const Window w = FProgramDisplay.XWindowOf(layer);

@@ -54,7 +54,11 @@
 //   form active in the program and holding the server's focus; after the click, the
 //   focus in the control) must hold after two such rounds in a row; when something
 //   takes the keyboard from the control after the click gave it (a restore still on
-//   its way focuses the form), it clicks again, twice at most. Without that a
+//   its way focuses the form), it clicks again, twice at most. openbox keeps its hold
+//   on the pointer after its menu (Alt+Space) closed by a key, until the next press,
+//   which it takes: when another client holds the pointer and the program holds no
+//   capture, the probe clicks once to end the hold, as a user's first click does, and
+//   fails when the hold outlasts it. Without that a
 //   minimise a gesture sent just before, which openbox had not yet handled, hid the
 //   form after the probe saw it active: its click landed on no window, or the restore
 //   that followed moved the focus from the control to the form between two typed

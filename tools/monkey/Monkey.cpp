@@ -128,10 +128,15 @@ void PrintReplay(const char* reason)
     (void)!::write(2, buf, size_t(p - buf));
 }
 
+// Live: the storm's X server and window manager, which a failure stops as well (a
+// server killed with the process would leave its display's lock behind).
+TLiveDesktop* gLiveDesktop = nullptr;
+
 [[noreturn]] void Fail(const std::string& reason)
 {
     std::fflush(stdout);
     PrintReplay(reason.c_str());
+    if (gLiveDesktop) gLiveDesktop->Stop();
     std::_Exit(1);
 }
 
@@ -807,6 +812,7 @@ private:
         std::string Notes;
         uint64_t DropDownUntil = 0; // real time: the end of the wait for a drop-down to close (0: none)
         uint64_t GrabUntil = 0;     // real time: the end of the wait for a pointer grab to go (0: none)
+        bool Freed = false;         // clicked once to end another client's hold on the pointer
         int Passed = 0;
     } FProbe;
 };
@@ -2091,6 +2097,7 @@ void TStorm::Probe(const TScene& scene)
         FProbe.Notes.clear();
         FProbe.Restarts = 0;
         FProbe.Reclicks = 0;
+        FProbe.Freed = false;
         Trace("probe " + std::to_string(FProbe.Passed + 1) + ": does input still arrive?");
         next(TProbeStep::Unmodal);
         [[fallthrough]];
@@ -2128,6 +2135,21 @@ void TStorm::Probe(const TScene& scene)
             FProbe.Until = now + 500;
             ProbeReveal();
             return;
+        }
+        // openbox keeps its hold on the pointer after its menu closed by a key, until
+        // the next press, which it takes: a user's first click only ends it. With no
+        // capture in the program, the probe clicks once to end a hold it finds; a hold
+        // that outlasts the click fails the run.
+        if (!win::GetCapture()) {
+            if (const std::string held = FHands->PointerGrabbed(); !held.empty()) {
+                if (FProbe.Freed) ProbeLost("with no capture in the program, the pointer is still held after a click: " + held);
+                FProbe.Freed = true;
+                Trace("probe: the pointer is held (" + held + "), a click to end it " + At(*p));
+                Click(*p);
+                FProbe.Sent = true;
+                FProbe.Until = now + 500;
+                return;
+            }
         }
         if (edit) edit->SetText(u""); // what the storm typed before is no business of the probe
         FProbe.Clicks.clear();
@@ -2444,6 +2466,7 @@ int RunStorm(const TMonkeyOptions& Options)
     TLiveDesktop live;
     if (!Options.Live.empty()) {
         std::string reason;
+        gLiveDesktop = &live;
         if (!live.Start(Options.Live == "openbox", Options.Speed, [] { return gStorm && gStorm->Idle(); }, reason))
             Fail("no live desktop: " + reason);
         storm.SetHands(&live.Hands());
@@ -2541,6 +2564,7 @@ int RunStorm(const TMonkeyOptions& Options)
         if (!Options.Live.empty()) {
             display::SetCurrent(nullptr);
             live.Stop();
+            gLiveDesktop = nullptr;
         }
     } catch (const display::EIdleDeadlock& e) {
         Fail(std::string("EIdleDeadlock: ") + e.what());

@@ -25,9 +25,11 @@
 //   form, sends keys and reads back what they did: input that no longer arrives, the
 //   program's windows stacked otherwise than the server has them, a drop-down the
 //   click left open or a pointer grab left behind fails the run ("probe lost: ...").
-//   Live.h tells what differs, how the press check and the probe work. The draws of
-//   the live
-//   additions are made only live: a headless storm plays the same gestures as before.
+//   Live.h tells what differs, how the press check and the probe work. A failed
+//   live run stops its X server and openbox before it ends: a server killed with the
+//   process leaves its display's lock behind, and storms after it run out of display
+//   numbers. The draws of the live additions are made only live: a headless storm
+//   plays the same gestures as before.
 // - In this process, not as a child: the storm is the desktop. It replaces the
 //   headless desktop by one whose idle wait draws the next gesture when the scripted
 //   input has run out, so every loop of the program (the main loop, a menu, a move or
