@@ -931,6 +931,11 @@ void TKelSkinForm::DoMinimizing()
     if (vcl::Application) vcl::Application->ProcessMessages();
     if (!*alive || !FDestForm) return;
     if (!IsKelSkinDemo() && (FFormState & FormStateMinimized)) return;
+    // A restore that was already on its way (a task bar's right behind the minimise)
+    // came among those messages: the form shows again and must not go to alpha 0.
+    const HWND h = FormHandle();
+    const bool appIconic = vcl::Application && IsIconic(vcl::Application->Handle());
+    if (h && !IsIconic(h) && IsWindowVisible(h) && !appIconic) return;
     FFormState = (FFormState | FormStateMinimized) & ~FormStateRestored;
     HideByAlpha();
     if (FImageBorder) FImageBorder->Minimizing();

@@ -43,7 +43,9 @@
 //   library does not hold the form at alpha 0 (FAlphaHidden), so the library's own 0
 //   never replaces them; a form minimised before its reveal stays hidden until it is
 //   restored and then comes back with the user's settings. A restore that finds the
-//   form not hidden leaves its alpha settings alone. DoMinimizing and DoRestoring
+//   form not hidden leaves its alpha settings alone, and a minimise whose pending
+//   messages brought a restore (one posted right behind it) leaves the form as the
+//   restore left it: shown, never at alpha 0. DoMinimizing and DoRestoring
 //   check after their message pump that the component still lives (a pending close
 //   or release may have freed the form and its skin), and so do their callers.
 // - The application window's SC_RESTORE goes through every skinned form's hook (none

@@ -986,12 +986,24 @@ void TApplication::Minimize()
     // The forms are owned by the application window: they go while it is an icon,
     // without changing their Visible.
     FHiddenForms.clear();
+    std::vector<HWND> hidden;
     if (Screen)
         for (int i = 0; i < Screen->FormCount(); ++i) {
             TCustomForm* f = Screen->Forms(i);
             if (f->HandleAllocated() && !f->Parent() && IsWindowVisible(f->Handle())) {
-                FHiddenForms.push_back(f->Handle());
-                SetWindowPos(f->Handle(), nullptr, 0, 0, 0, 0, SWP_HIDE_KEEP);
+                const HWND form = f->Handle();
+                FHiddenForms.push_back(form);
+                hidden.push_back(form);
+                SetWindowPos(form, nullptr, 0, 0, 0, 0, SWP_HIDE_KEEP);
+                if (!IsIconic(h)) {
+                    // A restore ran inside the hiding's messages (a form that lets
+                    // pending messages run as it goes): the restore stands, and what
+                    // was hidden after it shows again.
+                    for (HWND g : hidden)
+                        if (IsWindow(g)) SetWindowPos(g, nullptr, 0, 0, 0, 0, SWP_SHOW_KEEP);
+                    FHiddenForms.clear();
+                    return;
+                }
             }
         }
     if (win::GetActiveWindow() && IsWindow(win::GetActiveWindow()) && !IsWindowVisible(win::GetActiveWindow()))

@@ -356,6 +356,10 @@ public:
     bool HandleAllocated() const { return FHandle != nullptr; }
     void HookMainWindow(TWindowHook Hook);
     void UnhookMainWindow(TWindowHook Hook);
+    // Minimize makes the application window an icon and hides every shown form with it
+    // (their Visible stays); Restore shows them again. A restore that runs while the
+    // forms are being hidden (one pending when a form's handler lets messages run)
+    // stands: the forms hidden so far come back and the minimise ends there.
     void Minimize();
     void Restore();
 

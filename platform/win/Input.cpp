@@ -180,15 +180,22 @@ void RouteMouse(const display::TInputEvent& ev)
         h = st.Capture;
         HWND over = WindowFromPoint(pt);
         NoteMouseOver(over, over && InClientArea(over, pt) ? HTCLIENT : HTBORDER);
-    } else if (down && ev.HasWindow) {
-        // The server's word on where the press landed: on that window (or what it lets
-        // through), or on none of ours.
-        const HWND delivered = reinterpret_cast<HWND>(ev.Window);
-        h = IsTopLevel(Find(delivered)) ? HitWindow(pt, hit, delivered) : nullptr;
-        NoteMouseOver(h, hit);
-        if (!h) return;
     } else {
-        h = HitWindow(pt, hit);
+        // A real display names the window the server delivered a press to: the press
+        // goes there (or to what it lets through), or nowhere when it is none of ours.
+        const HWND delivered = ev.HasWindow ? reinterpret_cast<HWND>(ev.Window) : nullptr;
+        const bool ours = !ev.HasWindow || IsTopLevel(Find(delivered));
+        if (down && ours) {
+            if (const HWND disabled = DisabledTopLevelAt(pt, delivered)) {
+                // A press on a window a modal one disables goes nowhere; the modal window
+                // comes forward (it may lie under the window clicked), as the system we
+                // stand in for does.
+                NoteMouseOver(nullptr, HTNOWHERE);
+                BringModalForward(disabled);
+                return;
+            }
+        }
+        h = ours ? HitWindow(pt, hit, delivered) : nullptr;
         NoteMouseOver(h, hit);
         if (!h) return;
     }
@@ -515,6 +522,14 @@ void ActivateOther(HWND leaving)
         }
     }
     Activate(next, WA_ACTIVE, true);
+}
+
+void BringModalForward(HWND disabled)
+{
+    const HWND modal = ModalOver(disabled);
+    if (!modal) return;
+    if (GetActiveWindow() != modal) SetActiveWindow(modal);
+    else RaiseActivated(modal);
 }
 
 HWND ModalOver(HWND disabled)

@@ -446,6 +446,9 @@ void ActivateOther(HWND leaving);
 // in its place: the active window when it can take it, else the topmost activatable
 // window owned by it (directly or further down), else none.
 HWND ModalOver(HWND disabled);
+// A press landed on a disabled top-level window: the window that keeps it disabled
+// (ModalOver) is activated, or raised when it is active already.
+void BringModalForward(HWND disabled);
 // A window went out of sight or lost the activation: the mouse capture held by it or
 // by one of its children is released (WM_CAPTURECHANGED), so that no click goes on to
 // a window nobody can see or to a press that will never see its release.
@@ -510,6 +513,9 @@ void NormalizeTopLevelOrder();
 // it are passed over (the screen shows it there, whatever this z-order says), and
 // nothing is found when it is disabled.
 HWND WindowFromPointSkipping(POINT pt, const std::vector<HWND>* skip, HWND fromTop = nullptr);
+// The top-level window a press at pt lands on (from fromTop down, as above) when that
+// window is disabled; nullptr when it lands on an enabled one or on none.
+HWND DisabledTopLevelAt(POINT pt, HWND fromTop = nullptr);
 // Activation raises the window to the top of its band, its owned windows above it
 // (SetWindowPos HWND_TOP without activating), unless nothing that shows lies above it
 // but the band above and its own owned windows.

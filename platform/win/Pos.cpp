@@ -586,9 +586,21 @@ BOOL ShowWindow(HWND hwnd, int cmd)
         }
         w->RestoreToMaximized = (w->Style & WS_MAXIMIZE) != 0;
         if (!w->RestoreToMaximized) w->NormalRect = w->Rect;
+        const TRect normal = w->NormalRect;
         w->Style = (w->Style | WS_MINIMIZE) & ~WS_MAXIMIZE;
         SetWindowPos(hwnd, nullptr, -32000, -32000, GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN),
                      SWP_NOCOPYBITS | SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
+        if ((w = Find(hwnd)) && !(w->Style & WS_MINIMIZE)) {
+            // A restore ran inside the minimise's messages (a handler that let pending
+            // messages run): the restore stands, and the window goes back to where it
+            // put it rather than keep the minimised place the minimise then applied.
+            w->NormalRect = normal;
+            const TRect r = (w->Style & WS_MAXIMIZE) ? MaximizedRect(hwnd) : normal;
+            if (Find(hwnd))
+                SetWindowPos(hwnd, nullptr, r.Left, r.Top, r.Width(), r.Height(),
+                             SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
+            return wasVisible;
+        }
         if (Find(hwnd)) ReleaseCaptureWithin(hwnd);
         if (Find(hwnd) && !child && S().Active == hwnd) ActivateOther(hwnd);
         return wasVisible;
@@ -831,6 +843,20 @@ HWND WindowFromPointSkipping(POINT pt, const std::vector<HWND>* skip, HWND fromT
         if (!w || !(w->Style & WS_VISIBLE) || (w->Style & (WS_DISABLED | WS_MINIMIZE))) continue;
         if (!ShapeHolds(w, pt) || LetsMouseThrough(w, pt) || Skipped(skip, h)) continue;
         return DeepestChild(w, pt, skip);
+    }
+    return nullptr;
+}
+
+HWND DisabledTopLevelAt(POINT pt, HWND fromTop)
+{
+    auto& list = FindOrDesktop(S().Desktop)->Children;
+    auto first = std::find(list.begin(), list.end(), fromTop);
+    if (first == list.end()) first = list.begin();
+    for (auto it = first; it != list.end(); ++it) {
+        TWnd* w = Find(*it);
+        if (!w || !(w->Style & WS_VISIBLE) || (w->Style & WS_MINIMIZE) || !ShapeHolds(w, pt) || LetsMouseThrough(w, pt))
+            continue;
+        return (w->Style & WS_DISABLED) ? w->Handle : nullptr;
     }
     return nullptr;
 }

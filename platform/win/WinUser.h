@@ -337,7 +337,13 @@ BOOL SetCursorPos(int x, int y);
 //
 // Mouse. Without capture, the window under the cursor (WindowFromPoint) gets
 // WM_NCHITTEST (screen lParam); HTTRANSPARENT hands the event to the window below it
-// (the next sibling under the point, else the parent). A press on a window whose
+// (the next sibling under the point, else the parent). A press a real display names
+// the top-level window of (where the server delivered it) looks from that window down,
+// whatever lies above it in this z-order, and goes nowhere when it names none of the
+// program's. A press that lands on a disabled top-level window goes nowhere: the
+// window that keeps it disabled (a modal box) is activated, or raised when it is
+// active already. Activation brings a top-level window to the top of its band, the
+// windows it owns above it. A press on a window whose
 // top-level window is not active first sends WM_MOUSEACTIVATE (wParam the top-level
 // window, lParam MAKELPARAM(hit, message)): MA_ACTIVATE / MA_ACTIVATEANDEAT activate
 // it unless it has WS_EX_NOACTIVATE, the ...ANDEAT answers drop the press. Then

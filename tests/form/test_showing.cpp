@@ -256,6 +256,50 @@ TEST_F(ShowingTest, TheApplicationsMinimiseRoadHidesAndRestoresEveryShownForm)
     }
 }
 
+// A restore posted right behind the minimise (a task bar's, a window manager's) runs
+// among the messages the minimise lets run before it hides the form. The form is never
+// left showing at alpha 0 (shown, every click would go through it): it shows at the
+// user's alpha, or, when the minimise had the last word, it is an icon with the
+// application and the next restore brings it back. A click then reaches it.
+TEST_F(ShowingTest, ARestoreRightBehindTheMinimiseNeverLeavesTheFormShowingAtAlphaZero)
+{
+    for (const bool mainForm : {false, true}) {
+        SCOPED_TRACE(mainForm ? "the application's minimise" : "its own minimise");
+        RestartAs(vcl::TEdition::ZumList);
+        TForm* main = nullptr;
+        Application->CreateForm(main);
+        main->SetBounds(600, 400, 150, 100);
+        main->Show();
+        TForm* f = mainForm ? main : CreateForm<TForm>(Application);
+        SkinnedForm(f);
+        f->SetAlphaBlend(true);
+        f->SetAlphaBlendValue(200);
+        f->Show();
+        RunFor(100);
+        const HWND h = f->Handle();
+        const HWND restorer = mainForm ? Application->Handle() : h;
+        PostMessage(restorer, WM_SYSCOMMAND, SC_RESTORE, 0);
+        SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        RunFor(50);
+        if (!IsWindowVisible(h) || IsIconic(h)) {
+            EXPECT_TRUE(IsIconic(restorer));
+            SendMessage(restorer, WM_SYSCOMMAND, SC_RESTORE, 0);
+            RunFor(50);
+        }
+        EXPECT_TRUE(IsWindowVisible(h));
+        EXPECT_FALSE(IsIconic(h));
+        RECT r{};
+        GetWindowRect(h, &r);
+        EXPECT_EQ(rtl::TRect(r), rtl::TRect(50, 50, 450, 350));
+        EXPECT_EQ(f->AlphaBlendValue(), 200);
+        Log.Clear();
+        Log.Attach(h);
+        Input().Click(250, 200);
+        RunFor(50);
+        EXPECT_EQ(Log.Count(WM_LBUTTONDOWN, h) + Log.Count(WM_NCLBUTTONDOWN, h), 1u);
+    }
+}
+
 TEST_F(ShowingTest, AFormReleasedWhileMinimisingOrRestoringTakesItsSkinAlong)
 {
     for (const bool restore : {false, true}) {

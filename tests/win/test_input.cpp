@@ -656,6 +656,35 @@ TEST_F(MouseKeys, APressGoesToTheWindowTheDisplayDeliveredItTo)
     EXPECT_EQ(GetActiveWindow(), above);
 }
 
+// A modal box under the window it disables (another client raised that one over it):
+// a press on the disabled window, as the point finds it or as a display delivered it,
+// reaches nothing and brings the box back on top, active.
+TEST_F(MouseKeys, APressOnADisabledWindowBringsItsModalBoxForward)
+{
+    for (const bool delivered : {false, true}) {
+        SCOPED_TRACE(delivered ? "delivered by the display" : "found by the point");
+        TMessageLog log;
+        HWND owner = CreateTestWindow(TWindowSpec().Bounds({0, 0, 300, 300}).Log(&log));
+        HWND box = CreateTestWindow(TWindowSpec().Bounds({50, 50, 200, 200}).Parent(owner).Log(&log));
+        EnableWindow(owner, FALSE);
+        ASSERT_EQ(GetActiveWindow(), box);
+        display::DispatchWindowEvent({display::TWindowEventKind::Restacked, 0, {},
+                                      {reinterpret_cast<uintptr_t>(owner), reinterpret_cast<uintptr_t>(box)}});
+        ASSERT_EQ(GetTopWindow(nullptr), owner);
+        log.Clear();
+        Input().MoveTo(100, 100);
+        if (delivered) Input().PressOn(owner).Release();
+        else Input().Press().Release();
+        RunFor(10);
+        EXPECT_EQ(log.Count(WM_LBUTTONDOWN) + log.Count(WM_NCLBUTTONDOWN), 0u);
+        EXPECT_EQ(log.Count(WM_MOUSEACTIVATE), 0u);
+        EXPECT_EQ(GetTopWindow(nullptr), box);
+        EXPECT_EQ(GetActiveWindow(), box);
+        DestroyWindow(box);
+        DestroyWindow(owner);
+    }
+}
+
 TEST_F(MouseKeys, AnswerZeroToDeactivationKeepsTheCaptionActive)
 {
     auto keepActive = [](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {

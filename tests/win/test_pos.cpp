@@ -147,6 +147,41 @@ TEST_F(Position, ToleratesReentryFromItsOwnMessages)
     EXPECT_FALSE(IsWindow(doomed));
 }
 
+// A restore that runs inside the minimise's own WM_WINDOWPOSCHANGING (a handler that
+// lets pending messages run, a restore among them) stands: the window ends restored at
+// its normal place (or maximised), not iconic and not at the minimised place.
+TEST_F(Position, ARestoreInsideTheMinimiseStands)
+{
+    for (const bool maximized : {false, true}) {
+        SCOPED_TRACE(maximized ? "maximised" : "normal");
+        bool restoring = false;
+        HWND h = CreateTestWindow(TWindowSpec().Bounds({100, 100, 300, 250}).Handler(
+            [&](HWND w, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+                const auto* wp = reinterpret_cast<const WINDOWPOS*>(l);
+                if (m == WM_WINDOWPOSCHANGING && IsIconic(w) && wp->x == -32000 && !restoring) {
+                    restoring = true;
+                    ShowWindow(w, SW_RESTORE);
+                }
+                return std::nullopt;
+            }));
+        if (maximized) ShowWindow(h, SW_MAXIMIZE);
+        RECT before{};
+        GetWindowRect(h, &before);
+        const rtl::TRect expected = before;
+        ShowWindow(h, SW_MINIMIZE);
+        EXPECT_TRUE(restoring);
+        EXPECT_FALSE(IsIconic(h));
+        EXPECT_EQ(IsZoomed(h) != FALSE, maximized);
+        RECT r{};
+        GetWindowRect(h, &r);
+        EXPECT_EQ(rtl::TRect(r), expected);
+        ShowWindow(h, SW_RESTORE);
+        GetWindowRect(h, &r);
+        EXPECT_EQ(rtl::TRect(r), rtl::TRect(100, 100, 300, 250)) << "the normal place is kept";
+        DestroyWindow(h);
+    }
+}
+
 TEST_F(Position, MinimiseCarriesTheFullFlagSetOthersNever)
 {
     std::vector<UINT> flags;

@@ -311,6 +311,8 @@ struct TX11Display::TImpl {
     // window that is out of place and restacks our unmanaged popups ourselves.
     void Restack(const std::vector<TWin*>& order);
     bool WindowManagerRestacks();
+    // Whether the window manager has taken the window on and shows it (WM_STATE Normal).
+    bool ManagedNormal(const TWin& w);
     // The layer whose window the server shows at a root point (0: none of ours).
     uintptr_t LayerAt(TPoint p);
 
@@ -1480,6 +1482,9 @@ void TX11Display::TImpl::FollowServerStack()
     };
     std::vector<uintptr_t> server = stacked(ServerStack, LayerStack);
     if (server != stacked(LayerStack, ServerStack)) {
+        // Someone else's order now: what we asked for before may be asked again (the
+        // program raising a window back to where it was).
+        AskedStack.clear();
         TQueued q;
         q.IsWindowEvent = true;
         q.Window.Kind = TWindowEventKind::Restacked;
@@ -1489,6 +1494,12 @@ void TX11Display::TImpl::FollowServerStack()
         AskedStack.clear();
         Dirty = true;
     }
+}
+
+bool TX11Display::TImpl::ManagedNormal(const TWin& w)
+{
+    const std::vector<long> state = Longs(w.W, A_WmState, A_WmState, 2);
+    return !state.empty() && state[0] == NormalState;
 }
 
 bool TX11Display::TImpl::WindowManagerRestacks()
@@ -1538,10 +1549,13 @@ void TX11Display::TImpl::Restack(const std::vector<TWin*>& order)
             continue;
         }
         // Managed: the window manager restacks its frame (EWMH, as a pager asks: the
-        // window directly below the nearest managed window above it, else on top).
+        // window directly below the nearest managed window above it, else on top). A
+        // window it has not taken on yet is neither moved nor named (a sibling a window
+        // manager does not know may be more than it can take: openbox ends on one).
+        if (!ManagedNormal(w)) continue;
         TWin* sibling = nullptr;
         for (size_t j = i; j-- > 0 && !sibling;)
-            if (!known[j]->Popup) sibling = known[j];
+            if (!known[j]->Popup && ManagedNormal(*known[j])) sibling = known[j];
         if (WindowManagerRestacks())
             AskWindowManager(w.W, A_Restack, {2, static_cast<long>(sibling ? sibling->W : None), sibling ? Below : Above});
         else if (!sibling)
