@@ -93,6 +93,63 @@ TEST_F(X11Test, MovesByAnotherClientAreNeverLostAmongTheProgramsOwn)
     }
 }
 
+// Another client raises or lowers one of two overlapping windows while the program is
+// painting (what it painted goes out right after the server's news is read, before the
+// window system has taken that news): the new order stands on the server and in the
+// window system, never turned back to the program's older one.
+TEST_F(X11Test, RestacksByAnotherClientStandWhileTheProgramPaints)
+{
+    HWND a = CreateTestWindow(TWindowSpec().Bounds({100, 100, 300, 300}).Fill(Rgb(0x808080)));
+    HWND b = CreateTestWindow(TWindowSpec().Bounds({150, 150, 350, 350}).Fill(Rgb(0x404040)));
+    Settle();
+    const Window xa = XWin(a), xb = XWin(b);
+    ASSERT_NE(xa, 0u);
+    ASSERT_NE(xb, 0u);
+    // On the server: the window of the two nearer the top.
+    auto serverTop = [&] {
+        Window root = 0, parent = 0, *kids = nullptr;
+        unsigned n = 0;
+        Window top = 0;
+        if (XQueryTree(Check(), Root(), &root, &parent, &kids, &n))
+            for (unsigned i = 0; i < n; ++i)
+                if (kids[i] == xa || kids[i] == xb) top = kids[i];
+        if (kids) XFree(kids);
+        return top;
+    };
+    auto programTop = [&] {
+        for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+            if (h == a || h == b) return h;
+        return HWND{};
+    };
+    ASSERT_TRUE(PumpUntil([&] { return serverTop() == xb && programTop() == b; }));
+    struct TCase {
+        const char* What;
+        std::function<void()> Other;
+        HWND Top;
+    };
+    const TCase cases[] = {
+        {"the window behind raised", [&] { XRaiseWindow(Check(), xa); }, a},
+        {"the window in front lowered", [&] { XLowerWindow(Check(), xa); }, b},
+        {"the window in front lowered", [&] { XLowerWindow(Check(), xb); }, a},
+        {"the window behind raised", [&] { XRaiseWindow(Check(), xb); }, b},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        // Painted, and not shown yet when the server's news comes.
+        for (HWND h : {a, b}) InvalidateRect(h, nullptr, FALSE);
+        UpdateWindow(a);
+        UpdateWindow(b);
+        usleep(30000);
+        c.Other();
+        XSync(Check(), False);
+        const Window xtop = c.Top == a ? xa : xb;
+        EXPECT_TRUE(PumpUntil([&] { return serverTop() == xtop && programTop() == c.Top; }));
+        PumpFor(100);
+        EXPECT_EQ(serverTop(), xtop);
+        EXPECT_EQ(programTop(), c.Top);
+    }
+}
+
 namespace {
 
 struct TNormalHints {

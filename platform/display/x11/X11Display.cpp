@@ -306,6 +306,7 @@ struct TX11Display::TImpl {
     // The server's stacking changed: the window system hears of an order that differs
     // from the layers'.
     void FollowServerStack();
+    bool RestackReported() const; // a Restacked waits in the queue
     // Brings the server's stacking to `order` (the layers', top first): restacks our
     // windows ourselves without a window manager; under one, asks it for each managed
     // window that is out of place and restacks our unmanaged popups ourselves.
@@ -1262,8 +1263,9 @@ void TX11Display::TImpl::SyncLayers()
     LayerStack.clear();
     for (const TWin* w : order) LayerStack.push_back(w->Id);
     // Asked once for each order the layers take: a window manager that keeps its own
-    // (a modal box above, say) is not asked again and again.
-    if (LayerStack != ServerStack && LayerStack != AskedStack) {
+    // (a modal box above, say) is not asked again and again. Nor while the server's
+    // newer order waits in the queue: the layers still show the one it replaces.
+    if (LayerStack != ServerStack && LayerStack != AskedStack && !RestackReported()) {
         Restack(order);
         AskedStack = LayerStack;
     }
@@ -1494,6 +1496,13 @@ void TX11Display::TImpl::FollowServerStack()
         AskedStack.clear();
         Dirty = true;
     }
+}
+
+bool TX11Display::TImpl::RestackReported() const
+{
+    return std::any_of(Queue.begin(), Queue.end(), [](const TQueued& q) {
+        return q.IsWindowEvent && q.Window.Kind == TWindowEventKind::Restacked;
+    });
 }
 
 bool TX11Display::TImpl::ManagedNormal(const TWin& w)
