@@ -105,6 +105,19 @@ protected:
         const Window x = XWin(f->Handle());
         return StackedAbove(f, other) && win::GetActiveWindow() == f->Handle() && XFocus() == x && ActiveX() == x;
     }
+    // A click with the left button at p, done once the program has had its press and
+    // release: a window manager's click binding may hold the press a while and let it
+    // through after keys typed later. (Each press the program routes flips the button's
+    // toggle state.)
+    bool ClickTaken(rtl::TPoint p)
+    {
+        const short before = win::GetKeyState(win::VK_LBUTTON) & 1;
+        ClickAt(p);
+        return PumpUntil([&] {
+            const short now = win::GetKeyState(win::VK_LBUTTON);
+            return (now & 1) != before && !(now & 0x8000);
+        });
+    }
     std::string Where(vcl::TCustomForm* f, vcl::TCustomForm* other)
     {
         std::ostringstream s;
@@ -254,10 +267,10 @@ TEST_P(Overlap, AClickedChatComesToTheFrontAndTakesTheTyping)
         a->rvWrite->Format();
         b->rvWrite->Clear();
         b->rvWrite->Format();
-        ClickAt(click.At);
+        ASSERT_TRUE(ClickTaken(click.At)) << "the program never had the click";
         EXPECT_TRUE(PumpUntil([&] { return InFront(a, b); })) << Where(a, b);
         PumpFor(600); // a second click at once would be a double click
-        ClickAt(Centre(overlap));
+        ASSERT_TRUE(ClickTaken(Centre(overlap))) << "the program never had the click";
         ASSERT_TRUE(PumpUntil([&] { return win::GetFocus() == a->rvWrite->Handle(); }))
             << "the click into A's input did not reach it; " << Where(a, b);
         Keyboard().Type(u"meant for A");
@@ -286,7 +299,7 @@ TEST_P(Overlap, ADragOnTheListsCaptionOverAChatMovesTheList)
                XGeometry(XWin(Form1->Handle())).TopLeft() == list.TopLeft() && InFront(chat, Form1);
     })) << Where(chat, Form1);
 
-    ClickAt({list.Left + 20, list.Top + list.Height() / 2});
+    ASSERT_TRUE(ClickTaken({list.Left + 20, list.Top + list.Height() / 2})) << "the program never had the click";
     ASSERT_TRUE(PumpUntil([&] { return InFront(Form1, chat); })) << Where(Form1, chat);
     PumpFor(600);
     const rtl::TRect chatBefore = WindowRect(chat);
