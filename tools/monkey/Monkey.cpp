@@ -266,6 +266,8 @@ struct TScene {
 
 // The virtual screen: every monitor's rectangle.
 TRect kScreen{0, 0, 1280, 800};
+// Gestures in a row a shown window may stay at alpha 0 (a fade, a reveal under way).
+constexpr long kFadedGestures = 10;
 
 // Live: the share of gestures (percent) that are the window manager's own, and how
 // often the probe asks whether input still arrives.
@@ -746,6 +748,7 @@ private:
     bool FLog = std::getenv("KELSKIN_MONKEY_RSS") != nullptr;
     // A menu or modal form open for this many gestures in a row.
     long FModalRun = 0;
+    std::map<HWND, long> FFadedRun; // gestures in a row a shown window spent at alpha 0
     // The finale of --close-during drag: the press is queued, the close follows.
     int FDragFinale = 0;
     // Settings file.
@@ -905,6 +908,18 @@ void TStorm::AfterGesture(const TScene& scene)
         now[t.Handle] = cls;
     }
     FVisibleTops = std::move(now);
+
+    // A window that shows at alpha 0 is there for the window system and lets every
+    // press through: a fade or the first show's reveal ends within a gesture or two.
+    std::map<HWND, long> faded;
+    for (const TTop& t : scene.Tops) {
+        if (t.Minimized || !Faded(t.Handle)) continue;
+        const long run = faded[t.Handle] = FFadedRun[t.Handle] + 1;
+        if (run > kFadedGestures)
+            Fail(ClassOf(t.Handle) + " has shown at alpha 0 through " + std::to_string(kFadedGestures) +
+                 " gestures: invisible, and every press goes through it");
+    }
+    FFadedRun = std::move(faded);
 
     if (!scene.Menus.empty() || scene.ModalForm) ++FModalRun;
     else FModalRun = 0;
@@ -1455,7 +1470,11 @@ void TStorm::WindowManagerGesture(const TScene& scene)
         std::vector<const TTop*> others;
         for (const TTop* o : shown)
             if (o != t) others.push_back(o);
-        const TTop* sibling = others.empty() || FChance.Percent(30) ? nullptr : some(others);
+        const TTop* drawn = others.empty() || FChance.Percent(30) ? nullptr : some(others);
+        // Under a window manager, against all only: the request waits for its time in
+        // the server, the program may take the sibling away meanwhile (a close asked
+        // for just before), and openbox 3.6.1 ends on a sibling it no longer manages.
+        const TTop* sibling = WindowManagerRuns() ? nullptr : drawn;
         const bool above = FChance.Percent(50);
         Trace("window manager: restack " + ClassOf(t->Handle) + (above ? " above " : " below ") +
               (sibling ? ClassOf(sibling->Handle) : std::string("all")) + how);

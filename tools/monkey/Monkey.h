@@ -19,7 +19,8 @@
 //   rules; the clock is then real (sped up), so a live run is not replayed to the
 //   gesture. A live storm adds the window manager's gestures (Alt+F4, minimise,
 //   restore, maximise, close from a task bar; windows raised, lowered, restacked and
-//   placed over each other, bare as any client may) and checks every press it plays:
+//   placed over each other, bare as any client may; under openbox a pager's restack
+//   names no sibling) and checks every press it plays:
 //   the window the program routes it to must be the one the X server shows at its
 //   point ("press misrouted: ..."). Every 250 gestures a probe clicks into the main
 //   form, sends keys and reads back what they did: input that no longer arrives, the
@@ -51,7 +52,8 @@
 //   message loop; a loop waiting with nothing that could ever come (EIdleDeadlock); a
 //   menu or modal dialog that is still open after 400 gestures and 100 more that try
 //   to end it (Esc, a click outside, the window manager's close); no gesture taken for
-//   120 s of real time; live, a press the program routes to another window than the
+//   120 s of real time; a window that shows at alpha 0 through 10 gestures (the
+//   window system lets every press through it); live, a press the program routes to another window than the
 //   X server shows at its point, and a probe whose click or keys do not arrive, that
 //   finds the windows stacked otherwise than on the server, a drop-down left open or
 //   the pointer grabbed; a crash signal or a sanitizer report; the settings file
