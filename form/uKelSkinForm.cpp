@@ -928,11 +928,15 @@ void TKelSkinForm::DoMinimizing()
 {
     // Pending messages (paints, a close or a release) run before the form is hidden.
     const auto alive = FAlive;
+    const unsigned restores = FRestoresBegun;
     if (vcl::Application) vcl::Application->ProcessMessages();
     if (!*alive || !FDestForm) return;
     if (!IsKelSkinDemo() && (FFormState & FormStateMinimized)) return;
     // A restore that was already on its way (a task bar's right behind the minimise)
-    // came among those messages: the form shows again and must not go to alpha 0.
+    // came among those messages: the form shows again and must not go to alpha 0,
+    // also where the application stays an icon (the form restored from an icon of
+    // its own).
+    if (FRestoresBegun != restores) return;
     const HWND h = FormHandle();
     const bool appIconic = vcl::Application && IsIconic(vcl::Application->Handle());
     if (h && !IsIconic(h) && IsWindowVisible(h) && !appIconic) return;
@@ -943,6 +947,7 @@ void TKelSkinForm::DoMinimizing()
 
 void TKelSkinForm::DoRestoring()
 {
+    ++FRestoresBegun;
     const auto alive = FAlive;
     if (vcl::Application) vcl::Application->ProcessMessages();
     if (!*alive || !FDestForm) return;

@@ -377,6 +377,9 @@ private:
     // The library holds the form at alpha 0 (first show or minimised); FOldAlphaBlend
     // then holds the user's settings and is not saved over.
     bool FAlphaHidden = false;
+    // Restores begun so far: a minimise whose message pump let one run leaves the form
+    // as the restore left it.
+    unsigned FRestoresBegun = 0;
     vcl::TWindowState FOldWS = vcl::wsNormal;
     bool FAppHooked = false;
     // KelSkinDemo's WM_GETMINMAXINFO: the first proposal that reached the form on its

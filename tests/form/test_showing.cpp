@@ -300,6 +300,37 @@ TEST_F(ShowingTest, ARestoreRightBehindTheMinimiseNeverLeavesTheFormShowingAtAlp
     }
 }
 
+// The gallery's form, an icon of its own, is restored among the messages the
+// application's minimise lets run (its restore posted before): the restore stands, and
+// the minimise does not then put the form that shows again to alpha 0.
+TEST_F(ShowingTest, AnIconRestoredInsideTheApplicationsMinimiseIsNotLeftAtAlphaZero)
+{
+    RestartAs(vcl::TEdition::KelSkinDemo);
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    main->SetBounds(600, 400, 150, 100);
+    main->Show();
+    TForm* f = SkinnedForm();
+    f->SetAlphaBlend(true);
+    f->SetAlphaBlendValue(200);
+    f->Show();
+    RunFor(100);
+    const HWND h = f->Handle();
+    SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    RunFor(50);
+    ASSERT_TRUE(IsIconic(h));
+    PostMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+    SendMessage(Application->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    RunFor(50);
+    ASSERT_TRUE(IsWindowVisible(h) && !IsIconic(h)) << "the restore did not stand";
+    EXPECT_EQ(f->AlphaBlendValue(), 200);
+    Log.Clear();
+    Log.Attach(h);
+    Input().Click(250, 200);
+    RunFor(50);
+    EXPECT_EQ(Log.Count(WM_LBUTTONDOWN, h) + Log.Count(WM_NCLBUTTONDOWN, h), 1u);
+}
+
 TEST_F(ShowingTest, AFormReleasedWhileMinimisingOrRestoringTakesItsSkinAlong)
 {
     for (const bool restore : {false, true}) {

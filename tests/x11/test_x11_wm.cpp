@@ -511,6 +511,59 @@ TEST_F(X11Test, MinimiseAndRestoreStartedOutsideReachTheWindowSystem)
     }
 }
 
+// The program minimises a window and shows it again before the window manager has
+// carried out the iconify it asked for; the window manager does so only then (a busy
+// openbox). That iconify is the program's own, answered late: the window stays shown in
+// the program and is mapped again, not taken for a user's minimise.
+TEST_F(X11Test, AnIconifyTheWindowManagerCarriesOutAfterTheRestoreIsNotAMinimise)
+{
+    TMessageLog log;
+    HWND h = CreateTestWindow(
+        TWindowSpec().Style(WS_POPUP | WS_CAPTION | WS_VISIBLE).Bounds({100, 100, 300, 200}).Fill(Rgb(0x808080)).Log(&log));
+    x11test::TWmStandIn wm(x11test::SharedXvfb().Name());
+    wm.Start();
+    Settle();
+    const Window xw = XWin(h);
+    ASSERT_NE(xw, 0u);
+    Display* d = Check();
+    const Atom wmState = XInternAtom(d, "WM_STATE", False);
+    auto setWmState = [&](long state) {
+        const long v[2] = {state, None};
+        XChangeProperty(d, xw, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(v), 2);
+    };
+    setWmState(NormalState);
+    XSync(d, False);
+    PumpFor(50);
+
+    ShowWindow(h, SW_MINIMIZE);
+    Settle();
+    ShowWindow(h, SW_RESTORE);
+    Settle();
+    ASSERT_FALSE(IsIconic(h));
+    log.Clear();
+    // The window manager's late iconify: unmapped, then WM_STATE Iconic.
+    XUnmapWindow(d, xw);
+    setWmState(IconicState);
+    XSync(d, False);
+    EXPECT_TRUE(PumpUntil([&] {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(d, xw, &a) && a.map_state == IsViewable;
+    })) << "the window was not mapped again";
+    setWmState(NormalState);
+    XSync(d, False);
+    PumpFor(100);
+    EXPECT_FALSE(IsIconic(h));
+    EXPECT_TRUE(IsWindowVisible(h));
+    EXPECT_EQ(log.Count(WM_SYSCOMMAND, h), 0u) << "taken for a minimise";
+
+    // A minimise of the window manager's own after that still reaches the program.
+    XUnmapWindow(d, xw);
+    setWmState(IconicState);
+    XSync(d, False);
+    EXPECT_TRUE(PumpUntil([&] { return IsIconic(h); }));
+    wm.Stop();
+}
+
 // A window manager that ended without tidying up leaves the root naming its check
 // window, which is gone: the program does not wait for it to take a window as an icon
 // but unmaps the window itself, as without a window manager.

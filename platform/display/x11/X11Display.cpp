@@ -50,6 +50,10 @@ constexpr long EventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | 
                            KeyPressMask | KeyReleaseMask | EnterWindowMask | LeaveWindowMask |
                            FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
 
+// How long after we showed a window again the window manager's iconify of it may still
+// be the late answer to our own (milliseconds).
+constexpr uint64_t IconifyEchoWait = 2000;
+
 // How 8-bit channels sit in a pixel of a visual.
 struct TPixelFormat {
     Visual* Vis = nullptr;
@@ -139,6 +143,12 @@ struct TWin {
     // An icon since the request with this serial (a MapNotify from before it is stale).
     bool Iconic = false;
     unsigned long IconicSince = 0;
+    // Our iconify under a window manager: whether it has carried it out yet (the window
+    // unmapped, or WM_STATE Iconic), and, when we showed the window again before it
+    // had, until when its iconify is still to come as the echo of ours (a map of a
+    // window that still shows does nothing, and the window would end up an icon).
+    bool IconifyCarriedOut = true;
+    uint64_t IconifyEchoUntil = 0;
     bool WasActive = false;
     // Made an icon by someone else, and the window system has not been told yet: the
     // window is not mapped again meanwhile.
@@ -775,7 +785,8 @@ void TX11Display::TImpl::Iconify(TWin& w)
     w.WasActive = false;
     // A window manager keeps an icon to give back (ICCCM WM_CHANGE_STATE); without one
     // nobody would, so the window is only unmapped and the program maps it again.
-    if (!w.Popup && WindowManagerRuns()) XIconifyWindow(Dpy, w.W, ScreenNo);
+    w.IconifyCarriedOut = w.Popup || !WindowManagerRuns();
+    if (!w.IconifyCarriedOut) XIconifyWindow(Dpy, w.W, ScreenNo);
     else XUnmapWindow(Dpy, w.W);
     w.Mapped = false;
 }
@@ -1239,6 +1250,8 @@ void TX11Display::TImpl::SyncLayers()
             // gets no MapNotify from our request.
             w->MapAwaited = !Viewable(w->W);
             w->Placed = !w->MapAwaited;
+            if (w->Iconic && !w->IconifyCarriedOut && !w->MapAwaited)
+                w->IconifyEchoUntil = MonotonicMilliseconds() + IconifyEchoWait;
             XMapWindow(Dpy, w->W);
             w->Mapped = true;
             w->Iconic = false;
@@ -1819,6 +1832,7 @@ void TX11Display::TImpl::Handle(XEvent& e)
         else if (!w->Iconic && w->WasActive && w->TakesFocus) GiveFocus(*w);
         break;
     case UnmapNotify:
+        if (w && e.xunmap.window == w->W && w->Iconic) w->IconifyCarriedOut = true;
         // The server ends a grab whose window no longer shows.
         if (w && e.xunmap.window == w->W && GrabWin == w->W) {
             GrabWin = 0;
@@ -1834,7 +1848,20 @@ void TX11Display::TImpl::Handle(XEvent& e)
             if (e.xproperty.atom == A_WorkArea || e.xproperty.atom == A_CurrentDesktop) FollowMonitors();
             break;
         }
-        if (!w || w->Popup || w->Iconic || (e.xproperty.atom != A_WmState && e.xproperty.atom != A_State)) break;
+        if (!w || w->Popup || (e.xproperty.atom != A_WmState && e.xproperty.atom != A_State)) break;
+        if (!w->IconifyCarriedOut && IconicByWindowManager(*w)) {
+            w->IconifyCarriedOut = true;
+            if (!w->Iconic && MonotonicMilliseconds() < w->IconifyEchoUntil) {
+                // Our own iconify, carried out after we showed the window again: the
+                // window manager is asked to give the window back.
+                w->IconifyEchoUntil = 0;
+                w->MapAwaited = true;
+                w->Placed = false;
+                XMapWindow(Dpy, w->W);
+                break;
+            }
+        }
+        if (w->Iconic) break;
         if (w->MapAwaited) {
             // The window manager has not yet mapped what we asked it to: what the
             // properties say of an icon is from before.
