@@ -382,6 +382,19 @@ TEST_P(DropDownOutside, TheSuggestionListClosesOnAClickOnTheDesktop)
     EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+// The hand that flicks to the desktop and clicks at once: the press comes right behind
+// the motion that takes the pointer out of the program's windows.
+TEST_P(DropDownOutside, TheSuggestionListClosesOnAClickTheInstantThePointerLeavesTheProgram)
+{
+    auto* form = OpenSuggestions();
+    ASSERT_TRUE(rtl::PtInRect(ScreenRect(form->edt1), X().CursorPos())) << "the pointer is not on the edit";
+    ClickAt(Desktop());
+    EXPECT_TRUE(PumpUntil([] { return kelsearch::SearchListForm == nullptr; })) << "the list stays open";
+    EXPECT_EQ(win::GetCapture(), nullptr);
+    EXPECT_TRUE(PointerFree());
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 TEST_P(DropDownOutside, TheSuggestionListClosesOnAClickOnTheBodyAfterAMinimiseAndRestore)
 {
     auto* form = OpenSuggestions();

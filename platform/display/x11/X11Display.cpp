@@ -218,11 +218,9 @@ struct TX11Display::TImpl {
     // asked for (AskedStack: restacked ourselves, or asked the window manager).
     std::vector<uintptr_t> LayerStack, ServerStack, AskedStack;
     bool StackDirty = true;           // the server's stacking may have changed
-    // The mouse capture: the layer whose window holds it (0: none), whether the pointer
-    // is in one of our windows (crossing events), and the pointer grab that keeps the
-    // presses outside them for that window.
+    // The mouse capture: the layer whose window holds it (0: none), and the pointer
+    // grab that keeps the presses outside our windows for that window.
     uintptr_t CaptureId = 0;
-    bool PointerInside = false;
     bool GrabCheck = false;           // whether the grab may need taking or giving up
     Window GrabWin = 0;               // our active pointer grab's window (0: none)
     uintptr_t CaptureLostFor = 0;     // a lost capture reported (once per capture)
@@ -1597,23 +1595,17 @@ uintptr_t TX11Display::TImpl::LayerAt(TPoint p)
 
 // ---- The pointer grab ------------------------------------------------------------
 
-// While the program holds the mouse capture and the pointer is outside its windows,
-// the capture window holds the pointer (owner events on: over our own windows events
-// go as ever), so a press on the desktop or on another program's window reaches it.
-// A grab another client holds already is a capture lost; a window not yet viewable
-// is grabbed once it is.
+// While the program holds the mouse capture, the capture window holds the pointer
+// (owner events on: over our own windows events go as ever), so a press on the
+// desktop or on another program's window reaches it, also one that comes the instant
+// the pointer gets there. A grab another client holds already is a capture lost; a
+// window not yet viewable is grabbed once it is.
 void TX11Display::TImpl::UpdateGrab()
 {
     GrabCheck = false;
     auto it = Wins.find(CaptureId);
     TWin* w = it != Wins.end() && it->second->Mapped && !it->second->Iconic ? it->second.get() : nullptr;
-    if (w && !GrabWin) {
-        // The crossing events tell when to look; the server tells where the pointer is.
-        const auto pos = QueryPointer();
-        PointerInside = pos && LayerAt(*pos) != 0;
-    }
-    const bool want = w && !PointerInside;
-    if (!want) {
+    if (!w) {
         Ungrab();
         return;
     }
@@ -1790,12 +1782,6 @@ void TX11Display::TImpl::Handle(XEvent& e)
     case EnterNotify:
     case LeaveNotify:
         if (e.xcrossing.mode == NotifyNormal) QueueMotion({e.xcrossing.x_root, e.xcrossing.y_root});
-        // The pointer came into or left our windows (a grab's own crossings aside).
-        if (w && (e.xcrossing.mode == NotifyNormal || e.xcrossing.mode == NotifyUngrab)) {
-            if (e.type == EnterNotify) PointerInside = true;
-            else if (e.xcrossing.detail != NotifyInferior) PointerInside = false;
-            GrabCheck = GrabCheck || CaptureId != 0;
-        }
         break;
     case FocusIn:
     case FocusOut:

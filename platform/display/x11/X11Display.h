@@ -110,14 +110,15 @@
 // of ours: 0); with another button held (the press goes to that button's window) the
 // point decides, as on the headless desktop.
 //
-// Capture: while the window system's capture is held in a window and the pointer is
-// outside our windows (crossing events say when to look, the server where the pointer
-// is), the capture's window holds an active pointer grab with owner events, so a press
-// on the desktop or another program's window reaches it and a drop-down closes. Over
-// our own windows the grab is given up again (their events go as ever, and a window
-// manager's button bindings work). A grab another client holds already is reported
-// once as CaptureLost; the grab goes with the capture, with its window (the server
-// ends it), and with the display.
+// Capture: while the window system's capture is held in a window, that window holds an
+// active pointer grab with owner events (over our own windows their events go as
+// ever), so a press on the desktop or another program's window reaches it and a
+// drop-down closes, also a press that comes the instant the pointer leaves our
+// windows (a grab taken only then would come after it). Meanwhile a window manager's
+// button bindings do not act on our windows; the program raises and activates a
+// window clicked there itself. A grab another client holds already is reported once
+// as CaptureLost; the grab goes with the capture, with its window (the server ends
+// it), and with the display.
 //
 // Input method: each window gets an input context of the input method XOpenIM finds;
 // with one that offers it, the preedit shows at a spot (XIMPreeditPosition), which
