@@ -115,8 +115,8 @@
 // ever), so a press on the desktop or another program's window reaches it and a
 // drop-down closes, also a press that comes the instant the pointer leaves our
 // windows (a grab taken only then would come after it). Meanwhile a window manager's
-// button bindings do not act on our windows; the program raises and activates a
-// window clicked there itself. A grab another client holds already is reported once
+// button bindings do not act on our windows (a press there goes to the capture, as
+// the window system routes it). A grab another client holds already is reported once
 // as CaptureLost; the grab goes with the capture, with its window (the server ends
 // it), and with the display.
 //
