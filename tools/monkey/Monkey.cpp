@@ -915,9 +915,12 @@ void TStorm::AfterGesture(const TScene& scene)
     for (const TTop& t : scene.Tops) {
         if (t.Minimized || !Faded(t.Handle)) continue;
         const long run = faded[t.Handle] = FFadedRun[t.Handle] + 1;
-        if (run > kFadedGestures)
+        if (run > kFadedGestures) {
+            std::printf("the gestures before:\n");
+            for (const std::string& line : FRecent) std::printf("  %s\n", line.c_str());
             Fail(ClassOf(t.Handle) + " has shown at alpha 0 through " + std::to_string(kFadedGestures) +
                  " gestures: invisible, and every press goes through it");
+        }
     }
     FFadedRun = std::move(faded);
 
