@@ -620,6 +620,7 @@ void TKelSkinForm::WMSysCommand(TMessage& Message)
         return;
     case SC_MAXIMIZE: {
         const bool wasZoomed = h && IsZoomed(h);
+        const bool wasIconic = h && IsIconic(h);
         const int before = FFramWidth;
         if (!wasZoomed) {
             FOldFramWidth = FFramWidth;
@@ -628,6 +629,11 @@ void TKelSkinForm::WMSysCommand(TMessage& Message)
         Previous(Message);
         if (*alive && FFramWidth != before) frameChanged();
         if (*alive && IsKelSkinDemo() && FImageBorder) FImageBorder->ReAlign();
+        // Maximised straight from its icon (a task bar's maximise): the form comes back
+        // as from a restore, never shown at the library's alpha 0.
+        if (*alive && wasIconic && h && !IsIconic(h) && IsWindowVisible(h) &&
+            ((FFormState & FormStateMinimized) || FAlphaHidden))
+            Restoring();
         return;
     }
     case SC_RESTORE:

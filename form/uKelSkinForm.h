@@ -45,7 +45,8 @@
 //   restored and then comes back with the user's settings. A restore that finds the
 //   form not hidden leaves its alpha settings alone, and a minimise whose pending
 //   messages brought a restore (one posted right behind it) leaves the form as the
-//   restore left it: shown, never at alpha 0. DoMinimizing and DoRestoring
+//   restore left it: shown, never at alpha 0; a maximise straight from the icon
+//   brings the form back as a restore does. DoMinimizing and DoRestoring
 //   check after their message pump that the component still lives (a pending close
 //   or release may have freed the form and its skin), and so do their callers.
 // - The application window's SC_RESTORE goes through every skinned form's hook (none

@@ -331,6 +331,38 @@ TEST_F(ShowingTest, AnIconRestoredInsideTheApplicationsMinimiseIsNotLeftAtAlphaZ
     EXPECT_EQ(Log.Count(WM_LBUTTONDOWN, h) + Log.Count(WM_NCLBUTTONDOWN, h), 1u);
 }
 
+// A form minimised and then maximised straight from its icon (a task bar's maximise):
+// it shows maximised at the user's alpha, and a click reaches it.
+TEST_F(ShowingTest, AFormMaximisedFromItsIconShowsAtItsAlpha)
+{
+    for (const vcl::TEdition edition : {vcl::TEdition::ZumList, vcl::TEdition::KelSkinDemo}) {
+        SCOPED_TRACE(edition == vcl::TEdition::ZumList ? "ZumList" : "KelSkinDemo");
+        RestartAs(edition);
+        TForm* main = nullptr;
+        Application->CreateForm(main);
+        main->SetBounds(600, 400, 150, 100);
+        main->Show();
+        TForm* f = SkinnedForm();
+        f->SetAlphaBlend(true);
+        f->SetAlphaBlendValue(200);
+        f->Show();
+        RunFor(100);
+        const HWND h = f->Handle();
+        SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        RunFor(50);
+        ASSERT_TRUE(IsIconic(h));
+        SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        RunFor(50);
+        ASSERT_TRUE(IsZoomed(h) && IsWindowVisible(h));
+        EXPECT_EQ(f->AlphaBlendValue(), 200);
+        Log.Clear();
+        Log.Attach(h);
+        Input().Click(250, 200);
+        RunFor(50);
+        EXPECT_EQ(Log.Count(WM_LBUTTONDOWN, h) + Log.Count(WM_NCLBUTTONDOWN, h), 1u);
+    }
+}
+
 TEST_F(ShowingTest, AFormReleasedWhileMinimisingOrRestoringTakesItsSkinAlong)
 {
     for (const bool restore : {false, true}) {
