@@ -37,6 +37,32 @@ protected:
         return m;
     }
     uint32_t DesktopRgb() { return Desktop().DesktopColor() & 0xFFFFFF; }
+    // The edition's application with a main form at (600, 400), 150 x 100, and a skinned
+    // form shown at the user's alpha 200: the main form itself when skinTheMain, else
+    // a second form at (50, 50).
+    TForm* ShownAtAlpha200(vcl::TEdition edition, bool skinTheMain = false)
+    {
+        RestartAs(edition);
+        TForm* main = nullptr;
+        Application->CreateForm(main);
+        main->SetBounds(600, 400, 150, 100);
+        main->Show();
+        TForm* f = SkinnedForm(skinTheMain ? main : nullptr);
+        f->SetAlphaBlend(true);
+        f->SetAlphaBlendValue(200);
+        f->Show();
+        RunFor(100);
+        return f;
+    }
+    // The presses a click at (250, 200) brings h.
+    size_t PressesOfAClickAt250x200(HWND h)
+    {
+        Log.Clear();
+        Log.Attach(h);
+        Input().Click(250, 200);
+        RunFor(50);
+        return Log.Count(WM_LBUTTONDOWN, h) + Log.Count(WM_NCLBUTTONDOWN, h);
+    }
     TKelSkinForm* Skin = nullptr;
     // Outlives the windows, which the shut-down destroys.
     testkit::TMessageLog Log;
@@ -248,11 +274,7 @@ TEST_F(ShowingTest, TheApplicationsMinimiseRoadHidesAndRestoresEveryShownForm)
             EXPECT_FALSE(IsWindowVisible(second->Handle()));
         }
         // A click on the main form reaches it.
-        Log.Clear();
-        Log.Attach(h);
-        Input().Click(250, 200);
-        RunFor(50);
-        EXPECT_EQ(Log.Count(WM_LBUTTONDOWN, h) + Log.Count(WM_NCLBUTTONDOWN, h), 1u);
+        EXPECT_EQ(PressesOfAClickAt250x200(h), 1u);
     }
 }
 
@@ -265,17 +287,7 @@ TEST_F(ShowingTest, ARestoreRightBehindTheMinimiseNeverLeavesTheFormShowingAtAlp
 {
     for (const bool mainForm : {false, true}) {
         SCOPED_TRACE(mainForm ? "the application's minimise" : "its own minimise");
-        RestartAs(vcl::TEdition::ZumList);
-        TForm* main = nullptr;
-        Application->CreateForm(main);
-        main->SetBounds(600, 400, 150, 100);
-        main->Show();
-        TForm* f = mainForm ? main : CreateForm<TForm>(Application);
-        SkinnedForm(f);
-        f->SetAlphaBlend(true);
-        f->SetAlphaBlendValue(200);
-        f->Show();
-        RunFor(100);
+        TForm* f = ShownAtAlpha200(vcl::TEdition::ZumList, mainForm);
         const HWND h = f->Handle();
         const HWND restorer = mainForm ? Application->Handle() : h;
         PostMessage(restorer, WM_SYSCOMMAND, SC_RESTORE, 0);
@@ -292,11 +304,7 @@ TEST_F(ShowingTest, ARestoreRightBehindTheMinimiseNeverLeavesTheFormShowingAtAlp
         GetWindowRect(h, &r);
         EXPECT_EQ(rtl::TRect(r), rtl::TRect(50, 50, 450, 350));
         EXPECT_EQ(f->AlphaBlendValue(), 200);
-        Log.Clear();
-        Log.Attach(h);
-        Input().Click(250, 200);
-        RunFor(50);
-        EXPECT_EQ(Log.Count(WM_LBUTTONDOWN, h) + Log.Count(WM_NCLBUTTONDOWN, h), 1u);
+        EXPECT_EQ(PressesOfAClickAt250x200(h), 1u);
     }
 }
 
@@ -305,16 +313,7 @@ TEST_F(ShowingTest, ARestoreRightBehindTheMinimiseNeverLeavesTheFormShowingAtAlp
 // the minimise does not then put the form that shows again to alpha 0.
 TEST_F(ShowingTest, AnIconRestoredInsideTheApplicationsMinimiseIsNotLeftAtAlphaZero)
 {
-    RestartAs(vcl::TEdition::KelSkinDemo);
-    TForm* main = nullptr;
-    Application->CreateForm(main);
-    main->SetBounds(600, 400, 150, 100);
-    main->Show();
-    TForm* f = SkinnedForm();
-    f->SetAlphaBlend(true);
-    f->SetAlphaBlendValue(200);
-    f->Show();
-    RunFor(100);
+    TForm* f = ShownAtAlpha200(vcl::TEdition::KelSkinDemo);
     const HWND h = f->Handle();
     SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     RunFor(50);
@@ -324,11 +323,7 @@ TEST_F(ShowingTest, AnIconRestoredInsideTheApplicationsMinimiseIsNotLeftAtAlphaZ
     RunFor(50);
     ASSERT_TRUE(IsWindowVisible(h) && !IsIconic(h)) << "the restore did not stand";
     EXPECT_EQ(f->AlphaBlendValue(), 200);
-    Log.Clear();
-    Log.Attach(h);
-    Input().Click(250, 200);
-    RunFor(50);
-    EXPECT_EQ(Log.Count(WM_LBUTTONDOWN, h) + Log.Count(WM_NCLBUTTONDOWN, h), 1u);
+    EXPECT_EQ(PressesOfAClickAt250x200(h), 1u);
 }
 
 // A form minimised and then maximised straight from its icon (a task bar's maximise):
@@ -337,16 +332,7 @@ TEST_F(ShowingTest, AFormMaximisedFromItsIconShowsAtItsAlpha)
 {
     for (const vcl::TEdition edition : {vcl::TEdition::ZumList, vcl::TEdition::KelSkinDemo}) {
         SCOPED_TRACE(edition == vcl::TEdition::ZumList ? "ZumList" : "KelSkinDemo");
-        RestartAs(edition);
-        TForm* main = nullptr;
-        Application->CreateForm(main);
-        main->SetBounds(600, 400, 150, 100);
-        main->Show();
-        TForm* f = SkinnedForm();
-        f->SetAlphaBlend(true);
-        f->SetAlphaBlendValue(200);
-        f->Show();
-        RunFor(100);
+        TForm* f = ShownAtAlpha200(edition);
         const HWND h = f->Handle();
         SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         RunFor(50);
@@ -355,11 +341,7 @@ TEST_F(ShowingTest, AFormMaximisedFromItsIconShowsAtItsAlpha)
         RunFor(50);
         ASSERT_TRUE(IsZoomed(h) && IsWindowVisible(h));
         EXPECT_EQ(f->AlphaBlendValue(), 200);
-        Log.Clear();
-        Log.Attach(h);
-        Input().Click(250, 200);
-        RunFor(50);
-        EXPECT_EQ(Log.Count(WM_LBUTTONDOWN, h) + Log.Count(WM_NCLBUTTONDOWN, h), 1u);
+        EXPECT_EQ(PressesOfAClickAt250x200(h), 1u);
     }
 }
 

@@ -225,10 +225,6 @@ public:
         const Window w = FProgramDisplay.XWindowOf(layer);
         const Window s = sibling ? FProgramDisplay.XWindowOf(sibling) : None;
         if (!w || (sibling && !s)) return false;
-        // openbox 3.6.1 takes any sibling for one of its windows and crashes on one it
-        // does not manage (an override-redirect drop-down, a window it has not taken on
-        // yet): only a window it manages and shows is named.
-        if (FWindowManager && s && x11test::WmState(FDpy, s) != NormalState) return false;
         HoldUntil(time);
         const bool above = how == TRestack::PutAbove;
         switch (how) {
