@@ -644,7 +644,9 @@ TEST_F(MouseKeys, APressGoesToTheWindowTheDisplayDeliveredItTo)
         RunFor(10);
         for (HWND h : {below, child, above})
             EXPECT_EQ(log.Count(WM_LBUTTONDOWN, h), h == expected ? 1u : 0u) << h;
-        if (expected) EXPECT_EQ(GetActiveWindow(), GetAncestor(expected, GA_ROOT));
+        if (expected) {
+            EXPECT_EQ(GetActiveWindow(), GetAncestor(expected, GA_ROOT));
+        }
     }
     SetActiveWindow(above);
     EnableWindow(below, FALSE);
