@@ -124,11 +124,11 @@ void TLiveProgramTest::StartWm()
     case TWmKind::Openbox: {
         FOpenbox = std::make_unique<TOpenbox>();
         std::string reason;
-        if (!FOpenbox->Start(SharedXvfb().Name(), reason)) GTEST_SKIP() << reason;
+        if (!FOpenbox->Start(ServerName(), reason)) GTEST_SKIP() << reason;
         break;
     }
     case TWmKind::FocusesNew:
-        FStandIn = std::make_unique<TWmStandIn>(SharedXvfb().Name());
+        FStandIn = std::make_unique<TWmStandIn>(ServerName());
         FStandIn->Start();
         FStandIn->FocusNewWindows(true);
         FOtherClients = [this] { FStandIn->Pump(); };
@@ -409,10 +409,18 @@ std::string TLiveProgramTest::RunSteps(std::vector<TStep> steps, int msPerStep)
             acted = false;
         } else if (display::MonotonicMilliseconds() - since > static_cast<uint64_t>(msPerStep) * WaitScale) {
             failed = s.What;
-            // A modal loop the steps led into ends, so the test can report.
+            // A modal loop the steps led into ends, so the test can report: a modal
+            // form's, and a drag's (the left button the steps hold goes up).
             for (int i = 0; vcl::Screen && i < vcl::Screen->FormCount(); ++i)
                 if (vcl::Screen->Forms(i)->FormState().Contains(vcl::fsModal))
                     vcl::Screen->Forms(i)->SetModalResult(vcl::mrCancel);
+            Window root = 0, child = 0;
+            int rx = 0, ry = 0, wx = 0, wy = 0;
+            unsigned mask = 0;
+            if (XQueryPointer(Check(), Root(), &root, &child, &rx, &ry, &wx, &wy, &mask) && (mask & Button1Mask)) {
+                XTestFakeButtonEvent(Check(), 1, False, CurrentTime);
+                XFlush(Check());
+            }
         }
     };
     timer.SetEnabled(true);

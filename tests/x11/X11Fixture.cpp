@@ -23,17 +23,24 @@ void Watchdog(int)
 
 } // namespace
 
+bool X11Test::EnsureServer(std::string& name, std::string& reason)
+{
+    if (!SharedXvfb().Ensure(reason)) return false;
+    name = SharedXvfb().Name();
+    return true;
+}
+
 void X11Test::SetUp()
 {
     std::string reason;
-    if (!SharedXvfb().Ensure(reason)) GTEST_SKIP() << "no X server to test against: " << reason;
+    if (!EnsureServer(FServerName, reason)) GTEST_SKIP() << "no X server to test against: " << reason;
     std::signal(SIGALRM, Watchdog);
     alarm(WatchdogSeconds * WaitScale);
     testkit::ResetDesktop();
-    auto d = std::make_unique<display::x11::TX11Display>(SharedXvfb().Name());
+    auto d = std::make_unique<display::x11::TX11Display>(FServerName);
     FDisplay = d.get();
     display::SetCurrent(std::move(d));
-    FCheck = XOpenDisplay(SharedXvfb().Name().c_str());
+    FCheck = XOpenDisplay(FServerName.c_str());
     ASSERT_NE(FCheck, nullptr);
 }
 
@@ -50,7 +57,7 @@ void X11Test::TearDown()
 
 void X11Test::Reconnect(bool allowSharedMemory)
 {
-    auto d = std::make_unique<display::x11::TX11Display>(SharedXvfb().Name(), allowSharedMemory);
+    auto d = std::make_unique<display::x11::TX11Display>(FServerName, allowSharedMemory);
     FDisplay = d.get();
     display::SetCurrent(std::move(d));
 }

@@ -1,5 +1,5 @@
-// The fixture of the X11 tests: an X11 display on the tests' own Xvfb installed as the
-// window system's display, a second connection that looks at the server the way
+// The fixture of the X11 tests: an X11 display on the tests' own Xvfb (or the server a
+// fixture names: EnsureServer) installed as the window system's display, a second connection that looks at the server the way
 // another client does, and pumping in real time with a bound on every wait. Each test
 // also runs under a watchdog, so a loop that waits for input that never comes ends
 // the process with a message instead of hanging the test run.
@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 
 #include <functional>
+#include <string>
 
 namespace x11test {
 
@@ -20,6 +21,11 @@ class X11Test : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The X server the test runs against: the tests' Xvfb unless a fixture names
+    // another. Its display name, or false with why none runs.
+    virtual bool EnsureServer(std::string& name, std::string& reason);
+    const std::string& ServerName() const { return FServerName; }
 
     display::x11::TX11Display& X() { return *FDisplay; }
     // The second connection.
@@ -47,6 +53,9 @@ protected:
     // What other clients (a window manager's stand-in) do between the program's steps
     // while PumpUntil waits.
     std::function<void()> FOtherClients;
+
+private:
+    std::string FServerName;
 };
 
 // Counts the pixels whose RGB differ and names the first one.

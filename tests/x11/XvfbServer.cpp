@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace x11test {
@@ -51,26 +52,27 @@ using Clock = std::chrono::steady_clock;
 
 } // namespace
 
-bool TXvfb::Ensure(std::string& reason)
+bool StartServer(const std::string& program, const std::vector<std::string>& args, const std::string& host,
+                 pid_t& pid, std::string& name, std::string& reason)
 {
-    if (FPid > 0) return true;
-    if (!FFailure.empty()) {
-        reason = FFailure;
-        return false;
-    }
-    const std::string xvfb = FindOnPath("Xvfb");
-    if (xvfb.empty()) {
-        reason = FFailure = "Xvfb is not installed (package xvfb)";
+    const std::string path = FindOnPath(program.c_str());
+    if (path.empty()) {
+        reason = program + " is not installed";
         return false;
     }
     for (int n = 90; n < 190; ++n) {
         if (Exists("/tmp/.X" + std::to_string(n) + "-lock") || Exists("/tmp/.X11-unix/X" + std::to_string(n)))
             continue;
-        const std::string name = ":" + std::to_string(n);
+        const std::string display = ":" + std::to_string(n);
+        std::vector<std::string> words{program, display};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
         const pid_t parent = getpid();
-        const pid_t pid = fork();
-        if (pid < 0) break;
-        if (pid == 0) {
+        const pid_t child = fork();
+        if (child < 0) break;
+        if (child == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (getppid() != parent) _exit(126);
             const int null = open("/dev/null", O_RDWR);
@@ -79,12 +81,9 @@ bool TXvfb::Ensure(std::string& reason)
                 dup2(null, 1);
                 dup2(null, 2);
             }
-            if (FResetWhenIdle)
-                execl(xvfb.c_str(), "Xvfb", name.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x800x24", "-br",
-                      static_cast<char*>(nullptr));
-            else
-                execl(xvfb.c_str(), "Xvfb", name.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x800x24", "-br",
-                      "-noreset", static_cast<char*>(nullptr));
+            if (host.empty()) unsetenv("DISPLAY");
+            else setenv("DISPLAY", host.c_str(), 1);
+            execv(path.c_str(), argv.data());
             _exit(127);
         }
         // Wait until it answers, or until it gives up (another server took the number).
@@ -92,54 +91,79 @@ bool TXvfb::Ensure(std::string& reason)
         bool exited = false;
         while (Clock::now() < deadline) {
             int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
+            if (waitpid(child, &status, WNOHANG) == child) {
                 exited = true;
                 if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-                    reason = FFailure = "Xvfb could not be run";
+                    reason = program + " could not be run";
                     return false;
                 }
                 break;
             }
             // Tests running side by side may race for a number: the server that answers
             // must be ours, not one that another test process started a moment earlier.
-            if (LockHolder(n) != pid) {
+            if (LockHolder(n) != child) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 continue;
             }
-            if (Display* d = XOpenDisplay(name.c_str())) {
+            if (Display* d = XOpenDisplay(display.c_str())) {
                 XCloseDisplay(d);
-                FPid = pid;
-                FName = name;
+                pid = child;
+                name = display;
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (!exited) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            reason = FFailure = "Xvfb on " + name + " did not answer within 10 s";
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            reason = program + " on " + display + " did not answer within 10 s";
             return false;
         }
     }
-    reason = FFailure = "no free display number for Xvfb";
+    reason = "no free display number for " + program;
     return false;
 }
 
-void TXvfb::Stop()
+void StopServer(pid_t& pid)
 {
-    if (FPid <= 0) return;
-    kill(FPid, SIGTERM);
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
     const auto deadline = Clock::now() + std::chrono::seconds(3);
     while (Clock::now() < deadline) {
-        if (waitpid(FPid, nullptr, WNOHANG) == FPid) {
-            FPid = -1;
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = -1;
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    kill(FPid, SIGKILL);
-    waitpid(FPid, nullptr, 0);
-    FPid = -1;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+bool TXvfb::Ensure(std::string& reason)
+{
+    if (FPid > 0) return true;
+    if (!FFailure.empty()) {
+        reason = FFailure;
+        return false;
+    }
+    if (FindOnPath("Xvfb").empty()) {
+        reason = FFailure = "Xvfb is not installed (package xvfb)";
+        return false;
+    }
+    std::vector<std::string> args{"-nolisten", "tcp", "-screen", "0", "1280x800x24", "-br"};
+    if (!FResetWhenIdle) args.push_back("-noreset");
+    if (!StartServer("Xvfb", args, {}, FPid, FName, reason)) {
+        FFailure = reason;
+        return false;
+    }
+    return true;
+}
+
+void TXvfb::Stop()
+{
+    StopServer(FPid);
 }
 
 TXvfb& SharedXvfb()

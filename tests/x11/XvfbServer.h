@@ -9,6 +9,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace x11test {
 
@@ -33,6 +34,15 @@ private:
 
 // The full path of an executable on PATH (empty: none).
 std::string FindOnPath(const char* program);
+
+// Starts the X server `program` on the first free display number from :90 on, with
+// `args` after the display's name and `host` as its DISPLAY (a nested server's; empty:
+// none), and waits until it answers; the server dies with the test process. pid and
+// name (":90") are set when it answers; false with the reason otherwise.
+bool StartServer(const std::string& program, const std::vector<std::string>& args, const std::string& host,
+                 pid_t& pid, std::string& name, std::string& reason);
+// Ends a server StartServer started (SIGTERM, then SIGKILL after 3 s); pid becomes -1.
+void StopServer(pid_t& pid);
 
 // The one server of this test process.
 TXvfb& SharedXvfb();

@@ -2,6 +2,7 @@
 
 #include "platform/display/Compose.h"
 #include "platform/display/x11/X11Keys.h"
+#include "platform/display/x11/X11Monitors.h"
 #include "platform/gr32/Blend.h"
 
 #include <X11/XKBlib.h>
@@ -235,6 +236,7 @@ struct TX11Display::TImpl {
     TCursorShape Shape = TCursorShape::Arrow;
     std::map<TCursorShape, Cursor> Cursors;
     mutable std::optional<std::vector<TMonitor>> MonitorCache;
+    std::optional<TMonitorReader> MonitorReader;
 
     Atom A_MotifHints = 0, A_Protocols = 0, A_Delete = 0, A_Ping = 0, A_State = 0, A_Above = 0,
          A_Name = 0, A_Utf8 = 0, A_Opacity = 0, A_WorkArea = 0, A_Pid = 0, A_CmSelection = 0, A_WmCheck = 0;
@@ -292,6 +294,8 @@ struct TX11Display::TImpl {
     bool UpdateState(TWin& w, const TLayer& l);
     void FollowState(TWin& w, unsigned long serial);
     std::vector<TMonitor> ReadMonitors();
+    // The window manager's work area on the current desktop (nullopt: none published).
+    std::optional<TRect> ReadWorkArea();
     void FollowMonitors();
     void Iconify(TWin& w);
     void IconifyUnmapped(TWin& w);
@@ -455,6 +459,7 @@ void TX11Display::TImpl::Open(const std::string& name, bool allowShm)
     // The root's children too: their restacking (a window manager raising a frame)
     // is how the server's stacking changes.
     XSelectInput(Dpy, Root, StructureNotifyMask | SubstructureNotifyMask | PropertyChangeMask);
+    MonitorReader.emplace(Dpy, Root);
     MonitorCache = ReadMonitors();
 
     if (const auto pos = QueryPointer()) CursorAt = *pos;
@@ -1286,16 +1291,17 @@ void TX11Display::TImpl::SyncLayers()
 
 // ---- Monitors --------------------------------------------------------------------
 
-// One monitor, the root window; its work area the current desktop's entry of
-// _NET_WORKAREA (desktop 0's when the current one has none: a window manager that
-// publishes a single entry for all), else the whole root.
+// The monitors the server reports (X11Monitors.h), cut by the window manager's work
+// area.
 std::vector<TMonitor> TX11Display::TImpl::ReadMonitors()
 {
-    XWindowAttributes a{};
-    XGetWindowAttributes(Dpy, Root, &a);
-    TMonitor m;
-    m.Monitor = rtl::Rect(0, 0, std::max(1, a.width), std::max(1, a.height));
-    m.Work = m.Monitor;
+    return MonitorReader->Read(ReadWorkArea());
+}
+
+// The current desktop's entry of _NET_WORKAREA (desktop 0's when the current one has
+// none: a window manager that publishes a single entry for all).
+std::optional<TRect> TX11Display::TImpl::ReadWorkArea()
+{
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -1308,24 +1314,22 @@ std::vector<TMonitor> TX11Display::TImpl::ReadMonitors()
     if (data) XFree(data);
     for (long entry : {desktop, 0l}) {
         data = nullptr;
-        bool found = false;
+        std::optional<TRect> work;
         if (XGetWindowProperty(Dpy, Root, A_WorkArea, 4 * entry, 4, False, XA_CARDINAL, &type, &format, &count,
                                &after, &data) == Success &&
             data && type == XA_CARDINAL && format == 32 && count >= 4) {
             const long* v = reinterpret_cast<const long*>(data);
-            TRect work = rtl::Bounds(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                                     static_cast<int>(v[3]));
-            if (rtl::IntersectRect(work, work, m.Monitor)) m.Work = work;
-            found = true;
+            work = rtl::Bounds(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                               static_cast<int>(v[3]));
         }
         if (data) XFree(data);
-        if (found) break;
+        if (work) return work;
     }
-    return {m};
+    return std::nullopt;
 }
 
-// The root's size, the work areas or the current desktop changed: what the window
-// system reads from now on is new, and a different work area is reported.
+// The monitors, the root's size, the work areas or the current desktop changed: what
+// the window system reads from now on is new, and a different list is reported.
 void TX11Display::TImpl::FollowMonitors()
 {
     const std::optional<std::vector<TMonitor>> before = MonitorCache;
@@ -1876,7 +1880,9 @@ void TX11Display::TImpl::Handle(XEvent& e)
     case SelectionClear:
         if (e.xselectionclear.selection == A_Clipboard) ClipOwned = false;
         break;
-    default: break;
+    default:
+        if (MonitorReader->Changed(e)) FollowMonitors();
+        break;
     }
 }
 

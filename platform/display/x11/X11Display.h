@@ -135,10 +135,13 @@
 //
 // Clock: the monotonic clock. WaitForInput polls the X connection until input arrives
 // or the deadline passes; without a deadline it waits for input however long it takes.
-// Monitors: one, the root window, with the current desktop's entry of _NET_WORKAREA
-// (_NET_CURRENT_DESKTOP; desktop 0's when the current one has none) as its work area
-// when the window manager publishes one. A change of the work area (a panel appearing
-// or going, another desktop) or of the root's size is reported as WorkAreaChanged.
+// Monitors: the server's heads, primary first (X11Monitors.h: Xinerama's heads, the
+// primary one named by RandR; the root alone without Xinerama), each with its
+// rectangle cut by the current desktop's entry of _NET_WORKAREA (_NET_CURRENT_DESKTOP;
+// desktop 0's when the current one has none) as its work area when the window manager
+// publishes one. A change of the work area (a panel appearing or going, another
+// desktop), of the monitors (RandR's change events) or of the root's size is reported
+// as WorkAreaChanged.
 //
 // Composition: ComposesWindows answers whether a compositing manager owns
 // _NET_WM_CM_S<screen>, asked of the server each time.
