@@ -383,7 +383,9 @@ void TForm2::btnInsertFaceClick(TObject*)
     picker->FreeNotification(this);
     rtl::TPoint p = kelsknpnl4->ClientToScreen(
         rtl::TPoint{btnInsertFace->Left(), btnInsertFace->Top() + btnInsertFace->Height() + 1});
-    const int screenW = Screen->Width(), screenH = Screen->Height();
+    // The monitor the button is on: on one monitor at the origin, the screen's size.
+    const rtl::TRect monitor = Screen->MonitorFromPoint(p)->BoundsRect();
+    const int screenW = monitor.Right, screenH = monitor.Bottom;
     if (screenW < picker->Width() + p.X) p.X = screenW - picker->Width();
     if (screenH < picker->Height() + p.Y) p.Y = kelsknpnl4->ClientToScreen(btnInsertFace->BoundsRect().TopLeft()).Y -
                                                 1 - picker->Height();

@@ -42,7 +42,9 @@
 //   file that is missing or unreadable inserts nothing.
 // - The picker opens under the face button, moved left to end at the right edge of
 //   the screen when it would pass it, and above the button when it would pass the
-//   bottom of the screen.
+//   bottom of the screen. The screen is the monitor the button is on (with several
+//   monitors the primary one's size would send a picker opened on another monitor
+//   across to the primary one).
 // - Saving as HTML writes the page and its pictures beside it (named after the page,
 //   see richview::SaveHTML); a page or picture that could not be written is told to
 //   the user in a message box naming the file.

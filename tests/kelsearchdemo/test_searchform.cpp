@@ -111,15 +111,31 @@ TEST_F(SearchFormTest, ARowClickChoosesItAndAClickOutsideKeepsTheText)
     EXPECT_TRUE(f->edt1->Focused());
 }
 
+// Near the right edge of its monitor the list ends there; with a second monitor right
+// of the primary one, a form on it drops its list on it: under the edit in its middle,
+// ending at its right edge near that.
 TEST_F(SearchFormTest, NearTheScreensRightEdgeTheListEndsThere)
 {
+    const rtl::TRect second = rtl::Rect(1280, 0, 2304, 768);
+    Desktop().SetMonitors({display::THeadlessDesktop::DefaultMonitor(), {second, second}});
     TForm2* f = ShowMainForm();
-    f->SetLeft(vcl::Screen->Width() - 300);
-    RunFor(50);
-    Type(u"a");
-    ASSERT_NE(SearchListForm, nullptr);
-    EXPECT_EQ(SearchListForm->Left() + SearchListForm->Width(), vcl::Screen->Width());
-    EXPECT_EQ(SearchListForm->Top(), f->Top() + 156);
+    struct Case {
+        int left;
+        int right; // where the list ends: 0, under the edit
+    } cases[] = {{vcl::Screen->Width() - 300, vcl::Screen->Width()}, {1400, 0}, {second.Right - 300, second.Right}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        f->edt1->SetText(u"");
+        RunFor(50);
+        ASSERT_EQ(SearchListForm, nullptr);
+        f->SetLeft(c.left);
+        RunFor(50);
+        Type(u"a");
+        ASSERT_NE(SearchListForm, nullptr);
+        if (c.right) EXPECT_EQ(SearchListForm->Left() + SearchListForm->Width(), c.right);
+        else EXPECT_EQ(SearchListForm->Left(), f->Left() + 65);
+        EXPECT_EQ(SearchListForm->Top(), f->Top() + 156);
+    }
 }
 
 TEST_F(SearchFormTest, TheSearchButtonNamesTheTextAndTheTab)

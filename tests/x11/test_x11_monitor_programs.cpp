@@ -6,13 +6,15 @@
 //     monitor, not the whole root;
 //   - ZumList dragged to the second monitor docks to that monitor's top edge (the
 //     right monitor 100 pixels lower than the left one, so its edge is its own);
-//   - a message box and the toolkit's file chooser over a chat on the second monitor
-//     show on that monitor.
+//   - a chat's face picker dropped on the second monitor stays on it;
+//   - a message box and the toolkit's file chooser over a chat mostly on the second
+//     monitor show on that monitor.
 // The programs before any X header (Xlib defines KeyPress and None).
 #include "apps/common/frmKelFormSkinEditor.h"
 #include "apps/kelskindemo/frmMain.h"
 #include "apps/zumlist/Unit1.h"
 #include "apps/zumlist/Unit2.h"
+#include "apps/zumlist/Unit3.h"
 #include "form/uKelSkinNCCtrlBase.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FileDialogs.h"
@@ -184,6 +186,28 @@ TEST_P(TwoMonitorPrograms, AChatMaximisedCoversItsOwnMonitor)
     EXPECT_EQ(chat->WindowState(), vcl::wsMaximized);
     ClickCaptionControl(chat, chat->btnMaxmize);
     EXPECT_TRUE(StandsAt(chat, normal)) << "restored";
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The face picker of a chat on the second monitor drops under its button there, not
+// across on the primary monitor.
+TEST_P(TwoMonitorPrograms, TheFacePickerOfAChatOnTheSecondMonitorStaysOnIt)
+{
+    StartProgram("ZumList");
+    TForm2* chat = OpenChat();
+    ASSERT_NE(chat, nullptr);
+    chat->SetBounds(1500, 150, chat->Width(), chat->Height());
+    ASSERT_TRUE(StandsAt(chat, WindowRect(chat)));
+    vcl::TControl* button = chat->btnInsertFace;
+    PointerTo(button->ClientToScreen({button->Width() / 2, button->Height() / 2}));
+    ClickOn(button);
+    ASSERT_TRUE(PumpUntil([&] {
+        TForm3* p = chat->FacePicker();
+        return p && p->Visible() && XWin(p->Handle()) && XGeometry(XWin(p->Handle())) == WindowRect(p);
+    })) << "no picker came";
+    const rtl::TRect picker = WindowRect(chat->FacePicker());
+    const rtl::TPoint under = button->ClientToScreen({0, button->Height() + 1});
+    EXPECT_EQ(picker, rtl::Bounds(under.X, under.Y, picker.Width(), picker.Height())) << "at " << Text(picker);
     EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

@@ -506,22 +506,31 @@ TEST_F(ChatWindow, EachWindowHearsOnlyItsOwnPicker)
 }
 
 // The picker stays on the screen: moved left to end at the right edge, and opened
-// above its button when it would pass the bottom.
+// above its button when it would pass the bottom. With a second monitor (right of the
+// primary and lower), a chat there keeps its picker on that monitor: in its middle
+// under the button, at its right and bottom edges as on the primary one.
 TEST_F(ChatWindow, ThePickerStaysOnTheScreen)
 {
+    const rtl::TRect second = rtl::Rect(1280, 100, 2304, 868);
+    Desktop().SetMonitors({display::THeadlessDesktop::DefaultMonitor(), {second, second}});
     const int sw = vcl::Screen->Width(), sh = vcl::Screen->Height();
     struct Case {
         int left, top;
-        bool right, above;
-    } cases[] = {{sw - 60, 100, true, false}, {100, sh - 400, false, true}};
+        int right; // the right edge of the chat's monitor
+        bool moved, above;
+    } cases[] = {{sw - 60, 100, sw, true, false},
+                 {100, sh - 400, sw, false, true},
+                 {1500, 200, second.Right, false, false},
+                 {second.Right - 60, 200, second.Right, true, false},
+                 {1500, second.Bottom - 400, second.Right, false, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.left);
+        SCOPED_TRACE(std::to_string(c.left) + ", " + std::to_string(c.top));
         TForm2* chat = Open(c.left, c.top);
         Click(chat->btnInsertFace);
         TForm3* p = chat->FacePicker();
         ASSERT_NE(p, nullptr);
         const rtl::TPoint button = chat->btnInsertFace->ClientToScreen({0, 0});
-        EXPECT_EQ(p->Left(), c.right ? sw - p->Width() : button.X);
+        EXPECT_EQ(p->Left(), c.moved ? c.right - p->Width() : button.X);
         EXPECT_EQ(p->Top(), c.above ? button.Y - 1 - p->Height() : button.Y + chat->btnInsertFace->Height() + 1);
         chat->Close();
         RunFor(100);

@@ -191,7 +191,9 @@ void TForm2::edt1Change(TObject*)
         TSearchListForm* list = SearchListForm;
         list->SetWidth(edt1->Width());
         rtl::TPoint p = pnl1->ClientToScreen(rtl::TPoint{edt1->Left(), edt1->Top() + edt1->Height()});
-        if (Screen->Width() < list->Width() + p.X) p.X = Screen->Width() - list->Width();
+        // The right edge of the edit's monitor: on one monitor at the origin, the screen's width.
+        const int screenW = Screen->MonitorFromPoint(p)->BoundsRect().Right;
+        if (screenW < list->Width() + p.X) p.X = screenW - list->Width();
         list->SetLeft(p.X);
         list->SetTop(p.Y);
         list->SetHighlightText(edt1->UnicodeText());

@@ -18,6 +18,10 @@
 //   fire again after the list has gone) and while the form is being destroyed (the
 //   form hides itself first, and the open list's dialog takes that for a click
 //   outside).
+// - The list drops under the edit, moved left to end at the right edge of the edit's
+//   monitor when it would pass it (with several monitors the primary one's width would
+//   send a list dropped on another monitor across to the primary one); nothing moves
+//   it vertically, and a left edge off the screen stays.
 #pragma once
 
 #include "apps/kelsearchdemo/uKelSkinColorButton.h"
