@@ -25,9 +25,7 @@ void Watchdog(int)
 
 bool X11Test::EnsureServer(std::string& name, std::string& reason)
 {
-    if (!SharedXvfb().Ensure(reason)) return false;
-    name = SharedXvfb().Name();
-    return true;
+    return Use(SharedXvfb(), name, reason);
 }
 
 void X11Test::SetUp()

@@ -26,6 +26,14 @@ protected:
     // another. Its display name, or false with why none runs.
     virtual bool EnsureServer(std::string& name, std::string& reason);
     const std::string& ServerName() const { return FServerName; }
+    // EnsureServer with one of the kit's servers (TXvfb, TXephyr).
+    template <class TServer>
+    static bool Use(TServer& server, std::string& name, std::string& reason)
+    {
+        if (!server.Ensure(reason)) return false;
+        name = server.Name();
+        return true;
+    }
 
     display::x11::TX11Display& X() { return *FDisplay; }
     // The second connection.

@@ -57,12 +57,7 @@ rtl::TRect CentredOn(const rtl::TRect& area, const rtl::TRect& form)
 
 class TwoMonitorPrograms : public TLiveProgramTest {
 protected:
-    bool EnsureServer(std::string& name, std::string& reason) override
-    {
-        if (!Server().Ensure(reason)) return false;
-        name = Server().Name();
-        return true;
-    }
+    bool EnsureServer(std::string& name, std::string& reason) override { return Use(Server(), name, reason); }
     virtual TXephyr& Server() { return SharedXephyr(); }
     void SetUp() override
     {

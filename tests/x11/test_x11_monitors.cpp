@@ -85,9 +85,7 @@ class X11TwoMonitors : public X11Test {
 protected:
     bool EnsureServer(std::string& name, std::string& reason) override
     {
-        if (!x11test::SharedXephyr().Ensure(reason)) return false;
-        name = x11test::SharedXephyr().Name();
-        return true;
+        return Use(x11test::SharedXephyr(), name, reason);
     }
     MONITORINFO InfoAt(POINT p)
     {
@@ -154,12 +152,7 @@ x11test::TXvfb& ChangingXvfb()
 
 class X11MonitorChange : public X11Test {
 protected:
-    bool EnsureServer(std::string& name, std::string& reason) override
-    {
-        if (!ChangingXvfb().Ensure(reason)) return false;
-        name = ChangingXvfb().Name();
-        return true;
-    }
+    bool EnsureServer(std::string& name, std::string& reason) override { return Use(ChangingXvfb(), name, reason); }
     void TearDown() override
     {
         // Whatever a test changed goes back, so the next meets the server as started.
@@ -246,6 +239,29 @@ protected:
         return mode;
     }
 
+    // A window maximised without a window manager (the window system sizes it).
+    HWND MaximisedWindow()
+    {
+        HWND h = CreateTestWindow(TWindowSpec()
+                                      .Style(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_VISIBLE)
+                                      .Bounds(rtl::Rect(700, 100, 1000, 300)));
+        ShowWindow(h, SW_MAXIMIZE);
+        Settle();
+        return h;
+    }
+    // The window comes to cover `want`, in the window system and on the server.
+    ::testing::AssertionResult Covers(HWND h, const rtl::TRect& want)
+    {
+        RECT r{};
+        if (PumpUntil([&] {
+                GetWindowRect(h, &r);
+                return rtl::TRect(r) == want && XGeometry(XWin(h)) == want;
+            }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "the maximised window is at " << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom;
+    }
+
     RRMode FMode = 0, FStartMode = 0;
     std::vector<Atom> FMonitorsSet;
 };
@@ -257,11 +273,7 @@ const rtl::TRect Whole = rtl::Rect(0, 0, 1280, 800);
 // gone, the one monitor of the output is back.
 TEST_F(X11MonitorChange, MonitorsAUserDefinesAreFollowed)
 {
-    HWND h = CreateTestWindow(TWindowSpec()
-                                  .Style(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_VISIBLE)
-                                  .Bounds(rtl::Rect(700, 100, 1000, 300)));
-    ShowWindow(h, SW_MAXIMIZE);
-    Settle();
+    HWND h = MaximisedWindow();
     ASSERT_EQ(X().Monitors(), (std::vector<TMonitor>{{Whole, Whole}}));
     const rtl::TRect left = rtl::Rect(0, 0, 640, 800), right = rtl::Rect(640, 0, 1280, 800);
     SetMonitor("KELSKIN_LEFT", left, false, true);
@@ -269,44 +281,25 @@ TEST_F(X11MonitorChange, MonitorsAUserDefinesAreFollowed)
     const std::vector<TMonitor> two{{right, right}, {left, left}};
     EXPECT_TRUE(PumpUntil([&] { return X().Monitors() == two; })) << X().Monitors().size() << " monitors";
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
-    RECT r{};
-    EXPECT_TRUE(PumpUntil([&] {
-        GetWindowRect(h, &r);
-        return rtl::TRect(r) == right && XGeometry(XWin(h)) == right;
-    })) << "the maximised window is at " << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom;
-
+    EXPECT_TRUE(Covers(h, right));
     DeleteMonitors();
     EXPECT_TRUE(PumpUntil([&] { return X().Monitors() == std::vector<TMonitor>{{Whole, Whole}}; }));
-    EXPECT_TRUE(PumpUntil([&] {
-        GetWindowRect(h, &r);
-        return rtl::TRect(r) == Whole;
-    })) << "the maximised window stays at " << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom;
+    EXPECT_TRUE(Covers(h, Whole));
 }
 
 // The resolution changed (the root smaller, then larger again): the monitor follows
 // the root, and a maximised window with it.
 TEST_F(X11MonitorChange, ARootResizedIsFollowed)
 {
-    HWND h = CreateTestWindow(TWindowSpec()
-                                  .Style(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_VISIBLE)
-                                  .Bounds(rtl::Rect(100, 100, 400, 300)));
-    ShowWindow(h, SW_MAXIMIZE);
-    Settle();
+    HWND h = MaximisedWindow();
     const rtl::TRect small = rtl::Rect(0, 0, 1024, 768);
     SetSmallerMode(1024, 768);
     ASSERT_EQ(RootRect(), small) << "the server did not take the new size";
     EXPECT_TRUE(PumpUntil([&] { return X().Monitors() == std::vector<TMonitor>{{small, small}}; }));
-    RECT r{};
-    EXPECT_TRUE(PumpUntil([&] {
-        GetWindowRect(h, &r);
-        return rtl::TRect(r) == small && XGeometry(XWin(h)) == small;
-    })) << "the maximised window is at " << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom;
+    EXPECT_TRUE(Covers(h, small));
     RestoreMode();
     EXPECT_TRUE(PumpUntil([&] { return X().Monitors() == std::vector<TMonitor>{{Whole, Whole}}; }));
-    EXPECT_TRUE(PumpUntil([&] {
-        GetWindowRect(h, &r);
-        return rtl::TRect(r) == Whole;
-    }));
+    EXPECT_TRUE(Covers(h, Whole));
 }
 
 } // namespace
