@@ -148,9 +148,14 @@ void TKelLikeMenuDlg::WndProc(win::TMessage& Message)
         // form, a grab of another program's): the press outside would never come.
         if (FCaptured && !FStop) Stop();
         break;
+    case win::WM_NCACTIVATE:
+        // Going inactive: the window system's WM_CANCELMODE follows once the activation
+        // has left (above), wherever the cursor is. Stopping now would close the window
+        // while it is still the active one, and hand the activation back to the form.
+        if (!Message.WParam) break;
+        [[fallthrough]];
     case win::WM_LBUTTONDOWN:
     case win::WM_RBUTTONDOWN:
-    case win::WM_NCACTIVATE:
         if (CursorInside())
             FOutsideCapture->SetEnabled(true);
         else if (!FStop)

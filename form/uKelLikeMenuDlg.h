@@ -1,7 +1,7 @@
 // Makes a window behave like a drop-down: once armed with Capture on a window, a press
-// of the left or right button outside it (or an activation change of the window while
-// the cursor is outside, or WM_CANCELMODE) stops the watch and fires
-// OnMouseClickOutside, on which the program hides the window. While the cursor is outside, a 20 ms timer gives the
+// of the left or right button outside it (or the window's activation while the cursor
+// is outside, or WM_CANCELMODE) stops the watch and fires OnMouseClickOutside, on which
+// the program hides the window. While the cursor is outside, a 20 ms timer gives the
 // mouse capture to the watched window, so the press outside reaches that window's
 // procedure (which Capture subclassed) and never the window under the cursor; when
 // the cursor comes back the capture is given up, so the window's controls get the
@@ -23,14 +23,20 @@
 //   passes the message on through the procedure it saved before calling Stop,
 //   touching nothing of the dialog after it.
 // - Capture marks a top-level window as a drop-down of the window system
-//   (win::SetWindowDropDown): on a real display it never takes the keyboard focus,
-//   so a window manager's focus change is not an activation change that ends the
-//   watch. The mark stays for the window's life.
-// - WM_CANCELMODE (the window system's word that a modal window comes up: the watched
-//   window is being disabled) stops the watch wherever the cursor is. Otherwise the
+//   (win::SetWindowDropDown): on a real display it is no window manager's window (no
+//   task bar entry, never focused or moved) and never takes the keyboard focus, so a
+//   window manager's focus change is not an activation change that ends the watch; a
+//   press outside every window of the program reaches it even while the cursor rests
+//   over it and the watch holds no capture. The mark stays for the window's life.
+// - WM_CANCELMODE stops the watch wherever the cursor is. The window system sends it
+//   when a modal window comes up (the watched window is being disabled: otherwise the
 //   timer would take the capture back for a window behind a modal box, and the mouse
-//   and the keys (which the toolkit gives the capture holder) would never reach the
-//   box.
+//   and the keys, which the toolkit gives the capture holder, would never reach the
+//   box), and to every drop-down once the activation has moved to another window, of
+//   the program or of another program. So a window that goes inactive stops its watch
+//   on that word, not on WM_NCACTIVATE: hidden while it still is the active window, it
+//   would hand the activation back to the form it dropped from, and the program would
+//   take the keyboard back from where the user just put it.
 // - A capture the watch holds and did not give up itself (WM_CAPTURECHANGED: the
 //   window hidden along with its minimised form, a grab of another program's on a
 //   real display, another window's SetCapture) stops the watch, as a menu closes

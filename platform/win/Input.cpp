@@ -117,6 +117,16 @@ HWND HitWindow(POINT pt, int& hit, HWND fromTop = nullptr)
     return nullptr;
 }
 
+// The topmost drop-down that shows and is enabled (SetWindowDropDown), else none.
+HWND ShownDropDown()
+{
+    for (HWND t : FindOrDesktop(S().Desktop)->Children) {
+        const TWnd* w = Find(t);
+        if (w && w->DropDown && Visible(w) && !(w->Style & WS_DISABLED)) return t;
+    }
+    return nullptr;
+}
+
 bool InClientArea(HWND h, POINT screen)
 {
     POINT p = screen;
@@ -176,6 +186,8 @@ void RouteMouse(const display::TInputEvent& ev)
     HWND h = nullptr;
     int hit = HTCLIENT;
     const bool captured = Find(st.Capture) != nullptr;
+    // Held: the capture takes the event, or a drop-down one outside every window.
+    bool held = captured;
     if (captured) {
         h = st.Capture;
         HWND over = WindowFromPoint(pt);
@@ -197,11 +209,18 @@ void RouteMouse(const display::TInputEvent& ev)
         }
         h = ours ? HitWindow(pt, hit, delivered) : nullptr;
         NoteMouseOver(h, hit);
+        if (!h && ev.Kind != display::TInputKind::MouseMove) {
+            // A button outside every window of the program: a drop-down that shows
+            // holds the mouse there, as a menu does.
+            h = ShownDropDown();
+            hit = HTCLIENT;
+            held = h != nullptr;
+        }
         if (!h) return;
     }
 
     bool eat = false;
-    if (down && !captured) {
+    if (down && !held) {
         TWnd* root = Root(Find(h));
         if (root && root->Handle != st.Active) {
             HWND top = root->Handle;
@@ -233,7 +252,7 @@ void RouteMouse(const display::TInputEvent& ev)
         }
     }
 
-    if (!captured) {
+    if (!held) {
         SendSys(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(hit, clientMsg));
         if (!Find(h)) return;
     }
@@ -428,6 +447,31 @@ WPARAM MouseKeyFlags()
     return f;
 }
 
+// The activation moved to h (nullptr: away from the program). What holds the mouse
+// anywhere else gives it up, as where the system we stand in for takes the foreground
+// from a program: the capture window outside h and every drop-down that shows other
+// than h hear WM_CANCELMODE (whose default ends their menu, their move or size mode
+// and their capture; a drop-down's watch ends on it), then a capture still held
+// outside h is released. A capture inside h stays: h's own drag, or the drop-down
+// that is h.
+void CancelModesOutside(HWND h)
+{
+    auto outside = [h](HWND c) {
+        const TWnd* root = Root(Find(c));
+        return root && root->Handle != h;
+    };
+    std::vector<HWND> told;
+    if (const HWND capture = GetCapture(); capture && outside(capture)) told.push_back(capture);
+    for (HWND t : FindOrDesktop(S().Desktop)->Children) {
+        const TWnd* w = Find(t);
+        if (w && w->DropDown && t != h && Visible(w) && std::find(told.begin(), told.end(), t) == told.end())
+            told.push_back(t);
+    }
+    for (HWND t : told)
+        if (Find(t)) SendSys(t, WM_CANCELMODE, 0, 0);
+    if (const HWND capture = GetCapture(); capture && outside(capture)) ReleaseCapture();
+}
+
 void Activate(HWND h, WPARAM how, bool focus)
 {
     auto& st = S();
@@ -436,11 +480,18 @@ void Activate(HWND h, WPARAM how, bool focus)
     TDispatchScope scope;
     if (h != old) {
         if (old) {
+            // While it hears that it goes inactive, the window going out of sight (a
+            // drop-down closing on that word) hands the activation to nobody else: it
+            // is on its way to h.
+            const HWND outerDeactivating = st.Deactivating;
+            st.Deactivating = old;
             SendSys(old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(h));
             if (Find(old))
                 SendSys(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0), reinterpret_cast<LPARAM>(h));
-            // A handler that activated something else itself has the last word.
-            if (st.Active != old) return;
+            st.Deactivating = outerDeactivating;
+            // A handler that activated something else itself has the last word; one
+            // that destroyed the window lets the activation go on.
+            if (st.Active != old && (st.Active || Find(old))) return;
             // After the window heard it goes inactive: a drop-down's watch ends on that
             // word and gives its capture up itself, rather than taking the loss of the
             // capture for a second cause to end.
@@ -451,6 +502,8 @@ void Activate(HWND h, WPARAM how, bool focus)
         if (h && old && Find(old)) Find(h)->ActivatedFrom = old;
         st.Active = h;
         NotifyDisplay(); // a real display hands the keyboard focus to the active window
+        CancelModesOutside(h);
+        if (st.Active != h) return;
         if (h) {
             RaiseActivated(h);
             if (st.Active != h) return;
@@ -502,6 +555,7 @@ void ReleaseCaptureWithin(HWND h)
 void ActivateOther(HWND leaving)
 {
     auto& st = S();
+    if (leaving && leaving == st.Deactivating) return;
     TWnd* w = Find(leaving);
     HWND next = nullptr;
     // The owner, then the window the leaving one took the activation from (a window

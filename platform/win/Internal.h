@@ -314,6 +314,8 @@ struct TState {
     HWND Capture = nullptr;
     HWND Focus = nullptr;
     HWND Active = nullptr;
+    // The window Activate is taking the activation from, while it hears so.
+    HWND Deactivating = nullptr;
     HCURSOR Cursor = nullptr;
     // Input state: keys (bit 0x80 down, bit 1 toggled), the last click, leave tracking.
     uint8_t Keys[256] = {};
@@ -440,7 +442,9 @@ bool SourcePixels(TDC& dc, TPixels& px, TPoint& origin);
 // sending WM_NCACTIVATE, WM_ACTIVATE and, across the application boundary,
 // WM_ACTIVATEAPP; with focus, the keyboard focus follows into the new window.
 void Activate(HWND h, WPARAM how, bool focus);
-// The active window is going away (hidden, minimised, destroyed): activates another.
+// The active window is going away (hidden, minimised, destroyed): activates another,
+// unless the activation is leaving it already (it goes out of sight while it hears
+// that it goes inactive).
 void ActivateOther(HWND leaving);
 // The window that keeps a disabled top-level window disabled, to take the activation
 // in its place: the active window when it can take it, else the topmost activatable

@@ -109,23 +109,27 @@ TRect MaximizedRect(HWND h)
     return rtl::Bounds(mmi.ptMaxPosition.X, mmi.ptMaxPosition.Y, cx, cy);
 }
 
-// A display leaves a popup unmanaged: no frame, no focus, no place in a task bar.
-// Menu windows are popups; so are the borderless tool windows that tips and drop-down
-// lists are (WS_POPUP | WS_EX_TOOLWINDOW, neither a caption nor a sizing frame). A
-// form without a border (WS_POPUP alone), a topmost one or an owned one is not: it
-// still takes the focus and the window manager must know it.
+// A display leaves a popup unmanaged: no frame, no focus, no place in a task bar or
+// pager, never moved by anyone but the program. Menu windows are popups; so are the
+// borderless tool windows that tips and drop-down lists are (WS_POPUP |
+// WS_EX_TOOLWINDOW, neither a caption nor a sizing frame), and the forms a menu-like
+// watch keeps as drop-downs (SetWindowDropDown): a user never switches to one, and
+// it lies where the program put it, beside what it dropped from. A form without a
+// border (WS_POPUP alone), a topmost one or an owned one is not: it still takes the
+// focus and the window manager must know it.
 bool ShowsAsPopup(const TWnd* w)
 {
+    if (w->DropDown) return true;
     if (w->Class && Lower(w->Class->Name) == u"#32768") return true;
     return (w->Style & WS_POPUP) && (w->ExStyle & WS_EX_TOOLWINDOW) && !(w->Style & (WS_DLGFRAME | WS_THICKFRAME));
 }
 
 // Windows that never take activation never hold a real display's keyboard either; nor
-// does a drop-down, which lends the keys to the window it dropped from even while the
-// program activates it.
+// does a popup, a drop-down among them, which lends the keys to the window it dropped
+// from even while the program activates it.
 bool TakesDisplayFocus(const TWnd* w)
 {
-    return !ShowsAsPopup(w) && !(w->ExStyle & WS_EX_NOACTIVATE) && !w->DropDown;
+    return !ShowsAsPopup(w) && !(w->ExStyle & WS_EX_NOACTIVATE);
 }
 
 // Menus are the menu class; the other popups are tips. A drop-down a menu-like watch
@@ -135,10 +139,10 @@ bool TakesDisplayFocus(const TWnd* w)
 // windows is not.
 display::TLayerKind LayerKind(const TWnd* w, bool someDisabled)
 {
-    if (ShowsAsPopup(w))
-        return w->Class && Lower(w->Class->Name) == u"#32768" ? display::TLayerKind::Menu : display::TLayerKind::Tip;
     if (w->DropDown)
         return (w->ExStyle & WS_EX_NOACTIVATE) ? display::TLayerKind::Combo : display::TLayerKind::DropDownMenu;
+    if (ShowsAsPopup(w))
+        return w->Class && Lower(w->Class->Name) == u"#32768" ? display::TLayerKind::Menu : display::TLayerKind::Tip;
     if ((w->ExStyle & WS_EX_DLGMODALFRAME) || (someDisabled && !(w->Style & WS_DISABLED)))
         return display::TLayerKind::Dialog;
     return display::TLayerKind::Normal;

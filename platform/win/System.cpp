@@ -183,7 +183,7 @@ void ResetWindowSystem()
     st.InSend = 0;
     st.LastMsg = MSG{};
     st.LastError = 0;
-    st.Capture = st.Focus = st.Active = nullptr;
+    st.Capture = st.Focus = st.Active = st.Deactivating = nullptr;
     st.Cursor = nullptr;
     ResetServices();
     ResetDefaults();

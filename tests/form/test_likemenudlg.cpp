@@ -163,7 +163,8 @@ TEST_F(LikeMenuDlgTest, APressOutsideAfterTheStopFiresAgainTwoHundredMillisecond
 // A pop-up that was shown active (the face picker's way) loses the activation to
 // another application while the cursor is outside: the activation change stops the
 // watch. Gaining it again after the stop stops once more, 200 ms later; with the
-// cursor inside, activation changes only keep the watch going.
+// cursor inside, gaining it keeps the watch going, and losing it stops the watch as
+// well: the window system ends the drop-downs that lose the activation.
 TEST_F(LikeMenuDlgTest, AnActivationChangeWithTheCursorOutsideStops)
 {
     auto* picker = CreateForm<TForm>(Application);
@@ -194,10 +195,11 @@ TEST_F(LikeMenuDlgTest, AnActivationChangeWithTheCursorOutsideStops)
     MoveTo(InB_X, InB_Y);
     RunFor(25);
     SetActiveWindow(nullptr);
+    EXPECT_EQ(Events, 3);
+    EXPECT_TRUE(d->Stopped());
     SetActiveWindow(picker->Handle());
     RunFor(250);
-    EXPECT_EQ(Events, 2);
-    EXPECT_FALSE(d->Stopped());
+    EXPECT_EQ(Events, 3);
 }
 
 // A modal window coming up disables the pop-up (WM_CANCELMODE): the watch stops

@@ -25,6 +25,7 @@ public:
 
 struct TSeenLayer {
     bool Popup = false;
+    display::TLayerKind Kind = display::TLayerKind::Normal;
     bool Topmost = false;
     uintptr_t Owner = 0;
     std::u16string Title;
@@ -50,7 +51,7 @@ protected:
         display::EnumLayers([&](const display::TLayer& l) {
             if (l.Id != reinterpret_cast<uintptr_t>(h)) return;
             found = true;
-            out = {l.Popup, l.Topmost, l.Owner, l.Title ? *l.Title : std::u16string(), l.Title != nullptr, l.Bounds};
+            out = {l.Popup, l.Kind, l.Topmost, l.Owner, l.Title ? *l.Title : std::u16string(), l.Title != nullptr, l.Bounds};
         });
         if (!found) ADD_FAILURE() << "the window is not among the layers";
         return out;
@@ -83,27 +84,39 @@ TEST_F(DisplayLink, LayersCarryPopupTopmostOwnerAndTitle)
     HWND menu = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, u"#32768", u"", WS_POPUP | WS_VISIBLE, 10, 10, 80, 60,
                                form, nullptr, nullptr, nullptr);
     ASSERT_NE(menu, nullptr);
+    // Forms a menu-like watch keeps as drop-downs: a list that never takes the
+    // activation, a picker that does.
+    HWND list = CreateTestWindow(
+        TWindowSpec().ExStyle(WS_EX_NOACTIVATE | WS_EX_TOPMOST).Style(WS_POPUP | WS_VISIBLE).Parent(form));
+    HWND picker = CreateTestWindow(TWindowSpec().Style(WS_POPUP | WS_VISIBLE).Parent(form));
+    SetWindowDropDown(list, true);
+    SetWindowDropDown(picker, true);
 
+    using display::TLayerKind;
     struct Case {
         const char* Name;
         HWND Wnd;
         bool Popup, Topmost;
         HWND Owner;
+        TLayerKind Kind;
     };
     const Case cases[] = {
-        {"form", form, false, false, nullptr},
-        {"borderless form", borderless, false, false, nullptr},
-        {"owned form", owned, false, false, form},
-        {"stay-on-top form", stayOnTop, false, true, nullptr},
-        {"tip / drop-down", tip, true, true, form},
-        {"tool window with a caption", toolForm, false, false, nullptr},
-        {"tool window with a sizing frame", sizingTool, false, false, nullptr},
-        {"menu window", menu, true, true, form},
+        {"form", form, false, false, nullptr, TLayerKind::Normal},
+        {"borderless form", borderless, false, false, nullptr, TLayerKind::Normal},
+        {"owned form", owned, false, false, form, TLayerKind::Normal},
+        {"stay-on-top form", stayOnTop, false, true, nullptr, TLayerKind::Normal},
+        {"tip / drop-down", tip, true, true, form, TLayerKind::Tip},
+        {"tool window with a caption", toolForm, false, false, nullptr, TLayerKind::Normal},
+        {"tool window with a sizing frame", sizingTool, false, false, nullptr, TLayerKind::Normal},
+        {"menu window", menu, true, true, form, TLayerKind::Menu},
+        {"a list kept as a drop-down", list, true, true, form, TLayerKind::Combo},
+        {"a picker kept as a drop-down", picker, true, false, form, TLayerKind::DropDownMenu},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const TSeenLayer l = Layer(c.Wnd);
         EXPECT_EQ(l.Popup, c.Popup);
+        EXPECT_EQ(l.Kind, c.Kind);
         EXPECT_EQ(l.Topmost, c.Topmost);
         EXPECT_EQ(l.Owner, Id(c.Owner));
         EXPECT_TRUE(l.HasTitle);

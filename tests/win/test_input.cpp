@@ -173,6 +173,165 @@ TEST_F(MouseKeys, HidingMinimisingDeactivatingOrDisablingEndsTheCaptureInside)
     }
 }
 
+// The activation that moves (to another window of the program, or away from it when
+// another program takes the foreground) ends what holds the mouse outside the window
+// that now has it: after the old window heard it goes inactive, the capture window and
+// every drop-down that shows (a list dropped from the active form) hear WM_CANCELMODE,
+// and a capture still held outside is released. What the window activated holds (the
+// drop-down that is itself activated, a drag inside it) stays.
+TEST_F(MouseKeys, ActivationMovingAwayEndsWhatHoldsTheMouseOutsideTheNewWindow)
+{
+    enum TWho { Nobody, List, Third, InsideOther };
+    struct TCase {
+        const char* What;
+        TWho Holds;         // who holds the capture before
+        TWho Activated;     // Nobody: the application loses the activation
+        bool ListCancelled;
+        bool CaptureStays;
+    };
+    const TCase cases[] = {
+        {"another program, the list holds the capture", List, Nobody, true, false},
+        {"another program, the pointer over the list", Nobody, Nobody, true, false},
+        {"another window of the program", List, InsideOther, true, false},
+        {"another window, a third one holds the capture", Third, InsideOther, true, false},
+        {"another window, a drag inside it", InsideOther, InsideOther, true, true},
+        {"the list itself", List, List, false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TMessageLog log;
+        HWND form = CreateTestWindow(TWindowSpec().Bounds({100, 100, 400, 300}).Log(&log));
+        HWND list = CreateTestWindow(TWindowSpec()
+                                         .Style(WS_POPUP)
+                                         .ExStyle(WS_EX_NOACTIVATE | WS_EX_TOPMOST)
+                                         .Bounds({120, 200, 300, 400})
+                                         .Parent(form)
+                                         .Log(&log));
+        SetWindowDropDown(list, true);
+        ShowWindow(list, SW_SHOWNOACTIVATE);
+        HWND third = CreateTestWindow(TWindowSpec().Style(WS_POPUP).Bounds({0, 500, 50, 550}).Log(&log));
+        ShowWindow(third, SW_SHOWNOACTIVATE);
+        HWND other = CreateTestWindow(TWindowSpec().Bounds({500, 100, 700, 300}).Log(&log));
+        HWND inside =
+            CreateTestWindow(TWindowSpec().Style(WS_CHILD | WS_VISIBLE).Parent(other).Bounds({10, 10, 50, 50}).Log(&log));
+        SetActiveWindow(form);
+        const auto window = [&](TWho who) { return who == List ? list : who == Third ? third : who == InsideOther ? inside : nullptr; };
+        const HWND holder = window(c.Holds);
+        if (holder) SetCapture(holder);
+        log.Clear();
+
+        SetActiveWindow(c.Activated == InsideOther ? other : window(c.Activated));
+        EXPECT_EQ(log.Count(WM_CANCELMODE, list), c.ListCancelled ? 1u : 0u);
+        if (c.ListCancelled) {
+            EXPECT_LT(log.IndexOf(WM_ACTIVATE, form), log.IndexOf(WM_CANCELMODE, list)) << "after the form went inactive";
+        }
+        if (holder) {
+            EXPECT_EQ(GetCapture(), c.CaptureStays ? holder : nullptr);
+            EXPECT_EQ(log.Count(WM_CAPTURECHANGED, holder), c.CaptureStays ? 0u : 1u);
+            if (holder != list) {
+                EXPECT_EQ(log.Count(WM_CANCELMODE, holder), c.CaptureStays ? 0u : 1u);
+            }
+        }
+        ReleaseCapture();
+        for (HWND h : {other, third, list, form}) DestroyWindow(h);
+    }
+}
+
+// A drop-down that closes on the word that it goes inactive (hidden or destroyed as
+// it hears WM_NCACTIVATE or WM_ACTIVATE, or on the WM_CANCELMODE that follows) hands
+// the activation to nobody: it goes where it was going, to another window or out of the
+// program, never back to the form the drop-down came from.
+TEST_F(MouseKeys, ADropDownClosingAsItLosesTheActivationHandsItToNobody)
+{
+    struct TCase {
+        const char* What;
+        UINT On;
+        bool Destroy;
+    };
+    const TCase closings[] = {
+        {"hidden on WM_NCACTIVATE", WM_NCACTIVATE, false},
+        {"destroyed on WM_ACTIVATE", WM_ACTIVATE, true},
+        {"hidden on WM_CANCELMODE", WM_CANCELMODE, false},
+    };
+    for (const TCase& c : closings) {
+        for (const bool toOther : {false, true}) {
+            SCOPED_TRACE(std::string(c.What) + (toOther ? ", another window activated" : ", another program activated"));
+            HWND chat = CreateTestWindow(TWindowSpec().Bounds({100, 100, 400, 300}));
+            HWND other = CreateTestWindow(TWindowSpec().Bounds({500, 100, 700, 300}));
+            bool closing = false;
+            HWND picker = CreateTestWindow(TWindowSpec().Style(WS_POPUP).Bounds({150, 200, 300, 300}).Parent(chat).Handler(
+                [&](HWND h, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+                    const bool deactivating = (m == WM_NCACTIVATE && !w) || (m == WM_ACTIVATE && LOWORD(w) == WA_INACTIVE) ||
+                                              m == WM_CANCELMODE;
+                    if (m != c.On || !deactivating || closing) return std::nullopt;
+                    closing = true;
+                    if (c.Destroy) DestroyWindow(h);
+                    else ShowWindow(h, SW_HIDE);
+                    return m == WM_NCACTIVATE ? std::optional<LRESULT>(TRUE) : std::optional<LRESULT>(0);
+                }));
+            SetActiveWindow(chat);
+            ShowWindow(picker, SW_SHOW);
+            SetWindowDropDown(picker, true);
+            ASSERT_EQ(GetActiveWindow(), picker);
+
+            SetActiveWindow(toOther ? other : nullptr);
+            EXPECT_TRUE(closing);
+            EXPECT_EQ(GetActiveWindow(), toOther ? other : nullptr);
+            EXPECT_EQ(GetFocus(), toOther ? other : nullptr);
+            if (IsWindow(picker)) DestroyWindow(picker);
+            DestroyWindow(other);
+            DestroyWindow(chat);
+        }
+    }
+}
+
+// A press outside every window of the program (on the bare desktop, or delivered by a
+// display to none of the program's windows) while a drop-down shows and nothing holds
+// the capture goes to the drop-down, in its client coordinates, without activating
+// it: it closes on it as on a press its capture took. Its release follows; a motion
+// outside goes nowhere, and without a drop-down (or with a disabled one) the press
+// reaches nobody.
+TEST_F(MouseKeys, APressOutsideTheProgramGoesToTheDropDownThatShows)
+{
+    TMessageLog log;
+    HWND form = CreateTestWindow(TWindowSpec().Bounds({100, 100, 400, 300}).Log(&log));
+    HWND picker = CreateTestWindow(TWindowSpec().Style(WS_POPUP).Bounds({150, 200, 300, 300}).Parent(form).Log(&log));
+    SetActiveWindow(form);
+    const std::vector<UINT> mouse = {WM_MOUSEACTIVATE, WM_SETCURSOR, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP};
+    for (const bool delivered : {false, true}) {
+        SCOPED_TRACE(delivered ? "delivered to none of the program's windows" : "the bare desktop");
+        const auto pressOutside = [&] {
+            Input().MoveTo(600, 500);
+            if (delivered) Input().PressOn(nullptr).Release();
+            else Input().Press().Release();
+            RunFor(10);
+        };
+        ShowWindow(picker, SW_SHOWNOACTIVATE);
+        log.Clear();
+        pressOutside();
+        EXPECT_EQ(log.Messages(nullptr, mouse).size(), 0u) << "not a drop-down yet";
+
+        SetWindowDropDown(picker, true);
+        log.Clear();
+        pressOutside();
+        EXPECT_EQ(log.Messages(nullptr, mouse), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+        ASSERT_NE(log.Last(WM_LBUTTONDOWN, picker), nullptr);
+        EXPECT_EQ(log.Last(WM_LBUTTONDOWN, picker)->LParam, MAKELPARAM(450, 300));
+        EXPECT_EQ(GetActiveWindow(), form);
+
+        EnableWindow(picker, FALSE);
+        log.Clear();
+        pressOutside();
+        EXPECT_EQ(log.Messages(nullptr, mouse).size(), 0u) << "disabled";
+        EnableWindow(picker, TRUE);
+        ShowWindow(picker, SW_HIDE);
+        log.Clear();
+        pressOutside();
+        EXPECT_EQ(log.Messages(nullptr, mouse).size(), 0u) << "hidden";
+        SetWindowDropDown(picker, false);
+    }
+}
+
 TEST_F(MouseKeys, DoubleClicksByClassStyleTimeAndDistance)
 {
     // Three clicks: the second Gap ms and Dx pixels after the first, the third 100 ms

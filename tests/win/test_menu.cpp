@@ -250,6 +250,38 @@ TEST_F(Menus, AClickOutsideEndsTheMenuAndReachesNoWindow)
     DestroyMenu(m);
 }
 
+// The activation leaving the menu's form, to another program (the display's word that
+// the keyboard went elsewhere) or to another window of the program, ends the menu as
+// a press outside would: nothing is chosen, the menu windows go, and the activation
+// stays where it went.
+TEST_F(Menus, TheMenuEndsWhenTheActivationLeavesItsForm)
+{
+    for (const bool toOther : {false, true}) {
+        SCOPED_TRACE(toOther ? "another window of the program" : "another program");
+        TOwner owner({600, 600, 700, 700});
+        HWND other = CreateTestWindow(TWindowSpec().Bounds({0, 0, 100, 100}));
+        SetActiveWindow(owner.Wnd);
+        owner.OnTimer = [&](UINT) {
+            KillTimer(owner.Wnd, 1);
+            if (toOther) SetActiveWindow(other);
+            else display::DispatchWindowEvent(
+                {display::TWindowEventKind::LostFocus, reinterpret_cast<uintptr_t>(owner.Wnd), {}, {}});
+        };
+        SetTimer(owner.Wnd, 1, 50, nullptr);
+        HMENU m = ThreeItems();
+        Input().Wait(100).MoveTo(310, 305).Wait(10).Press().Release();
+        EXPECT_TRUE(TrackPopupMenu(m, 0, 300, 300, 0, owner.Wnd, nullptr));
+        EXPECT_EQ(owner.Log.Count(WM_EXITMENULOOP), 1u);
+        EXPECT_EQ(GetCapture(), nullptr);
+        RunFor(200);
+        EXPECT_EQ(owner.Log.Count(WM_COMMAND), 0u);
+        EXPECT_EQ(GetActiveWindow(), toOther ? other : nullptr);
+        DestroyMenu(m);
+        DestroyWindow(other);
+        DestroyWindow(owner.Wnd);
+    }
+}
+
 namespace {
 
 // The skin's part: a call-window hook that subclasses menu windows at WM_CREATE,

@@ -410,10 +410,11 @@ std::string TLiveProgramTest::RunSteps(std::vector<TStep> steps, int msPerStep)
         } else if (display::MonotonicMilliseconds() - since > static_cast<uint64_t>(msPerStep) * WaitScale) {
             failed = s.What;
             // A modal loop the steps led into ends, so the test can report: a modal
-            // form's, and a drag's (the left button the steps hold goes up).
+            // form's, a menu's, and a drag's (the left button the steps hold goes up).
             for (int i = 0; vcl::Screen && i < vcl::Screen->FormCount(); ++i)
                 if (vcl::Screen->Forms(i)->FormState().Contains(vcl::fsModal))
                     vcl::Screen->Forms(i)->SetModalResult(vcl::mrCancel);
+            win::EndMenu();
             Window root = 0, child = 0;
             int rx = 0, ry = 0, wx = 0, wy = 0;
             unsigned mask = 0;

@@ -8,7 +8,14 @@
 //   beneath moves the list, not the chat;
 // - a drop-down (the search program's suggestion list, the chat's face picker) closes
 //   on a click on the desktop, and after its form was minimised and brought back on a
-//   click on the form's body; no pointer grab is left behind.
+//   click on the form's body; no pointer grab is left behind;
+// - a drop-down and the edit's menu close when another program's window is activated
+//   (through the window manager, or by a client without one, or by a switcher that
+//   grabs the keyboard and the pointer): the pointer is free, the program does not take
+//   the activation back, and the click and the keys meant for the other program reach
+//   it; a list that opens under the resting pointer holds the pointer and closes on a
+//   click on the desktop; a list is no window manager's window, and one near the bottom
+//   edge stays where the program put it.
 // The programs before any X header (Xlib defines KeyPress and None).
 #include "apps/kelsearchdemo/program/Unit2.h"
 #include "apps/kelsearchdemo/program/frmSearchList.h"
@@ -21,6 +28,7 @@
 #include "XProperty.h"
 #include "XvfbServer.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -58,6 +66,86 @@ rtl::TRect ScreenRect(vcl::TControl* c)
 }
 
 rtl::TPoint Centre(const rtl::TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+// Another program: a plain window of a client of its own, which a window manager
+// manages, and what reached it (presses, the text of its key presses, the focus).
+class TOtherProgram {
+public:
+    TOtherProgram(const std::string& display, const rtl::TRect& r)
+    {
+        D = XOpenDisplay(display.c_str());
+        if (!D) return;
+        W = XCreateSimpleWindow(D, DefaultRootWindow(D), r.Left, r.Top, static_cast<unsigned>(r.Width()),
+                                static_cast<unsigned>(r.Height()), 0, 0, 0xFFFFFF);
+        XStoreName(D, W, "Another program");
+        XSelectInput(D, W, ButtonPressMask | KeyPressMask | FocusChangeMask | StructureNotifyMask);
+        XMapWindow(D, W);
+        XFlush(D);
+    }
+    ~TOtherProgram()
+    {
+        if (D) XCloseDisplay(D);
+    }
+    TOtherProgram(const TOtherProgram&) = delete;
+    TOtherProgram& operator=(const TOtherProgram&) = delete;
+
+    Display* Connection() const { return D; }
+    Window Win() const { return W; }
+    // Activated as a task bar or xdotool does it under a window manager (a pager's
+    // _NET_ACTIVE_WINDOW), and without one as a client takes the keyboard itself.
+    void Activate(bool underWm)
+    {
+        if (underWm) {
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = W;
+            e.xclient.message_type = XInternAtom(D, "_NET_ACTIVE_WINDOW", False);
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = 2;
+            e.xclient.data.l[1] = CurrentTime;
+            XSendEvent(D, DefaultRootWindow(D), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        } else {
+            XRaiseWindow(D, W);
+            XSetInputFocus(D, W, RevertToParent, CurrentTime);
+        }
+        XFlush(D);
+    }
+    // Takes in what arrived.
+    void Read()
+    {
+        while (XPending(D) > 0) {
+            XEvent e;
+            XNextEvent(D, &e);
+            if (e.type == MapNotify) Mapped = true;
+            else if (e.type == ButtonPress) ++Presses;
+            else if (e.type == FocusIn) Focused = true;
+            else if (e.type == FocusOut && e.xfocus.mode == NotifyNormal) Focused = false;
+            else if (e.type == KeyPress) {
+                char text[8] = {};
+                KeySym sym = 0;
+                const int n = XLookupString(&e.xkey, text, sizeof text, &sym, nullptr);
+                Typed.append(text, static_cast<size_t>(std::max(0, n)));
+            }
+        }
+    }
+    rtl::TPoint Centre()
+    {
+        XWindowAttributes a{};
+        Window child = 0;
+        int x = 0, y = 0;
+        XGetWindowAttributes(D, W, &a);
+        XTranslateCoordinates(D, W, DefaultRootWindow(D), 0, 0, &x, &y, &child);
+        return {x + a.width / 2, y + a.height / 2};
+    }
+
+    bool Mapped = false, Focused = false;
+    int Presses = 0;
+    std::string Typed;
+
+private:
+    Display* D = nullptr;
+    Window W = 0;
+};
 
 class Overlap : public TLiveProgramTest {
 protected:
@@ -355,6 +443,76 @@ protected:
         return chat;
     }
     static bool PickerOpen(TForm2* chat) { return chat->FacePicker() && chat->FacePicker()->Visible(); }
+    // The skinned menu of the search edit shows.
+    static bool MenuOpen()
+    {
+        const win::HWND m = win::FindWindow(u"#32768", nullptr);
+        return m && win::IsWindowVisible(m);
+    }
+    static bool ListOpen() { return kelsearch::SearchListForm != nullptr; }
+    bool ListShows()
+    {
+        auto* l = kelsearch::SearchListForm;
+        XWindowAttributes a{};
+        return l && XWin(l->Handle()) && XGetWindowAttributes(Check(), XWin(l->Handle()), &a) &&
+               a.map_state == IsViewable;
+    }
+
+    // Another program's window at the screen's bottom left, where no window of the
+    // programs lies, shown (and taken on by the window manager) before the program
+    // starts, so the program's window is the newest and has the keyboard.
+    std::unique_ptr<TOtherProgram> ShowOtherProgram()
+    {
+        auto other = std::make_unique<TOtherProgram>(SharedXvfb().Name(), rtl::Bounds(20, 600, 260, 170));
+        EXPECT_TRUE(PumpUntil([&] {
+            other->Read();
+            return other->Mapped;
+        })) << "the other program's window never showed";
+        return other;
+    }
+    // The program holds the pointer: another client's grab fails (taken at once
+    // otherwise, and given back).
+    ::testing::AssertionResult PointerHeld()
+    {
+        const int r = XGrabPointer(Check(), Root(), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                                   CurrentTime);
+        if (r == GrabSuccess) XUngrabPointer(Check(), CurrentTime);
+        XSync(Check(), False);
+        if (r == AlreadyGrabbed) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "another client's grab gets " << r << ", not AlreadyGrabbed";
+    }
+    // The user turns to the other program while something of the program drops down
+    // (open() says whether it still does; programText() reads the control that had the
+    // keys): the other program's window is activated. What dropped down closes and the
+    // pointer is free; the program stays inactive, and a click and the keys meant for
+    // the other program reach it, none the program. The activation, and the opening
+    // step given (a menu waits in a loop of its own), run from the program's loop.
+    void TurnToTheOtherProgram(TOtherProgram& other, const std::function<bool()>& open,
+                               const std::function<std::u16string()>& programText, std::optional<TStep> opening = {})
+    {
+        const std::u16string before = programText();
+        std::vector<TStep> steps;
+        if (opening) steps.push_back(*opening);
+        steps.push_back({"the other program activated, nothing drops down any more",
+                         [&] { other.Activate(UnderOpenbox()); },
+                         [&] { return !open() && win::GetCapture() == nullptr; }});
+        EXPECT_EQ(RunSteps(steps), "");
+        EXPECT_TRUE(PointerFree());
+        EXPECT_TRUE(PumpUntil([&] { return XFocus() == other.Win(); })) << "X focus " << XFocus();
+        PumpFor(300);
+        EXPECT_EQ(win::GetActiveWindow(), nullptr) << "the program took the activation back";
+        EXPECT_EQ(XFocus(), other.Win());
+        ClickAt(other.Centre());
+        Keyboard().Type(u"Nut 12");
+        // (openbox's click binding may let the press through after the keys.)
+        EXPECT_TRUE(PumpUntil([&] {
+            other.Read();
+            return other.Typed == "Nut 12" && other.Presses == 1;
+        })) << "the other program has \"" << other.Typed << "\" and " << other.Presses << " presses";
+        EXPECT_EQ(Utf8(programText()), Utf8(before));
+        EXPECT_FALSE(open());
+        EXPECT_EQ(win::GetActiveWindow(), nullptr);
+    }
 
     // The pointer rests outside the drop-down (its watch takes the mouse), then the
     // left button clicks there.
@@ -428,6 +586,174 @@ TEST_P(DropDownOutside, TheFacePickerClosesOnAClickOnTheBodyAfterAMinimiseAndRes
     EXPECT_TRUE(PumpUntil([&] { return !PickerOpen(chat) && !chat->btnInsertFace->Down(); })) << "the picker stays open";
     EXPECT_EQ(win::GetCapture(), nullptr);
     EXPECT_TRUE(PointerFree());
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// ---- Another program activated -------------------------------------------------------
+
+TEST_P(DropDownOutside, TheSuggestionListClosesWhenAnotherProgramIsActivated)
+{
+    auto other = ShowOtherProgram();
+    auto* form = OpenSuggestions();
+    ASSERT_TRUE(ListShows());
+    ASSERT_TRUE(PointerHeld());
+    TurnToTheOtherProgram(*other, ListOpen, [&] { return form->edt1->UnicodeText(); });
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_P(DropDownOutside, TheFacePickerClosesWhenAnotherProgramIsActivated)
+{
+    auto other = ShowOtherProgram();
+    TForm2* chat = OpenFacePicker();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(PointerHeld());
+    TurnToTheOtherProgram(*other, [&] { return PickerOpen(chat) || chat->btnInsertFace->Down(); },
+                          [&] { return EditorText(chat->rvWrite); });
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+TEST_P(DropDownOutside, TheEditsMenuClosesWhenAnotherProgramIsActivated)
+{
+    auto other = ShowOtherProgram();
+    StartProgram("KelSearchDemo");
+    auto* form = kelsearch::Form2;
+    ClickOn(form->edt1);
+    ASSERT_TRUE(PumpUntil([&] { return win::GetFocus() == form->edt1->Handle(); }));
+    ASSERT_TRUE(PointAt(form->edt1, {20, form->edt1->Height() / 2}));
+    bool held = false;
+    TurnToTheOtherProgram(*other, MenuOpen, [&] { return form->edt1->UnicodeText(); },
+                          TStep{"the edit's menu opened with the right button",
+                                [&] {
+                                    XTestFakeButtonEvent(Check(), 3, True, CurrentTime);
+                                    XTestFakeButtonEvent(Check(), 3, False, CurrentTime);
+                                    XFlush(Check());
+                                },
+                                [&] {
+                                    if (!MenuOpen()) return false;
+                                    held = PointerHeld();
+                                    return true;
+                                }});
+    EXPECT_TRUE(held) << "the program does not hold the pointer for its menu";
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A window manager's switcher (icewm's Alt+Tab) grabs the keyboard, then the pointer,
+// and gives up when it cannot have the pointer. While another client holds the
+// keyboard the program holds no grab; the keyboard back without a switch, it holds the
+// pointer again for the list still open; a switch carried out (the focus given to the
+// other program meanwhile) closes the list.
+TEST_P(DropDownOutside, ASwitcherThatGrabsTheKeyboardAndThePointerSwitchesAwayFromTheList)
+{
+    auto other = ShowOtherProgram();
+    OpenSuggestions();
+    ASSERT_TRUE(PointerHeld());
+    Display* d = other->Connection();
+    const Window root = DefaultRootWindow(d);
+    // The switcher starts: the keyboard first, then the pointer.
+    auto start = [&] {
+        ASSERT_EQ(XGrabKeyboard(d, root, False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+        XSync(d, False);
+        int r = AlreadyGrabbed;
+        EXPECT_TRUE(PumpUntil([&] {
+            r = XGrabPointer(d, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+            XSync(d, False);
+            return r == GrabSuccess;
+        }, 1000)) << "the switcher never had the pointer (" << r << ")";
+    };
+    auto end = [&] {
+        XUngrabPointer(d, CurrentTime);
+        XUngrabKeyboard(d, CurrentTime);
+        XSync(d, False);
+    };
+
+    start();
+    end(); // given up (Escape)
+    PumpFor(300);
+    EXPECT_TRUE(ListShows()) << "a switch given up closed the list";
+    EXPECT_TRUE(PumpUntil([&] { return PointerHeld(); }, 1000)) << "the list holds the pointer no more";
+
+    start();
+    XSetInputFocus(d, other->Win(), RevertToParent, CurrentTime);
+    end();
+    EXPECT_TRUE(PumpUntil([] { return !ListOpen(); })) << "the list stays open";
+    EXPECT_EQ(win::GetCapture(), nullptr);
+    EXPECT_TRUE(PointerFree());
+    PumpFor(300);
+    EXPECT_EQ(XFocus(), other->Win());
+    EXPECT_EQ(win::GetActiveWindow(), nullptr) << "the program took the activation back";
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// ---- Where the list lies ---------------------------------------------------------------
+
+// Typed with the pointer resting where the list then opens: the pointer is over the
+// list, so the list's watch holds no capture, yet the program holds the pointer, and
+// a click on the desktop at once closes the list.
+TEST_P(DropDownOutside, AListOpenedUnderTheRestingPointerHoldsItAndClosesOnADesktopClick)
+{
+    StartProgram("KelSearchDemo");
+    auto* form = kelsearch::Form2;
+    ClickOn(form->edt1);
+    ASSERT_TRUE(PumpUntil([&] { return win::GetFocus() == form->edt1->Handle(); }));
+    Keyboard().Key(XK_End);
+    const rtl::TRect edit = WindowRect(form->edt1);
+    const rtl::TPoint rest{edit.Left + 120, edit.Bottom + 150};
+    XTestFakeMotionEvent(Check(), -1, rest.X, rest.Y, CurrentTime);
+    XFlush(Check());
+    PumpFor(200);
+    Keyboard().Type(u"8");
+    ASSERT_TRUE(PumpUntil([&] { return ListShows(); })) << "the list never showed";
+    ASSERT_TRUE(rtl::PtInRect(WindowRect(kelsearch::SearchListForm), rest)) << "the list is not under the pointer";
+    PumpFor(100);
+    EXPECT_EQ(win::GetCapture(), nullptr) << "the pointer rests over the list: its watch holds no capture";
+    EXPECT_TRUE(PointerHeld());
+    ClickAt(Desktop());
+    EXPECT_TRUE(PumpUntil([] { return !ListOpen(); })) << "the list stays open";
+    EXPECT_EQ(win::GetCapture(), nullptr);
+    EXPECT_TRUE(PointerFree());
+    EXPECT_EQ(Utf8(form->edt1->UnicodeText()), "8");
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The list is no window manager's window (never listed, focused, framed or moved): with
+// the form moved near the screen's bottom edge by another client (xdotool's
+// windowmove), the list opens where the program puts it, under its edit and partly off
+// the screen, and the edit goes on taking the typing.
+TEST_P(DropDownOutside, TheListIsNoWindowManagersWindowAndStaysWhereTheProgramPutsIt)
+{
+    StartProgram("KelSearchDemo");
+    auto* form = kelsearch::Form2;
+    XMoveWindow(Check(), XWin(form->Handle()), 600, 560);
+    XFlush(Check());
+    ASSERT_TRUE(PumpUntil([&] { return WindowRect(form).TopLeft() == rtl::TPoint{600, 560}; }))
+        << "the form is at " << WindowRect(form).Left << ", " << WindowRect(form).Top;
+    ClickOn(form->edt1);
+    ASSERT_TRUE(PumpUntil([&] { return win::GetFocus() == form->edt1->Handle(); }));
+    Keyboard().Type(u"k1");
+    ASSERT_TRUE(PumpUntil([&] { return ListShows(); })) << "the list never showed";
+    auto* list = kelsearch::SearchListForm;
+    const Window x = XWin(list->Handle());
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(Check(), x, &a));
+    EXPECT_TRUE(a.override_redirect);
+    EXPECT_TRUE(LongProperty(Check(), x, "WM_STATE").empty());
+    const std::vector<long> clients = LongProperty(Check(), Root(), "_NET_CLIENT_LIST");
+    EXPECT_EQ(std::count(clients.begin(), clients.end(), static_cast<long>(x)), 0);
+    if (UnderOpenbox()) {
+        EXPECT_EQ(std::count(clients.begin(), clients.end(), static_cast<long>(XWin(form->Handle()))), 1)
+            << "openbox lists the form";
+    }
+
+    PumpFor(500);
+    const rtl::TRect edit = WindowRect(form->edt1), shown = XGeometry(x);
+    EXPECT_EQ(shown, WindowRect(list));
+    EXPECT_GE(shown.Top, edit.Bottom) << "the list lies over its edit";
+    EXPECT_GT(shown.Bottom, 800) << "the list was kept on the screen";
+    Keyboard().Type(u"2");
+    EXPECT_TRUE(PumpUntil([&] { return form->edt1->UnicodeText() == u"k12"; }))
+        << "the edit holds \"" << Utf8(form->edt1->UnicodeText()) << "\"";
+    EXPECT_TRUE(ListOpen());
+    EXPECT_EQ(XGeometry(x), shown);
     EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

@@ -365,7 +365,8 @@ TEST_F(X11Test, WindowTypesTellNormalDialogMenuAndTipApart)
 
 // What a window manager reads about taking the keyboard: ICCCM's input hint and
 // WM_TAKE_FOCUS, EWMH's user time and window type. A window that never takes
-// activation says "no input"; a drop-down says what kind it is.
+// activation says "no input"; a drop-down is no window manager's at all
+// (override-redirect: never focused, listed, moved or framed) and says what kind it is.
 TEST_F(X11Test, WindowsThatNeverTakeTheFocusSayItToTheWindowManager)
 {
     const DWORD shown = WS_POPUP | WS_VISIBLE;
@@ -382,15 +383,23 @@ TEST_F(X11Test, WindowsThatNeverTakeTheFocusSayItToTheWindowManager)
         HWND Wnd;
         bool Input;
         const char* Type;
+        bool Unmanaged;
     } cases[] = {
-        {"normal", normal, true, "_NET_WM_WINDOW_TYPE_NORMAL"},
-        {"WS_EX_NOACTIVATE", noActivate, false, "_NET_WM_WINDOW_TYPE_NORMAL"},
-        {"a list dropped from an edit", combo, false, "_NET_WM_WINDOW_TYPE_COMBO"},
-        {"a menu-like picker", picker, false, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"},
+        {"normal", normal, true, "_NET_WM_WINDOW_TYPE_NORMAL", false},
+        {"WS_EX_NOACTIVATE", noActivate, false, "_NET_WM_WINDOW_TYPE_NORMAL", false},
+        {"a list dropped from an edit", combo, false, "_NET_WM_WINDOW_TYPE_COMBO", true},
+        {"a menu-like picker", picker, false, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", true},
     };
     for (const TCase& c : cases) {
         const Window xw = XWin(c.Wnd);
         ASSERT_NE(xw, 0u) << c.Name;
+        XWindowAttributes a{};
+        ASSERT_TRUE(XGetWindowAttributes(Check(), xw, &a)) << c.Name;
+        EXPECT_EQ(a.override_redirect != False, c.Unmanaged) << c.Name;
+        const TProp type = Prop(Check(), xw, "_NET_WM_WINDOW_TYPE");
+        ASSERT_EQ(type.Longs.size(), 1u) << c.Name;
+        EXPECT_EQ(AtomName(Check(), static_cast<Atom>(type.Longs[0])), c.Type) << c.Name;
+        if (c.Unmanaged) continue;
         XWMHints* wm = XGetWMHints(Check(), xw);
         ASSERT_NE(wm, nullptr) << c.Name;
         EXPECT_TRUE(wm->flags & InputHint) << c.Name;
@@ -401,9 +410,6 @@ TEST_F(X11Test, WindowsThatNeverTakeTheFocusSayItToTheWindowManager)
         XGetWMProtocols(Check(), xw, &protocols, &n);
         EXPECT_EQ(std::count(protocols, protocols + n, takeFocus), 0) << c.Name;
         if (protocols) XFree(protocols);
-        const TProp type = Prop(Check(), xw, "_NET_WM_WINDOW_TYPE");
-        ASSERT_EQ(type.Longs.size(), 1u) << c.Name;
-        EXPECT_EQ(AtomName(Check(), static_cast<Atom>(type.Longs[0])), c.Type) << c.Name;
         if (!c.Input) {
             EXPECT_EQ(Prop(Check(), xw, "_NET_WM_USER_TIME").Longs, std::vector<long>{0}) << c.Name;
         }

@@ -216,7 +216,9 @@ void TForm2::ListMouseClickOutside(TObject*)
     const rtl::String phrase = chosen ? chosen->Phrase : rtl::String();
     SearchListForm->Close();
     edt1->EdItems()->Items(0)->SetTag(0);
-    edt1->SetFocus();
+    // The list served the edit: the keys go back there, unless the activation left
+    // the form (which closed the list): it is never taken back.
+    if (win::GetActiveWindow() == Handle()) edt1->SetFocus();
     if (!phrase.empty()) {
         FChangingText = true;
         edt1->SetUnicodeText(phrase);

@@ -17,7 +17,8 @@
 // - ListMouseClickOutside returns when no list exists (the dialog's delayed stop can
 //   fire again after the list has gone) and while the form is being destroyed (the
 //   form hides itself first, and the open list's dialog takes that for a click
-//   outside).
+//   outside). It gives the edit the keys again only while the form is active: a list
+//   closed because another window took the activation leaves it there.
 // - The list drops under the edit, moved left to end at the right edge of the edit's
 //   monitor when it would pass it (with several monitors the primary one's width would
 //   send a list dropped on another monitor across to the primary one); nothing moves

@@ -55,6 +55,10 @@ constexpr long EventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | 
 // be the late answer to our own (milliseconds).
 constexpr uint64_t IconifyEchoWait = 2000;
 
+// How soon a drop-down's pointer grab that another client's grab kept from us is tried
+// again (milliseconds): a window manager holds the pointer a moment after a click.
+constexpr uint64_t GrabRetryWait = 50;
+
 // How 8-bit channels sit in a pixel of a visual.
 struct TPixelFormat {
     Visual* Vis = nullptr;
@@ -220,11 +224,19 @@ struct TX11Display::TImpl {
     std::vector<uintptr_t> LayerStack, ServerStack, AskedStack;
     bool StackDirty = true;           // the server's stacking may have changed
     // The mouse capture: the layer whose window holds it (0: none), and the pointer
-    // grab that keeps the presses outside our windows for that window.
+    // grab that keeps the presses outside our windows for that window, or for a
+    // drop-down that shows.
     uintptr_t CaptureId = 0;
     bool GrabCheck = false;           // whether the grab may need taking or giving up
     Window GrabWin = 0;               // our active pointer grab's window (0: none)
     uintptr_t CaptureLostFor = 0;     // a lost capture reported (once per capture)
+    // When a drop-down's grab that another client's grab kept from us is tried again
+    // (0: not waiting).
+    uint64_t GrabRetryAt = 0;
+    // Another client holds the keyboard while the focus is ours (a window manager's key
+    // binding: its window switcher, which may want the pointer too): no grab of ours
+    // stands in its way until the keyboard comes back.
+    bool KeyboardElsewhere = false;
     std::deque<TQueued> Queue;
     TPoint CursorAt;
     // A window made anew was mapped: the pointer may have left while neither window
@@ -273,6 +285,7 @@ struct TX11Display::TImpl {
     void SetInputHint(TWin& w, int initialState = NormalState);
     void GiveFocus(TWin& w);
     void HandleFocus(const XFocusChangeEvent& f, TWin* w);
+    void FollowKeyboardGrab(const XFocusChangeEvent& f);
     void NoteUserTime(TWin* w, Time t);
     void UpdateGeometry(TWin& w, const TLayer& l);
     bool UpdatePixels(TWin& w, const TLayer& l);
@@ -329,7 +342,10 @@ struct TX11Display::TImpl {
     // The layer whose window the server shows at a root point (0: none of ours).
     uintptr_t LayerAt(TPoint p);
 
-    // ---- the pointer grab for the capture
+    // ---- the pointer grab for the capture and the drop-downs
+    // The window that holds the pointer for the program: the capture's while it shows,
+    // else the topmost drop-down that shows (nullptr: none).
+    TWin* GrabHolder();
     void UpdateGrab();
     void Ungrab();
 
@@ -582,6 +598,7 @@ void TX11Display::TImpl::Destroy(TWin& w)
     if (w.Ic) XDestroyIC(w.Ic);
     FreeImage(w);
     if (GrabWin == w.W) GrabWin = 0; // the server ends a grab whose window goes
+    GrabCheck = true;                 // a drop-down that stays may hold the pointer now
     XDestroyWindow(Dpy, w.W);
     StackDirty = true;
 }
@@ -783,6 +800,7 @@ void TX11Display::TImpl::IconifyUnmapped(TWin& w)
 
 void TX11Display::TImpl::Iconify(TWin& w)
 {
+    GrabCheck = true;
     w.Iconic = true;
     w.IconicSince = NextRequest(Dpy);
     w.WasActive = false;
@@ -1258,6 +1276,7 @@ void TX11Display::TImpl::SyncLayers()
             XMapWindow(Dpy, w->W);
             w->Mapped = true;
             w->Iconic = false;
+            GrabCheck = true; // a capture or a drop-down it shows may hold the pointer now
             Put(*w, 0, 0, w->Image->width, w->Image->height);
         }
         // The keyboard follows the window system's activation, not the pointer (which
@@ -1285,6 +1304,8 @@ void TX11Display::TImpl::SyncLayers()
         Restack(order);
         AskedStack = LayerStack;
     }
+    // After the maps it comes behind: the server grabs for a window it shows.
+    if (GrabCheck) UpdateGrab();
     if (shmPut) XSync(Dpy, False); // the next conversion writes into the segments again
     else XFlush(Dpy);
 }
@@ -1424,7 +1445,7 @@ void TX11Display::TImpl::Pump()
         }
     }
     if (StackDirty) FollowServerStack();
-    if (GrabCheck) UpdateGrab();
+    if (GrabCheck || (GrabRetryAt && MonotonicMilliseconds() >= GrabRetryAt)) UpdateGrab();
 }
 
 // ---- Stacking --------------------------------------------------------------------
@@ -1599,16 +1620,32 @@ uintptr_t TX11Display::TImpl::LayerAt(TPoint p)
 
 // ---- The pointer grab ------------------------------------------------------------
 
+TWin* TX11Display::TImpl::GrabHolder()
+{
+    auto shows = [](const TWin& w) { return w.Mapped && !w.Iconic; };
+    if (auto it = Wins.find(CaptureId); it != Wins.end() && shows(*it->second)) return it->second.get();
+    for (uintptr_t id : LayerStack) {
+        auto it = Wins.find(id);
+        if (it != Wins.end() && shows(*it->second) &&
+            (it->second->Kind == TLayerKind::Combo || it->second->Kind == TLayerKind::DropDownMenu))
+            return it->second.get();
+    }
+    return nullptr;
+}
+
 // While the program holds the mouse capture, the capture window holds the pointer
 // (owner events on: over our own windows events go as ever), so a press on the
 // desktop or on another program's window reaches it, also one that comes the instant
-// the pointer gets there. A grab another client holds already is a capture lost; a
-// window not yet viewable is grabbed once it is.
+// the pointer gets there; while a drop-down shows, it holds the pointer when no
+// capture does (the pointer resting over it), so such a press reaches the program
+// too. A grab another client holds already is a capture lost, and for a drop-down
+// alone is tried again a little later; a window not yet viewable is grabbed once it
+// is. While another client holds the keyboard, we hold no grab.
 void TX11Display::TImpl::UpdateGrab()
 {
     GrabCheck = false;
-    auto it = Wins.find(CaptureId);
-    TWin* w = it != Wins.end() && it->second->Mapped && !it->second->Iconic ? it->second.get() : nullptr;
+    GrabRetryAt = 0;
+    TWin* w = KeyboardElsewhere ? nullptr : GrabHolder();
     if (!w) {
         Ungrab();
         return;
@@ -1620,7 +1657,12 @@ void TX11Display::TImpl::UpdateGrab()
                                GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
     if (r == GrabSuccess) {
         GrabWin = w->W;
-    } else if ((r == AlreadyGrabbed || r == GrabFrozen) && CaptureLostFor != CaptureId) {
+        return;
+    }
+    if (r != AlreadyGrabbed && r != GrabFrozen) return;
+    if (w->Id != CaptureId) {
+        GrabRetryAt = MonotonicMilliseconds() + GrabRetryWait;
+    } else if (CaptureLostFor != CaptureId) {
         CaptureLostFor = CaptureId;
         QueueWindow(TWindowEventKind::CaptureLost, CaptureId);
     }
@@ -1901,6 +1943,7 @@ void TX11Display::TImpl::HandleFocus(const XFocusChangeEvent& f, TWin* w)
         QueryPointer(&state);
         QueueModifiers(state);
     }
+    if (w && f.detail != NotifyPointer) FollowKeyboardGrab(f);
     if (!w || f.mode == NotifyGrab || f.mode == NotifyUngrab || f.detail == NotifyPointer) return;
     const bool in = f.type == FocusIn;
     if (w->Ic) {
@@ -1926,6 +1969,22 @@ void TX11Display::TImpl::HandleFocus(const XFocusChangeEvent& f, TWin* w)
         if (FocusHolder == w->Id) FocusHolder = 0;
     }
     QueueWindow(in ? TWindowEventKind::GotFocus : TWindowEventKind::LostFocus, w->Id);
+}
+
+// Another client grabbed the keyboard while one of our windows had the focus (a
+// window manager's key binding; its window switcher may grab the pointer as well, and
+// give up when it cannot): our pointer grab goes until the keyboard comes back to us
+// (or we are given the focus anew). Should the focus go elsewhere meanwhile, the
+// window system hears it lost and ends what holds the mouse.
+void TX11Display::TImpl::FollowKeyboardGrab(const XFocusChangeEvent& f)
+{
+    if (f.type == FocusOut && f.mode == NotifyGrab) {
+        KeyboardElsewhere = true;
+        Ungrab();
+    } else if (f.type == FocusIn && (f.mode == NotifyUngrab || f.mode == NotifyNormal) && KeyboardElsewhere) {
+        KeyboardElsewhere = false;
+        GrabCheck = true;
+    }
 }
 
 // ---- Input method ----------------------------------------------------------------
@@ -2191,10 +2250,11 @@ void TX11Display::CaptureChanged(uintptr_t Id)
 {
     if (Id != F->CaptureId) F->CaptureLostFor = 0;
     F->CaptureId = Id;
-    F->GrabCheck = true;
-    // Given up: the pointer is free at once, not at the loop's next turn (a program
-    // that ends or waits in another loop leaves no grab behind).
-    if (!Id) F->UpdateGrab();
+    // At once, not at the loop's next turn: taken, the pointer is held wherever it is
+    // before the next press; given up, it is free (a program that ends or waits in
+    // another loop leaves no grab behind).
+    F->UpdateGrab();
+    XFlush(F->Dpy);
 }
 
 void TX11Display::ClipboardTextChanged(const std::u16string* Text) { F->OfferClipboard(Text); }
