@@ -134,7 +134,8 @@ struct TLayer {
     gr32::TColor32 ColorKey = 0;
     // What a real display needs to present the window the way its window manager
     // expects; the headless desktop ignores them.
-    bool Popup = false;                // a menu, tip or drop-down: not managed, no focus
+    bool Popup = false;                // a menu, tip or drop-down: not managed, no focus,
+                                       // where the program puts it
     // The window may hold the keyboard focus. Windows that never take activation
     // (WS_EX_NOACTIVATE, popups, menus, drop-downs) do not: a real display keeps the
     // focus where it is and tells its window manager so.
@@ -264,7 +265,11 @@ public:
     // nobody holds it). A real display keeps the pointer's presses for the program
     // while the pointer is outside its windows (a pointer grab), so a click on the
     // desktop or on another program reaches the capture window, as on the system we
-    // stand in for; a grab another client holds comes back as CaptureLost.
+    // stand in for; a grab another client holds comes back as CaptureLost. It does so
+    // too while a drop-down shows (a layer of kind Combo or DropDownMenu) and nobody
+    // holds the capture: such a press comes as one that landed on none of the
+    // program's windows (TInputEvent::Window 0), which the window system gives the
+    // drop-down.
     virtual void CaptureChanged(uintptr_t Id) { (void)Id; }
 
     // Where the input method of the top-level window Id should show what is being

@@ -109,8 +109,9 @@ struct TWnd {
     bool DrawnActive = false;
     // Character messages come in the ANSI code page, one byte each (SetWindowAnsiChars).
     bool AnsiChars = false;
-    // A drop-down that a menu-like watch keeps (SetWindowDropDown): never the keyboard
-    // focus of a real display.
+    // A drop-down that a menu-like watch keeps (SetWindowDropDown): a popup to a real
+    // display, never its keyboard focus; it takes the presses outside the program and
+    // ends when the activation moves away.
     bool DropDown = false;
     // The window that was active when this one took the activation: it gets the
     // activation back when this one goes (top-level windows only).

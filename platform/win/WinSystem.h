@@ -105,9 +105,12 @@ void SetACP(UINT codePage);
 // sent or posted by code arrive as they were sent.
 void SetWindowAnsiChars(HWND hwnd, bool ansi);
 // Marks a top-level window as a drop-down that behaves like a menu (a face picker, a
-// suggestion list): a real display never gives it the keyboard focus and tells its
-// window manager what it is; the window system's own activation and focus are
-// unchanged, and the keys go on arriving through the window it dropped from.
+// suggestion list): a real display shows it as a popup no window manager manages
+// (never listed, focused or moved; its kind told for a compositor) and never gives it
+// the keyboard focus; the window system's own activation and focus are unchanged, and
+// the keys go on arriving through the window it dropped from. While it shows, a press
+// outside every window of the program goes to it (WinUser.h), and it hears
+// WM_CANCELMODE when the activation moves to another window.
 void SetWindowDropDown(HWND hwnd, bool dropDown);
 // A top-level window docked to a screen edge, which slides partly off the screen while
 // the pointer is away: the display is told (TLayer::Docked) while the window is neither

@@ -351,7 +351,11 @@ BOOL SetCursorPos(int x, int y);
 // the client form (client coordinates, MK_ flags), any other code the WM_NC form
 // (wParam the hit code, lParam the screen point). HTNOWHERE and HTERROR give WM_NC
 // messages that DefWindowProc ignores. With capture every mouse message goes to the
-// capture window in client form, without hit-testing or WM_SETCURSOR. The wheel goes
+// capture window in client form, without hit-testing or WM_SETCURSOR. Without capture,
+// a press or release outside every window of the program (on the bare desktop, or one
+// a real display names none of the program's windows for) goes the same way to the
+// topmost enabled drop-down that shows (SetWindowDropDown, WinSystem.h), as a menu
+// takes a press outside it; without one it goes nowhere. The wheel goes
 // to the capture window, else the focus window, else the active window, as
 // WM_MOUSEWHEEL (wParam MAKEWPARAM(MK_ flags, signed delta), screen lParam); the
 // default passes it on to the parent.
@@ -416,6 +420,13 @@ HWND GetFocus();
 // answers 0 to a deactivating WM_NCACTIVATE stays drawn active. A child hands the
 // request to its top-level window. SetActiveWindow(nullptr) deactivates the
 // application, as a real display does when another program takes the foreground.
+// When the activation moves (to another window or to none), what holds the mouse
+// outside the window that takes it ends, as where the system we stand in for takes
+// the foreground from a program: after the window losing it heard so, the capture
+// window outside the new one and every drop-down that shows other than the new one
+// hear WM_CANCELMODE, and a capture still held outside it is released. A window that
+// goes out of sight while it hears that it goes inactive hands the activation to
+// nobody else: it goes on to where it was going.
 // Showing a window, and SetWindowPos without SWP_NOACTIVATE, activate a visible,
 // enabled top-level window without WS_EX_NOACTIVATE; hiding, minimising or
 // destroying the active window activates its owner, else the window it took the

@@ -2282,16 +2282,17 @@ void TStorm::Probe(const TScene& scene)
             ProbeLost("typed \"" + rtl::StringToUtf8(FProbe.Text) + "\" and " + std::to_string(FProbe.Text.size()) +
                       " Backspaces, edit holds \"" + rtl::StringToUtf8(ProbeHolds()) + "\"");
         }
-        // With no capture in the program and no button down nobody holds the pointer:
-        // another client can grab it.
-        if (!win::GetCapture() && !FButtonsDown) {
+        // With no capture in the program, no drop-down showing (one holds the pointer
+        // while it shows) and no button down nobody holds the pointer: another client
+        // can grab it.
+        if (!win::GetCapture() && !FButtonsDown && OpenDropDowns().empty()) {
             if (const std::string grabbed = FHands->PointerGrabbed(); !grabbed.empty()) {
                 if (!FProbe.GrabUntil) {
                     FProbe.GrabUntil = now + kProbeWait;
                     Trace("probe: the pointer is grabbed: " + grabbed);
                 }
                 if (now < FProbe.GrabUntil) return;
-                ProbeLost("with no capture and no button down, a pointer grab is left behind: " + grabbed);
+                ProbeLost("with no capture, no drop-down and no button down, a pointer grab is left behind: " + grabbed);
             }
         }
         break;

@@ -33,7 +33,8 @@
 //     focus that moves between our windows is not reported as lost.
 //   - Every window carries _NET_WM_WINDOW_TYPE: normal, dialog, popup menu, tooltip,
 //     dropdown menu (a drop-down the user works in, the face picker) or combo (a
-//     list dropped from an edit that keeps the typing, the suggestion list), or dock.
+//     list dropped from an edit that keeps the typing, the suggestion list), or dock;
+//     the unmanaged popups too, for a compositing manager.
 //   - A layer Docked to a screen edge is a dock (window managers keep ordinary windows
 //     partly on the screen, not docks). Window managers read the type when they take
 //     a window on, so a window that docks or undocks is made anew. A dock that is
@@ -114,11 +115,20 @@
 // active pointer grab with owner events (over our own windows their events go as
 // ever), so a press on the desktop or another program's window reaches it and a
 // drop-down closes, also a press that comes the instant the pointer leaves our
-// windows (a grab taken only then would come after it). Meanwhile a window manager's
+// windows (a grab taken only then would come after it). The grab is taken as the
+// capture is, wherever the pointer is. While no capture is held and a drop-down shows
+// (a combo or dropdown-menu window: the pointer rests over it, whose watch then holds
+// no capture), the drop-down holds the grab, and a press outside our windows reaches
+// the window system as one that landed on none of them. Meanwhile a window manager's
 // button bindings do not act on our windows (a press there goes to the capture, as
 // the window system routes it). A grab another client holds already is reported once
-// as CaptureLost; the grab goes with the capture, with its window (the server ends
-// it), and with the display.
+// as CaptureLost (for a drop-down alone it is tried again a little later); the grab
+// goes with the capture and the drop-down, with its window (the server ends it), and
+// with the display. While another client holds the keyboard our focus window had (a
+// window manager's key binding: icewm's window switcher grabs the pointer as well and
+// gives up without it), we hold no grab, and take it again when the keyboard comes
+// back; a switch carried out meanwhile is a focus lost, on which the window system
+// ends the drop-down.
 //
 // Input method: each window gets an input context of the input method XOpenIM finds;
 // with one that offers it, the preedit shows at a spot (XIMPreeditPosition), which
@@ -189,8 +199,8 @@ public:
     // Moves the window's preedit spot when its input context places one.
     void SetCompositionSpot(uintptr_t Id, TPoint Spot) override;
     void FocusWindow(uintptr_t Id) override;
-    // Holds the pointer for the capture window while the pointer is outside our
-    // windows (see "Capture" above).
+    // Holds the pointer for the capture window, or for a drop-down that shows (see
+    // "Capture" above).
     void CaptureChanged(uintptr_t Id) override;
     // Whether a compositing manager owns _NET_WM_CM_S<screen> now.
     bool ComposesWindows() const override;
