@@ -718,7 +718,8 @@ TEST_P(DropDownOutside, AListOpenedUnderTheRestingPointerHoldsItAndClosesOnADesk
 // The list is no window manager's window (never listed, focused, framed or moved): with
 // the form moved near the screen's bottom edge by another client (xdotool's
 // windowmove), the list opens where the program puts it, under its edit and partly off
-// the screen, and the edit goes on taking the typing.
+// the screen, and the edit goes on taking the typing. The form raised by another
+// client (a pager), the list comes back above it.
 TEST_P(DropDownOutside, TheListIsNoWindowManagersWindowAndStaysWhereTheProgramPutsIt)
 {
     StartProgram("KelSearchDemo");
@@ -754,6 +755,12 @@ TEST_P(DropDownOutside, TheListIsNoWindowManagersWindowAndStaysWhereTheProgramPu
         << "the edit holds \"" << Utf8(form->edt1->UnicodeText()) << "\"";
     EXPECT_TRUE(ListOpen());
     EXPECT_EQ(XGeometry(x), shown);
+
+    ASSERT_TRUE(StackedAbove(list, form));
+    XRaiseWindow(Check(), FrameOf(XWin(form->Handle())));
+    XFlush(Check());
+    EXPECT_TRUE(PumpUntil([&] { return StackedAbove(list, form); })) << "the list stays under its form";
+    EXPECT_TRUE(ListOpen());
     EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
