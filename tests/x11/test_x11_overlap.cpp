@@ -414,12 +414,7 @@ protected:
         ClickOn(form->edt1);
         EXPECT_TRUE(PumpUntil([&] { return win::GetFocus() == form->edt1->Handle(); }));
         Keyboard().Type(u"t");
-        EXPECT_TRUE(PumpUntil([&] {
-            auto* l = kelsearch::SearchListForm;
-            XWindowAttributes a{};
-            return l && XWin(l->Handle()) && XGetWindowAttributes(Check(), XWin(l->Handle()), &a) &&
-                   a.map_state == IsViewable;
-        })) << "the suggestion list never showed";
+        EXPECT_TRUE(PumpUntil([&] { return ListShows(); })) << "the suggestion list never showed";
         // The pointer is outside the list: its watch holds the mouse.
         EXPECT_TRUE(PumpUntil([] { return win::GetCapture() == kelsearch::SearchListForm->Handle(); }))
             << "the list's watch never took the mouse";
@@ -450,6 +445,7 @@ protected:
         return m && win::IsWindowVisible(m);
     }
     static bool ListOpen() { return kelsearch::SearchListForm != nullptr; }
+    // The list exists and the server shows it.
     bool ListShows()
     {
         auto* l = kelsearch::SearchListForm;
