@@ -459,7 +459,7 @@ protected:
     // starts, so the program's window is the newest and has the keyboard.
     std::unique_ptr<TOtherProgram> ShowOtherProgram()
     {
-        auto other = std::make_unique<TOtherProgram>(SharedXvfb().Name(), rtl::Bounds(20, 600, 260, 170));
+        auto other = std::make_unique<TOtherProgram>(ServerName(), rtl::Bounds(20, 600, 260, 170));
         EXPECT_TRUE(PumpUntil([&] {
             other->Read();
             return other->Mapped;
