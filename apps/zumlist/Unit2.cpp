@@ -4,6 +4,7 @@
 #include "core/uKelComm.h"
 #include "core/uKelSkinRes.h"
 #include "core/uKelSkinResManager.h"
+#include "platform/base/WholeFile.h"
 #include "platform/codecs/Codecs.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FileDialogs.h"
@@ -13,6 +14,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+
+#include <unistd.h>
 
 using namespace vcl;
 using namespace kelskin;
@@ -252,11 +256,22 @@ void TForm2::FormCreate(TObject*)
 {
     FBoPng = std::make_unique<TPngImage>();
     FAppResPath = KelSkinBaseFolder() + u"Res/";
+    // The caption picture's file: this window's own (see the header).
+    static int windows = 0;
+    rtl::RemoveFilesOfEndedProcesses(rtl::StringToUtf8(FAppResPath), "t", ".ico");
+    FCaptionPictureFile = FAppResPath + rtl::Utf8ToString("t" + std::to_string(::getpid()) + "-" +
+                                                          std::to_string(windows++) + ".ico");
 }
 
 void TForm2::FormDestroy(TObject*)
 {
     FBoPng.reset();
+    if (FCaptionPictureWritten) {
+        kelskncmg1->SetPicture(u"");
+        KelSkinResManager()->Delete(FCaptionPictureFile);
+        ::unlink(rtl::StringToUtf8(FCaptionPictureFile).c_str()); // a file, never a folder in its place
+        FCaptionPictureWritten = false;
+    }
 }
 
 void TForm2::FormClose(TObject*, TCloseAction& Action)
@@ -273,9 +288,10 @@ void TForm2::FormShow(TObject*)
 {
     if (!FData) return;
     nclbl1->SetCaption(FData->TitleText);
-    const rtl::String file = FAppResPath + u"t.ico";
+    const rtl::String& file = FCaptionPictureFile;
     try {
         if (!FData->Icon) throw EInvalidGraphic(u"The member has no picture");
+        FCaptionPictureWritten = true; // also a file begun and then refused is removed
         FData->Icon->SaveToFile(file);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ZumList: no caption picture, %s could not be written: %s\n",

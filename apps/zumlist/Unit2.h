@@ -24,11 +24,17 @@
 //   wrote. A bubble whose picture cannot be made for any other reason is taken out
 //   of the conversation again before the error goes on. The input is cleared, and
 //   the sides alternate, only when a message was posted.
-// - The member's picture reaches the caption through the file Res/t.ico in the
-//   program folder (written by every chat window as it shows; the picture store's
-//   copy of that file is dropped first). When the file cannot be written (a
-//   read-only program folder), the caption shows no picture, one line on stderr
-//   says why, and the window works as ever.
+// - The member's picture reaches the caption through a file of the window's own in
+//   the program's Res folder, in the bitmap's own format whatever the extension:
+//   t<process id>-<n>.ico, n counting the chat windows of the process. It is written
+//   as the window shows (the picture store's copy of it dropped first), so every
+//   repaint of the caption, in any order, draws this window's member, also with two
+//   windows for one member. The name holds no part of the member's name, so any name
+//   is fine. The window removes its file (and the store's copy) when it is freed,
+//   which every chat window is by the time the program ends; files a killed process
+//   left behind are removed when a chat window opens. When the file
+//   cannot be written (a read-only program folder), the caption shows no picture,
+//   one line on stderr says why, and the window works as ever.
 // - The input (rvWrite) is the form's active control from its loading on, so a new
 //   chat window has the keyboard in its input box. When the face picker closes while
 //   the window is active, the input takes the keyboard back (the face button took it
@@ -134,6 +140,8 @@ public:
     // The newest face picker of this window, nil when none lives.
     TForm3* FacePicker() const { return FFacePicker; }
     const rtl::String& AppResPath() const { return FAppResPath; }
+    // The file that carries the member's picture to this window's caption.
+    const rtl::String& CaptionPictureFile() const { return FCaptionPictureFile; }
 
     void Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) override;
 
@@ -143,6 +151,8 @@ protected:
 private:
     std::unique_ptr<vcl::TPngImage> FBoPng;
     rtl::String FAppResPath;
+    rtl::String FCaptionPictureFile;
+    bool FCaptionPictureWritten = false;
     TForm3* FFacePicker = nullptr;
 };
 

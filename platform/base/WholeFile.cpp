@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +121,27 @@ int ReplaceFile(const std::string& path, std::string_view bytes, TReplaceFileOpt
         return err;
     }
     return err;
+}
+
+void RemoveFilesOfEndedProcesses(const std::filesystem::path& folder, const std::string& prefix,
+                                 const std::string& suffix)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string rest = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        const size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos || dash > 9 ||
+            rest.find_first_not_of("0123456789", 0) != dash ||
+            rest.find_first_not_of("0123456789", dash + 1) != std::string::npos || dash + 1 == rest.size())
+            continue;
+        const pid_t pid = pid_t(std::stol(rest.substr(0, dash)));
+        if (pid == ::getpid() || (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
+        std::filesystem::remove(entry.path(), ec);
+    }
 }
 
 } // namespace rtl

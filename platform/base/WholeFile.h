@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,5 +45,12 @@ struct TReplaceFileOptions {
     bool Sync = false;     // the data reach the disk before the rename
 };
 int ReplaceFile(const std::string& path, std::string_view bytes, TReplaceFileOptions options = {});
+
+// Removes the files of FOLDER named PREFIX, a process id, "-", a number and SUFFIX
+// whose process has ended: what a process that names its own files so (ReplaceFile's
+// temporaries, a chat window's caption picture) left behind when it was killed. The
+// files of running processes, this one included, stay; nothing is reported.
+void RemoveFilesOfEndedProcesses(const std::filesystem::path& folder, const std::string& prefix,
+                                 const std::string& suffix = {});
 
 } // namespace rtl

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 namespace xml {
@@ -218,32 +217,6 @@ std::string TXmlDocument::SaveToString() const
     return out;
 }
 
-namespace {
-
-// A save killed between creating its temporary file and the rename leaves the file
-// behind. The next successful save removes those of its own naming (PREFIX, then the
-// process id, "-" and a number) whose process is gone; a save running elsewhere
-// keeps its file.
-void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::string& prefix)
-{
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        const std::string rest = name.substr(prefix.size());
-        const size_t dash = rest.find('-');
-        if (dash == 0 || dash == std::string::npos || dash > 9 ||
-            rest.find_first_not_of("0123456789", 0) != dash ||
-            rest.find_first_not_of("0123456789", dash + 1) != std::string::npos || dash + 1 == rest.size())
-            continue;
-        const pid_t pid = pid_t(std::stol(rest.substr(0, dash)));
-        if (pid == ::getpid() || (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
-        std::filesystem::remove(entry.path(), ec);
-    }
-}
-
-} // namespace
-
 void TXmlDocument::SaveToFile(const std::filesystem::path& fileName) const
 {
     const std::string bytes = SaveToString();
@@ -264,7 +237,7 @@ void TXmlDocument::SaveToFile(const std::filesystem::path& fileName) const
         ::fsync(dirFd); // best effort: the rename is already done
         ::close(dirFd);
     }
-    RemoveStaleTemporaries(folder, "." + target.filename().string() + ".tmp");
+    rtl::RemoveFilesOfEndedProcesses(folder, "." + target.filename().string() + ".tmp");
 }
 
 void TXmlDocument::SaveToFile(const rtl::String& fileName) const

@@ -13,6 +13,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace kelskin;
@@ -52,10 +55,16 @@ protected:
         TZumListTest::TearDown();
     }
 
-    TForm2* Open(int left = -1, int top = -1)
+    // Made but not shown yet; Show(chat) shows it.
+    TForm2* Create(TFriendNodeData* member = nullptr)
     {
         auto* chat = vcl::CreateForm<TForm2>(vcl::Application);
-        chat->FData = &Member;
+        chat->FData = member ? member : &Member;
+        return chat;
+    }
+    TForm2* Open(int left = -1, int top = -1, TFriendNodeData* member = nullptr)
+    {
+        TForm2* chat = Create(member);
         chat->Show();
         if (left >= 0) chat->SetBounds(left, top, chat->Width(), chat->Height());
         RunFor(300);
@@ -144,8 +153,11 @@ TEST_F(ChatWindow, OpensAsItsResourceSetsItWithTheMemberInTheCaption)
     EXPECT_EQ(chat->sknfrm1->TitleHeight(), 48);
     EXPECT_EQ(chat->sknfrm1->SkinRes(), MainSkinRes->kelsknrs1);
     EXPECT_EQ(chat->nclbl1->Caption(), u"成员2");
-    // The member's picture went through Res/t.ico, in the bitmap's own format.
-    const rtl::String ico = chat->AppResPath() + u"t.ico";
+    // The member's picture went through a file of the window's own beside the program's
+    // pictures, in the bitmap's own format.
+    const rtl::String ico = chat->CaptionPictureFile();
+    EXPECT_EQ(fs::path(rtl::StringToUtf8(ico)).parent_path(), SkinFolder.Dir / "Res");
+    EXPECT_EQ(fs::path(rtl::StringToUtf8(ico)).extension(), ".ico");
     EXPECT_EQ(chat->kelskncmg1->Picture(), ico);
     const std::vector<uint8_t> bytes = codecs::ReadFileBytes(rtl::StringToUtf8(ico));
     ASSERT_GE(bytes.size(), 2u);
@@ -183,18 +195,91 @@ TEST_F(ChatWindow, APictureThatCannotBeShownShowsALightStandIn)
 // stderr and works as ever.
 TEST_F(ChatWindow, AnUnwritableCaptionPictureLeavesTheWindowUsable)
 {
-    // A folder where the file would go (in place of the one a run of the program left).
-    fs::remove_all(SkinFolder.Dir / "Res" / "t.ico");
-    fs::create_directories(SkinFolder.Dir / "Res" / "t.ico");
+    // A folder where the file would go.
+    TForm2* chat = Create();
+    const fs::path file = rtl::StringToUtf8(chat->CaptionPictureFile());
+    fs::create_directories(file);
     testing::internal::CaptureStderr();
-    TForm2* chat = Open();
+    chat->Show();
+    RunFor(300);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find("t.ico"), std::string::npos) << err;
+    EXPECT_NE(err.find(file.filename().string()), std::string::npos) << err;
     EXPECT_EQ(chat->kelskncmg1->Picture(), u"");
     EXPECT_EQ(chat->nclbl1->Caption(), u"成员2");
     Send(chat, u"hello");
     EXPECT_EQ(chat->rvOutput->Document().ItemCount(), 1);
+    chat->Free();
+    EXPECT_TRUE(fs::is_directory(file)) << "what stood in the file's place is left alone";
+}
+
+// Several chats at once: each caption shows its own member's picture through every
+// repaint, in any order (a minimise and restore, a caption painted again), also with
+// two chats for one member and after one of them closed; a closed chat takes its file
+// and the picture store's copy with it; files a killed run left behind go when a chat
+// opens.
+TEST_F(ChatWindow, EachChatKeepsItsOwnMembersCaptionPicture)
+{
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const fs::path res = SkinFolder.Dir / "Res";
+    const fs::path stale = res / ("t" + std::to_string(dead) + "-3.ico");
+    const fs::path kept = res / ("t" + std::to_string(::getppid()) + "-3.ico"); // a run still going
+    for (const fs::path& f : {stale, kept}) std::ofstream(f) << "BM";
+
+    // Three members told apart by their pictures' colours.
+    const uint32_t colours[3] = {0xD02020, 0x20A020, 0x2040D0};
+    TFriendNodeData members[3];
+    for (int i = 0; i < 3; ++i) {
+        members[i].TitleText = u"成员" + vcl::IntToStr(i + 1);
+        members[i].Icon = std::make_unique<vcl::TBitmap>();
+        members[i].Icon->SetSize(40, 40);
+        members[i].Icon->Canvas()->Brush()->SetColor(vcl::TColor(testkit::Rgb(colours[i])));
+        members[i].Icon->Canvas()->FillRect(rtl::TRect(0, 0, 40, 40));
+    }
+    // Side by side and one below, so every caption picture stays in view.
+    TForm2* chats[4] = {};
+    const rtl::TPoint places[4] = {{0, 0}, {600, 0}, {0, 560}, {600, 560}};
+    for (int i = 0; i < 3; ++i) chats[i] = Open(places[i].X, places[i].Y, &members[i]);
+    EXPECT_FALSE(fs::exists(stale)) << "left by a run that was killed";
+    EXPECT_TRUE(fs::exists(kept)) << "a running program's";
+    auto shows = [&](TForm2* chat) {
+        win::RECT r{};
+        win::GetWindowRect(chat->Handle(), &r);
+        return Screen().Pixel(r.Left + 20, r.Top + 20) & 0xFFFFFF;
+    };
+    auto repaint = [&](TForm2* chat) {
+        win::RedrawWindow(chat->Handle(), nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+        RunFor(100);
+    };
+    auto expectOwnPictures = [&](const char* after) {
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(shows(chats[i]), colours[i]) << "chat " << i + 1 << " after " << after;
+    };
+    expectOwnPictures("opening");
+    win::SendMessage(chats[0]->Handle(), win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
+    RunFor(300);
+    win::SendMessage(chats[0]->Handle(), win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
+    RunFor(300);
+    for (int i : {2, 0, 1}) repaint(chats[i]);
+    expectOwnPictures("a minimise and restore and repaints");
+
+    // A second chat with the first member has a file of its own; closing it leaves
+    // the first chat's picture and file alone.
+    chats[3] = Open(places[3].X, places[3].Y, &members[0]);
+    EXPECT_NE(chats[3]->CaptionPictureFile(), chats[0]->CaptionPictureFile());
+    EXPECT_EQ(shows(chats[3]), colours[0]);
+    const fs::path second = rtl::StringToUtf8(chats[3]->CaptionPictureFile());
+    chats[3]->Free();
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_EQ(KelSkinResManager()->IndexOfFileName_RunTime(rtl::Utf8ToString(second.string())), -1);
+    for (int i : {1, 0, 2}) repaint(chats[i]);
+    expectOwnPictures("the second chat with the first member closed");
+
+    for (int i = 0; i < 3; ++i) chats[i]->Close();
+    RunFor(300);
+    for (const auto& entry : fs::directory_iterator(res))
+        EXPECT_FALSE(entry.path().extension() == ".ico" && entry.path() != kept) << entry.path() << " left behind";
 }
 
 // Sends alternate: the user's bubble right-aligned, the friend's left-aligned; each
