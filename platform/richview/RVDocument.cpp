@@ -192,11 +192,15 @@ std::vector<int> TextAdvances(const text::TFont& Font, std::u16string_view Text)
     return adv;
 }
 
-std::vector<int> TRVDocument::Advances(int ItemNo) const
+std::vector<int> TRVDocument::PieceAdvances(int DrawItemNo) const
 {
-    const TRVItem& it = Item(ItemNo);
-    if (it.Kind != rvikText || !FStyle) return std::vector<int>(it.Text.size(), 0);
-    return TextAdvances(FStyle->Text(it.StyleNo).TextFont(), it.Text);
+    const TRVDrawItem& d = FDrawItems.at(static_cast<size_t>(DrawItemNo));
+    const TRVItem& it = Item(d.ItemNo);
+    if (it.Kind != rvikText) return {};
+    const std::u16string_view piece = std::u16string_view(it.Text).substr(static_cast<size_t>(d.Offs),
+                                                                          static_cast<size_t>(d.Length));
+    if (!FStyle) return std::vector<int>(piece.size(), 0);
+    return TextAdvances(FStyle->Text(it.StyleNo).TextFont(), piece);
 }
 
 void TRVDocument::PieceSize(const TRVItem& It, int& W, int& Ascent, int& Descent, int TextAscent,
@@ -437,11 +441,11 @@ int TRVDocument::OffsetInDrawItem(int DrawItemNo, int X) const
     const TRVDrawItem& d = FDrawItems.at(static_cast<size_t>(DrawItemNo));
     const TRVItem& it = Item(d.ItemNo);
     if (it.Kind != rvikText) return X < d.Left + d.Width / 2 ? 0 : 1;
-    const std::vector<int> adv = Advances(d.ItemNo);
+    const std::vector<int> adv = PieceAdvances(DrawItemNo);
     int x = d.Left;
-    for (int k = d.Offs; k < d.Offs + d.Length; ++k) {
+    for (int k = 0; k < d.Length; ++k) {
         const int a = adv[static_cast<size_t>(k)];
-        if (X < x + a / 2) return k;
+        if (X < x + a / 2) return d.Offs + k;
         x += a;
     }
     return d.Offs + d.Length;
@@ -452,9 +456,9 @@ int TRVDocument::XOfOffset(int DrawItemNo, int Offs) const
     const TRVDrawItem& d = FDrawItems.at(static_cast<size_t>(DrawItemNo));
     const TRVItem& it = Item(d.ItemNo);
     if (it.Kind != rvikText) return Offs <= 0 ? d.Left : d.Left + d.Width;
-    const std::vector<int> adv = Advances(d.ItemNo);
+    const std::vector<int> adv = PieceAdvances(DrawItemNo);
     int x = d.Left;
-    for (int k = d.Offs; k < std::min(Offs, d.Offs + d.Length); ++k) x += adv[static_cast<size_t>(k)];
+    for (int k = 0; k < std::min(Offs, d.Offs + d.Length) - d.Offs; ++k) x += adv[static_cast<size_t>(k)];
     return x;
 }
 

@@ -174,8 +174,10 @@ public:
     int OffsetInDrawItem(int DrawItemNo, int X) const;
     // The X of a character offset of an item's text inside a draw item.
     int XOfOffset(int DrawItemNo, int Offs) const;
-    // The widths of the item's characters (text items; measured with the style).
-    std::vector<int> Advances(int ItemNo) const;
+    // The widths of a text draw item's characters, its first at index 0 (measured with
+    // the style; empty for other draw items). Only the piece is measured, so asking
+    // for every line of a long paragraph costs what the paragraph holds, once.
+    std::vector<int> PieceAdvances(int DrawItemNo) const;
 
     // -- the paragraph an item belongs to
     int ParaOf(int ItemNo) const;

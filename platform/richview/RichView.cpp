@@ -238,38 +238,51 @@ void TRichView::PaintSelection(vcl::TCanvas* Canvas)
 {
     if (!SelectionExists()) return;
     const TRVPosition a = SelStart(), b = SelEnd();
+    const TRect clip = Canvas->ClipRect();
+    const int dx = LeftMargin - FHPos, dy = TopMargin - FVPos;
     const auto& dis = FDoc.DrawItems();
     for (size_t i = 0; i < dis.size(); ++i) {
         const TRVDrawItem& d = dis[i];
-        const bool text = FDoc.Item(d.ItemNo).Kind == rvikText;
+        // Only what the clip shows: a selection of the whole text costs its lines on
+        // the screen (the draw items' tops grow with the lines, as when painting).
+        if (d.Top + dy >= clip.Bottom) {
+            if (d.FromNewLine) break;
+            continue;
+        }
+        if (d.Top + d.Height + dy <= clip.Top) continue;
+        const TRVItem& it = FDoc.Item(d.ItemNo);
+        const bool text = it.Kind == rvikText;
         const TRVPosition s{d.ItemNo, d.Offs}, e{d.ItemNo, text ? d.Offs + d.Length : 1};
         if (!(a < e) || !(s < b)) continue;
-        const int x1 = FDoc.XOfOffset(static_cast<int>(i), std::max(a, s).Offs);
-        const int x2 = FDoc.XOfOffset(static_cast<int>(i), std::min(b, e).Offs);
-        const int dx = LeftMargin - FHPos, dy = TopMargin - FVPos;
+        const int from = std::max(a, s).Offs, to = std::min(b, e).Offs;
+        // The selected part of the piece: x1 .. x2 in document pixels.
+        const std::vector<int> adv = FDoc.PieceAdvances(static_cast<int>(i));
+        int x1 = d.Left, x2 = d.Left + d.Width; // a picture or table: whole
+        if (text) {
+            for (int k = d.Offs; k < from; ++k) x1 += adv[static_cast<size_t>(k - d.Offs)];
+            x2 = x1;
+            for (int k = from; k < to; ++k) x2 += adv[static_cast<size_t>(k - d.Offs)];
+        }
         const TRect r{x1 + dx, d.Top + dy, x2 + dx, d.Top + d.Height + dy};
         Canvas->Brush()->SetStyle(vcl::bsSolid);
         Canvas->Brush()->SetColor(FStyle->SelColor);
         Canvas->FillRect(r);
         if (!text) continue;
         // The selected characters again, in the selection's text colour.
-        const TRVItem& it = FDoc.Item(d.ItemNo);
-        const int from = std::max(a, s).Offs, to = std::min(b, e).Offs;
         const TFontInfo& fi = FStyle->Text(it.StyleNo);
         fi.AssignToFont(Canvas->Font());
         Canvas->Font()->SetColor(FStyle->SelTextColor);
         Canvas->Brush()->SetStyle(vcl::bsClear);
-        const std::vector<int> adv = FDoc.Advances(d.ItemNo);
         const int y = r.Top + d.Baseline - text::ResolveFont(fi.TextFont())->Metrics().Ascent;
         int x = r.Left, runStart = from, runX = x;
         for (int k = from; k <= to; ++k) {
             if (k < to && it.Text[static_cast<size_t>(k)] != u'\t') {
-                x += adv[static_cast<size_t>(k)];
+                x += adv[static_cast<size_t>(k - d.Offs)];
                 continue;
             }
             if (k > runStart)
                 Canvas->TextOut(runX, y, it.Text.substr(static_cast<size_t>(runStart), static_cast<size_t>(k - runStart)));
-            if (k < to) x += adv[static_cast<size_t>(k)];
+            if (k < to) x += adv[static_cast<size_t>(k - d.Offs)];
             runStart = k + 1;
             runX = x;
         }
@@ -835,11 +848,15 @@ void TRichViewEdit::KeyDown(uint16_t& Key, vcl::TShiftState Shift)
         Key = 0;
         return;
     }
+    // Left and Right without Shift end a selection at its start or its end, where the
+    // caret then stands; the other caret keys move from the caret and drop it.
+    const bool collapse = SelectionExists() && !shift;
     switch (Key) {
     case VK_DELETE: DeleteForward(); break;
     case VK_BACK: DeleteBack(); break;
     case VK_LEFT:
-        if (p.Offs > 0) move({p.ItemNo, p.Offs - 1});
+        if (collapse) move(SelStart());
+        else if (p.Offs > 0) move({p.ItemNo, p.Offs - 1});
         else if (p.ItemNo > 0) {
             const TRVItem& prev = FDoc.Item(p.ItemNo - 1);
             const int len = prev.Kind == rvikText ? static_cast<int>(prev.Text.size()) : 1;
@@ -847,6 +864,10 @@ void TRichViewEdit::KeyDown(uint16_t& Key, vcl::TShiftState Shift)
         }
         break;
     case VK_RIGHT: {
+        if (collapse) {
+            move(SelEnd());
+            break;
+        }
         if (FDoc.ItemCount() == 0) break;
         const TRVItem& it = FDoc.Item(p.ItemNo);
         const int len = it.Kind == rvikText ? static_cast<int>(it.Text.size()) : 1;
@@ -863,7 +884,13 @@ void TRichViewEdit::KeyDown(uint16_t& Key, vcl::TShiftState Shift)
     }
     case VK_HOME:
     case VK_END: {
-        if (ctrl) break; // the view scrolled to the top or the end
+        if (ctrl) { // the start or the end of the document, which the view scrolled to
+            if (FDoc.ItemCount() == 0) break;
+            const int last = FDoc.ItemCount() - 1;
+            const TRVItem& it = FDoc.Item(last);
+            move(Key == VK_HOME ? TRVPosition{} : TRVPosition{last, it.Kind == rvikText ? int(it.Text.size()) : 1});
+            break;
+        }
         const TRect r = CaretRect(p);
         move(PositionAt(Key == VK_HOME ? -(1 << 20) : 1 << 20, r.Top));
         break;

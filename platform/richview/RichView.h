@@ -26,6 +26,15 @@
 //   selected text to the clipboard with Ctrl+C or Ctrl+Insert; with
 //   rvoAutoCopyUnicodeText the text is copied when the mouse selection ends. The
 //   editor also cuts (Ctrl+X) and pastes text (Ctrl+V).
+// - The editor's caret keys, read-only or not: Left and Right without Shift end a
+//   selection at its start or its end (the caret goes there and no further); Home and
+//   End (the line's), Ctrl+Home and Ctrl+End (the document's), Up and Down move the
+//   caret and drop the selection. With Shift each moves the selection's active end.
+//   Ctrl+A selects everything.
+// - Painting and hit-testing look only at what they need: a selection is painted on
+//   the lines the repaint shows, and a line's place of a character measures that
+//   line's piece, not its whole paragraph; so selecting all of a long text costs what
+//   the screen holds.
 #pragma once
 
 #include "platform/richview/RVStream.h"

@@ -2,7 +2,10 @@
 // painting, selection and copying, editing keys.
 #include "platform/richview/RichView.h"
 #include "platform/vcl/Clipbrd.h"
+#include "tests/support/CpuTime.h"
 #include "tests/vcl/VclTestKit.h"
+
+#include <functional>
 
 using namespace richview;
 using namespace win;
@@ -195,6 +198,60 @@ TEST_F(RVView, EditingKeysChangeParagraphs)
     Key(v, VK_DELETE);
     EXPECT_EQ(Paragraphs(v), (std::vector<String>{u""}));
     EXPECT_EQ(v->DocumentHeight(), 12);
+}
+
+// A wrapped paragraph: a selection inside a later line is painted over its own
+// characters, a click there puts the caret at the character clicked; a paragraph of
+// 100 KB is pasted, selected with Ctrl+A and with Ctrl+Shift+Home, shown selected and
+// deleted, each taking no time to speak of.
+TEST_F(RVView, ALongParagraphIsSelectedAndPaintedALineAtATime)
+{
+    auto* v = MakeEditor();
+    Style->SelColor = 0x800000;     // navy
+    Style->SelTextColor = 0x00FFFF; // yellow
+    v->SetFocus();
+    // Words of 4 and a space: 6 words (180 pixels) to a 190-pixel line, 30 characters.
+    String words;
+    for (int i = 0; i < 40; ++i) words += String(4, char16_t(u'a' + i % 26)) + u" ";
+    v->InsertText(words);
+    ASSERT_GE(v->DocumentHeight(), 5 * 12);
+    v->SetSelection({0, 62}, {0, 68}); // the third line's characters 2 to 7
+    v->Update();
+    ProcessMessages();
+    gr32::TBitmap32 s = Screen();
+    const int line3 = 100 + 5 + 2 * 12;
+    EXPECT_PIXEL(s, 100 + 5 + 2 * 6 - 1, line3 + 2, 0xFFFFFF, 0) << "before the selection";
+    EXPECT_PIXEL(s, 100 + 5 + 2 * 6 + 1, line3 + 2, 0xFFFF00, 0) << "its first character";
+    EXPECT_PIXEL(s, 100 + 5 + 5 * 6 - 1, line3 + 2, 0x000080, 0) << "the space inside it";
+    EXPECT_PIXEL(s, 100 + 5 + 8 * 6 + 1, line3 + 2, 0x000000, 0) << "after it";
+    EXPECT_PIXEL(s, 100 + 5 + 2 * 6 + 1, line3 - 12 + 2, 0x000000, 0) << "the line above";
+    Input().Click(100 + 5 + 3 * 6 + 1, 100 + 5 + 3 * 12 + 6);
+    RunFor(50);
+    EXPECT_EQ(v->Caret(), (TRVPosition{0, 93})) << "the fourth line's character 3";
+
+    String paste;
+    while (paste.size() < 100 * 1024) paste += u"a long pasted paragraph of words ";
+    vcl::Clipboard()->SetAsText(paste);
+    v->Clear();
+    v->Format();
+    auto timed = [&](const std::function<void()>& keys) {
+        return testkit::ThreadCpuMs([&] {
+            keys();
+            RunFor(20);
+        });
+    };
+    EXPECT_LT(timed([&] { Input().KeyDown(VK_CONTROL).Key('V').KeyUp(VK_CONTROL); }), 500) << "the paste";
+    EXPECT_EQ(v->Document().Item(0).Text, paste);
+    EXPECT_LT(timed([&] { Input().KeyDown(VK_CONTROL).Key('A').KeyUp(VK_CONTROL); }), 500) << "Ctrl+A";
+    EXPECT_EQ(v->GetSelText().size(), paste.size());
+    EXPECT_PIXEL(Screen(), 100 + 5 + 1, 100 + 5 + 2, 0xFFFF00, 0) << "shown selected";
+    EXPECT_LT(timed([&] { Input().KeyDown(VK_CONTROL).Key(VK_END).KeyUp(VK_CONTROL); }), 500) << "Ctrl+End";
+    EXPECT_LT(timed([&] { Input().KeyDown(VK_CONTROL).KeyDown(VK_SHIFT).Key(VK_HOME).KeyUp(VK_SHIFT).KeyUp(VK_CONTROL); }),
+              500)
+        << "Ctrl+Shift+Home";
+    EXPECT_EQ(v->GetSelText().size(), paste.size());
+    EXPECT_LT(timed([&] { Input().Key(VK_BACK); }), 500) << "Backspace";
+    EXPECT_EQ(Paragraphs(v), (std::vector<String>{u""}));
 }
 
 TEST_F(RVView, ReadOnlySelectsAndCopiesButDoesNotEdit)
