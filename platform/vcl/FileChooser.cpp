@@ -310,8 +310,14 @@ protected:
         TChooserControl::KeyPress(Key);
         if (Key == 0) return;
         if (Key == u'\b') {
-            if (AllSelected) Value.clear();
-            else if (!Value.empty()) Value.pop_back();
+            if (AllSelected) {
+                Value.clear();
+            } else if (!Value.empty()) {
+                // A character of two units (a surrogate pair) goes whole.
+                const size_t n = Value.size();
+                const bool pair = n >= 2 && (Value[n - 1] & 0xFC00) == 0xDC00 && (Value[n - 2] & 0xFC00) == 0xD800;
+                Value.resize(n - (pair ? 2 : 1));
+            }
         } else if (Key >= 0x20) {
             if (AllSelected) Value.clear();
             Value.push_back(Key);
@@ -323,8 +329,9 @@ protected:
     }
     void KeyDown(uint16_t& Key, TShiftState Shift) override
     {
-        // The arrows, Home and End only give up the selection: the caret stays at the end.
-        if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_HOME || Key == VK_END) {
+        // The arrows, Home and End (with Ctrl too) only give up the selection: the caret
+        // stays at the end.
+        if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN || Key == VK_HOME || Key == VK_END) {
             if (AllSelected) {
                 AllSelected = false;
                 Invalidate();

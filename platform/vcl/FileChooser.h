@@ -25,9 +25,10 @@
 // keys, Home, End, Page Up and Page Down move the selection (Page Up and Page Down by
 // one row less than the list shows; a file's name goes into the edit), Enter opens
 // the selected folder or takes the selected file, Backspace goes up a folder. In the
-// name edit Home, End and the arrows belong to the edit (they give up the selection of
-// a put-in name) and Page Up and Page Down do nothing, as in any one-line edit: the
-// list's keys work from the list. Up and Down change the file type. Esc cancels. The
+// name edit Home, End and the four arrows belong to the edit (with Ctrl too: they give
+// up the selection of a put-in name, so Backspace then takes one character) and Page Up
+// and Page Down do nothing, as in any one-line edit: the list's keys work from the
+// list. In the file-type selector Up and Down change the file type. Esc cancels. The
 // scroll bar never takes the focus.
 //
 // Decisions:
