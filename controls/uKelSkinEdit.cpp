@@ -9,6 +9,7 @@
 #include "platform/win/WinNls.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kelskin {
 
@@ -213,22 +214,43 @@ int TKelSkinPngEdit::CharLength(int Index) const
     return (IsLead(Unit(Index)) && IsTrail(Unit(Index + 1))) ? 2 : 1;
 }
 
+const std::vector<bool>& TKelSkinPngEdit::CharStarts() const
+{
+    if (FCharStartsValid) return FCharStarts;
+    // The code page's lead and trail bytes, asked once for every value.
+    std::array<bool, 256> lead{}, trail{};
+    for (int b = 0; b < 256; ++b) {
+        lead[b] = IsLeadByte(char16_t(b));
+        trail[b] = IsTrailByte(char16_t(b));
+    }
+    const size_t len = FText.size();
+    FCharStarts.assign(len, false);
+    for (size_t i = 0; i < len;) {
+        FCharStarts[i] = true;
+        const bool pair = FText[i] <= 0xFF && lead[FText[i]] && i + 1 < len && FText[i + 1] <= 0xFF && trail[FText[i + 1]];
+        i += pair ? 2 : 1;
+    }
+    FCharStartsValid = true;
+    return FCharStarts;
+}
+
+bool TKelSkinPngEdit::StartsCharacter(int Pos) const
+{
+    if (Pos <= 0 || Pos >= static_cast<int>(FText.size())) return true;
+    if (CodePage()) return CharStarts()[static_cast<size_t>(Pos)];
+    return !(IsTrail(FText[static_cast<size_t>(Pos)]) && IsLead(FText[static_cast<size_t>(Pos) - 1]));
+}
+
 int TKelSkinPngEdit::CharStartBefore(int Pos) const
 {
-    int i = 0;
-    while (i < Pos - 1) {
-        const int n = CharLength(i + 1);
-        if (i + n >= Pos) break;
-        i += n;
-    }
-    return std::max(0, std::min(i, Pos - 1));
+    const int i = Pos - 1;
+    if (i <= 0) return 0;
+    return StartsCharacter(i) ? i : i - 1;
 }
 
 bool TKelSkinPngEdit::SplitsCharacter(int Pos) const
 {
-    if (Pos <= 0 || Pos >= static_cast<int>(FText.size())) return false;
-    const int start = CharStartBefore(Pos);
-    return start == Pos - 1 && CharLength(start + 1) == 2;
+    return !StartsCharacter(Pos);
 }
 
 void TKelSkinPngEdit::ClampSelection()
@@ -314,6 +336,7 @@ void TKelSkinPngEdit::SetText(const rtl::String& Value)
     FPendingLead = 0;
     if (FMaxLength >= 1 && static_cast<int>(FText.size()) > FMaxLength)
         FText.resize(CodePage() ? WholeCharacters(FText, FMaxLength) : FMaxLength);
+    TextChanged();
     ClampSelection();
     SetCursorPos(0);
     SetSelLength(0);
@@ -345,17 +368,20 @@ void TKelSkinPngEdit::SetSelText(const rtl::String& Value)
         const int start = SelStart();
         FText.erase(start, selLen);
         FText.insert(start, v);
+        TextChanged();
         FSelPoint1 = FSelPoint2 = start;
         FCursorPos = std::min(FCursorPos, static_cast<int>(FText.size()));
         SetCursorPos(start + n);
     } else {
         const int at = std::clamp(FCursorPos, 0, len);
         FText.insert(at, v);
+        TextChanged();
         SetCursorPos(at + n);
     }
     FSelPoint1 = FSelPoint2 = FCursorPos;
     if (FMaxLength > 0 && static_cast<int>(FText.size()) > FMaxLength) {
         FText.resize(CodePage() ? WholeCharacters(FText, FMaxLength) : FMaxLength);
+        TextChanged();
         ClampSelection();
     }
     Change();
@@ -426,6 +452,7 @@ void TKelSkinPngEdit::KeyDown(uint16_t& Key, vcl::TShiftState Shift)
             int from = (IsTrail(Unit(to)) && IsLead(Unit(to - 1))) ? to - 2 : to - 1;
             if (CodePage()) from = CharStartBefore(to);
             FText.erase(from, to - from);
+            TextChanged();
             FCursorPos = from;
             FSelPoint1 = FSelPoint2 = from;
             SetCursorPos(from);
@@ -460,6 +487,7 @@ void TKelSkinPngEdit::KeyDown(uint16_t& Key, vcl::TShiftState Shift)
         } else if (FCursorPos < len) {
             const int n = CharLength(FCursorPos + 1);
             FText.erase(FCursorPos, n);
+            TextChanged();
             FSelPoint1 = FSelPoint2 = FCursorPos;
             Change();
         }
@@ -867,7 +895,7 @@ int TKelSkinPngEdit::GetTextWidthOf(int Index, int Count, const rtl::String& ATe
         // The run ends on whole characters: a last byte that leads takes its trail.
         const int last = Index + Count - 1;
         if (last < len && IsLeadByte(t[last - 1]) && IsTrailByte(t[last]) &&
-            WholeCharacters(t, last) == last - 1)
+            (&t == &FText ? StartsCharacter(last - 1) && !StartsCharacter(last) : WholeCharacters(t, last) == last - 1))
             ++Count;
         return Measure(Font()).TextWidth(FromModel(t.substr(Index - 1, std::min(Count, len - Index + 1))));
     }
@@ -883,7 +911,7 @@ int TKelSkinPngEdit::GetCharWidth(int Index, const rtl::String& AText)
     if (Index > static_cast<int>(t.size())) return 0;
     if (CodePage()) {
         // A lead byte measures its whole character, its trail byte nothing.
-        const int start = WholeCharacters(t, Index - 1);
+        const int start = &t == &FText ? CharStartBefore(Index) : WholeCharacters(t, Index - 1);
         const int n = (IsLeadByte(t[start]) && start + 1 < static_cast<int>(t.size()) && IsTrailByte(t[start + 1])) ? 2 : 1;
         if (start < Index - 1) return 0;
         return Measure(Font()).TextWidth(FromModel(t.substr(start, n)));
@@ -895,14 +923,28 @@ void TKelSkinPngEdit::ScrollToCursor()
 {
     if (FText.empty()) return;
     const int len = static_cast<int>(FText.size());
-    if (FCursorPos < FFirstDisplayChar) FFirstDisplayChar = std::max(FCursorPos, 1);
+    if (FCursorPos < FFirstDisplayChar) {
+        // The character before the cursor comes first, whole: never from its second unit.
+        FFirstDisplayChar = std::max(FCursorPos, 1);
+        if (!StartsCharacter(FFirstDisplayChar - 1)) --FFirstDisplayChar;
+    }
     const int room = Width() - ScrollMargin();
-    int run = GetTextWidthOf(FFirstDisplayChar, FCursorPos - FFirstDisplayChar + 1, FText);
-    while (run >= room && FFirstDisplayChar <= FCursorPos && FFirstDisplayChar < len) {
-        // The run loses its first character (a pair as one): its advance comes off.
-        const int n = CharLength(FFirstDisplayChar);
-        run -= GetTextWidthOf(FFirstDisplayChar, n, FText);
-        FFirstDisplayChar += n;
+    // The first drawn character steps right, a character at a time, while the run from
+    // it through the cursor is as wide as the room or wider (and neither the cursor nor
+    // the text's end is passed). The run only narrows as it steps, so where it stops is
+    // found by halving the distance: a few measures instead of one per character.
+    auto stops = [&](int first) {
+        return first > FCursorPos || first >= len || GetTextWidthOf(first, FCursorPos - first + 1, FText) < room;
+    };
+    // The 1-based unit, or the next one when it is the second unit of a character.
+    auto character = [&](int unit) { return StartsCharacter(unit - 1) ? unit : unit + 1; };
+    if (!stops(FFirstDisplayChar)) {
+        int before = FFirstDisplayChar, at = std::max(FCursorPos + 1, len);
+        while (at - before > 1) {
+            const int mid = before + (at - before) / 2;
+            (stops(character(mid)) ? at : before) = mid;
+        }
+        FFirstDisplayChar = character(at);
     }
     FFirstDisplayChar = std::clamp(FFirstDisplayChar, 1, std::max(len, 1));
 }

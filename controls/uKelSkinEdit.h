@@ -25,9 +25,15 @@
 //   creates a new one when needed.
 // - Backspace and Delete leave the selection collapsed at the cursor, also while Shift
 //   is held.
-// - Measuring shares one picture per edit (same results as a fresh one each time);
-//   ScrollToCursor measures the visible run once and then subtracts the characters it
-//   scrolls past (the width of a text is the sum of its characters' advances).
+// - Measuring shares one picture per edit (same results as a fresh one each time).
+//   ScrollToCursor finds the first drawn character by halving (the run only narrows as
+//   its start moves right), so a cursor far from the first drawn character costs a
+//   few measures, not one per character, and a long text scrolls at once. Scrolled
+//   left to the cursor, the edit shows the character before it whole, never from the
+//   second unit of a surrogate pair or a double-byte character.
+// - Code-page text: which bytes begin a character is read from the start of the text
+//   once after each change of it and kept, so a cursor move, a click or a measure asks
+//   it in constant time; every change of the text drops it (TextChanged).
 // - The shared context menu is created on first use and freed by the unit's
 //   finalization (RegisterKelSkinEditUnit); its items belong to the edit that filled it
 //   last. Captions follow GetSystemDefaultLCID (2052: Chinese, otherwise English).
@@ -67,6 +73,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kelskin {
 
@@ -237,10 +244,17 @@ private:
     rtl::String WholeText(const rtl::String& Value) const;
     // How many units the character starting at 1-based Index takes (1 or 2).
     int CharLength(int Index) const;
-    // Code-page text: the start of the character holding 0-based unit Pos - 1, and
-    // whether position Pos lies between a lead byte and its trail byte.
+    // The start of the character holding 0-based unit Pos - 1, and whether position Pos
+    // lies inside a character (between a lead byte and its trail byte, or the two units
+    // of a surrogate pair).
     int CharStartBefore(int Pos) const;
     bool SplitsCharacter(int Pos) const;
+    // Whether 0-based unit Pos begins a character (0 and the end do).
+    bool StartsCharacter(int Pos) const;
+    // Code-page text: which units begin a character, read from the start of the text
+    // once after each change of it.
+    const std::vector<bool>& CharStarts() const;
+    void TextChanged() { FCharStartsValid = false; }
 
     bool FAutoSelect = true;
     bool FHot = false;
@@ -278,6 +292,8 @@ private:
     gr32::TBitmap32 FMeasure;
     // A lead byte typed in the code-page edition, waiting for its trail byte (0: none).
     char16_t FPendingLead = 0;
+    mutable std::vector<bool> FCharStarts;
+    mutable bool FCharStartsValid = false;
 };
 
 class TKelSkinEdit : public TKelSkinPngEdit {

@@ -83,6 +83,49 @@ std::string EncodeOne(const TCodePage& cp, char32_t c)
     return std::string(out, sizeof out - ol);
 }
 
+// What DecodeOne and EncodeOne answered, kept per code page for the life of the
+// process, so a long text asks iconv once per distinct character, not once per
+// character: Decoded by the bytes ([1 + byte] for one, [257 + (lead << 8 | trail)] for
+// two), Encoded by the code point of the basic plane (the bytes, their count << 16).
+// -2: not asked yet.
+struct TMemo {
+    std::vector<int32_t> Decoded;
+    std::vector<int32_t> Encoded;
+};
+
+TMemo& Memo(const TCodePage& cp)
+{
+    static TMemo table[std::size(CodePages)];
+    return table[&cp - CodePages];
+}
+
+long DecodeKnown(const TCodePage& cp, const unsigned char* bytes, size_t n)
+{
+    std::vector<int32_t>& d = Memo(cp).Decoded;
+    if (d.empty()) d.assign(257 + 65536, -2);
+    const size_t i = n == 1 ? 1 + size_t(bytes[0]) : 257 + (size_t(bytes[0]) << 8 | bytes[1]);
+    if (d[i] == -2) d[i] = static_cast<int32_t>(DecodeOne(cp, bytes, n));
+    return d[i];
+}
+
+std::string EncodeKnown(const TCodePage& cp, char32_t c)
+{
+    if (c < 0x80 || c > 0xFFFF) return EncodeOne(cp, c);
+    std::vector<int32_t>& e = Memo(cp).Encoded;
+    if (e.empty()) e.assign(65536, -2);
+    if (e[c] == -2) {
+        const std::string bytes = EncodeOne(cp, c);
+        if (bytes.size() > 2) return bytes; // none such in the code pages known; not kept
+        e[c] = static_cast<int32_t>(bytes.size()) << 16 |
+               (bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes.back()));
+    }
+    const int count = e[c] >> 16;
+    std::string bytes;
+    if (count >= 1) bytes.push_back(static_cast<char>(e[c] >> 8 & 0xFF));
+    if (count == 2) bytes.push_back(static_cast<char>(e[c] & 0xFF));
+    return bytes;
+}
+
 // Copies the result into the caller's buffer by the counting rules of both functions.
 template <class Ch, class Str>
 int Deliver(const Str& result, Ch* dest, int destSize)
@@ -164,7 +207,7 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByteStr, int cbM
         size_t len = 1;
         if (IsDBCSLeadByteEx(cp->Number, b) && i + 1 < n && IsDBCSTrailByteEx(cp->Number, bytes[i + 1])) len = 2;
         const bool lone = len == 1 && IsDBCSLeadByteEx(cp->Number, b);
-        const long c = lone ? -1 : DecodeOne(*cp, bytes + i, len);
+        const long c = lone ? -1 : DecodeKnown(*cp, bytes + i, len);
         if (c >= 0) {
             PutCodePoint(result, static_cast<char32_t>(c));
         } else if (!cp->DoubleByte) {
@@ -209,7 +252,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideCharStr, int cch
             c = 0x10000 + ((c - 0xD800) << 10) + (wideCharStr[i + 1] - 0xDC00);
             len = 2;
         }
-        std::string bytes = EncodeOne(*cp, c);
+        std::string bytes = EncodeKnown(*cp, c);
         if (bytes.empty()) {
             bytes.assign(1, fallback);
             used = true;

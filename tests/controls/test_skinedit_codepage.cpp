@@ -10,6 +10,7 @@
 #include "platform/win/WinSystem.h"
 #include "tests/controls/EditKeySteps.h"
 #include "tests/support/ControlsTest.h"
+#include "tests/support/CpuTime.h"
 #include "tests/support/TestKit.h"
 
 #include <algorithm>
@@ -235,6 +236,52 @@ TEST_F(CodePageEditTest, Measuring)
         SCOPED_TRACE(std::to_string(c.Index) + "," + std::to_string(c.Count));
         EXPECT_EQ(e->GetTextWidthOf(c.Index, c.Count, text), c.Width);
     }
+}
+
+// A cursor move scrolls to the first character from which the run through the cursor
+// fits, never to a trail byte; 100 KB of Chinese pasted, selected with Shift+Home and
+// deleted take no time to speak of.
+TEST_F(CodePageEditTest, ALongTextScrollsPastesAndDeletesWholeCharactersAtOnce)
+{
+    auto* e = FocusedEdit(150);
+    e->Font()->SetName(u"Tahoma");
+    const std::u16string pieces[] = {u"搜", u"索", u"a", u"W", u" ", u"丂", u"i"};
+    std::mt19937 rng(936);
+    std::u16string text;
+    while (text.size() < 300) text += pieces[rng() % std::size(pieces)];
+    e->SetUnicodeText(text);
+    const std::string bytes = e->AnsiText();
+    std::vector<bool> starts(bytes.size() + 1, false);
+    for (size_t i = 0; i < bytes.size(); i += IsDBCSLeadByte(static_cast<BYTE>(bytes[i])) ? 2 : 1) starts[i] = true;
+    starts[bytes.size()] = true;
+    const int room = e->Width() - 8;
+    for (int step = 0; step < 300; ++step) {
+        e->SetCursorPos(step % 2 ? int(rng() % (bytes.size() + 1)) : e->CursorPos() + int(rng() % 9) - 4);
+        const int first = e->FirstDisplayChar(), cursor = e->CursorPos();
+        ASSERT_TRUE(starts[size_t(first) - 1]) << "step " << step << ": drawing starts inside a character";
+        ASSERT_LT(e->GetTextWidthOf(first, cursor - first + 1, u""), room) << "step " << step;
+    }
+
+    std::u16string paste;
+    while (paste.size() < 50 * 1024) paste += u"搜索手机壳钢化膜保暖尖货双十一，";
+    Clipboard()->SetAsText(paste);
+    e->SetText(u"");
+    double ms = testkit::ThreadCpuMs([&] {
+        Input().KeyDown(VK_CONTROL).Key('V').KeyUp(VK_CONTROL);
+        RunFor(20);
+    });
+    EXPECT_EQ(e->UnicodeText(), paste);
+    EXPECT_EQ(e->CursorPos(), int(2 * paste.size()));
+    EXPECT_LT(ms, 500) << "pasting 100 KB";
+    const int first = e->FirstDisplayChar();
+    EXPECT_LT(e->GetTextWidthOf(first, e->CursorPos() - first + 1, u""), room);
+    EXPECT_GE(e->GetTextWidthOf(first - 2, e->CursorPos() - first + 3, u""), room);
+    ms = testkit::ThreadCpuMs([&] {
+        Input().KeyDown(VK_SHIFT).Key(VK_HOME).KeyUp(VK_SHIFT).Key(VK_BACK);
+        RunFor(20);
+    });
+    EXPECT_EQ(e->Text(), u"");
+    EXPECT_LT(ms, 500) << "Shift+Home and Backspace over 100 KB";
 }
 
 // A click anywhere never puts the cursor inside a character; a drag selects whole ones.

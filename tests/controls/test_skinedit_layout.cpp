@@ -3,12 +3,17 @@
 #include "controls/uKelSkinEdit.h"
 #include "controls/uKelSkinSearchEdit.h"
 #include "platform/codecs/Codecs.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/ControlsTest.h"
+#include "tests/support/CpuTime.h"
 #include "tests/support/TestKit.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 
 using namespace kelskin;
 using namespace vcl;
@@ -167,6 +172,74 @@ TEST_F(EditLayoutTest, TypingPastTheEdgeScrollsAndHomeComesBack)
     Input().Key(VK_HOME);
     RunFor(20);
     EXPECT_EQ(e->FirstDisplayChar(), 1);
+}
+
+// What stepping the first drawn character right a character at a time finds once the
+// cursor moved (to the character before the cursor first when it moved left of it):
+// the first from which the run through the cursor is narrower than the room, without
+// passing the cursor or the text's end. Length gives the units of the character at a
+// 1-based index, 0 for the second unit of one.
+int SteppedFirst(TKelSkinPngEdit* e, int first, const std::function<int(int)>& Length)
+{
+    const int len = static_cast<int>(e->Text().size()), cursor = e->CursorPos();
+    const int room = e->Width() - e->Space()->Left() - e->Space()->Right();
+    if (cursor < first) {
+        first = std::max(cursor, 1);
+        if (Length(first) == 0) --first;
+    }
+    while (e->GetTextWidthOf(first, cursor - first + 1, e->Text()) >= room && first <= cursor && first < len)
+        first += Length(first);
+    return std::clamp(first, 1, std::max(len, 1));
+}
+
+// The first drawn character after a cursor move is the one that stepping a character
+// at a time finds, for near and far moves either way, in a font of varied widths and
+// over surrogate pairs; a 100 KB text pasted scrolls to its end at once.
+TEST_F(EditLayoutTest, AMovedCursorScrollsToTheFirstCharacterThatLetsItShow)
+{
+    auto* e = ShownEdit(150);
+    e->Font()->SetName(u"Tahoma");
+    const std::u16string pieces[] = {u"i", u"W", u"m", u" ", u"\U0001F600", u"中", u"l", u"ab"};
+    std::mt19937 rng(55);
+    std::u16string text;
+    while (text.size() < 400) text += pieces[rng() % std::size(pieces)];
+    e->SetText(text);
+    auto length = [&](int i) {
+        const auto unit = [&](int k) { return k >= 1 && size_t(k) <= text.size() ? text[size_t(k) - 1] & 0xFC00 : 0; };
+        if (unit(i) == 0xDC00 && unit(i - 1) == 0xD800) return 0;
+        return unit(i) == 0xD800 && unit(i + 1) == 0xDC00 ? 2 : 1;
+    };
+    for (int step = 0; step < 300; ++step) {
+        const int before = e->FirstDisplayChar();
+        const int far = int(rng() % (text.size() + 1)), near = e->CursorPos() + int(rng() % 7) - 3;
+        e->SetCursorPos(step % 2 ? far : near);
+        ASSERT_EQ(e->FirstDisplayChar(), SteppedFirst(e, before, length)) << "step " << step << ", cursor "
+                                                                           << e->CursorPos();
+        ASSERT_NE(length(e->FirstDisplayChar()), 0) << "drawing starts inside a character, step " << step;
+    }
+
+    // 100 KB pasted from the clipboard: the edit shows its end at once.
+    std::u16string paste;
+    while (paste.size() < 100 * 1024) paste += u"a long pasted text of words ";
+    vcl::Clipboard()->SetAsText(paste);
+    e->SetText(u"");
+    double ms = testkit::ThreadCpuMs([&] {
+        Input().KeyDown(VK_CONTROL).Key('V').KeyUp(VK_CONTROL);
+        RunFor(20);
+    });
+    EXPECT_EQ(e->Text().size(), paste.size());
+    EXPECT_EQ(e->CursorPos(), int(paste.size()));
+    EXPECT_LT(ms, 500) << "pasting 100 KB";
+    ms = testkit::ThreadCpuMs([&] {
+        Input().Key(VK_HOME).KeyDown(VK_SHIFT).Key(VK_END).KeyUp(VK_SHIFT);
+        RunFor(20);
+    });
+    EXPECT_EQ(e->SelLength(), int(paste.size()));
+    // The end shows, and one character more would not fit.
+    const int first = e->FirstDisplayChar(), room = e->Width() - 8;
+    EXPECT_LT(e->GetTextWidthOf(first, e->CursorPos() - first + 1, e->Text()), room);
+    EXPECT_GE(e->GetTextWidthOf(first - 1, e->CursorPos() - first + 2, e->Text()), room);
+    EXPECT_LT(ms, 500) << "Home, then Shift+End over 100 KB";
 }
 
 TEST_F(EditLayoutTest, EditNarrowerThanItsMarginsDoesNotHang)
