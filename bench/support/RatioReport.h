@@ -54,15 +54,34 @@ private:
     std::map<std::string, std::vector<double>> FFigures;
 };
 
+// A figure for the table: whole numbers from 100 up, three digits below (a slow
+// path's goal, 2.05, or the operations per second some tables count in millions).
+inline std::string Figure(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, v >= 100 ? "%.0f" : "%.3g", v);
+    return buf;
+}
+
+// A ratio with two decimals, three digits when it is smaller than that shows.
+inline std::string Ratio(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, v >= 0.01 ? "%.2f" : "%.3g", v);
+    return buf;
+}
+
 inline void PrintRatios(const char* title, const std::vector<TRatioRow>& rows, const RatioReporter& r)
 {
     std::printf("\n%-48s %10s   %-28s %10s %8s   %s\n", title, "MPix/s", "reference", "MPix/s", "ratio", "goal");
     for (const auto& row : rows) {
         const double ours = r.Figure(row.Ours), ref = r.Figure(row.Ref);
         if (ours <= 0 || ref <= 0) continue;
-        std::printf("%-48s %10.0f   %-28s %10.0f %7.2fx", row.What, ours, row.RefLabel, ref, ours / ref);
+        std::printf("%-48s %10s   %-28s %10s %7sx", row.What, Figure(ours).c_str(), row.RefLabel, Figure(ref).c_str(),
+                    Ratio(ours / ref).c_str());
         if (row.Goal > 0) std::printf("   >= %.2fx %s", row.Goal, ours / ref >= row.Goal ? "met" : "NOT MET");
-        if (row.GoalMPix > 0) std::printf("   >= %.0f MPix/s %s", row.GoalMPix, ours >= row.GoalMPix ? "met" : "NOT MET");
+        if (row.GoalMPix > 0)
+            std::printf("   >= %s MPix/s %s", Figure(row.GoalMPix).c_str(), ours >= row.GoalMPix ? "met" : "NOT MET");
         std::printf("\n");
     }
 }
