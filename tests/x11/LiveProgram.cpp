@@ -287,17 +287,23 @@ Window TLiveProgramTest::XFocus()
     return w;
 }
 
+vtree::PVirtualNode TLiveProgramTest::ChatGroup()
+{
+    // The friend list is made up at random on each start: a group may have no member,
+    // one or two. The first group with three is the one (only the first group starts
+    // open, and the groups before it hold at most two rows each, so its rows are in
+    // view once it is open).
+    for (const auto& g : Form1->vdtList->RootNode()->Children)
+        if (g->ChildCount() >= 3) return g.get();
+    return nullptr;
+}
+
 TForm2* TLiveProgramTest::OpenChat(int member)
 {
     vtree::TBaseVirtualTree* tree = Form1->vdtList;
-    // The friend list is made up at random on each start: a group may have no
-    // member, or one. The first group with two is opened (the groups before it
-    // hold at most one row each, so its rows are in view).
-    vtree::PVirtualNode group = nullptr;
-    for (const auto& g : tree->RootNode()->Children)
-        if (!group && g->ChildCount() >= 2) group = g.get();
+    vtree::PVirtualNode group = ChatGroup();
     if (!group) {
-        ADD_FAILURE() << "no group of the friend list has two members";
+        ADD_FAILURE() << "no group of the friend list has three members";
         return nullptr;
     }
     auto centre = [tree](vtree::PVirtualNode n) {

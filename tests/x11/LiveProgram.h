@@ -20,6 +20,7 @@
 
 // The toolkit first: Xlib defines names (KeyPress, None) its headers use.
 #include "platform/vcl/Forms.h"
+#include "platform/vtree/VirtualTrees.h"
 
 #include "X11Fixture.h"
 
@@ -96,10 +97,11 @@ protected:
     // The X window that holds the keyboard focus now.
     Window XFocus();
 
-    // ZumList: opens the first group of the friend list with two members or more with
-    // a click, and a chat with a double click on its member `member` (0 or 1); the new
-    // chat window once it is active.
+    // ZumList: opens the chat group (ChatGroup) with a click, and a chat with a double
+    // click on its member `member` (0, 1 or 2); the new chat window once it is active.
     TForm2* OpenChat(int member = 1);
+    // ZumList: the first group of the friend list with three members or more.
+    vtree::PVirtualNode ChatGroup();
 
     struct TStep {
         std::string What;

@@ -4,18 +4,19 @@
 // the program waits for an answer) a third connection served from a thread of its own.
 #include "X11Fixture.h"
 
+#include "ClipboardOwner.h"
+
 #include "platform/win/Windows.h"
 
 #include <X11/Xatom.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 
 using namespace win;
+using x11test::TOtherOwner;
 using x11test::X11Test;
 
 namespace {
@@ -37,67 +38,6 @@ std::u16string GetText()
     HANDLE h = GetClipboardData(CF_UNICODETEXT);
     return h ? std::u16string(static_cast<const char16_t*>(GlobalLock(static_cast<HGLOBAL>(h)))) : u"<none>";
 }
-
-// Another application that owns CLIPBOARD with a UTF-8 text and answers requests
-// until it is stopped.
-class TOtherOwner {
-public:
-    TOtherOwner(const std::string& displayName, std::string utf8) : FText(std::move(utf8))
-    {
-        FDpy = XOpenDisplay(displayName.c_str());
-        FWin = XCreateSimpleWindow(FDpy, DefaultRootWindow(FDpy), 0, 0, 1, 1, 0, 0, 0);
-        FClipboard = XInternAtom(FDpy, "CLIPBOARD", False);
-        FUtf8 = XInternAtom(FDpy, "UTF8_STRING", False);
-        XSetSelectionOwner(FDpy, FClipboard, FWin, CurrentTime);
-        XSync(FDpy, False);
-        FThread = std::thread([this] { Serve(); });
-    }
-    ~TOtherOwner()
-    {
-        FStop = true;
-        FThread.join();
-        XDestroyWindow(FDpy, FWin);
-        XCloseDisplay(FDpy);
-    }
-    int Answered() const { return FAnswered; }
-
-private:
-    void Serve()
-    {
-        while (!FStop) {
-            while (XPending(FDpy) > 0) {
-                XEvent e;
-                XNextEvent(FDpy, &e);
-                if (e.type != SelectionRequest) continue;
-                const XSelectionRequestEvent& r = e.xselectionrequest;
-                XEvent reply{};
-                reply.xselection.type = SelectionNotify;
-                reply.xselection.requestor = r.requestor;
-                reply.xselection.selection = r.selection;
-                reply.xselection.target = r.target;
-                reply.xselection.time = r.time;
-                reply.xselection.property = None;
-                if (r.target == FUtf8) {
-                    XChangeProperty(FDpy, r.requestor, r.property, FUtf8, 8, PropModeReplace,
-                                    reinterpret_cast<const unsigned char*>(FText.data()), static_cast<int>(FText.size()));
-                    reply.xselection.property = r.property;
-                }
-                XSendEvent(FDpy, r.requestor, False, NoEventMask, &reply);
-                XFlush(FDpy);
-                ++FAnswered;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-
-    Display* FDpy = nullptr;
-    Window FWin = 0;
-    Atom FClipboard = 0, FUtf8 = 0;
-    std::string FText;
-    std::thread FThread;
-    std::atomic<bool> FStop{false};
-    std::atomic<int> FAnswered{0};
-};
 
 } // namespace
 

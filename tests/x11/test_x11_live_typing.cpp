@@ -4,6 +4,8 @@
 // Each character arrives once; the text reads back through the edit and, after Home,
 // Shift+End and Ctrl+C, through the X clipboard; windows that never take activation
 // never take the keyboard; the keyboard comes back where it was after a face picker.
+// In the chat input a selection ends under Right, and 100 KB pasted from another
+// client's clipboard is pasted and selected at once.
 // The programs before any X header (Xlib defines KeyPress and None).
 #include "apps/common/frmKelFormSkinEditor.h"
 #include "apps/kelsearchdemo/program/Unit2.h"
@@ -14,7 +16,13 @@
 #include "apps/zumlist/Unit3.h"
 #include "platform/win/Windows.h"
 
+#include "tests/support/CpuTime.h"
+
 #include "LiveProgram.h"
+
+#include "ClipboardOwner.h"
+
+#include <cstdio>
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -217,6 +225,65 @@ TEST_P(LiveTyping, SkinEditorHueBoxTakesEachKeyOnce)
                           << (vcl::Screen->ActiveForm() ? Utf8(vcl::Screen->ActiveForm()->ClassName()) : "none")
                           << ", main form active in the window system " << (win::GetActiveWindow() == main->Handle());
     EXPECT_EQ(copied, "50");
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// In the chat input a selection ends where Right takes the caret: "hello world",
+// Ctrl+A, Right and Backspace leave "hello worl", read back through the X clipboard.
+TEST_P(LiveTyping, ZumListChatInputRightEndsTheSelectionAndBackspaceTakesOneCharacter)
+{
+    StartProgram("ZumList");
+    TForm2* chat = OpenChat();
+    ASSERT_NE(chat, nullptr) << "no chat window became active";
+    ASSERT_TRUE(PumpUntil([&] { return Focused(chat->rvWrite); }));
+    Keyboard().Type(u"hello world");
+    ASSERT_TRUE(PumpUntil([&] { return EditorText(chat->rvWrite) == u"hello world"; }));
+    Keyboard().Key(XK_a, {XK_Control_L});
+    ASSERT_TRUE(PumpUntil([&] { return chat->rvWrite->GetSelText() == u"hello world"; })) << "Ctrl+A";
+    Keyboard().Key(XK_Right);
+    Keyboard().Key(XK_BackSpace);
+    EXPECT_TRUE(PumpUntil([&] { return EditorText(chat->rvWrite) == u"hello worl"; }))
+        << "the input holds " << Utf8(EditorText(chat->rvWrite));
+    EXPECT_EQ(CopyLine(), "hello worl");
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// 100 KB another program put on the CLIPBOARD, pasted into the chat input with Ctrl+V
+// and all selected with Ctrl+A: each takes the program a small part of a second, and
+// the selection shows on the screen; Backspace then empties the input.
+TEST_P(LiveTyping, ZumListChatInputPastesAndSelects100KBAtOnce)
+{
+    StartProgram("ZumList");
+    TForm2* chat = OpenChat();
+    ASSERT_NE(chat, nullptr) << "no chat window became active";
+    richview::TRichViewEdit* input = chat->rvWrite;
+    ASSERT_TRUE(PumpUntil([&] { return Focused(input); }));
+    std::string text;
+    while (text.size() < 100 * 1024) text += "a long pasted paragraph of words ";
+    text.resize(100 * 1024);
+    TOtherOwner owner(DisplayString(Check()), text);
+    auto shown = [&] { return !win::GetUpdateRect(input->Handle(), nullptr, false); };
+    const double paste = testkit::ThreadCpuMs([&] {
+        Keyboard().Key(XK_v, {XK_Control_L});
+        EXPECT_TRUE(PumpUntil([&] { return EditorText(input).size() == text.size() && shown(); }, 10000))
+            << "the input holds " << EditorText(input).size() << " characters";
+    });
+    const double selectAll = testkit::ThreadCpuMs([&] {
+        Keyboard().Key(XK_a, {XK_Control_L});
+        EXPECT_TRUE(PumpUntil([&] { return input->GetSelText().size() == text.size() && shown(); }, 10000));
+    });
+    std::printf("100 KB: the paste took %.1f ms of the program's processor time, Ctrl+A %.1f ms\n", paste, selectAll);
+    EXPECT_LT(paste, 500);
+    EXPECT_LT(selectAll, 500);
+    // The lines in view are highlighted (clHighlight, where no glyph stands).
+    const rtl::TPoint at = input->ClientToScreen({0, 0});
+    const gr32::TBitmap32 lines = ReadScreen(rtl::Bounds(at.X, at.Y, input->Width(), input->Height()));
+    int highlighted = 0;
+    for (int y = 0; y < lines.Height(); ++y)
+        for (int x = 0; x < lines.Width(); ++x) highlighted += (lines.Pixel(x, y) & 0xFFFFFF) == 0x0078D7;
+    EXPECT_GT(highlighted, lines.Width() * lines.Height() / 4) << "the selection does not show";
+    Keyboard().Key(XK_BackSpace);
+    EXPECT_TRUE(PumpUntil([&] { return EditorText(input).empty(); }));
     EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

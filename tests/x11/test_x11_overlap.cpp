@@ -6,6 +6,8 @@
 //   other's;
 // - the friend list raised over a chat: a drag on its caption where the chat lies
 //   beneath moves the list, not the chat;
+// - three chats: each caption keeps its own member's picture through a minimise and
+//   restore and through being covered and uncovered;
 // - a drop-down (the search program's suggestion list, the chat's face picker) closes
 //   on a click on the desktop, and after its form was minimised and brought back on a
 //   click on the form's body; no pointer grab is left behind;
@@ -399,6 +401,62 @@ TEST_P(Overlap, ADragOnTheListsCaptionOverAChatMovesTheList)
         << "the list is at " << WindowRect(Form1).Left << ", " << WindowRect(Form1).Top << ", was at " << list.Left << ", "
         << list.Top;
     EXPECT_EQ(WindowRect(chat), chatBefore) << "the chat moved";
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// ---- Each chat's own caption picture -------------------------------------------------
+
+// Three chats for three members, each member's picture a colour of its own, laid so
+// that every caption picture shows: the first chat minimised and brought back, then
+// covered by the third and uncovered, each caption shows its own member's picture on
+// the screen, whichever chat opened last.
+TEST_P(Overlap, EachChatsCaptionKeepsItsOwnMembersPicture)
+{
+    StartProgram("ZumList");
+    vtree::PVirtualNode group = ChatGroup();
+    ASSERT_NE(group, nullptr) << "no group of the friend list has three members";
+    const uint32_t colours[3] = {0xD02020, 0x20A020, 0x2040D0};
+    for (size_t i = 0; i < 3; ++i) {
+        vcl::TBitmap* icon = Form1->NodeData(group->Children[i].get())->Icon.get();
+        ASSERT_NE(icon, nullptr);
+        icon->Canvas()->Brush()->SetColor(vcl::TColor((colours[i] & 0xFF) << 16 | (colours[i] & 0xFF00) |
+                                                      colours[i] >> 16));
+        icon->Canvas()->FillRect(rtl::TRect(0, 0, icon->Width(), icon->Height()));
+    }
+    // Opened one over the other in the middle of the screen, then laid out.
+    TForm2* chats[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        chats[i] = OpenChat(i);
+        ASSERT_NE(chats[i], nullptr) << "chat " << i + 1;
+    }
+    // No chat reaches into another's caption picture, whichever is in front.
+    const rtl::TPoint places[3] = {{0, 240}, {758, 240}, {200, 0}};
+    for (int i = 0; i < 3; ++i) {
+        chats[i]->SetBounds(places[i].X, places[i].Y, chats[i]->Width(), chats[i]->Height());
+        ASSERT_TRUE(PumpUntil([&] { return XGeometry(XWin(chats[i]->Handle())).TopLeft() == places[i]; }))
+            << "chat " << i + 1 << " never went to its place";
+    }
+    // The middle of each caption picture (40 x 40 at 4, 4 of the window) on the screen.
+    auto shows = [&](int i) {
+        const rtl::TRect r = XGeometry(XWin(chats[i]->Handle()));
+        return ReadScreen(rtl::Bounds(r.Left + 24, r.Top + 24, 1, 1)).Pixel(0, 0) & 0xFFFFFF;
+    };
+    auto ownPictures = [&](const char* after) {
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(PumpUntil([&] { return shows(i) == colours[i]; }))
+            << "chat " << i + 1 << " after " << after << " shows " << std::hex << shows(i);
+    };
+    // The friend list out of its dock, at the right, clear of the caption pictures.
+    Form1->SetBounds(1040, 60, Form1->Width(), Form1->Height());
+    ASSERT_TRUE(PumpUntil([&] { return XGeometry(XWin(Form1->Handle())).TopLeft() == rtl::TPoint{1040, 60}; }));
+    ownPictures("opening");
+    MinimiseAndRestore(chats[0]);
+    ownPictures("the first was minimised and brought back");
+    chats[2]->SetBounds(places[0].X, places[0].Y, chats[2]->Width(), chats[2]->Height());
+    ASSERT_TRUE(PumpUntil([&] { return XGeometry(XWin(chats[2]->Handle())).TopLeft() == places[0]; }));
+    PumpFor(200);
+    chats[2]->SetBounds(places[2].X, places[2].Y, chats[2]->Width(), chats[2]->Height());
+    ASSERT_TRUE(PumpUntil([&] { return XGeometry(XWin(chats[2]->Handle())).TopLeft() == places[2]; }));
+    ownPictures("the first was covered by the third and uncovered");
     EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
