@@ -25,6 +25,12 @@
 //   creates a new one when needed.
 // - Backspace and Delete leave the selection collapsed at the cursor, also while Shift
 //   is held.
+// - The caret keys are the edit's own, as its key table has them (unlike the rich-text
+//   editor's): Left and Right without Shift step a character from the cursor and the
+//   selection ends at the new cursor; at the text's start or end they do nothing, so a
+//   selection stays. Home and End, with Ctrl or without, go to the text's ends and end
+//   the selection there; Up, Down and Ctrl+A are not acted on (the double click and
+//   the context menu select all).
 // - Measuring shares one picture per edit (same results as a fresh one each time).
 //   ScrollToCursor finds the first drawn character by halving (the run only narrows as
 //   its start moves right), so a cursor far from the first drawn character costs a
